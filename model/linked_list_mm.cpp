@@ -1,0 +1,20 @@
+#include "linked_list_mm.h"
+
+#include "mm_elements.h"
+
+int COUNTER::next_id() {
+    if (last_id >= MM_MAX_ID) return 0;
+    ++last_id;
+    return last_id;
+}
+
+COUNTER& mm_id_counter() {
+    static COUNTER counter;
+    return counter;
+}
+
+bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {
+    start();
+    while (!after() && !item()->is_equivalent(method)) forth();
+    return !after();
+}

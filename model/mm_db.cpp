@@ -1,0 +1,43 @@
+#include "mm_db.h"
+
+MM_DB::MM_DB() {
+    computed_method_list = make<LINKED_LIST_MM_METHOD>();
+    command_list = make<COMMAND_LIST>();
+    active_command_list = command_list;
+}
+
+void MM_DB::reset_computed_method_list() {
+    computed_method_list = make<LINKED_LIST_MM_METHOD>();
+}
+
+void MM_DB::push_command_list() {
+    command_list_stack.push_back(active_command_list);
+    command_list = make<COMMAND_LIST>();
+    active_command_list = command_list;
+}
+
+void MM_DB::enter_command_list(COMMAND_LIST* list) {
+    command_list_stack.push_back(active_command_list);
+    active_command_list = list;
+}
+
+void MM_DB::pop_command_list() {
+    if (command_list_stack.empty()) {
+        active_command_list = command_list;
+        return;
+    }
+    active_command_list = command_list_stack.back();
+    command_list_stack.pop_back();
+}
+
+TORVALE_DATABASE::TORVALE_DATABASE() : owned_db_(std::make_unique<MM_DB>()) {
+    mm_db = owned_db_.get();
+}
+
+MM_OBJECT_TYPE* AS_SEARCH_O_TYPE_BY_NAME::search(const QString& name) const {
+    return mm_db->o_type_list.first_named(name);
+}
+
+MM_EVENT* AS_SEARCH_EVENT_BY_NAME::search(const QString& name) const {
+    return mm_db->event_list.first_named(name);
+}

@@ -1,0 +1,115 @@
+// The model database and the project database.
+#pragma once
+
+#include "mm_elements.h"
+
+#include <memory>
+#include <vector>
+
+class COMMAND;          // an undoable command of the editing engine
+class SUB_VIEW_MODEL;   // one view's figure models
+
+// Keeps objects of any class alive until the store itself is dropped.
+class MM_STORE {
+public:
+    template <class T>
+    T* keep(std::unique_ptr<T> object) {
+        T* raw = object.get();
+        if (raw) kept_.push_back(std::shared_ptr<void>(std::move(object)));
+        return raw;
+    }
+    template <class T, class... Args>
+    T* make(Args&&... args) {
+        return keep(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    std::size_t size() const { return kept_.size(); }
+
+private:
+    std::vector<std::shared_ptr<void>> kept_;
+};
+
+// An ordered list of commands with a cursor (the history cursor).
+using COMMAND_LIST = CURSOR_LIST<COMMAND*>;
+
+class MM_DB {
+public:
+    MM_DB();
+    MM_DB(const MM_DB&) = delete;
+    MM_DB& operator=(const MM_DB&) = delete;
+
+    LINKED_LIST_MM<MM_DATATYPE> datatype_list;
+    LINKED_LIST_MM<MM_OBJECT_TYPE> o_type_list;
+    LINKED_LIST_MM<MM_DEPENDENCY> dependency_list;
+    LINKED_LIST_MM<MM_COMMENT> comment_list;
+    LINKED_LIST_MM<MM_EVENT> event_list;
+    LINKED_LIST_MM_METHOD method_list;
+    LINKED_LIST_MM_METHOD* computed_method_list = nullptr;
+    LINKED_LIST_MM<MM_ATTRIBUTE> attribute_list;
+    LINKED_LIST_MM<MM_INHERITANCE> inheritance_list;
+    LINKED_LIST_MM<MM_ROLE_FSM> role_fsm_list;
+    COMMAND_LIST* command_list = nullptr;
+    COMMAND_LIST* active_command_list = nullptr;
+    std::vector<COMMAND_LIST*> command_list_stack;
+    LINKED_LIST_MM<MM_CONSTRAINT> constraint_list;
+
+    // A new, empty list of computed methods; the old list object stays alive.
+    void reset_computed_method_list();
+    // Starts a fresh history; the list that was active goes on the stack.
+    void push_command_list();
+    // Opens a group: the active list goes on the stack, the given one is active.
+    void enter_command_list(COMMAND_LIST* list);
+    // Closes the innermost group. A pop without its push leaves the history
+    // list active and the stack empty.
+    void pop_command_list();
+
+    // The store that owns every element, command and list made for this model.
+    MM_STORE& store() { return store_; }
+    template <class T>
+    T* keep(std::unique_ptr<T> object) {
+        return store_.keep(std::move(object));
+    }
+    template <class T, class... Args>
+    T* make(Args&&... args) {
+        return store_.make<T>(std::forward<Args>(args)...);
+    }
+
+private:
+    MM_STORE store_;
+};
+
+class TORVALE_DATABASE {
+public:
+    TORVALE_DATABASE();
+    MM_DB* mm_db = nullptr;
+    std::vector<SUB_VIEW_MODEL*> sub_views;
+    void add_sub_view(SUB_VIEW_MODEL* view) { sub_views.push_back(view); }
+    MM_STORE& store() { return store_; }
+
+private:
+    MM_STORE store_;  // dropped after the model database: declared first
+    std::unique_ptr<MM_DB> owned_db_;
+};
+
+// Name searches over a model database.
+class AS_SEARCH {
+public:
+    explicit AS_SEARCH(MM_DB* db) : mm_db(db) {}
+    MM_DB* mm_db;
+};
+
+class AS_SEARCH_O_TYPE_BY_NAME : public AS_SEARCH {
+public:
+    using AS_SEARCH::AS_SEARCH;
+    MM_OBJECT_TYPE* search(const QString& name) const;
+};
+
+class AS_SEARCH_EVENT_BY_NAME : public AS_SEARCH {
+public:
+    using AS_SEARCH::AS_SEARCH;
+    MM_EVENT* search(const QString& name) const;
+};
+
+class AS_SEARCH_DATATYPE_BY_NAME : public AS_SEARCH {
+public:
+    using AS_SEARCH::AS_SEARCH;
+};

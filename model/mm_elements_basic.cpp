@@ -1,0 +1,237 @@
+#include "mm_elements.h"
+
+#include <QHash>
+
+namespace {
+int next_internal_id() {
+    static int last = 0;
+    return ++last;
+}
+}  // namespace
+
+#define MM_KIND_NAME(cls, text)                         \
+    QString cls::type_name() const {                    \
+        static const QString s = QStringLiteral(text);  \
+        return s;                                       \
+    }
+
+// ---------------------------------------------------------------------------
+
+MM_ELEMENT::MM_ELEMENT(int id_) : internal_id(next_internal_id()), id(id_) {}
+
+MM_KIND_NAME(MM_ELEMENT, "ELEMENT")
+
+int MM_ELEMENT::hash_code() const {
+    return static_cast<int>(qHash(type_name() + QString::number(id)));
+}
+
+// ---------------------------------------------------------------------------
+
+MM_PRIMITIVE_DATATYPE::MM_PRIMITIVE_DATATYPE(int id_, const QString& name) {
+    id = id_;
+    name_ = name;
+}
+MM_KIND_NAME(MM_PRIMITIVE_DATATYPE, "PRIMITIVE DATATYPE")
+
+MM_OBJECT_TYPE::MM_OBJECT_TYPE(int id_, const QString& name)
+    : constraints(QStringLiteral("")), description(QStringLiteral("")) {
+    id = id_;
+    name_ = name;
+}
+MM_KIND_NAME(MM_OBJECT_TYPE, "OBJECT-TYPE")
+
+std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QString& name,
+                                                            MM_DATATYPE* datatype) {
+    return std::make_unique<MM_OBJECT_TYPE_ATTRIBUTE>(id_, name, datatype, this);
+}
+
+// ---------------------------------------------------------------------------
+
+MM_EVENT::MM_EVENT(int id_, const QString& name) : description(QStringLiteral("")) {
+    id = id_;
+    name_ = name;
+}
+MM_KIND_NAME(MM_EVENT, "EVENT")
+
+std::unique_ptr<MM_ATTRIBUTE> MM_EVENT::new_attribute(int id_, const QString& name,
+                                                      MM_DATATYPE* datatype) {
+    return std::make_unique<MM_EVENT_ATTRIBUTE>(id_, name, datatype, this);
+}
+
+bool MM_EVENT::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
+    for (MM_OWNED_METHOD* m : owned_methods)
+        if (m->in_o_type() == o) return true;
+    return false;
+}
+
+MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id_, name), event(event_) {}
+MM_KIND_NAME(MM_ALIAS, "ALIAS")
+
+void MM_ALIAS::add_attribute(MM_ATTRIBUTE* a) {
+    if (event) event->add_attribute(a);
+}
+void MM_ALIAS::remove_attribute(MM_ATTRIBUTE* a) {
+    if (event) event->remove_attribute(a);
+}
+std::unique_ptr<MM_ATTRIBUTE> MM_ALIAS::new_attribute(int id_, const QString& name, MM_DATATYPE* datatype) {
+    if (!event) return nullptr;
+    return event->new_attribute(id_, name, datatype);
+}
+const LINKED_LIST_MM<MM_ATTRIBUTE>& MM_ALIAS::event_attributes() const {
+    return event ? event->event_attributes() : l_attributes;
+}
+bool MM_ALIAS::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
+    return event && event->has_owned_method_in(o);
+}
+
+MM_SPECIALISATION::MM_SPECIALISATION(int id_, const QString& name, MM_EVENT* event_,
+                                     MM_INHERITANCE* inheritance_)
+    : MM_EVENT(id_, name), event(event_), inheritance(inheritance_) {}
+MM_KIND_NAME(MM_SPECIALISATION, "SPECIALISATION")
+
+// ---------------------------------------------------------------------------
+
+MM_DEPENDENCY::MM_DEPENDENCY(int id_, MM_OBJECT_TYPE* master_, MM_OBJECT_TYPE* dependent_, int code)
+    : MM_ELEMENT(id_), master(master_), dependent(dependent_) {
+    set_cardinality(code);
+}
+MM_KIND_NAME(MM_DEPENDENCY, "DEPENDENCY")
+
+QString MM_DEPENDENCY::display_name() const {
+    return (master ? master->name() : QString()) + QLatin1Char('-') +
+           (dependent ? dependent->name() : QString()) + QLatin1Char(':') + name();
+}
+
+void MM_DEPENDENCY::set_cardinality(int code) {
+    optional = (code == 1 || code == 2);
+    many = (code == 2 || code == 4);
+}
+
+int MM_DEPENDENCY::cardinality() const {
+    if (optional && many) return 2;
+    if (optional) return 1;
+    if (many) return 4;
+    return 3;
+}
+
+MM_INHERITANCE::MM_INHERITANCE(int id_, MM_OBJECT_TYPE* sub_type_, MM_OBJECT_TYPE* super_type_)
+    : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) {}
+MM_KIND_NAME(MM_INHERITANCE, "INHERITANCE")
+
+QString MM_INHERITANCE::display_name() const {
+    return (super_type ? super_type->name() : QString()) + QLatin1Char('-') +
+           (sub_type ? sub_type->name() : QString()) + QLatin1Char(':') + name();
+}
+
+// ---------------------------------------------------------------------------
+
+MM_ATTRIBUTE::MM_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_ELEMENT* element)
+    : MM_ELEMENT(id_),
+      datatype(datatype_),
+      description(QStringLiteral("")),
+      validation_rule(QStringLiteral("")),
+      mm_element(element) {
+    name_ = name;
+}
+MM_KIND_NAME(MM_ATTRIBUTE, "ATTRIBUTE")
+
+QString MM_ATTRIBUTE::display_name() const {
+    return name() + QStringLiteral(": ") + (datatype ? datatype->name() : QString());
+}
+
+MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const {
+    return dynamic_cast<MM_ELEMENT_WITH_ATTRIBUTES*>(mm_element);
+}
+
+MM_OBJECT_TYPE_ATTRIBUTE::MM_OBJECT_TYPE_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
+                                                   MM_OBJECT_TYPE* o_type_)
+    : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) {}
+MM_OBJECT_TYPE* MM_OBJECT_TYPE_ATTRIBUTE::o_type() const {
+    return dynamic_cast<MM_OBJECT_TYPE*>(mm_element);
+}
+
+MM_EVENT_ATTRIBUTE::MM_EVENT_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_EVENT* event_)
+    : MM_ATTRIBUTE(id_, name, datatype_, event_) {}
+MM_EVENT* MM_EVENT_ATTRIBUTE::event() const {
+    return dynamic_cast<MM_EVENT*>(mm_element);
+}
+
+MM_METHOD_ATTRIBUTE::MM_METHOD_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
+                                         MM_METHOD* method_)
+    : MM_ATTRIBUTE(id_, name, datatype_, method_) {}
+MM_METHOD* MM_METHOD_ATTRIBUTE::method() const {
+    return dynamic_cast<MM_METHOD*>(mm_element);
+}
+
+MM_CONSTRAINT::MM_CONSTRAINT(int id_, MM_ELEMENT* element) : MM_ELEMENT(id_), mm_element(element) {
+    name_ = QStringLiteral("");
+}
+
+QString MM_CONSTRAINT::type_name() const {
+    // A fresh string on every call.
+    return QString::fromLatin1("CONSTRAINT");
+}
+
+MM_COMMENT::MM_COMMENT(int id_) : MM_ELEMENT(id_) {}
+MM_KIND_NAME(MM_COMMENT, "COMMENT")
+
+// ---------------------------------------------------------------------------
+
+MM_ROLE_FSM::MM_ROLE_FSM(int id_, const QString& name, MM_OBJECT_TYPE* o_type_)
+    : MM_ELEMENT(id_), o_type(o_type_), not_used_events(QStringLiteral("")) {
+    name_ = name;
+}
+MM_KIND_NAME(MM_ROLE_FSM, "ROLE-FSM")
+
+MM_STATE::MM_STATE(int id_, const QString& name, MM_ROLE_FSM* role_fsm_) : MM_ELEMENT(id_), role_fsm(role_fsm_) {
+    name_ = name;
+}
+MM_KIND_NAME(MM_STATE, "STATE")
+
+std::vector<MM_TRANSITION*> MM_STATE::incoming_transitions() const {
+    std::vector<MM_TRANSITION*> out;
+    for (MM_TRANSITION* t : transition_list)
+        if (t->to_state == this) out.push_back(t);
+    return out;
+}
+
+std::vector<MM_TRANSITION*> MM_STATE::outgoing_transitions() const {
+    std::vector<MM_TRANSITION*> out;
+    for (MM_TRANSITION* t : transition_list)
+        if (t->from_state == this) out.push_back(t);
+    return out;
+}
+
+MM_TRANSITION* MM_STATE::outgoing_transition_for_event(const MM_METHOD* m) const {
+    if (!m) return nullptr;
+    const MM_EVENT* e = m->for_event();
+    for (MM_TRANSITION* t : transition_list)
+        if (t->from_state == this && t->method && t->method->for_event() == e) return t;
+    return nullptr;
+}
+
+MM_INITIAL_STATE::MM_INITIAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {}
+MM_KIND_NAME(MM_INITIAL_STATE, "INITIAL-STATE")
+
+MM_FINAL_STATE::MM_FINAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {}
+MM_KIND_NAME(MM_FINAL_STATE, "FINAL-STATE")
+
+COMPOSED_STATE::COMPOSED_STATE(MM_STATE* first, MM_STATE* second) : first_state(first), second_state(second) {
+    backward_accessible = false;
+    forward_accessible = false;
+}
+
+MM_TRANSITION::MM_TRANSITION(int id_, MM_STATE* from, MM_STATE* to, MM_METHOD* method_)
+    : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) {}
+MM_KIND_NAME(MM_TRANSITION, "TRANSITION")
+
+QString MM_TRANSITION::display_name() const {
+    const MM_ROLE_FSM* fsm = from_state ? from_state->role_fsm : nullptr;
+    const MM_OBJECT_TYPE* o = fsm ? fsm->o_type : nullptr;
+    const MM_EVENT* e = method ? method->for_event() : nullptr;
+    return (o ? o->name() : QString()) + QLatin1Char(':') + (fsm ? fsm->name() : QString()) +
+           QLatin1Char(':') + (from_state ? from_state->name() : QString()) + QLatin1Char('-') +
+           (to_state ? to_state->name() : QString()) + QLatin1Char(':') + (e ? e->name() : QString());
+}
+
+#undef MM_KIND_NAME

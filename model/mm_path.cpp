@@ -1,0 +1,152 @@
+// Propagation paths and the multiple-propagation constraints built on them.
+
+#include "mm_elements.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString type_name_of(const MM_OBJECT_TYPE* o) {
+    return o ? o->name() : QString();
+}
+
+// The role name of a dependency: its own name, else the name of the type at
+// the given end.
+QString role_name(const MM_DEPENDENCY* d, const MM_OBJECT_TYPE* fallback) {
+    const QString own = d->name();
+    return own.isEmpty() ? type_name_of(fallback) : own;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Paths.
+
+PATH::PATH(const MM_ACQUIRED_METHOD* m) {
+    std::vector<const MM_ACQUIRED_METHOD*> passed;  // ends the walk on a circle
+    for (const MM_ACQUIRED_METHOD* p = m; p;) {
+        if (std::find(passed.begin(), passed.end(), p) != passed.end()) break;
+        passed.push_back(p);
+        if (p->via_dependency) append(p->via_dependency);
+        const MM_METHOD* q = p->via_method;
+        // One step through an alias or an inheritance between two acquisitions.
+        if (const auto* l = dynamic_cast<const MM_ALIASED_METHOD*>(q))
+            q = l->acquired_method;
+        else if (const auto* i = dynamic_cast<const MM_INHERITED_METHOD*>(q))
+            q = i->via_method;
+        p = dynamic_cast<const MM_ACQUIRED_METHOD*>(q);
+    }
+    item_text = text();
+}
+
+QString PATH::text() const {
+    QString out;
+    const MM_DEPENDENCY* last_crossed = nullptr;
+    for (const MM_DEPENDENCY* d : items_) {
+        if (!d) continue;
+        last_crossed = d;
+        out += type_name_of(d->master);
+        out += QStringLiteral(" -");
+        if (!d->name().isEmpty()) out += QLatin1Char('[') + d->name() + QLatin1Char(']');
+        out += QStringLiteral("> ");
+    }
+    if (last_crossed) out += type_name_of(last_crossed->dependent);
+    return out;
+}
+
+QString PATH::dot_text() const {
+    QString out = QStringLiteral("self");
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (*it) out += QLatin1Char('.') + role_name(*it, (*it)->master).toLower();
+    return out;
+}
+
+QString PATH::key_text() const {
+    QString out;
+    for (const MM_DEPENDENCY* d : items_)
+        if (d) out += role_name(d, d->dependent).toLower();
+    return out;
+}
+
+bool PATH::contains_path(const PATH& other) const {
+    if (items_.empty() || other.items_.empty()) return false;
+    auto a = std::find(items_.begin(), items_.end(), other.items_.front());
+    if (a == items_.end()) return false;
+    bool result = true;
+    auto b = other.items_.begin();
+    for (; a != items_.end() && b != other.items_.end(); ++a, ++b)
+        if (*a != *b) result = false;
+    // This path ended before the other one did.
+    if (b != other.items_.end()) return false;
+    return result;
+}
+
+void PATH::strip_common_tail(PATH& other) {
+    while (!is_empty() && !other.is_empty() && last() == other.last()) {
+        finish();
+        remove();
+        other.finish();
+        other.remove();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Multiple-propagation constraints.
+
+MM_MULTIPLE_PROPAGATION_CONSTRAINT::MM_MULTIPLE_PROPAGATION_CONSTRAINT(int id_, const PATH& primary,
+                                                                       const PATH& alternate,
+                                                                       MM_OBJECT_TYPE* o_type_)
+    : MM_CONSTRAINT(id_, o_type_), primary_path(primary), alternate_path(alternate) {
+    compute_method_list();
+}
+
+MM_OBJECT_TYPE* MM_MULTIPLE_PROPAGATION_CONSTRAINT::o_type() const {
+    return dynamic_cast<MM_OBJECT_TYPE*>(mm_element);
+}
+
+QString MM_MULTIPLE_PROPAGATION_CONSTRAINT::constraint_text() const {
+    return primary_path.dot_text() + QStringLiteral(" = ") + alternate_path.dot_text();
+}
+
+void MM_MULTIPLE_PROPAGATION_CONSTRAINT::attach_to_methods() {
+    for (MM_ACQUIRED_METHOD* m : method_list) m->set_constraint(this);
+}
+
+void MM_MULTIPLE_PROPAGATION_CONSTRAINT::detach_from_methods() {
+    for (MM_ACQUIRED_METHOD* m : method_list) m->clear_constraint();
+}
+
+void MM_MULTIPLE_PROPAGATION_CONSTRAINT::refresh_paths() {
+    compute_method_list();
+    attach_to_methods();
+}
+
+void MM_MULTIPLE_PROPAGATION_CONSTRAINT::compute_method_list() {
+    name_ = QStringLiteral("");
+    method_list = LINKED_LIST_MM<MM_ACQUIRED_METHOD>();
+
+    // The events of the constraint's object type, each once, in method order.
+    std::vector<MM_EVENT*> events;
+    if (const MM_OBJECT_TYPE* o = o_type()) {
+        for (const MM_METHOD* m : o->method_list) {
+            MM_EVENT* e = m->for_event();
+            if (e && std::find(events.begin(), events.end(), e) == events.end()) events.push_back(e);
+        }
+    }
+
+    // The methods of the primary path's holder that travelled along the
+    // alternate path.
+    const MM_DEPENDENCY* first = primary_path.first();
+    const MM_OBJECT_TYPE* holder = first ? first->master : nullptr;
+    if (holder) {
+        for (const MM_EVENT* e : events) {
+            for (MM_METHOD* k : holder->methods_for_event(e)) {
+                auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(k);
+                if (a && a->new_path() == alternate_path) method_list.extend(a);
+            }
+        }
+    }
+
+    item_text = constraint_text();
+}

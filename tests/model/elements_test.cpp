@@ -1,0 +1,466 @@
+#include "model_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+struct KindCase {
+    const char* label;
+    std::function<MM_ELEMENT*(MODEL_BUILDER&)> make;
+    const char* kind;
+    const char* display;
+};
+
+// A small model whose elements cover every class.
+struct KindFixture {
+    MODEL_BUILDER b;
+    MM_OBJECT_TYPE* customer = b.o_type("Customer");
+    MM_OBJECT_TYPE* order = b.o_type("Order");
+    MM_OBJECT_TYPE* party = b.o_type("Party");
+    MM_PRIMITIVE_DATATYPE* integer = b.datatype("Integer");
+    MM_DEPENDENCY* has = b.dependency(customer, order, 3, "has");
+    MM_INHERITANCE* isa = b.inheritance(party, customer, "isa");
+    MM_EVENT* end_order = b.event("end_Order");
+    MM_ROLE_FSM* fsm = b.fsm(order, "Default", true);
+    MM_STATE* exists = b.state(fsm, "exists");
+    MM_FINAL_STATE* ended = b.final_state(fsm, "ended");
+};
+
+}  // namespace
+
+TEST(Elements, KindNamesAndDisplayTexts) {
+    KindFixture f;
+    MODEL_BUILDER& b = f.b;
+    auto* ending = b.owned(f.order, f.end_order, 'E');
+    struct Row {
+        MM_ELEMENT* element;
+        const char* kind;
+        const char* display;
+    };
+    auto* attr = b.attribute(f.order, "amount", f.integer);
+    auto* alias = b.alias("stop", f.end_order);
+    auto* spec = b.specialisation("end_Customer", f.end_order, f.isa);
+    auto* initial = b.initial_state(f.fsm, "initial");
+    auto* t = b.transition(f.exists, f.ended, ending, "x");
+    auto* comment = b.comment("remember");
+    MM_CONSTRAINT plain_constraint(99, f.order);
+    MM_ERROR error(QString(), nullptr, QString());
+    error.set_name("oops");
+    COMPOSED_STATE pair(f.exists, f.ended);
+    const Row rows[] = {
+        {f.customer, "OBJECT-TYPE", "Customer"},
+        {f.integer, "PRIMITIVE DATATYPE", "Integer"},
+        {f.end_order, "EVENT", "end_Order"},
+        {alias, "ALIAS", "stop"},
+        {spec, "SPECIALISATION", "end_Customer"},
+        {f.has, "DEPENDENCY", "Customer-Order:has"},
+        {f.isa, "INHERITANCE", "Party-Customer:isa"},
+        {attr, "ATTRIBUTE", "amount: Integer"},
+        {&plain_constraint, "CONSTRAINT", ""},
+        {comment, "COMMENT", "remember"},
+        {f.fsm, "ROLE-FSM", "Default"},
+        {f.exists, "STATE", "exists"},
+        {&pair, "STATE", ""},
+        {initial, "INITIAL-STATE", "initial"},
+        {f.ended, "FINAL-STATE", "ended"},
+        {t, "TRANSITION", "Order:Default:exists-ended:end_Order"},
+        {ending, "OWNED METHOD", "end_Order: O/E"},
+        {&error, "ERROR", "oops"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        EXPECT_EQ(r.element->type_name(), QString::fromLatin1(r.kind));
+        EXPECT_EQ(r.element->display_name(), QString::fromLatin1(r.display));
+    }
+}
+
+TEST(Elements, DisplayTextsFollowRenames) {
+    KindFixture f;
+    auto* attr = f.b.attribute(f.order, "amount", f.integer);
+    auto* ending = f.b.owned(f.order, f.end_order, 'E');
+    auto* t = f.b.transition(f.exists, f.ended, ending);
+    f.integer->set_name("Int");
+    f.fsm->set_name("Life");
+    f.customer->set_name("Client");
+    EXPECT_EQ(attr->display_name(), "amount: Int");
+    EXPECT_EQ(t->display_name(), "Order:Life:exists-ended:end_Order");
+    EXPECT_EQ(f.has->display_name(), "Client-Order:has");
+}
+
+TEST(Elements, KindNameIsOneStringObjectExceptForConstraints) {
+    KindFixture f;
+    EXPECT_EQ(f.customer->type_name().constData(), f.order->type_name().constData());
+    MM_CONSTRAINT c(5, f.order);
+    const QString first = c.type_name();
+    const QString second = c.type_name();
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.constData(), second.constData());
+}
+
+TEST(Elements, HashCodeIsThatOfKindNameAndId) {
+    MM_OBJECT_TYPE a(12, "A");
+    MM_OBJECT_TYPE b(12, "B");
+    MM_EVENT e(12, "A");
+    EXPECT_EQ(a.hash_code(), static_cast<int>(qHash(QStringLiteral("OBJECT-TYPE12"))));
+    EXPECT_EQ(a.hash_code(), b.hash_code());
+    EXPECT_NE(a.hash_code(), e.hash_code());
+}
+
+TEST(Elements, SetNameTakesACopy) {
+    MM_OBJECT_TYPE o(1, "x");
+    QString text = "Order";
+    o.set_name(text);
+    text.append("s");
+    EXPECT_EQ(o.name(), "Order");
+}
+
+// ---------------------------------------------------------------------------
+// Lists and searches.
+
+TEST(ElementLists, SearchesStartAtTheCursorAndCompareWholeNamesWithCase) {
+    MODEL_BUILDER b;
+    auto* customer = b.o_type("Customer");
+    auto* order = b.o_type("Order");
+    auto& list = b.db.o_type_list;
+
+    list.start();
+    list.search_name("Order");
+    ASSERT_TRUE(list.found());
+    EXPECT_EQ(list.item(), order);
+
+    // Started past the only match: nothing found, cursor after the end.
+    list.search_name("Customer");
+    EXPECT_FALSE(list.found());
+    EXPECT_TRUE(list.after());
+
+    list.start();
+    list.search_name("customer");
+    EXPECT_FALSE(list.found());
+    list.start();
+    list.search_name("Customer ");
+    EXPECT_FALSE(list.found());
+
+    list.start();
+    list.search_id(customer->id);
+    EXPECT_EQ(list.item(), customer);
+
+    EXPECT_EQ(AS_SEARCH_O_TYPE_BY_NAME(&b.db).search("Order"), order);
+    EXPECT_EQ(AS_SEARCH_O_TYPE_BY_NAME(&b.db).search("order"), nullptr);
+}
+
+TEST(ElementLists, EventSearchFindsAliasesAndSpecialisationsToo) {
+    MODEL_BUILDER b;
+    auto* e = b.event("cr_Order");
+    auto* a = b.alias("place", e);
+    EXPECT_EQ(AS_SEARCH_EVENT_BY_NAME(&b.db).search("place"), a);
+    EXPECT_EQ(AS_SEARCH_EVENT_BY_NAME(&b.db).search("cr_Order"), e);
+    EXPECT_EQ(AS_SEARCH_EVENT_BY_NAME(&b.db).search("nothing"), nullptr);
+}
+
+TEST(ElementLists, PruneRemovesFirstOccurrenceAtOrAfterCursor) {
+    MM_OBJECT_TYPE a(1, "a"), c(2, "c");
+    LINKED_LIST_MM<MM_OBJECT_TYPE> list{&a, &c, &a};
+    list.finish();  // on the last element
+    list.prune(&a);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.first(), &a);  // the earlier one is before the cursor
+    list.remove_first(&a);
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.first(), &c);
+    list.remove_first(&a);  // absent: nothing changes
+    EXPECT_EQ(list.count(), 1);
+}
+
+TEST(ElementLists, ListsRemoveByIdentityAndIgnoreAbsentElements) {
+    MODEL_BUILDER b;
+    auto* a = b.o_type("A");
+    auto* c = b.o_type("C");
+    auto* d = b.dependency(a, c);
+    MM_DEPENDENCY stranger(77, a, c, 3);
+    c->remove_master_dependency(&stranger);
+    EXPECT_EQ(c->master_list.count(), 1);
+    c->remove_master_dependency(d);
+    EXPECT_TRUE(c->master_list.is_empty());
+}
+
+// ---------------------------------------------------------------------------
+// The id rule.
+
+TEST(IdRule, ZeroTakesTheNextIdOthersAreKeptAndRaiseTheCounter) {
+    MODEL_BUILDER b;
+    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(40);  // as after reading a file
+    AC_O_TYPE creator(&b.db, &b.error);
+    struct Step {
+        int given;
+        int expected_id;
+        int expected_last;
+    };
+    const Step steps[] = {{0, 41, 41}, {7, 7, 41}, {0, 42, 42}, {100, 100, 100}, {0, 101, 101}, {100, 100, 101}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.given);
+        MM_OBJECT_TYPE* o = creator.create_o_type(s.given, "X");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->id, s.expected_id);
+        EXPECT_EQ(LINKED_LIST_MM<MM_EVENT>::last_id(), s.expected_last);  // one counter for all lists
+    }
+}
+
+TEST(IdRule, CounterIsNotResetByANewDatabase) {
+    MODEL_BUILDER first;
+    first.o_type("A");
+    const int before = LINKED_LIST_MM<MM_ELEMENT>::last_id();
+    TORVALE_DATABASE project;
+    MM_ERROR error(QString(), nullptr, QString());
+    auto* o = AC_O_TYPE(project.mm_db, &error).create_o_type(0, "B");
+    EXPECT_GT(o->id, before);
+}
+
+TEST(IdRule, IdsOutsideTheValidRangeMakeNoElement) {
+    MODEL_BUILDER b;
+    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(10);
+    for (int bad : {-1, -2147483647 - 1, 2147483647}) {
+        SCOPED_TRACE(bad);
+        b.error.reset();
+        EXPECT_EQ(AC_O_TYPE(&b.db, &b.error).create_o_type(bad, "X"), nullptr);
+        EXPECT_EQ(AC_STATE(&b.db, &b.error).create_state(bad, nullptr, "s"), nullptr);
+        EXPECT_FALSE(b.error.no_error());
+        EXPECT_EQ(b.error.error_type, ERROR_CST::invalid_id_msg());
+        EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), 10);
+    }
+    // The highest valid id is accepted; the counter then has no id left.
+    b.error.reset();
+    auto* top = AC_O_TYPE(&b.db, &b.error).create_o_type(MM_MAX_ID, "Top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), MM_MAX_ID);
+    EXPECT_EQ(AC_EVENT(&b.db, &b.error).create_event(0, "e"), nullptr);
+    EXPECT_EQ(b.error.error_type, ERROR_CST::invalid_id_msg());
+    EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), MM_MAX_ID);
+    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(1000);  // leave room for the other tests
+}
+
+// ---------------------------------------------------------------------------
+// Creators.
+
+TEST(Creators, ErrorIsClearedExceptByTheStateMachineCreators) {
+    MODEL_BUILDER b;
+    auto* o = b.o_type("O");
+    auto* f = b.fsm(o, "F");
+    const auto set = [&] { b.error.set_error(ERROR_CST::one_initial_state_msg(), o, "x"); };
+    set();
+    AC_STATE(&b.db, &b.error).create_state(0, f, "s");
+    EXPECT_FALSE(b.error.no_error());
+    AC_ROLE_FSM(&b.db, &b.error).create_role_fsm(0, o, "G");
+    AC_TRANSITION(&b.db, &b.error).create_transition(0, nullptr, nullptr, "t", nullptr);
+    EXPECT_FALSE(b.error.no_error());
+    AC_O_TYPE(&b.db, &b.error).create_o_type(0, "P");
+    EXPECT_TRUE(b.error.no_error());
+    set();
+    AC_COMMENT(&b.db, &b.error).create_comment(0, "c");
+    EXPECT_TRUE(b.error.no_error());
+}
+
+TEST(Creators, ArgumentOrdersAndNames) {
+    MODEL_BUILDER b;
+    auto* p = b.o_type("P");
+    auto* c = b.o_type("C");
+    auto* inh = AC_INHERITANCE(&b.db, &b.error).create_inheritance(0, p, c, "isa");
+    EXPECT_EQ(inh->super_type, p);
+    EXPECT_EQ(inh->sub_type, c);
+    EXPECT_EQ(inh->name(), "isa");
+    auto* d = AC_DEPENDENCY(&b.db, &b.error).create_dependency(0, p, c, 2, "has");
+    EXPECT_EQ(d->master, p);
+    EXPECT_EQ(d->dependent, c);
+    EXPECT_EQ(d->cardinality(), 2);
+    EXPECT_EQ(d->name(), "has");
+    auto* f = b.fsm(c, "Default");
+    auto* s = AC_INITIAL_STATE(&b.db, &b.error).create_initial_state(0, f, "initial");
+    EXPECT_EQ(s->name(), "initial");
+    EXPECT_EQ(s->role_fsm, f);
+    // Made elements are in no list until their add command runs.
+    EXPECT_EQ(b.db.dependency_list.count(), 0);
+    EXPECT_EQ(b.db.inheritance_list.count(), 0);
+    EXPECT_TRUE(f->state_list.is_empty());
+}
+
+TEST(Creators, AttributesComeFromTheOwnersOwnOperation) {
+    MODEL_BUILDER b;
+    auto* o = b.o_type("O");
+    auto* text = b.datatype("Text");
+    auto* e = b.event("cr_O");
+    auto* al = b.alias("make", e);
+    AC_ATTRIBUTE creator(&b.db, &b.error);
+    EXPECT_NE(dynamic_cast<MM_OBJECT_TYPE_ATTRIBUTE*>(creator.create_attribute(0, "a", text, o)), nullptr);
+    EXPECT_NE(dynamic_cast<MM_EVENT_ATTRIBUTE*>(creator.create_attribute(0, "b", text, e)), nullptr);
+    auto* through_alias = creator.create_attribute(0, "c", text, al);
+    EXPECT_EQ(through_alias->mm_element, e);
+
+    auto* added = b.attribute(al, "d", text);
+    EXPECT_TRUE(e->l_attributes.has(added));
+    EXPECT_TRUE(al->l_attributes.is_empty());
+    EXPECT_EQ(&al->event_attributes(), &e->l_attributes);
+
+    auto* oa = dynamic_cast<MM_OBJECT_TYPE_ATTRIBUTE*>(creator.create_attribute(0, "z", text, o));
+    EXPECT_TRUE(oa->description.isEmpty() && !oa->description.isNull());
+    EXPECT_TRUE(oa->validation_rule.isEmpty());
+    EXPECT_TRUE(oa->implementation.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Events, dependencies and state machines.
+
+TEST(Events, NewEventsAndAliasLists) {
+    MODEL_BUILDER b;
+    auto* e = b.event("cr_Order");
+    EXPECT_TRUE(e->owned_methods.is_empty() && e->methods.is_empty() && e->aliases.is_empty() &&
+                e->specialisations.is_empty() && e->l_attributes.is_empty());
+    EXPECT_TRUE(e->description.isEmpty());
+    EXPECT_FALSE(e->computer_added);
+    MM_ALIAS stranger(500, "x", e);
+    e->remove_alias(&stranger);
+    EXPECT_TRUE(e->aliases.is_empty());
+}
+
+TEST(Dependencies, CardinalityCodes) {
+    MM_DEPENDENCY d(1, nullptr, nullptr, 3);
+    struct Row {
+        int code;
+        int read_back;
+        char min;
+        char max;
+    };
+    const Row rows[] = {{1, 1, '0', '1'}, {2, 2, '0', '*'}, {3, 3, '1', '1'},
+                        {4, 4, '1', '*'}, {0, 3, '1', '1'}, {5, 3, '1', '1'}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        d.set_cardinality(r.code);
+        EXPECT_EQ(d.cardinality(), r.read_back);
+        EXPECT_EQ(d.min_char(), r.min);
+        EXPECT_EQ(d.max_char(), r.max);
+    }
+}
+
+TEST(StateMachines, NewStatesTransitionsAndStateQueries) {
+    MODEL_BUILDER b;
+    auto* o = b.o_type("Order");
+    auto* ev = b.event("ship");
+    auto* other = b.event("pay");
+    auto* m = b.owned(o, ev);
+    auto* m_other = b.owned(o, other);
+    auto* f = b.fsm(o, "Default", true);
+    auto* s = b.state(f, "exists");
+    EXPECT_TRUE(s->forward_accessible && s->backward_accessible);
+    EXPECT_FALSE(s->has_equivalents);
+    EXPECT_EQ(s->groupid, 0);
+    COMPOSED_STATE pair(s, s);
+    EXPECT_FALSE(pair.forward_accessible || pair.backward_accessible);
+    EXPECT_EQ(pair.id, 0);
+
+    auto* loop = b.transition(s, s, m);
+    EXPECT_TRUE(loop->non_determinism);
+    EXPECT_EQ(s->transition_list.count(), 1);
+    EXPECT_EQ(s->incoming_transitions().size(), 1u);
+    EXPECT_EQ(s->outgoing_transitions().size(), 1u);
+    EXPECT_EQ(s->outgoing_transition_for_event(m), loop);
+
+    auto* t = b.state(f, "t");
+    b.transition(t, s, m_other);  // incoming only
+    EXPECT_EQ(s->outgoing_transition_for_event(m_other), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Error status and fixed texts.
+
+TEST(ErrorStatus, ClearOnlyWhenAllThreeAreNull) {
+    MM_ERROR made(QStringLiteral(""), nullptr, QStringLiteral(""));
+    EXPECT_FALSE(made.no_error());
+    made.reset();
+    EXPECT_TRUE(made.no_error());
+    made.set_error(ERROR_CST::dependency_loop_msg(), nullptr, QString());
+    EXPECT_FALSE(made.no_error());
+    EXPECT_EQ(made.type_name(), "ERROR");
+}
+
+TEST(ErrorStatus, TextsAreSharedAndKeepTheirOddSpacing) {
+    EXPECT_EQ(ERROR_CST::dependency_loop_msg().constData(), ERROR_CST::dependency_loop_msg().constData());
+    EXPECT_EQ(ERROR_CST::dependency_loop_msg(),
+              "Dependency is not allowed. \nWhen adding this dependency, a loop is created.");
+    EXPECT_EQ(ERROR_CST::event_owned_by_master_msg(),
+              "This event is already owned by a\nmaster object type of this object type\n");
+    EXPECT_EQ(ERROR_CST::transition_final_to_initial_msg(),
+              "Transition not allowed. \nCan't create a transition from \na final state to an initial state");
+    EXPECT_EQ(ERROR_CST::o_type_name_exists_msg(), "Object type with same name already exists :");
+    EXPECT_EQ(ERROR_CST::no_initial_state_msg(), "You didn't create an initial state");
+}
+
+TEST(DependencyTexts, ArticlesAndSentences) {
+    struct Row {
+        const char* word;
+        const char* article;
+    };
+    const Row rows[] = {{"order", "An "}, {"year", "An "}, {"item", "An "}, {"Order", "A "},
+                        {"customer", "A "}, {"", "A "}, {"Apple", "A "}, {"urn", "An "}};
+    for (const Row& r : rows) EXPECT_EQ(DEP_CST::article_for(r.word), r.article) << r.word;
+
+    const QString sentences[] = {DEP_CST::zero_or_one_text(),      DEP_CST::zero_or_many_text(),
+                                 DEP_CST::must_have_one_text(),    DEP_CST::must_have_one_or_many_text(),
+                                 DEP_CST::context_of_one_text_1(), DEP_CST::context_of_one_text_4()};
+    for (const QString& s : sentences) EXPECT_TRUE(s.endsWith(' ')) << s.toStdString();
+    EXPECT_EQ(DEP_CST::context_of_one_text_2(),
+              " object can only exist in the context of exactly 1 object of type ");
+}
+
+// ---------------------------------------------------------------------------
+// Model and project databases.
+
+TEST(ModelDatabase, NewDatabaseAndCommandGroups) {
+    MM_DB db;
+    EXPECT_EQ(db.active_command_list, db.command_list);
+    EXPECT_TRUE(db.command_list_stack.empty());
+    EXPECT_TRUE(db.o_type_list.is_empty() && db.method_list.is_empty() && db.computed_method_list->is_empty());
+
+    COMMAND_LIST outer, inner;
+    db.enter_command_list(&outer);
+    db.enter_command_list(&inner);
+    EXPECT_EQ(db.active_command_list, &inner);
+    db.pop_command_list();
+    EXPECT_EQ(db.active_command_list, &outer);
+    db.pop_command_list();
+    EXPECT_EQ(db.active_command_list, db.command_list);
+    EXPECT_TRUE(db.command_list_stack.empty());
+
+    // A pop without its push keeps the history active.
+    db.pop_command_list();
+    EXPECT_EQ(db.active_command_list, db.command_list);
+}
+
+TEST(ModelDatabase, FreshHistoryAndComputedMethodList) {
+    MM_DB db;
+    COMMAND_LIST* old_history = db.command_list;
+    old_history->extend(nullptr);
+    db.push_command_list();
+    EXPECT_NE(db.command_list, old_history);
+    EXPECT_EQ(db.active_command_list, db.command_list);
+    EXPECT_TRUE(db.command_list->is_empty());
+    ASSERT_EQ(db.command_list_stack.size(), 1u);
+    EXPECT_EQ(db.command_list_stack.back(), old_history);
+
+    LINKED_LIST_MM_METHOD* kept = db.computed_method_list;
+    MM_OBJECT_TYPE o(1, "O");
+    MM_EVENT e(2, "e");
+    MM_OWNED_METHOD m(3, 'C', &e, &o);
+    kept->extend(&m);
+    db.reset_computed_method_list();
+    EXPECT_NE(db.computed_method_list, kept);
+    EXPECT_TRUE(db.computed_method_list->is_empty());
+    EXPECT_EQ(kept->count(), 1);
+}
+
+TEST(ModelDatabase, ProjectDatabaseHoldsAModel) {
+    TORVALE_DATABASE project;
+    ASSERT_NE(project.mm_db, nullptr);
+    EXPECT_TRUE(project.sub_views.empty());
+}
