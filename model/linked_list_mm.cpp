@@ -8,6 +8,17 @@ int COUNTER::next_id() {
     return last_id;
 }
 
+unsigned& mm_name_epoch() {
+    static unsigned epoch = 0;
+    return epoch;
+}
+
+QString mm_folded_name(const QString& name) {
+    QString key = name;
+    for (QChar& c : key) c = c.toLower();
+    return key;
+}
+
 COUNTER& mm_id_counter() {
     static COUNTER counter;
     return counter;

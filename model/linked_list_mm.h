@@ -1,6 +1,8 @@
 // Element lists with a cursor, and the run's id counter.
 #pragma once
 
+#include <QHash>
+#include <QMultiHash>
 #include <QString>
 
 #include <algorithm>
@@ -30,6 +32,10 @@ template <class T>
 class CURSOR_LIST {
 public:
     using value_type = T;
+    CURSOR_LIST() = default;
+    CURSOR_LIST(const CURSOR_LIST&) = default;
+    CURSOR_LIST& operator=(const CURSOR_LIST&) = default;
+    virtual ~CURSOR_LIST() = default;
 
     // Cursor movement and queries.
     void start() { index_ = 1; }
@@ -60,15 +66,18 @@ public:
         const bool was_after = after();
         items_.push_back(v);
         if (was_after) index_ = count() + 1;
+        on_insert(v);
     }
     void put_front(T v) {
         items_.insert(items_.begin(), v);
         if (index_ > 0) ++index_;
+        on_insert(v);
     }
     // Removes the element under the cursor; the cursor moves to its right
     // neighbour.
     void remove() {
         if (off()) return;
+        on_erase(items_[static_cast<std::size_t>(index_ - 1)]);
         items_.erase(items_.begin() + (index_ - 1));
     }
     // Removes the first occurrence of v at or after the cursor and leaves the
@@ -77,6 +86,7 @@ public:
         if (index_ < 1) index_ = 1;
         for (int i = index_; i <= count(); ++i) {
             if (items_[static_cast<std::size_t>(i - 1)] == v) {
+                on_erase(v);
                 items_.erase(items_.begin() + (i - 1));
                 index_ = i;
                 return;
@@ -92,6 +102,7 @@ public:
     void wipe_out() {
         items_.clear();
         index_ = 0;
+        on_clear();
     }
     bool has(T v) const { return std::find(items_.begin(), items_.end(), v) != items_.end(); }
     int index_of(T v) const {
@@ -108,9 +119,23 @@ public:
     const std::vector<T>& items() const { return items_; }
 
 protected:
+    // Told of every element that enters or leaves the list.
+    virtual void on_insert(T) {}
+    virtual void on_erase(T) {}
+    virtual void on_clear() {}
+
     std::vector<T> items_;
     int index_ = 0;
 };
+
+// Raised by every change of an element's name, so that name indexes know
+// when they must be built again.
+unsigned& mm_name_epoch();
+
+// The key under which a name is found with the case of letters ignored: each
+// character lower-cased on its own, so two names have the same key exactly
+// when they have the same length and equal characters but for case.
+QString mm_folded_name(const QString& name);
 
 // A list of model elements, with the searches by name and by id that start at
 // the cursor, and access to the run's id counter.
@@ -154,10 +179,126 @@ public:
         return found() ? this->item() : nullptr;
     }
 
+    // The elements whose name equals the given one (exactly, or with the case
+    // of letters ignored), in list order. Answered from an index that is kept
+    // while elements enter and leave the list and built again after renames.
+    std::vector<E*> named(const QString& name, bool ignore_case) const {
+        NAME_INDEX& index = ignore_case ? folded_ : exact_;
+        if (!index.valid || index.epoch != mm_name_epoch()) {
+            index.map.clear();
+            for (E* e : this->items_) index.map.insert(key_of(e, ignore_case), e);
+            index.valid = true;
+            index.epoch = mm_name_epoch();
+        }
+        const QString key = ignore_case ? mm_folded_name(name) : name;
+        std::vector<E*> out;
+        for (auto it = index.map.constFind(key); it != index.map.cend() && it.key() == key; ++it)
+            out.push_back(it.value());
+        if (out.size() > 1) {
+            // Back into list order (and multiplicity) for the rare repeated name.
+            std::vector<E*> ordered;
+            for (E* e : this->items_)
+                if (std::find(out.begin(), out.end(), e) != out.end()) ordered.push_back(e);
+            return ordered;
+        }
+        return out;
+    }
+
+    // Membership and removal by identity. Long lists answer from a count of
+    // their members, so model-wide lists stay fast as the model grows.
+    bool has(E* v) const {
+        if (this->count() <= small_list) return CURSOR_LIST<E*>::has(v);
+        return members().value(v) > 0;
+    }
+    // Moves to the start and removes the first occurrence of v, leaving the
+    // cursor on its right neighbour; after the end when v is absent.
+    void remove_first(E* v) {
+        this->start();
+        if (this->count() > small_list) {
+            const int n = members().value(v);
+            if (n == 0) {
+                this->go_after();
+                return;
+            }
+            if (n == 1) {
+                // The only occurrence is the first: find it from the back,
+                // where the element that leaves is usually found.
+                for (int i = this->count(); i >= 1; --i) {
+                    if (this->items_[static_cast<std::size_t>(i - 1)] == v) {
+                        on_erase(v);
+                        this->items_.erase(this->items_.begin() + (i - 1));
+                        this->index_ = i;
+                        return;
+                    }
+                }
+            }
+        }
+        this->prune(v);
+    }
+
     static COUNTER& id_counter();
     static int next_id() { return id_counter().next_id(); }
     static int last_id() { return id_counter().last_id; }
     static void set_last_id(int value) { id_counter().set_last_id(value); }
+
+protected:
+    void on_insert(E* e) override {
+        keep(exact_, e, false, true);
+        keep(folded_, e, true, true);
+        if (members_valid_) ++members_[e];
+    }
+    void on_erase(E* e) override {
+        keep(exact_, e, false, false);
+        keep(folded_, e, true, false);
+        if (members_valid_) {
+            auto it = members_.find(e);
+            if (it != members_.end() && --it.value() <= 0) members_.erase(it);
+        }
+    }
+    void on_clear() override {
+        exact_.valid = false;
+        folded_.valid = false;
+        members_valid_ = false;
+        members_.clear();
+    }
+
+private:
+    static constexpr int small_list = 32;
+    const QHash<E*, int>& members() const {
+        if (!members_valid_) {
+            members_.clear();
+            for (E* e : this->items_) ++members_[e];
+            members_valid_ = true;
+        }
+        return members_;
+    }
+    mutable QHash<E*, int> members_;
+    mutable bool members_valid_ = false;
+
+    struct NAME_INDEX {
+        bool valid = false;
+        unsigned epoch = 0;
+        QMultiHash<QString, E*> map;
+    };
+    static QString key_of(E* e, bool ignore_case) {
+        return ignore_case ? mm_folded_name(e->name()) : e->name();
+    }
+    static void keep(NAME_INDEX& index, E* e, bool ignore_case, bool inserting) {
+        if (!index.valid) return;
+        if (index.epoch != mm_name_epoch()) {
+            index.valid = false;
+            return;
+        }
+        const QString key = key_of(e, ignore_case);
+        if (inserting) {
+            index.map.insert(key, e);
+        } else {
+            auto it = index.map.find(key, e);
+            if (it != index.map.end()) index.map.erase(it);
+        }
+    }
+    mutable NAME_INDEX exact_;
+    mutable NAME_INDEX folded_;
 };
 
 // The shared counter is one object whatever the element type of the list.

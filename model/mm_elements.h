@@ -59,7 +59,10 @@ public:
     int id = 0;           // persistent number
 
     virtual QString name() const { return name_; }
-    virtual void set_name(const QString& new_name) { name_ = new_name; }
+    virtual void set_name(const QString& new_name) {
+        name_ = new_name;
+        ++mm_name_epoch();
+    }
     // The kind name of the class ("OBJECT-TYPE", "OWNED METHOD", ...).
     virtual QString type_name() const;
     // The text that lists, trees and reports show for the element.

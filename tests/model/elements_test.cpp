@@ -464,3 +464,45 @@ TEST(ModelDatabase, ProjectDatabaseHoldsAModel) {
     ASSERT_NE(project.mm_db, nullptr);
     EXPECT_TRUE(project.sub_views.empty());
 }
+
+// Long lists answer membership, removal and name searches from indexes; the
+// answers must be those of a plain walk, also after renames and repeats.
+TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
+    for (int size : {3, 100}) {
+        SCOPED_TRACE(size);
+        std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
+        LINKED_LIST_MM<MM_OBJECT_TYPE> list;
+        for (int i = 0; i < size; ++i) {
+            owned.push_back(std::make_unique<MM_OBJECT_TYPE>(i + 1, QStringLiteral("T%1").arg(i)));
+            list.extend(owned.back().get());
+        }
+        MM_OBJECT_TYPE* a = owned[0].get();
+        MM_OBJECT_TYPE* b = owned[1].get();
+        MM_OBJECT_TYPE outsider(999, "x");
+        EXPECT_TRUE(list.has(b));
+        EXPECT_FALSE(list.has(&outsider));
+        EXPECT_EQ(list.named("t1", true), (std::vector<MM_OBJECT_TYPE*>{b}));
+        EXPECT_TRUE(list.named("t1", false).empty());
+
+        b->set_name("Order");  // renames reach the index
+        EXPECT_EQ(list.named("ORDER", true), (std::vector<MM_OBJECT_TYPE*>{b}));
+        EXPECT_TRUE(list.named("T1", false).empty());
+
+        list.extend(a);  // a twice: the first occurrence goes first
+        EXPECT_EQ(list.named("T0", false), (std::vector<MM_OBJECT_TYPE*>{a, a}));
+        list.remove_first(a);
+        EXPECT_EQ(list.first(), b);
+        EXPECT_EQ(list.last(), a);
+        EXPECT_TRUE(list.has(a));
+        list.remove_first(a);
+        EXPECT_FALSE(list.has(a));
+        EXPECT_EQ(list.count(), size - 1);
+
+        MM_OBJECT_TYPE* last = owned.back().get();
+        list.remove_first(last);  // the cursor ends after the end: no right neighbour
+        EXPECT_TRUE(list.after());
+        list.remove_first(&outsider);
+        EXPECT_TRUE(list.after());
+        EXPECT_EQ(list.count(), size - 2);
+    }
+}

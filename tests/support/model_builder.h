@@ -9,9 +9,17 @@
 
 #include <QString>
 
+#include <memory>
+
 class MODEL_BUILDER {
+    std::unique_ptr<MM_DB> own_db_;
+
 public:
-    MM_DB db;
+    MODEL_BUILDER() : own_db_(std::make_unique<MM_DB>()), db(*own_db_) {}
+    // Builds into a model database that someone else owns.
+    explicit MODEL_BUILDER(MM_DB& external) : db(external) {}
+
+    MM_DB& db;
     MM_ERROR error{QString(), nullptr, QString()};
 
     MM_OBJECT_TYPE* o_type(const QString& name) {
