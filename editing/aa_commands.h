@@ -1,0 +1,267 @@
+// The add commands: each puts one element, made beforehand by its creator,
+// into the model, after the rule test of its kind allows it. Undoing an add
+// runs the delete command of the same kind on the same element.
+#pragma once
+
+#include "editing/command.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Base of every add command. The element keeps the references it was made
+// with; the command sets only the back-references of the model.
+class AA_ADD : public ATOMIC_COMMAND {
+public:
+    AA_ADD(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new) : ATOMIC_COMMAND(main_evh, element, is_new) {}
+
+    // Adds the element (or reports the refusal), tells the observers and
+    // queues one redraw.
+    void do_execute() override;
+    // Runs the delete command of the kind, not new.
+    void do_undo() override;
+    // "Add " + kind name + " " + name, read at the time it is asked for.
+    QString description() const override;
+
+    // The kind step: the rule test and, when allowed, the appends.
+    virtual void add_to_model() = 0;
+    virtual void undo_by_delete() = 0;
+
+protected:
+    // Appends e at the end of the list unless the list already holds it.
+    // True when it was appended; the append is remembered for take_back.
+    template <class L, class E>
+    bool append(L& list, E* e) {
+        if (!e || list.has(e)) return false;
+        list.extend(e);
+        taken_back_by_.push_back([&list, e] { list.remove_first(e); });
+        return true;
+    }
+    // Sets a reference, remembering its former value for take_back.
+    template <class P, class V>
+    void assign(P*& field, V* value) {
+        P* former = field;
+        field = value;
+        taken_back_by_.push_back([&field, former] { field = former; });
+    }
+    // Any other change, with the step that takes it back.
+    void remember(std::function<void()> reverse) { taken_back_by_.push_back(std::move(reverse)); }
+    // Takes back, last first, every change the current execution made.
+    void take_back();
+    // Starts the record of the changes of one execution.
+    void start_record() { taken_back_by_.clear(); }
+
+private:
+    std::vector<std::function<void()>> taken_back_by_;
+};
+
+class AA_STATE : public AA_ADD {
+public:
+    AA_STATE(MAIN_EVH* main_evh, MM_STATE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_STATE* state() const { return mm_as<MM_STATE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_INITIAL_STATE : public AA_ADD {
+public:
+    AA_INITIAL_STATE(MAIN_EVH* main_evh, MM_INITIAL_STATE* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_INITIAL_STATE* state() const { return mm_as<MM_INITIAL_STATE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_FINAL_STATE : public AA_ADD {
+public:
+    AA_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_FINAL_STATE* state() const { return mm_as<MM_FINAL_STATE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_ROLE_FSM : public AA_ADD {
+public:
+    AA_ROLE_FSM(MAIN_EVH* main_evh, MM_ROLE_FSM* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_ROLE_FSM* role_fsm() const { return mm_as<MM_ROLE_FSM>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_TRANSITION : public AA_ADD {
+public:
+    AA_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_TRANSITION* transition() const { return mm_as<MM_TRANSITION>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_DEPENDENCY : public AA_ADD {
+public:
+    AA_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_DEPENDENCY* dependency() const { return mm_as<MM_DEPENDENCY>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_INHERITANCE : public AA_ADD {
+public:
+    AA_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_INHERITANCE* inheritance() const { return mm_as<MM_INHERITANCE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+// Attributes of every kind (of object types, events and methods).
+class AA_ATTRIBUTE : public AA_ADD {
+public:
+    AA_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_ATTRIBUTE* attribute() const { return mm_as<MM_ATTRIBUTE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+// Multiple-propagation constraints.
+class AA_CONSTRAINT : public AA_ADD {
+public:
+    AA_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
+        : AA_ADD(main_evh, element, is_new) {}
+    MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_COMMENT : public AA_ADD {
+public:
+    AA_COMMENT(MAIN_EVH* main_evh, MM_COMMENT* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_COMMENT* comment() const { return mm_as<MM_COMMENT>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+// Datatypes; used for primitive datatypes.
+class AA_DATATYPE : public AA_ADD {
+public:
+    AA_DATATYPE(MAIN_EVH* main_evh, MM_DATATYPE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_DATATYPE* datatype() const { return mm_as<MM_DATATYPE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_O_TYPE : public AA_DATATYPE {
+public:
+    AA_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new)
+        : AA_DATATYPE(main_evh, element, is_new) {}
+    MM_OBJECT_TYPE* o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+// Events; used for plain events.
+class AA_EVENT : public AA_ADD {
+public:
+    AA_EVENT(MAIN_EVH* main_evh, MM_EVENT* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_EVENT* event() const { return mm_as<MM_EVENT>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_SPECIALISATION : public AA_EVENT {
+public:
+    AA_SPECIALISATION(MAIN_EVH* main_evh, MM_SPECIALISATION* element, bool is_new)
+        : AA_EVENT(main_evh, element, is_new) {}
+    MM_SPECIALISATION* specialisation() const { return mm_as<MM_SPECIALISATION>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_ALIAS : public AA_EVENT {
+public:
+    AA_ALIAS(MAIN_EVH* main_evh, MM_ALIAS* element, bool is_new) : AA_EVENT(main_evh, element, is_new) {}
+    MM_ALIAS* alias() const { return mm_as<MM_ALIAS>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+// The shared part of the five method add commands.
+class AA_METHOD : public AA_ADD {
+public:
+    AA_METHOD(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
+    MM_METHOD* method() const { return mm_as<MM_METHOD>(mm_element); }
+
+    // Put back these transitions (the ones a deletion of the method took
+    // away) instead of making a default transition.
+    void restore_transitions(const std::vector<MM_TRANSITION*>& transitions) {
+        restore_ = transitions;
+        restoring_ = true;
+    }
+
+protected:
+    // Enters a method that is not computed into the database's, its object
+    // type's and its event's method lists and gives it its default
+    // transition. When that transition is refused, everything the current
+    // execution changed is taken back and the refusal stays in error.
+    void register_method(MM_METHOD* e);
+    // A computed method goes only into the list of computed methods and is
+    // announced at once.
+    void add_computed(MM_METHOD* e);
+
+private:
+    // The default transitions this command gave its method on its first
+    // run; a redo puts the same ones back, so a method never gets a second.
+    std::vector<MM_TRANSITION*> default_transitions_;
+    bool ran_before_ = false;
+    std::vector<MM_TRANSITION*> restore_;
+    bool restoring_ = false;
+};
+
+class AA_OWNED_METHOD : public AA_METHOD {
+public:
+    AA_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new)
+        : AA_METHOD(main_evh, element, is_new) {}
+    MM_OWNED_METHOD* owned_method() const { return mm_as<MM_OWNED_METHOD>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_ACQUIRED_METHOD : public AA_METHOD {
+public:
+    AA_ACQUIRED_METHOD(MAIN_EVH* main_evh, MM_ACQUIRED_METHOD* element, bool is_new)
+        : AA_METHOD(main_evh, element, is_new) {}
+    MM_ACQUIRED_METHOD* acquired_method() const { return mm_as<MM_ACQUIRED_METHOD>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_ALIASED_METHOD : public AA_METHOD {
+public:
+    AA_ALIASED_METHOD(MAIN_EVH* main_evh, MM_ALIASED_METHOD* element, bool is_new)
+        : AA_METHOD(main_evh, element, is_new) {}
+    MM_ALIASED_METHOD* aliased_method() const { return mm_as<MM_ALIASED_METHOD>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_SPECIALISED_METHOD : public AA_METHOD {
+public:
+    AA_SPECIALISED_METHOD(MAIN_EVH* main_evh, MM_SPECIALISED_METHOD* element, bool is_new)
+        : AA_METHOD(main_evh, element, is_new) {}
+    MM_SPECIALISED_METHOD* specialised_method() const { return mm_as<MM_SPECIALISED_METHOD>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};
+
+class AA_INHERITED_METHOD : public AA_METHOD {
+public:
+    AA_INHERITED_METHOD(MAIN_EVH* main_evh, MM_INHERITED_METHOD* element, bool is_new)
+        : AA_METHOD(main_evh, element, is_new) {}
+    MM_INHERITED_METHOD* inherited_method() const { return mm_as<MM_INHERITED_METHOD>(mm_element); }
+    void add_to_model() override;
+    void undo_by_delete() override;
+};

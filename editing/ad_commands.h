@@ -1,0 +1,265 @@
+// The delete commands: each takes one element out of the model after the
+// rule test of its kind allows it. The element object stays intact, with its
+// own references, so that undoing the delete (the add command of the same
+// kind on the same element) can put it back.
+#pragma once
+
+#include "editing/aa_commands.h"
+#include "editing/command.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// Base of every delete command.
+class AD_DELETE : public ATOMIC_COMMAND {
+public:
+    AD_DELETE(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new) : ATOMIC_COMMAND(main_evh, element, is_new) {}
+
+    // Removes the element (or reports the refusal), tells the observers and
+    // queues one redraw.
+    void do_execute() override;
+    // Runs the add command of the kind, not new.
+    void do_undo() override;
+    // "Delete " + kind name + " " + name, read at the time it is asked for.
+    QString description() const override;
+
+    // The kind step: the rule test and, when allowed, the removals.
+    virtual void remove_from_model() = 0;
+    virtual void undo_by_add() = 0;
+
+protected:
+    // The shared last steps of the method deletions: out of the database's,
+    // the object type's and the event's method lists, then the method's
+    // transitions in default state machines are deleted.
+    void remove_method(MM_METHOD* e);
+    void delete_default_transitions(MM_METHOD* e);
+    // Runs the method add command A on the method, not new, putting back the
+    // transitions this deletion took away.
+    template <class A, class M>
+    void restore_method(M* method) {
+        A* add = COMMAND::make<A>(main_evh, method, false);
+        add->restore_transitions(deleted_transitions_);
+        add->execute();
+    }
+
+    // The default transitions the last run of this deletion took away.
+    std::vector<MM_TRANSITION*> deleted_transitions_;
+};
+
+class AD_STATE : public AD_DELETE {
+public:
+    AD_STATE(MAIN_EVH* main_evh, MM_STATE* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_STATE* state() const { return mm_as<MM_STATE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_INITIAL_STATE : public AD_DELETE {
+public:
+    AD_INITIAL_STATE(MAIN_EVH* main_evh, MM_INITIAL_STATE* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_INITIAL_STATE* state() const { return mm_as<MM_INITIAL_STATE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_FINAL_STATE : public AD_DELETE {
+public:
+    AD_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_FINAL_STATE* state() const { return mm_as<MM_FINAL_STATE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_ROLE_FSM : public AD_DELETE {
+public:
+    AD_ROLE_FSM(MAIN_EVH* main_evh, MM_ROLE_FSM* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_ROLE_FSM* role_fsm() const { return mm_as<MM_ROLE_FSM>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_TRANSITION : public AD_DELETE {
+public:
+    AD_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_TRANSITION* transition() const { return mm_as<MM_TRANSITION>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_DEPENDENCY : public AD_DELETE {
+public:
+    AD_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_DEPENDENCY* dependency() const { return mm_as<MM_DEPENDENCY>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_INHERITANCE : public AD_DELETE {
+public:
+    AD_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_INHERITANCE* inheritance() const { return mm_as<MM_INHERITANCE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// Attributes of every kind.
+class AD_ATTRIBUTE : public AD_DELETE {
+public:
+    AD_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_ATTRIBUTE* attribute() const { return mm_as<MM_ATTRIBUTE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// Multiple-propagation constraints.
+class AD_CONSTRAINT : public AD_DELETE {
+public:
+    AD_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_COMMENT : public AD_DELETE {
+public:
+    AD_COMMENT(MAIN_EVH* main_evh, MM_COMMENT* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_COMMENT* comment() const { return mm_as<MM_COMMENT>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_SPECIALISATION : public AD_DELETE {
+public:
+    AD_SPECIALISATION(MAIN_EVH* main_evh, MM_SPECIALISATION* element, bool is_new)
+        : AD_DELETE(main_evh, element, is_new) {}
+    MM_SPECIALISATION* specialisation() const { return mm_as<MM_SPECIALISATION>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_ALIAS : public AD_DELETE {
+public:
+    AD_ALIAS(MAIN_EVH* main_evh, MM_ALIAS* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_ALIAS* alias() const { return mm_as<MM_ALIAS>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// Events; used for plain events.
+class AD_EVENT : public AD_DELETE {
+public:
+    AD_EVENT(MAIN_EVH* main_evh, MM_EVENT* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_EVENT* event() const { return mm_as<MM_EVENT>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// Datatypes; used for primitive datatypes.
+class AD_DATATYPE : public AD_DELETE {
+public:
+    AD_DATATYPE(MAIN_EVH* main_evh, MM_DATATYPE* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_DATATYPE* datatype() const { return mm_as<MM_DATATYPE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_O_TYPE : public AD_DATATYPE {
+public:
+    AD_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new)
+        : AD_DATATYPE(main_evh, element, is_new) {}
+    MM_OBJECT_TYPE* o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// The shared part of the five method delete commands: the method delete
+// rule for a method that is not computed; a computed one is neither tested
+// nor removed.
+class AD_METHOD : public AD_DELETE {
+public:
+    AD_METHOD(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
+    MM_METHOD* method() const { return mm_as<MM_METHOD>(mm_element); }
+
+protected:
+    // True when e is not computed and the method delete rule allows it.
+    bool delete_allowed(MM_METHOD* e);
+};
+
+class AD_OWNED_METHOD : public AD_METHOD {
+public:
+    AD_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new)
+        : AD_METHOD(main_evh, element, is_new) {}
+    MM_OWNED_METHOD* owned_method() const { return mm_as<MM_OWNED_METHOD>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_SPECIALISED_METHOD : public AD_METHOD {
+public:
+    AD_SPECIALISED_METHOD(MAIN_EVH* main_evh, MM_SPECIALISED_METHOD* element, bool is_new)
+        : AD_METHOD(main_evh, element, is_new) {}
+    MM_SPECIALISED_METHOD* specialised_method() const { return mm_as<MM_SPECIALISED_METHOD>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_ACQUIRED_METHOD : public AD_METHOD {
+public:
+    AD_ACQUIRED_METHOD(MAIN_EVH* main_evh, MM_ACQUIRED_METHOD* element, bool is_new)
+        : AD_METHOD(main_evh, element, is_new) {}
+    MM_ACQUIRED_METHOD* acquired_method() const { return mm_as<MM_ACQUIRED_METHOD>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_INHERITED_METHOD : public AD_METHOD {
+public:
+    AD_INHERITED_METHOD(MAIN_EVH* main_evh, MM_INHERITED_METHOD* element, bool is_new)
+        : AD_METHOD(main_evh, element, is_new) {}
+    MM_INHERITED_METHOD* inherited_method() const { return mm_as<MM_INHERITED_METHOD>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+class AD_ALIASED_METHOD : public AD_METHOD {
+public:
+    AD_ALIASED_METHOD(MAIN_EVH* main_evh, MM_ALIASED_METHOD* element, bool is_new)
+        : AD_METHOD(main_evh, element, is_new) {}
+    MM_ALIASED_METHOD* aliased_method() const { return mm_as<MM_ALIASED_METHOD>(mm_element); }
+    void remove_from_model() override;
+    void undo_by_add() override;
+};
+
+// One deletion request of the deletion handler: picks the delete command by
+// the element's kind name (an object type goes through its removal cascade).
+class DELETE_OBJECT_EVENT : public ERROR_CST {
+public:
+    DELETE_OBJECT_EVENT(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new);
+
+    MM_ELEMENT* mm_element = nullptr;
+    MAIN_EVH* main_evh = nullptr;
+    MM_DB* mm_db = nullptr;
+    MM_ERROR* error = nullptr;
+    bool g_new = false;
+
+    void set_mm_element(MM_ELEMENT* element) { mm_element = element; }
+    void set_mm_db(MM_DB* db) { mm_db = db; }
+    void set_error(MM_ERROR* status) { error = status; }
+    void set_g_new(bool is_new) { g_new = is_new; }
+
+    // Deletes mm_element; the outcome is in error. A kind without a delete
+    // command ("ELEMENT", "METHOD", "ERROR") changes and reports nothing.
+    void execute();
+    // A new table from kind name to delete command, each command made on
+    // mm_element with g_new.
+    QHash<QString, AD_DELETE*> delete_commands() const;
+};

@@ -1,0 +1,85 @@
+#include "editing/command.h"
+
+#include "editing/main_evh.h"
+
+MM_DB* command_db_of(MAIN_EVH* evh) {
+    return evh->mm_db;
+}
+
+COMMAND::COMMAND(MAIN_EVH* evh, bool is_new)
+    : main_evh(evh), mm_db(evh->mm_db), error(evh->error), g_new(is_new) {
+    error->reset();
+}
+
+void COMMAND::execute() {
+    error->reset();
+    do_execute();
+    if (error->no_error()) {
+        add_to_history();
+        if (main_evh->main_w) main_evh->main_w->update_undo_redo_entries(mm_db);
+    }
+}
+
+bool COMMAND::undo() {
+    error->reset();
+    do_undo();
+    const bool done = error->no_error();
+    if (main_evh->main_w) main_evh->main_w->update_undo_redo_entries(mm_db);
+    return done;
+}
+
+void COMMAND::add_to_history() {
+    cmdlist = mm_db->active_command_list;
+    if (!g_new) return;
+    MAIN_WINDOW_PORT* w = main_evh->main_w;
+    if (w) {
+        if (!w->modified) w->set_modified(true);
+        w->undo_entry.enabled = true;
+    }
+    // Drop the redo tail. A saved position inside the dropped tail no longer
+    // names a state of the history.
+    const int keep = cmdlist->index() < 0 ? 0 : std::min(cmdlist->index(), cmdlist->count());
+    if (w && cmdlist == mm_db->command_list && w->saved_command_position > keep)
+        w->saved_command_position = -1;
+    cmdlist->go_i_th(keep + 1);
+    while (!cmdlist->after()) cmdlist->remove();
+    cmdlist->extend(this);
+    cmdlist->finish();
+}
+
+// ---------------------------------------------------------------------------
+
+COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new) : COMMAND(evh, is_new) {
+    commands = mm_db->make<COMMAND_LIST>();
+}
+
+void COMPLEX_COMMAND::execute() {
+    error->reset();
+    commands->start();
+    while (!commands->after() && error->no_error()) {
+        commands->item()->execute();
+        commands->forth();
+    }
+    if (error->no_error() && !commands->is_empty()) add_to_history();
+}
+
+bool COMPLEX_COMMAND::undo() {
+    error->reset();
+    commands->finish();
+    while (!commands->before()) {
+        COMMAND* member = commands->item();
+        member->g_new = false;
+        if (!member->undo()) {
+            // Keep the model whole: put back the members already taken back,
+            // then report the refusal.
+            const QString type = error->error_type;
+            const QString message = error->message;
+            MM_ELEMENT* element = error->mm_element;
+            for (commands->forth(); !commands->after(); commands->forth()) commands->item()->execute();
+            error->set_error(type, element, message);
+            return false;
+        }
+        commands->back();
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+// Undoable commands and the undo history.
+#pragma once
+
+#include "model/mm_db.h"
+#include "model/mm_error.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class MAIN_EVH;
+
+// Every change to the model runs as a command. The history (the model
+// database's command_list) owns recorded commands; every command is kept in
+// the model database's store, so nothing is freed while the history may still
+// refer to it.
+class COMMAND {
+public:
+    COMMAND(MAIN_EVH* main_evh, bool is_new);
+    virtual ~COMMAND() = default;
+    COMMAND(const COMMAND&) = delete;
+    COMMAND& operator=(const COMMAND&) = delete;
+
+    MAIN_EVH* main_evh;
+    MM_DB* mm_db;
+    MM_ERROR* error;
+    COMMAND_LIST* cmdlist = nullptr;
+    bool g_new;
+
+    // Runs the command (first time or Redo) and records it when it is new.
+    // The error status is cleared first.
+    virtual void execute();
+    // Takes the command back; true when it was taken back. A refused undo
+    // leaves the model as it was before the undo and the reason in error.
+    virtual bool undo();
+    virtual void do_execute() {}
+    virtual void do_undo() {}
+    virtual QString description() const = 0;
+    // Records the command in the active list of the model database.
+    void add_to_history();
+
+    // Makes a command of class T in the model database's store.
+    template <class T, class... Args>
+    static T* make(MAIN_EVH* evh, Args&&... args);
+};
+
+// A command about one element.
+class ATOMIC_COMMAND : public COMMAND {
+public:
+    ATOMIC_COMMAND(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new)
+        : COMMAND(main_evh, is_new), mm_element(element) {}
+    MM_ELEMENT* mm_element;
+};
+
+// A list of commands, executed first to last and undone last to first, that
+// counts as one history entry.
+class COMPLEX_COMMAND : public COMMAND {
+public:
+    COMPLEX_COMMAND(MAIN_EVH* main_evh, bool is_new);
+    COMMAND_LIST* commands;  // kept in the model database's store
+
+    void execute() override;
+    bool undo() override;
+    void add_command(COMMAND* c) { commands->extend(c); }
+};
+
+// The model database in use by the main event handler.
+MM_DB* command_db_of(MAIN_EVH* evh);
+
+template <class T, class... Args>
+T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
+    return command_db_of(evh)->keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+}

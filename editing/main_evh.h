@@ -1,0 +1,95 @@
+// The main event handler: the one entry point of every change to the model,
+// and the subject of the model notifications.
+#pragma once
+
+#include "editing/event_dispatcher.h"
+#include "editing/ports.h"
+#include "editing/window_keeper.h"
+#include "model/mm_db.h"
+#include "model/mm_error.h"
+
+#include <memory>
+
+class MAIN_EVH;
+class CREATE_EVH;
+class UPDATE_EVH;
+class DELETE_EVH;
+class RETRIEVE_EVH;
+
+// Base of the four sub-handlers.
+class GENERAL_EVH {
+public:
+    GENERAL_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* parent) : mm_db(mm_db), error(error), parent(parent) {}
+    virtual ~GENERAL_EVH() = default;
+    MM_DB* mm_db;
+    MM_ERROR* error;
+    MAIN_EVH* parent;
+};
+
+class RETRIEVE_EVH : public GENERAL_EVH {
+public:
+    using GENERAL_EVH::GENERAL_EVH;
+    // The last state of the machine with that exact name, or null.
+    MM_STATE* state_by_name(const QString& name, MM_ROLE_FSM* fsm) const;
+    MM_ROLE_FSM* first_fsm(MM_OBJECT_TYPE* o_type) const;
+    MM_ROLE_FSM* calculated_fsm(MM_OBJECT_TYPE* o_type) const;
+    MM_OBJECT_TYPE* o_type_by_name(const QString& name) const;
+};
+
+class MAIN_EVH : public EVENT_DISPATCHER_SUBJECT, public WINDOW_KEEPER {
+public:
+    explicit MAIN_EVH(MM_DB* mm_db);
+    ~MAIN_EVH();
+
+    CREATE_EVH* create_evh = nullptr;
+    RETRIEVE_EVH* retrieve_evh = nullptr;
+    UPDATE_EVH* update_evh = nullptr;
+    DELETE_EVH* delete_evh = nullptr;
+    FSM_HANDLER_PORT* fsm_evh = nullptr;  // plugged in by the state-machine editor
+    MM_ERROR* error = nullptr;
+    MM_DB* mm_db = nullptr;
+    MAIN_WINDOW_PORT* main_w = nullptr;
+    DIALOG_PORT* dialogs = nullptr;
+    bool is_busy = false;
+    bool idle_redraw_set = false;
+
+    // Points every sub-handler, and the state-machine handler, at the new
+    // model database.
+    void set_mm_db(MM_DB* db);
+
+    // The notification followed by one queued redraw.
+    void announce_add(MM_ELEMENT* e);
+    void announce_delete(MM_ELEMENT* e);
+    void announce_modify(MM_ELEMENT* e);
+    // Queues one redraw of the main view for the next idle moment, however
+    // many requests come before it runs.
+    void request_idle_redraw();
+    void redraw_on_idle();
+
+    void set_busy();
+    void set_not_busy();
+
+    // The preferences of the main window (defaults when there is none).
+    torvale::OPTIONS& options();
+
+    // Input dialogs; each is modal to the given window.
+    void ask_new_datatype(QObject* window);
+    void ask_new_event(QObject* window);
+    void ask_new_o_type(QObject* window);
+    void ask_new_fsm(QObject* window, MM_OBJECT_TYPE* o_type);
+    void ask_new_method(QObject* window, MM_EVENT* event, MM_OBJECT_TYPE* o_type);
+    void ask_new_view(QObject* window);
+    void ask_alias_name(QObject* window, MM_ACQUIRED_METHOD* method);
+    void open_fsm_report(QObject* window, MM_ROLE_FSM* fsm);
+    // The code-generation naming check, when the preference asks for it; a
+    // refused name is shown and false returned.
+    bool passes_naming_check(const QString& name);
+
+private:
+    std::unique_ptr<MM_ERROR> owned_error_;
+    std::unique_ptr<CREATE_EVH> owned_create_;
+    std::unique_ptr<RETRIEVE_EVH> owned_retrieve_;
+    std::unique_ptr<UPDATE_EVH> owned_update_;
+    std::unique_ptr<DELETE_EVH> owned_delete_;
+    std::unique_ptr<torvale::OPTIONS> fallback_options_;
+};

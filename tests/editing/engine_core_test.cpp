@@ -1,0 +1,368 @@
+#include "editing/command.h"
+#include "fake_ports.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shared counter that the test commands change; each command adds its delta
+// and can be told to refuse its change or its undo.
+struct COUNTER_MODEL {
+    int value = 0;
+    std::vector<QString> trace;
+};
+
+class STEP : public ATOMIC_COMMAND {
+public:
+    STEP(MAIN_EVH* evh, MM_ELEMENT* label, bool is_new, COUNTER_MODEL* model, int delta)
+        : ATOMIC_COMMAND(evh, label, is_new), model_(model), delta_(delta) {}
+    bool refuse_do = false;
+    bool refuse_undo = false;
+
+    void do_execute() override {
+        if (refuse_do) {
+            error->set_error(ERROR_CST::o_type_name_exists_msg(), mm_element, mm_element->name());
+        } else {
+            model_->value += delta_;
+            model_->trace.push_back("do " + mm_element->name());
+        }
+        main_evh->announce_add(error->no_error() ? mm_element : error);
+    }
+    void do_undo() override {
+        if (refuse_undo) {
+            error->set_error(ERROR_CST::unknown_o_type_msg(), mm_element, mm_element->name());
+            return;
+        }
+        model_->value -= delta_;
+        model_->trace.push_back("undo " + mm_element->name());
+    }
+    QString description() const override { return "Step " + mm_element->name(); }
+
+private:
+    COUNTER_MODEL* model_;
+    int delta_;
+};
+
+class GROUP : public COMPLEX_COMMAND {
+public:
+    using COMPLEX_COMMAND::COMPLEX_COMMAND;
+    QString description() const override {
+        return commands->is_empty() ? QString() : commands->first()->description();
+    }
+};
+
+struct HistoryFixture : ::testing::Test {
+    ENGINE_FIXTURE engine;
+    COUNTER_MODEL model;
+    std::vector<std::unique_ptr<MM_COMMENT>> labels;
+
+    MM_COMMENT* label(const QString& name) {
+        labels.push_back(std::make_unique<MM_COMMENT>(static_cast<int>(labels.size()) + 1));
+        labels.back()->set_name(name);
+        return labels.back().get();
+    }
+    STEP* step(const QString& name, int delta = 1, bool is_new = true) {
+        return COMMAND::make<STEP>(engine.evh.get(), label(name), is_new, &model, delta);
+    }
+    STEP* run(const QString& name, int delta = 1) {
+        STEP* s = step(name, delta);
+        s->execute();
+        return s;
+    }
+    MAIN_WINDOW_PORT& w() { return engine.window; }
+    MM_DB* db() { return engine.db.get(); }
+    QStringList history_names() {
+        QStringList out;
+        for (COMMAND* c : engine.history()) out << c->description();
+        return out;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Observers and the idle redraw.
+
+TEST(EngineCore, ObserversAreToldInRegistrationOrderOncePerObserverEntry) {
+    ENGINE_FIXTURE engine;
+    std::vector<QString> log;
+    RECORDING_OBSERVER tree(&log, "tree "), window(&log, "window "), view(&log, "view ");
+    MAIN_EVH& evh = *engine.evh;
+    evh.observers.clear();
+    evh.add_observer(&tree);
+    evh.add_observer(&window);
+    evh.add_observer(&view);
+    evh.add_observer(&tree);  // twice: told twice
+    MM_COMMENT c(1);
+    evh.notify_add(&c);
+    evh.notify_modify(&c);
+    evh.notify_delete(evh.error);
+    const std::vector<QString> expected = {
+        "tree add:COMMENT",       "window add:COMMENT",       "view add:COMMENT",       "tree add:COMMENT",
+        "tree modify:COMMENT",    "window modify:COMMENT",    "view modify:COMMENT",    "tree modify:COMMENT",
+        "tree delete:ERROR",      "window delete:ERROR",      "view delete:ERROR",      "tree delete:ERROR"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(EngineCore, OneRedrawIsQueuedPerBurstOfChanges) {
+    ENGINE_FIXTURE engine;
+    MM_COMMENT c(1);
+    engine.evh->announce_add(&c);
+    engine.evh->announce_modify(&c);
+    engine.evh->request_idle_redraw();
+    EXPECT_EQ(engine.window.idle_queue.size(), 1u);
+    EXPECT_TRUE(engine.evh->idle_redraw_set);
+    engine.window.go_idle();
+    EXPECT_EQ(engine.window.redraws, 1);
+    EXPECT_FALSE(engine.evh->idle_redraw_set);
+    engine.evh->announce_delete(&c);
+    engine.window.go_idle();
+    EXPECT_EQ(engine.window.redraws, 2);
+}
+
+TEST(EngineCore, NewDatabaseReachesEverySubHandlerAndTheStateMachineHandler) {
+    struct FAKE_FSM : FSM_HANDLER_PORT {
+        MM_DB* db = nullptr;
+        void set_mm_db(MM_DB* d) override { db = d; }
+    } fsm;
+    ENGINE_FIXTURE engine;
+    engine.evh->fsm_evh = &fsm;
+    MM_DB fresh;
+    engine.evh->set_mm_db(&fresh);
+    const GENERAL_EVH* subs[] = {reinterpret_cast<GENERAL_EVH*>(engine.evh->create_evh),
+                                 engine.evh->retrieve_evh,
+                                 reinterpret_cast<GENERAL_EVH*>(engine.evh->update_evh),
+                                 reinterpret_cast<GENERAL_EVH*>(engine.evh->delete_evh)};
+    for (const GENERAL_EVH* s : subs) EXPECT_EQ(s->mm_db, &fresh);
+    EXPECT_EQ(engine.evh->mm_db, &fresh);
+    EXPECT_EQ(fsm.db, &fresh);
+    EXPECT_TRUE(engine.error().no_error());
+}
+
+TEST(EngineCore, RetrievalLookups) {
+    ENGINE_FIXTURE engine;
+    MM_OBJECT_TYPE o(1, "Order");
+    RETRIEVE_EVH& r = *engine.evh->retrieve_evh;
+    EXPECT_EQ(r.first_fsm(&o), nullptr);
+    MM_ROLE_FSM def(2, "Default", &o), calc(3, "Calc", &o);
+    o.add_fsm(&def);
+    EXPECT_EQ(r.first_fsm(&o), &def);
+    EXPECT_EQ(r.calculated_fsm(&o), nullptr);
+    calc.set_calculated();
+    o.add_fsm(&calc);
+    EXPECT_EQ(r.calculated_fsm(&o), &calc);
+    MM_STATE a(4, "exists", &def), b(5, "exists", &def);
+    def.add_state(&a);
+    def.add_state(&b);
+    EXPECT_EQ(r.state_by_name("exists", &def), &b);  // the last of equal names
+    EXPECT_EQ(r.state_by_name("Exists", &def), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Commands and the history.
+
+TEST_F(HistoryFixture, NewCommandAfterUndosDropsTheRedoTail) {
+    run("A");
+    run("B");
+    run("C");
+    w().undo(db());
+    w().undo(db());
+    run("D");
+    EXPECT_EQ(history_names(), QStringList({"Step A", "Step D"}));
+    EXPECT_EQ(engine.history().index(), 2);
+    EXPECT_EQ(model.value, 2);
+}
+
+TEST_F(HistoryFixture, UndoBeforeTheFirstCommandRunsNothing) {
+    run("A");
+    w().undo(db());
+    ASSERT_TRUE(engine.history().before());
+    const auto trace = model.trace;
+    w().undo(db());
+    EXPECT_EQ(model.trace, trace);
+    EXPECT_FALSE(w().undo_entry.enabled);
+    EXPECT_TRUE(w().redo_entry.enabled);
+    EXPECT_FALSE(w().modified);  // index 0 is the saved position of a new project
+    EXPECT_EQ(w().undo_entry.text, "Undo\tCtrl+Z");
+    EXPECT_EQ(w().redo_entry.text, "Redo Step A\tCtrl+Y");
+}
+
+TEST_F(HistoryFixture, ModifiedFollowsTheSavedPosition) {
+    run("A");
+    run("B");
+    w().mark_saved(db());
+    EXPECT_FALSE(w().modified);
+    w().undo(db());
+    EXPECT_TRUE(w().modified);
+    w().redo(db());
+    EXPECT_FALSE(w().modified);
+    // Any new command marks the project modified.
+    run("C");
+    EXPECT_TRUE(w().modified);
+}
+
+TEST_F(HistoryFixture, SavedPositionDroppedWithTheRedoTailNeverReadsUnmodified) {
+    run("A");
+    run("B");
+    w().mark_saved(db());  // saved at 2
+    w().undo(db());
+    run("C");  // drops B, the saved state
+    w().undo(db());
+    w().redo(db());
+    EXPECT_EQ(engine.history().index(), 2);
+    EXPECT_TRUE(w().modified);
+    w().undo(db());
+    w().undo(db());
+    EXPECT_TRUE(w().modified);
+}
+
+TEST_F(HistoryFixture, CommandMadeNotNewChangesTheModelButIsNotRecorded) {
+    const int refreshes = engine.window.entry_refreshes;
+    step("inner", 5, false)->execute();
+    EXPECT_EQ(model.value, 5);
+    EXPECT_TRUE(engine.history().is_empty());
+    EXPECT_GT(engine.window.entry_refreshes, refreshes);
+    EXPECT_FALSE(w().modified);
+}
+
+TEST_F(HistoryFixture, RefusedCommandIsNotRecordedAndNotifiesTheError) {
+    STEP* s = step("A");
+    s->refuse_do = true;
+    s->execute();
+    EXPECT_FALSE(engine.error().no_error());
+    EXPECT_TRUE(engine.history().is_empty());
+    ASSERT_EQ(engine.observer.log.size(), 1u);
+    EXPECT_EQ(engine.observer.log[0], "add:ERROR");
+    EXPECT_EQ(engine.observer.elements[0], engine.evh->error);
+}
+
+TEST_F(HistoryFixture, StaleErrorStopsNothing) {
+    run("A");
+    engine.error().set_error(ERROR_CST::dependency_loop_msg(), nullptr, "stale");
+    w().undo(db());
+    EXPECT_EQ(model.value, 0);
+    engine.error().set_error(ERROR_CST::dependency_loop_msg(), nullptr, "stale");
+    w().redo(db());
+    EXPECT_EQ(model.value, 1);
+    EXPECT_TRUE(engine.error().no_error());
+    EXPECT_EQ(engine.history().index(), 1);
+}
+
+TEST_F(HistoryFixture, ComplexCommandRunsForwardUndoesBackwardAndStopsAtARefusal) {
+    auto* g = COMMAND::make<GROUP>(engine.evh.get(), true);
+    g->add_command(step("A", 1, false));
+    g->add_command(step("B", 10, false));
+    g->add_command(step("C", 100, false));
+    g->execute();
+    EXPECT_EQ(model.value, 111);
+    EXPECT_EQ(history_names(), QStringList({"Step A"}));
+    model.trace.clear();
+    w().undo(db());
+    EXPECT_EQ(model.trace, (std::vector<QString>{"undo C", "undo B", "undo A"}));
+    model.trace.clear();
+    w().redo(db());
+    EXPECT_EQ(model.trace, (std::vector<QString>{"do A", "do B", "do C"}));
+    EXPECT_EQ(engine.history().count(), 1);  // members recorded nowhere
+    EXPECT_EQ(g->commands->count(), 3);
+
+    auto* refused = COMMAND::make<GROUP>(engine.evh.get(), true);
+    refused->add_command(step("D", 1000, false));
+    STEP* e = step("E", 10000, false);
+    e->refuse_do = true;
+    refused->add_command(e);
+    refused->add_command(step("F", 100000, false));
+    refused->execute();
+    EXPECT_EQ(model.value, 1111);  // D stays applied, F never ran
+    EXPECT_EQ(engine.history().count(), 1);
+}
+
+TEST_F(HistoryFixture, RefusedUndoKeepsTheCursorAndTheModel) {
+    run("A");
+    STEP* b = run("B", 10);
+    b->refuse_undo = true;
+    w().undo(db());
+    EXPECT_FALSE(engine.error().no_error());
+    EXPECT_EQ(engine.history().index(), 2);
+    EXPECT_EQ(model.value, 11);
+    b->refuse_undo = false;
+    w().undo(db());
+    EXPECT_EQ(engine.history().index(), 1);
+    EXPECT_EQ(model.value, 1);
+
+    // A group whose middle member refuses is put back whole.
+    auto* g = COMMAND::make<GROUP>(engine.evh.get(), true);
+    g->add_command(step("X", 100, false));
+    STEP* y = step("Y", 1000, false);
+    g->add_command(y);
+    g->add_command(step("Z", 10000, false));
+    g->execute();
+    y->refuse_undo = true;
+    w().undo(db());
+    EXPECT_EQ(model.value, 11101);
+    EXPECT_EQ(engine.history().item(), g);
+    EXPECT_EQ(engine.error().error_type, ERROR_CST::unknown_o_type_msg());
+}
+
+TEST_F(HistoryFixture, RefusedRedoLeavesNothingHalfDone) {
+    auto* g = COMMAND::make<GROUP>(engine.evh.get(), true);
+    g->add_command(step("A", 1, false));
+    STEP* b = step("B", 10, false);
+    g->add_command(b);
+    g->add_command(step("C", 100, false));
+    g->execute();
+    w().undo(db());
+    ASSERT_EQ(model.value, 0);
+    b->refuse_do = true;
+    w().redo(db());
+    EXPECT_FALSE(engine.error().no_error());
+    EXPECT_EQ(model.value, 0);
+    EXPECT_TRUE(engine.history().before());
+    EXPECT_TRUE(w().redo_entry.enabled);
+    b->refuse_do = false;
+    w().redo(db());
+    EXPECT_EQ(model.value, 111);
+    EXPECT_EQ(engine.history().index(), 1);
+}
+
+TEST_F(HistoryFixture, CaptionsFollowTheHistoryAndLaterRenames) {
+    EXPECT_EQ(w().undo_entry.text, "Undo\tCtrl+Z");
+    STEP* a = run("Customer");
+    EXPECT_EQ(w().undo_entry.text, "Undo Step Customer\tCtrl+Z");
+    EXPECT_TRUE(w().undo_entry.enabled);
+    a->mm_element->set_name("Client");
+    w().update_undo_redo_entries(db());
+    EXPECT_EQ(w().undo_entry.text, "Undo Step Client\tCtrl+Z");
+
+    w().undo(db());
+    run("B");
+    EXPECT_EQ(w().redo_entry.text, "Redo\tCtrl+Y");
+    EXPECT_TRUE(w().redo_entry.enabled);  // keeps its state
+    w().redo(db());                      // nothing to redo: cursor moves past the end
+    EXPECT_TRUE(engine.history().after());
+    EXPECT_EQ(w().undo_entry.text, "Undo\tCtrl+Z");
+    EXPECT_FALSE(w().redo_entry.enabled);
+    w().undo(db());  // back onto the last command first, then undone
+    EXPECT_TRUE(engine.history().before());
+    EXPECT_EQ(model.value, 0);
+}
+
+TEST_F(HistoryFixture, EntriesAreLeftAloneWhileAGroupIsOpen) {
+    run("A");
+    COMMAND_LIST group;
+    db()->enter_command_list(&group);
+    run("inside");
+    EXPECT_EQ(w().undo_entry.text, "Undo Step A\tCtrl+Z");
+    EXPECT_EQ(group.count(), 1);
+    EXPECT_EQ(engine.history().count(), 1);
+    db()->pop_command_list();
+}
+
+TEST_F(HistoryFixture, FreshHistoryOnNewOrOpen) {
+    run("A");
+    w().reset_history(db());
+    EXPECT_TRUE(engine.history().is_empty());
+    EXPECT_FALSE(w().modified);
+    EXPECT_EQ(w().saved_command_position, 0);
+    EXPECT_FALSE(w().undo_entry.enabled);
+    EXPECT_FALSE(w().redo_entry.enabled);
+}

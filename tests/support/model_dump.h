@@ -1,0 +1,258 @@
+// A canonical text of a whole model database, for comparing model states in
+// tests: first the database's lists, then one line per element reachable from
+// them (through every relation list and reference, states and transitions
+// included), with its id, kind name, name, relations and flags.
+//
+// Every list is printed as the ids of its elements sorted by id, so that two
+// models that differ only in the order of list members give the same text;
+// an element that a list holds twice shows its id twice. Lines are sorted by
+// id (then kind and name). An element outside the database's lists that is
+// still referred to shows up too, so dangling references are visible.
+//
+// A transition is named by what it links, "T<from>><to>:<method>", in place
+// of its id: the default transition a method gets each time it enters the
+// model is a new object with a new id, and the model is the same.
+#pragma once
+
+#include "mm_db.h"
+#include "mm_elements.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace model_dump_detail {
+
+class DUMPER {
+public:
+    // Collects e and everything reachable from it.
+    void reach(const MM_ELEMENT* e) {
+        if (!e || seen_.count(e)) return;
+        seen_.insert(e);
+        todo_.push_back(e);
+    }
+    template <class L>
+    void reach_all(const L& list) {
+        for (auto* e : list) reach(e);
+    }
+
+    QString run() {
+        std::vector<const MM_ELEMENT*> all;
+        while (!todo_.empty()) {
+            const MM_ELEMENT* e = todo_.back();
+            todo_.pop_back();
+            all.push_back(e);
+            describe(e);  // reaches the neighbours
+        }
+        std::vector<std::tuple<QString, QString, QString, QString>> rows;
+        for (const MM_ELEMENT* e : all) rows.emplace_back(id_of(e), e->type_name(), e->name(), lines_[e]);
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            if (std::get<0>(a) != std::get<0>(b)) return key_less(std::get<0>(a), std::get<0>(b));
+            return std::tie(std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
+                   std::tie(std::get<1>(b), std::get<2>(b), std::get<3>(b));
+        });
+        QStringList out;
+        for (const auto& r : rows) out << std::get<3>(r);
+        return out.join(QLatin1Char('\n'));
+    }
+
+    static QString number_of(const MM_ELEMENT* e) { return e ? QString::number(e->id) : QStringLiteral("-"); }
+    // The id, or for a transition what it links.
+    static QString id_of(const MM_ELEMENT* e) {
+        if (const auto* t = mm_as<MM_TRANSITION>(e))
+            return QStringLiteral("T") + number_of(t->from_state) + QLatin1Char('>') + number_of(t->to_state) +
+                   QLatin1Char(':') + number_of(t->method);
+        return number_of(e);
+    }
+    // Plain ids in numeric order, before the transition names in text order.
+    static bool key_less(const QString& a, const QString& b) {
+        bool a_number = false;
+        bool b_number = false;
+        const qlonglong x = a.toLongLong(&a_number);
+        const qlonglong y = b.toLongLong(&b_number);
+        if (a_number != b_number) return a_number;
+        return a_number ? x < y : a < b;
+    }
+    static QString text(const QString& s) {
+        return s.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    static QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+    template <class L>
+    static QString ids(const L& list) {
+        QStringList parts;
+        for (auto* e : list) parts << id_of(e);
+        std::sort(parts.begin(), parts.end(), key_less);
+        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+
+private:
+    std::set<const MM_ELEMENT*> seen_;
+    std::vector<const MM_ELEMENT*> todo_;
+    std::map<const MM_ELEMENT*, QString> lines_;
+
+    struct LINE {
+        QStringList parts;
+        void add(const char* key, const QString& value) { parts << QString::fromLatin1(key) + QLatin1Char('=') + value; }
+    };
+
+    template <class L>
+    void list(LINE& l, const char* key, const L& v) {
+        l.add(key, ids(v));
+        reach_all(v);
+    }
+    void ref(LINE& l, const char* key, const MM_ELEMENT* e) {
+        l.add(key, id_of(e));
+        reach(e);
+    }
+
+    void describe(const MM_ELEMENT* e) {
+        LINE l;
+        l.parts << id_of(e) << e->type_name() << text(e->name());
+        if (auto* c = mm_as<MM_CONSTRAINABLE_ELEMENT>(e)) list(l, "has_constraints", c->has_constraints);
+        if (auto* d = mm_as<MM_DATATYPE>(e)) list(l, "is_type_of", d->is_type_of);
+        if (auto* o = mm_as<MM_OBJECT_TYPE>(e)) {
+            l.add("constraints", text(o->constraints));
+            l.add("description", text(o->description));
+            list(l, "method_list", o->method_list);
+            list(l, "master_list", o->master_list);
+            list(l, "dependent_list", o->dependent_list);
+            list(l, "has_attributes", o->has_attributes);
+            list(l, "super_type_list", o->super_type_list);
+            list(l, "sub_type_list", o->sub_type_list);
+            list(l, "fsm_list", o->fsm_list);
+            l.add("specialisation_total", flag(o->specialisation_total));
+        }
+        if (auto* ev = mm_as<MM_EVENT>(e)) {
+            l.add("description", text(ev->description));
+            list(l, "owned_methods", ev->owned_methods);
+            list(l, "l_attributes", ev->l_attributes);
+            list(l, "methods", ev->methods);
+            list(l, "specialisations", ev->specialisations);
+            list(l, "aliases", ev->aliases);
+            l.add("computer_added", flag(ev->computer_added));
+        }
+        if (auto* a = mm_as<MM_ALIAS>(e)) {
+            list(l, "aliased_methods", a->aliased_methods);
+            ref(l, "event", a->event);
+        }
+        if (auto* s = mm_as<MM_SPECIALISATION>(e)) {
+            ref(l, "event", s->event);
+            ref(l, "specialised_method", s->specialised_method);
+            ref(l, "inheritance", s->inheritance);
+        }
+        if (auto* d = mm_as<MM_DEPENDENCY>(e)) {
+            list(l, "acquired_methods", d->acquired_methods);
+            ref(l, "master", d->master);
+            ref(l, "dependent", d->dependent);
+            l.add("cardinality", QString::number(d->cardinality()));
+        }
+        if (auto* i = mm_as<MM_INHERITANCE>(e)) {
+            list(l, "inherited_methods", i->inherited_methods);
+            ref(l, "super_type", i->super_type);
+            ref(l, "sub_type", i->sub_type);
+        }
+        if (auto* a = mm_as<MM_ATTRIBUTE>(e)) {
+            ref(l, "datatype", a->datatype);
+            ref(l, "mm_element", a->mm_element);
+            l.add("description", text(a->description));
+            l.add("validation_rule", text(a->validation_rule));
+        }
+        if (auto* a = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(e)) l.add("implementation", text(a->implementation));
+        if (auto* c = mm_as<MM_CONSTRAINT>(e)) ref(l, "mm_element", c->mm_element);
+        if (auto* c = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
+            list(l, "primary_path", c->primary_path);
+            list(l, "alternate_path", c->alternate_path);
+            list(l, "method_list", c->method_list);
+        }
+        if (auto* f = mm_as<MM_ROLE_FSM>(e)) {
+            list(l, "state_list", f->state_list);
+            ref(l, "o_type", f->o_type);
+            l.add("not_used_events", text(f->not_used_events));
+            l.add("is_default_fsm", flag(f->is_default_fsm));
+            l.add("is_calculated_fsm", flag(f->is_calculated_fsm));
+        }
+        if (auto* s = mm_as<MM_STATE>(e)) {
+            list(l, "transition_list", s->transition_list);
+            ref(l, "role_fsm", s->role_fsm);
+            l.add("backward_accessible", flag(s->backward_accessible));
+            l.add("forward_accessible", flag(s->forward_accessible));
+            l.add("has_equivalents", flag(s->has_equivalents));
+            l.add("groupid", QString::number(s->groupid));
+        }
+        if (auto* t = mm_as<MM_TRANSITION>(e)) {
+            ref(l, "from_state", t->from_state);
+            ref(l, "to_state", t->to_state);
+            ref(l, "method", t->method);
+            l.add("non_determinism", flag(t->non_determinism));
+        }
+        if (auto* m = mm_as<MM_METHOD>(e)) {
+            list(l, "acquired_methods", m->acquired_methods);
+            list(l, "inherited_methods", m->inherited_methods);
+            list(l, "has_attributes", m->has_attributes);
+            list(l, "transition_list", m->transition_list);
+            l.add("precondition", text(m->precondition));
+            l.add("implementation", text(m->implementation));
+            l.add("postcondition", text(m->postcondition));
+            l.add("type", QString(QLatin1Char(m->type)));
+            l.add("computed", flag(m->computed));
+            l.add("is_disabled", flag(m->is_disabled));
+            ref(l, "for_event", m->for_event());
+            ref(l, "in_o_type", m->in_o_type());
+        }
+        if (auto* m = mm_as<MM_ACQUIRED_METHOD>(e)) {
+            ref(l, "via_method", m->via_method);
+            ref(l, "via_dependency", m->via_dependency);
+            ref(l, "aliased_method", m->aliased_method);
+            l.add("alias_name", text(m->alias_name));
+            ref(l, "constraint", m->constraint);
+        }
+        if (auto* m = mm_as<MM_INHERITED_METHOD>(e)) {
+            ref(l, "via_method", m->via_method);
+            ref(l, "via_inheritance", m->via_inheritance);
+            ref(l, "specialised_method", m->specialised_method);
+        }
+        if (auto* m = mm_as<MM_SPECIALISED_METHOD>(e)) {
+            ref(l, "specialisation", m->specialisation());
+            ref(l, "inherited_method", m->inherited_method);
+        }
+        if (auto* m = mm_as<MM_ALIASED_METHOD>(e)) {
+            ref(l, "alias", m->alias());
+            ref(l, "acquired_method", m->acquired_method);
+        }
+        lines_[e] = l.parts.join(QLatin1Char(' '));
+    }
+};
+
+}  // namespace model_dump_detail
+
+// The canonical text of the model database (see above).
+inline QString dump_model(const MM_DB& db) {
+    using model_dump_detail::DUMPER;
+    DUMPER d;
+    QStringList head;
+    auto add = [&](const char* key, const auto& list) {
+        head << QString::fromLatin1(key) + QStringLiteral(": ") + DUMPER::ids(list);
+        d.reach_all(list);
+    };
+    add("datatype_list", db.datatype_list);
+    add("o_type_list", db.o_type_list);
+    add("dependency_list", db.dependency_list);
+    add("comment_list", db.comment_list);
+    add("event_list", db.event_list);
+    add("method_list", db.method_list);
+    if (db.computed_method_list)
+        add("computed_method_list", *db.computed_method_list);
+    else
+        head << QStringLiteral("computed_method_list: <none>");
+    add("attribute_list", db.attribute_list);
+    add("inheritance_list", db.inheritance_list);
+    add("role_fsm_list", db.role_fsm_list);
+    add("constraint_list", db.constraint_list);
+    return head.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + d.run();
+}
