@@ -12,7 +12,9 @@ namespace {
 // Runs the delete command D on the element, as a command of no history.
 template <class D, class E>
 void run_delete(MAIN_EVH* main_evh, E* element) {
-    COMMAND::make<D>(main_evh, element, false)->execute();
+    D* remove = COMMAND::make<D>(main_evh, element, false);
+    remove->restoring = true;
+    remove->execute();
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ void AA_ADD::take_back() {
 
 void AA_STATE::add_to_model() {
     MM_STATE* e = state();
-    if (!e || !AT_STATE(mm_db, error, e).add_allowed()) return;
+    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
     if (e->role_fsm) append(e->role_fsm->state_list, e);
 }
 
@@ -63,7 +65,7 @@ void AA_STATE::undo_by_delete() {
 
 void AA_FINAL_STATE::add_to_model() {
     MM_FINAL_STATE* e = state();
-    if (!e || !AT_STATE(mm_db, error, e).add_allowed()) return;
+    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
     if (e->role_fsm) append(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
 }
 
@@ -74,7 +76,7 @@ void AA_FINAL_STATE::undo_by_delete() {
 void AA_INITIAL_STATE::add_to_model() {
     MM_INITIAL_STATE* e = state();
     if (!e) return;
-    AT_INITIAL_STATE(mm_db, error, e).check_first_state();
+    AT_INITIAL_STATE(mm_db, rule_error(), e).check_first_state();
     if (!error->no_error()) return;
     if (e->role_fsm) append(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
 }
@@ -86,7 +88,7 @@ void AA_INITIAL_STATE::undo_by_delete() {
 void AA_ROLE_FSM::add_to_model() {
     MM_ROLE_FSM* e = role_fsm();
     if (!e) return;
-    AT_ROLE_FSM(mm_db, error, e).check_name(e->name());
+    AT_ROLE_FSM(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
     if (e->o_type) append(e->o_type->fsm_list, e);
     append(mm_db->role_fsm_list, e);
@@ -99,7 +101,7 @@ void AA_ROLE_FSM::undo_by_delete() {
 void AA_TRANSITION::add_to_model() {
     MM_TRANSITION* e = transition();
     if (!e) return;
-    AT_TRANSITION(mm_db, error, e).check_states();
+    AT_TRANSITION(mm_db, rule_error(), e).check_states();
     if (!error->no_error()) return;
     if (e->from_state) append(e->from_state->transition_list, e);
     // A transition from a state to itself is in that state's list once.
@@ -116,7 +118,8 @@ void AA_TRANSITION::undo_by_delete() {
 
 void AA_DEPENDENCY::add_to_model() {
     MM_DEPENDENCY* e = dependency();
-    if (!e || !AT_DEPENDENCY(mm_db, error, e).add_allowed()) return;
+    if (!e) return;
+    if (!answer(AT_DEPENDENCY(mm_db, rule_error(), e).add_allowed())) return;
     append(mm_db->dependency_list, e);
     if (e->master) append(e->master->dependent_list, e);
     if (e->dependent) append(e->dependent->master_list, e);
@@ -129,7 +132,7 @@ void AA_DEPENDENCY::undo_by_delete() {
 void AA_INHERITANCE::add_to_model() {
     MM_INHERITANCE* e = inheritance();
     if (!e) return;
-    AT_INHERITANCE test(mm_db, error, e);
+    AT_INHERITANCE test(mm_db, rule_error(), e);
     test.check_single_inheritance();
     test.check_loops();
     if (!error->no_error()) return;
@@ -145,7 +148,7 @@ void AA_INHERITANCE::undo_by_delete() {
 void AA_ATTRIBUTE::add_to_model() {
     MM_ATTRIBUTE* e = attribute();
     if (!e) return;
-    AT_ATTRIBUTE(mm_db, error, e).check_name(e->name());
+    AT_ATTRIBUTE(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
     append(mm_db->attribute_list, e);
     if (e->datatype) append(e->datatype->is_type_of, e);
@@ -164,7 +167,7 @@ void AA_ATTRIBUTE::undo_by_delete() {
 void AA_CONSTRAINT::add_to_model() {
     MM_CONSTRAINT* e = constraint();
     if (!e) return;
-    AT_CONSTRAINT test(mm_db, error, e);
+    AT_CONSTRAINT test(mm_db, rule_error(), e);
     append(mm_db->constraint_list, e);
     if (auto* constrained = mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element))
         append(constrained->has_constraints, e);
@@ -181,7 +184,7 @@ void AA_CONSTRAINT::undo_by_delete() {
 void AA_COMMENT::add_to_model() {
     MM_COMMENT* e = comment();
     if (!e) return;
-    AT_COMMENT(mm_db, error, e).check_name(e->name());
+    AT_COMMENT(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
     append(mm_db->comment_list, e);
 }
@@ -195,7 +198,7 @@ void AA_COMMENT::undo_by_delete() {
 
 void AA_DATATYPE::add_to_model() {
     MM_DATATYPE* e = datatype();
-    if (!e || !AT_DATATYPE(mm_db, error, e).add_allowed()) return;
+    if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).add_allowed())) return;
     append(mm_db->datatype_list, e);
 }
 
@@ -206,7 +209,7 @@ void AA_DATATYPE::undo_by_delete() {
 void AA_O_TYPE::add_to_model() {
     MM_OBJECT_TYPE* e = o_type();
     if (!e) return;
-    AT_O_TYPE(mm_db, error, e).check_name(e->name());
+    AT_O_TYPE(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
     append(mm_db->o_type_list, e);
     append(mm_db->datatype_list, static_cast<MM_DATATYPE*>(e));
@@ -221,7 +224,7 @@ void AA_O_TYPE::undo_by_delete() {
 
 void AA_EVENT::add_to_model() {
     MM_EVENT* e = event();
-    if (!e || !AT_EVENT(mm_db, error, e).add_allowed()) return;
+    if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).add_allowed())) return;
     append(mm_db->event_list, e);
 }
 
@@ -231,7 +234,7 @@ void AA_EVENT::undo_by_delete() {
 
 void AA_SPECIALISATION::add_to_model() {
     MM_SPECIALISATION* e = specialisation();
-    if (!e || !AT_SPECIALISATION(mm_db, error, e).add_allowed()) return;
+    if (!e || !answer(AT_SPECIALISATION(mm_db, rule_error(), e).add_allowed())) return;
     append(mm_db->event_list, static_cast<MM_EVENT*>(e));
     if (e->event) append(e->event->specialisations, e);
 }
@@ -243,7 +246,7 @@ void AA_SPECIALISATION::undo_by_delete() {
 void AA_ALIAS::add_to_model() {
     MM_ALIAS* e = alias();
     if (!e) return;
-    AT_ALIAS(mm_db, error, e).check_name(e->name());
+    AT_ALIAS(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
     append(mm_db->event_list, static_cast<MM_EVENT*>(e));
     if (e->event) append(e->event->aliases, e);
@@ -290,7 +293,7 @@ void AA_METHOD::add_computed(MM_METHOD* e) {
 void AA_OWNED_METHOD::add_to_model() {
     MM_OWNED_METHOD* e = owned_method();
     if (!e) return;
-    AT_OWNED_METHOD test(mm_db, error, e);
+    AT_OWNED_METHOD test(mm_db, rule_error(), e);
     if (e->computed) {
         add_computed(e);
         return;
@@ -309,7 +312,7 @@ void AA_OWNED_METHOD::undo_by_delete() {
 void AA_ACQUIRED_METHOD::add_to_model() {
     MM_ACQUIRED_METHOD* e = acquired_method();
     if (!e) return;
-    AT_ACQUIRED_METHOD test(mm_db, error, e);
+    AT_ACQUIRED_METHOD test(mm_db, rule_error(), e);
     if (e->computed) {
         add_computed(e);
         return;
@@ -331,7 +334,7 @@ void AA_ACQUIRED_METHOD::undo_by_delete() {
 void AA_ALIASED_METHOD::add_to_model() {
     MM_ALIASED_METHOD* e = aliased_method();
     if (!e) return;
-    AT_ALIASED_METHOD test(mm_db, error, e);
+    AT_ALIASED_METHOD test(mm_db, rule_error(), e);
     if (e->computed) {
         add_computed(e);
         return;
@@ -348,7 +351,7 @@ void AA_ALIASED_METHOD::undo_by_delete() {
 void AA_SPECIALISED_METHOD::add_to_model() {
     MM_SPECIALISED_METHOD* e = specialised_method();
     if (!e) return;
-    AT_SPECIALISED_METHOD test(mm_db, error, e);
+    AT_SPECIALISED_METHOD test(mm_db, rule_error(), e);
     if (e->computed) {
         add_computed(e);
         return;
@@ -367,7 +370,7 @@ void AA_SPECIALISED_METHOD::undo_by_delete() {
 void AA_INHERITED_METHOD::add_to_model() {
     MM_INHERITED_METHOD* e = inherited_method();
     if (!e) return;
-    AT_INHERITED_METHOD test(mm_db, error, e);
+    AT_INHERITED_METHOD test(mm_db, rule_error(), e);
     if (e->computed) {
         add_computed(e);
         return;

@@ -28,6 +28,27 @@ public:
     virtual void add_to_model() = 0;
     virtual void undo_by_delete() = 0;
 
+    // Set when the add takes back a deletion: the element returns to a model
+    // in which it stood before, so the rule tests are not asked again. The
+    // elements of a deletion come back one by one, and a rule asked on the
+    // way can refuse a state that the whole model never was in.
+    bool restoring = false;
+
+protected:
+    // Where the rule tests report: the shared status, or, while restoring,
+    // a status of the command's own that nobody reads.
+    MM_ERROR* rule_error() {
+        if (!restoring) return error;
+        scratch_error_.reset();
+        return &scratch_error_;
+    }
+    bool answer(bool allowed) const { return restoring || allowed; }
+
+private:
+    MM_ERROR scratch_error_{QString(), nullptr, QString()};
+
+public:
+
 protected:
     // Appends e at the end of the list unless the list already holds it.
     // True when it was appended; the append is remembered for take_back.

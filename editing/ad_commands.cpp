@@ -12,7 +12,9 @@ namespace {
 // Runs the add command A on the element, as a command of no history.
 template <class A, class E>
 void run_add(MAIN_EVH* main_evh, E* element) {
-    COMMAND::make<A>(main_evh, element, false)->execute();
+    A* add = COMMAND::make<A>(main_evh, element, false);
+    add->restoring = true;
+    add->execute();
 }
 
 // Takes the first occurrence of e out of the list; nothing when absent.
@@ -69,7 +71,7 @@ void AD_DELETE::delete_default_transitions(MM_METHOD* e) {
 
 void AD_STATE::remove_from_model() {
     MM_STATE* e = state();
-    if (!e || !AT_STATE(mm_db, error, e).delete_allowed()) return;
+    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
     if (e->role_fsm) drop(e->role_fsm->state_list, e);
 }
 
@@ -79,7 +81,7 @@ void AD_STATE::undo_by_add() {
 
 void AD_FINAL_STATE::remove_from_model() {
     MM_FINAL_STATE* e = state();
-    if (!e || !AT_STATE(mm_db, error, e).delete_allowed()) return;
+    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
     if (e->role_fsm) drop(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
 }
 
@@ -90,7 +92,7 @@ void AD_FINAL_STATE::undo_by_add() {
 void AD_INITIAL_STATE::remove_from_model() {
     MM_INITIAL_STATE* e = state();
     if (!e) return;
-    AT_INITIAL_STATE(mm_db, error, e).check_delete();
+    AT_INITIAL_STATE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     if (e->role_fsm) drop(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
 }
@@ -128,7 +130,7 @@ void AD_TRANSITION::undo_by_add() {
 void AD_DEPENDENCY::remove_from_model() {
     MM_DEPENDENCY* e = dependency();
     if (!e) return;
-    AT_DEPENDENCY(mm_db, error, e).check_delete();
+    AT_DEPENDENCY(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->dependency_list, e);
     if (e->master) drop(e->master->dependent_list, e);
@@ -142,7 +144,7 @@ void AD_DEPENDENCY::undo_by_add() {
 void AD_INHERITANCE::remove_from_model() {
     MM_INHERITANCE* e = inheritance();
     if (!e) return;
-    AT_INHERITANCE(mm_db, error, e).check_delete();
+    AT_INHERITANCE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->inheritance_list, e);
     if (e->super_type) drop(e->super_type->sub_type_list, e);
@@ -156,7 +158,7 @@ void AD_INHERITANCE::undo_by_add() {
 void AD_ATTRIBUTE::remove_from_model() {
     MM_ATTRIBUTE* e = attribute();
     if (!e) return;
-    AT_ATTRIBUTE(mm_db, error, e).check_delete();
+    AT_ATTRIBUTE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->attribute_list, e);
     if (e->datatype) drop(e->datatype->is_type_of, e);
@@ -170,7 +172,7 @@ void AD_ATTRIBUTE::undo_by_add() {
 void AD_CONSTRAINT::remove_from_model() {
     MM_CONSTRAINT* e = constraint();
     if (!e) return;
-    AT_CONSTRAINT test(mm_db, error, e);
+    AT_CONSTRAINT test(mm_db, rule_error(), e);
     drop(mm_db->constraint_list, e);
     if (auto* constrained = mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element)) drop(constrained->has_constraints, e);
     if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
@@ -186,7 +188,7 @@ void AD_CONSTRAINT::undo_by_add() {
 void AD_COMMENT::remove_from_model() {
     MM_COMMENT* e = comment();
     if (!e) return;
-    AT_COMMENT(mm_db, error, e).check_delete();
+    AT_COMMENT(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->comment_list, e);
 }
@@ -200,7 +202,7 @@ void AD_COMMENT::undo_by_add() {
 
 void AD_DATATYPE::remove_from_model() {
     MM_DATATYPE* e = datatype();
-    if (!e || !AT_DATATYPE(mm_db, error, e).delete_allowed()) return;
+    if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).delete_allowed())) return;
     drop(mm_db->datatype_list, e);
 }
 
@@ -211,7 +213,7 @@ void AD_DATATYPE::undo_by_add() {
 void AD_O_TYPE::remove_from_model() {
     MM_OBJECT_TYPE* e = o_type();
     if (!e) return;
-    AT_O_TYPE(mm_db, error, e).check_delete();
+    AT_O_TYPE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->o_type_list, e);
     drop(mm_db->datatype_list, static_cast<MM_DATATYPE*>(e));
@@ -223,7 +225,7 @@ void AD_O_TYPE::undo_by_add() {
 
 void AD_EVENT::remove_from_model() {
     MM_EVENT* e = event();
-    if (!e || !AT_EVENT(mm_db, error, e).delete_allowed()) return;
+    if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).delete_allowed())) return;
     drop(mm_db->event_list, e);
 }
 
@@ -234,7 +236,7 @@ void AD_EVENT::undo_by_add() {
 void AD_SPECIALISATION::remove_from_model() {
     MM_SPECIALISATION* e = specialisation();
     if (!e) return;
-    AT_SPECIALISATION(mm_db, error, e).check_delete();
+    AT_SPECIALISATION(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
     drop(mm_db->event_list, static_cast<MM_EVENT*>(e));
     if (e->event) drop(e->event->specialisations, e);
@@ -260,7 +262,7 @@ void AD_ALIAS::undo_by_add() {
 
 bool AD_METHOD::delete_allowed(MM_METHOD* e) {
     if (e->computed) return false;
-    AT_METHOD(mm_db, error, e).check_delete();
+    AT_METHOD(mm_db, rule_error(), e).check_delete();
     return error->no_error();
 }
 

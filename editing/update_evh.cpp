@@ -19,6 +19,48 @@ public:
     }
 };
 
+// Switches a method, and every method acquired or inherited from it, on or
+// off: one command, so that Undo and Redo give every flag back.
+class AM_METHOD_DISABLED : public ATOMIC_COMMAND {
+public:
+    AM_METHOD_DISABLED(MAIN_EVH* evh, MM_METHOD* method, bool is_new, bool disabled)
+        : ATOMIC_COMMAND(evh, method, is_new), disabled_(disabled) {
+        collect(method);
+    }
+    void do_execute() override {
+        for (const CHANGE& c : changes_) {
+            c.method->is_disabled = disabled_;
+            main_evh->announce_modify(c.method);
+        }
+    }
+    void do_undo() override {
+        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+            it->method->is_disabled = it->was_disabled;
+            main_evh->announce_modify(it->method);
+        }
+    }
+    QString description() const override {
+        return (disabled_ ? QStringLiteral("Disable ") : QStringLiteral("Enable ")) + mm_element->type_name() +
+               QLatin1Char(' ') + mm_element->display_name();
+    }
+
+private:
+    struct CHANGE {
+        MM_METHOD* method;
+        bool was_disabled;
+    };
+    void collect(MM_METHOD* m) {
+        if (!m) return;
+        for (const CHANGE& c : changes_)
+            if (c.method == m) return;  // a damaged model may derive a method twice
+        changes_.push_back({m, m->is_disabled});
+        for (MM_ACQUIRED_METHOD* a : m->acquired_methods) collect(a);
+        for (MM_INHERITED_METHOD* i : m->inherited_methods) collect(i);
+    }
+    bool disabled_;
+    std::vector<CHANGE> changes_;
+};
+
 template <class C, class G, class V>
 void run(MAIN_EVH* evh, G* element, V value) {
     COMMAND::make<C>(evh, element, true, value)->execute();
@@ -113,8 +155,6 @@ void UPDATE_EVH::change_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, c
 
 void UPDATE_EVH::set_method_disabled(MM_METHOD* method, bool disabled) {
     if (!method) return;
-    method->is_disabled = disabled;
-    parent->announce_modify(method);
-    for (MM_ACQUIRED_METHOD* acquired : method->acquired_methods) set_method_disabled(acquired, disabled);
-    for (MM_INHERITED_METHOD* inherited : method->inherited_methods) set_method_disabled(inherited, disabled);
+    // The flags of computed copies stay out of the history, as the copies do.
+    COMMAND::make<AM_METHOD_DISABLED>(parent, method, !method->computed, disabled)->execute();
 }

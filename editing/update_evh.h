@@ -42,7 +42,8 @@ public:
     void modify_method_type(MM_METHOD* method, char new_type, bool confirmed);
 
     // Sets the method's disabled flag and announces it, then does the same
-    // for every method acquired or inherited from it. Not a command.
+    // for every method acquired or inherited from it, as one command of the
+    // history (of the open group, when one is open).
     void set_method_disabled(MM_METHOD* method, bool disabled);
 
 private:

@@ -361,7 +361,12 @@ TEST(HandlersDisable, AnnouncesTheMethodAndEveryDerivedMethodParentFirst) {
     h.update().set_method_disabled(m, true);
     EXPECT_EQ(h.heard("modify:"), (std::vector<MM_ELEMENT*>{m, in_b, in_a}));
     EXPECT_TRUE(m->is_disabled && in_b->is_disabled && in_a->is_disabled);
-    EXPECT_TRUE(h.history().is_empty());
+    // One step of the history: Undo gives every flag back, Redo takes it again.
+    EXPECT_EQ(h.history().count(), 1);
+    h.window.undo(h.db.get());
+    EXPECT_FALSE(m->is_disabled || in_b->is_disabled || in_a->is_disabled);
+    h.window.redo(h.db.get());
+    EXPECT_TRUE(m->is_disabled && in_b->is_disabled && in_a->is_disabled);
     h.update().set_method_disabled(m, false);
     EXPECT_FALSE(m->is_disabled || in_b->is_disabled || in_a->is_disabled);
 }

@@ -1,0 +1,55 @@
+// The cost of deleting an object type with everything that goes with it, as
+// the number of its dependents grows: each dependent owns a method, which the
+// master acquired along its dependency.
+#include "editing/create_evh.h"
+#include "editing/delete_evh.h"
+#include "fake_ports.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct MASTER_WITH_DEPENDENTS {
+    ENGINE_FIXTURE engine;
+    MM_OBJECT_TYPE* master = nullptr;
+
+    explicit MASTER_WITH_DEPENDENTS(int dependents) {
+        engine.window.options->set_option_auto_propagation(true);
+        CREATE_EVH& create = *engine.evh->create_evh;
+        create.create_o_type(0, "Master", "cr_Master", "end_Master");
+        master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+        for (int i = 0; i < dependents; ++i) {
+            const QString name = QStringLiteral("Dependent%1").arg(i);
+            create.create_o_type(0, name, "cr_" + name, "end_" + name);
+            auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+            MM_EVENT* event = create.add_event(0, "use_" + name, true);
+            create.create_owned_method(0, 'M', event, dependent);
+            create.create_dependency(0, master, dependent, 2, "has" + name);
+        }
+    }
+};
+
+void delete_master(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::int64_t deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<MASTER_WITH_DEPENDENTS>(n);
+        const int before = model->engine.db->method_list.count() + model->engine.db->dependency_list.count();
+        state.ResumeTiming();
+
+        model->engine.evh->delete_evh->delete_element(model->master, true, true);
+
+        state.PauseTiming();
+        if (model->engine.db->o_type_list.has(model->master)) state.SkipWithError("the master was not deleted");
+        deleted += before - model->engine.db->method_list.count() - model->engine.db->dependency_list.count();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(deleted);  // methods and dependencies deleted
+    state.SetComplexityN(n);
+}
+
+}  // namespace
+
+BENCHMARK(delete_master)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
