@@ -449,7 +449,17 @@ TEST(AddDeleteMethod, OwnedMethodGoesAtTheEndOfItsListsAndGetsItsDefaultTransiti
     EXPECT_TRUE(f->state_list.i_th(2)->transition_list.is_empty());
     fx.redo();
     at_end();
-    EXPECT_EQ(m->transition_list.count(), 1);
+    // Redo gives the method back the very transition it had.
+    ASSERT_EQ(m->transition_list.count(), 1);
+    EXPECT_EQ(m->transition_list.first(), t);
+
+    // So does the undo of its deletion, and never a second one.
+    fx.run<AD_OWNED_METHOD>(m);
+    EXPECT_TRUE(m->transition_list.is_empty());
+    fx.undo();
+    ASSERT_EQ(m->transition_list.count(), 1);
+    EXPECT_EQ(m->transition_list.first(), t);
+    EXPECT_EQ(f->state_list.i_th(1)->transition_list.count(), 1);
 }
 
 // A machine the user drew comes first; the default one holds the default
