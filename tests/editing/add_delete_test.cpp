@@ -484,7 +484,7 @@ TEST(AddDeleteMethod, DefaultTransitionsLiveInTheDefaultMachineOnly) {
     fx.run<AD_OWNED_METHOD>(m);
     EXPECT_EQ(fx.dump(), before);  // no transition left behind
     EXPECT_EQ(fx.history().count(), 2);
-    fx.undo();                     // a fresh default transition
+    fx.undo();                     // the transition comes back with the method
     ASSERT_EQ(m->transition_list.count(), 1);
     EXPECT_EQ(m->transition_list.first()->from_state->role_fsm, dflt);
     fx.redo();

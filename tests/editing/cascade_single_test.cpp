@@ -34,14 +34,8 @@ struct ENGINE : ENGINE_FIXTURE {
     }
     static MM_STATE* state(MM_ROLE_FSM* f, const QString& name) { return f->state_list.first_named(name); }
 
-    QStringList captions() {
-        QStringList out;
-        for (COMMAND* c : history()) out << c->description();
-        return out;
-    }
     QString dump() { return dump_model(*db); }
-    // The dump with the ids of the methods' transitions blanked: undoing the
-    // deletion of a method gives it a fresh default transition.
+    // The dump with the ids of the methods' transitions blanked.
     QString dump_but_transition_ids() {
         QString text = dump();
         for (MM_METHOD* m : db->method_list)

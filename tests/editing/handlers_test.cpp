@@ -59,14 +59,10 @@ struct HANDLERS : ENGINE_FIXTURE {
         observer.log.clear();
         observer.elements.clear();
     }
-    QStringList captions() {
-        QStringList out;
-        for (COMMAND* c : history()) out << c->description();
-        return out;
-    }
     QString dump() { return dump_model(*db); }
-    // The model as the user sees it: the same after an Undo that gave a
-    // method a fresh default transition in place of the one it lost.
+    // The model as the user sees it: its object types with their machines,
+    // states and attributes, its methods with their transitions, events and
+    // dependencies.
     QStringList shape() {
         QStringList out;
         for (MM_OBJECT_TYPE* o : db->o_type_list) {

@@ -163,13 +163,7 @@ TEST(LoopTests, NewInheritanceCountsBelowItsSuperType) {
 TEST(LoopTests, DeepDiamondLattice) {
     // 60 layers of two object types, each the dependent of both above it.
     MODEL_BUILDER b;
-    std::vector<O_TYPES> layers;
-    for (int k = 0; k < 60; ++k) {
-        layers.push_back({b.o_type(QStringLiteral("L%1a").arg(k)), b.o_type(QStringLiteral("L%1b").arg(k))});
-        if (k > 0)
-            for (MM_OBJECT_TYPE* dependent : layers[k])
-                for (MM_OBJECT_TYPE* master : layers[k - 1]) b.dependency(master, dependent);
-    }
+    const std::vector<O_TYPES> layers = b.diamond_lattice(60);
     MM_OBJECT_TYPE* bottom = layers.back()[0];
     MM_OBJECT_TYPE* top = layers.front()[0];
     EXPECT_TRUE(new_dependency(b, bottom, b.o_type("Fresh"))->is_loop_free());

@@ -326,13 +326,7 @@ TEST(ObjectTypeQueries, DeepDiamondLatticeStaysSmall) {
     // 60 layers of two object types, each the dependent of both above it: the
     // paths from the bottom number 2^59.
     MODEL_BUILDER b;
-    std::vector<O_TYPES> layers;
-    for (int k = 0; k < 60; ++k) {
-        layers.push_back({b.o_type(QStringLiteral("L%1a").arg(k)), b.o_type(QStringLiteral("L%1b").arg(k))});
-        if (k > 0)
-            for (MM_OBJECT_TYPE* dependent : layers[k])
-                for (MM_OBJECT_TYPE* master : layers[k - 1]) b.dependency(master, dependent);
-    }
+    const std::vector<O_TYPES> layers = b.diamond_lattice(60);
     // Its own two, then the four between each pair of layers above.
     EXPECT_EQ(layers.back()[0]->all_master_dependencies().size(), 2u + 4u * 58u);
     EXPECT_EQ(layers.front()[0]->dependents_closure(nullptr).size(), 2u * 59u);

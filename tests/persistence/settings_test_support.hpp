@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qt_print.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -7,11 +9,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace torvale::test {
 

@@ -1,11 +1,13 @@
 // Scripted stand-ins for the main window, the dialogs and the observers.
 #pragma once
 
+#include "editing/command.h"
 #include "editing/event_dispatcher.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
 #include "qt_print.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -155,4 +157,10 @@ struct ENGINE_FIXTURE {
     }
     MM_ERROR& error() { return *evh->error; }
     COMMAND_LIST& history() { return *db->command_list; }
+    // The descriptions of the history's entries, first to last.
+    QStringList captions() {
+        QStringList out;
+        for (COMMAND* c : history()) out << c->description();
+        return out;
+    }
 };

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class MODEL_BUILDER {
     std::unique_ptr<MM_DB> own_db_;
@@ -151,6 +152,19 @@ public:
         o->add_constraint(c);
         c->attach_to_methods();
         return c;
+    }
+
+    // A layered diamond lattice: each layer holds two object types, and each
+    // object type of a layer is the dependent of both of the layer above.
+    std::vector<std::vector<MM_OBJECT_TYPE*>> diamond_lattice(int layers) {
+        std::vector<std::vector<MM_OBJECT_TYPE*>> out;
+        for (int k = 0; k < layers; ++k) {
+            out.push_back({o_type(QStringLiteral("L%1a").arg(k)), o_type(QStringLiteral("L%1b").arg(k))});
+            if (k > 0)
+                for (MM_OBJECT_TYPE* dependent : out[static_cast<std::size_t>(k)])
+                    for (MM_OBJECT_TYPE* master : out[static_cast<std::size_t>(k - 1)]) dependency(master, dependent);
+        }
+        return out;
     }
 
 private:

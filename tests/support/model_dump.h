@@ -10,8 +10,7 @@
 // still referred to shows up too, so dangling references are visible.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
-// of its id: the default transition a method gets each time it enters the
-// model is a new object with a new id, and the model is the same.
+// of its id, so that the dump shows the state machines as the user sees them.
 #pragma once
 
 #include "mm_db.h"
