@@ -123,3 +123,25 @@ void WINDOW_KEEPER::open_element_window(QObject* window, MM_ELEMENT* element) {
         open_fsm_dialog(window, f);
     }
 }
+
+// ---------------------------------------------------------------------------
+
+const QString& EXIT_DIALOG_NAMES::dialog_title() {
+    static const QString s = QStringLiteral("TORVALE");
+    return s;
+}
+
+const QString& EXIT_DIALOG_NAMES::yes_label() {
+    static const QString s = QStringLiteral("Yes");
+    return s;
+}
+
+const QString& EXIT_DIALOG_NAMES::no_label() {
+    static const QString s = QStringLiteral("No");
+    return s;
+}
+
+const QString& EXIT_DIALOG_NAMES::cancel_label() {
+    static const QString s = QStringLiteral("Cancel");
+    return s;
+}

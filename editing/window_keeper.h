@@ -4,6 +4,7 @@
 #include "model/mm_elements.h"
 
 #include <QObject>
+#include <QString>
 
 #include <utility>
 #include <vector>
@@ -73,4 +74,14 @@ private:
     MAIN_EVH* handler();
 
     std::vector<std::pair<const MM_ELEMENT*, ELEMENT_WINDOW*>> open_windows_;
+};
+
+// The fixed texts of the question whether to save the project (on New, Open
+// and Exit). Each is made once and shared.
+class EXIT_DIALOG_NAMES {
+public:
+    static const QString& dialog_title();
+    static const QString& yes_label();
+    static const QString& no_label();
+    static const QString& cancel_label();
 };

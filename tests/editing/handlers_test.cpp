@@ -723,3 +723,11 @@ TEST(HandlersWindows, NewAndOpenCloseEveryWindow) {
     EXPECT_EQ(w.windows_of(w.o).size(), 2u);
     w.evh->set_mm_db(w.db.get());
 }
+
+TEST(HandlersWindows, SaveQuestionTextsAreFixedAndShared) {
+    EXPECT_EQ(EXIT_DIALOG_NAMES::dialog_title(), "TORVALE");
+    EXPECT_EQ(EXIT_DIALOG_NAMES::yes_label(), "Yes");
+    EXPECT_EQ(EXIT_DIALOG_NAMES::no_label(), "No");
+    EXPECT_EQ(EXIT_DIALOG_NAMES::cancel_label(), "Cancel");
+    EXPECT_EQ(&EXIT_DIALOG_NAMES::yes_label(), &EXIT_DIALOG_NAMES::yes_label());
+}
