@@ -265,7 +265,7 @@ MM_ELEMENT_LIST AGC_O_TYPE::collect(MM_ELEMENT* e) const {
 
 // ---------------------------------------------------------------------------
 
-const AGC_COLLECTOR* COLLECT_GARBAGE_EVENT::collector_for(const QString& kind_name) {
+const QHash<QString, const AGC_COLLECTOR*>& COLLECT_GARBAGE_EVENT::collectors() {
     static const AGC_ATTRIBUTE attribute;
     static const AGC_METHOD method;
     static const AGC_DATATYPE datatype;
@@ -301,7 +301,11 @@ const AGC_COLLECTOR* COLLECT_GARBAGE_EVENT::collector_for(const QString& kind_na
         t.insert(QStringLiteral("CONSTRAINT"), &constraint);
         return t;
     }();
-    return collectors.value(kind_name, nullptr);
+    return collectors;
+}
+
+const AGC_COLLECTOR* COLLECT_GARBAGE_EVENT::collector_for(const QString& kind_name) {
+    return collectors().value(kind_name, nullptr);
 }
 
 std::optional<MM_ELEMENT_LIST> COLLECT_GARBAGE_EVENT::elements_to_delete(MM_ELEMENT* e) const {

@@ -3,6 +3,7 @@
 
 #include "mm_elements.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -72,6 +73,9 @@ public:
     // The elements that go with e, e first and each once; no value when the
     // kind of e has no collector.
     std::optional<MM_ELEMENT_LIST> elements_to_delete(MM_ELEMENT* e) const;
+    // The collector table: kind name to collector, one collector object per
+    // family of kinds; built on first use and kept for the run.
+    static const QHash<QString, const AGC_COLLECTOR*>& collectors();
     // The collector of a kind name, or null.
     static const AGC_COLLECTOR* collector_for(const QString& kind_name);
 };

@@ -2,10 +2,27 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 int next_internal_id() {
     static int last = 0;
     return ++last;
+}
+
+// The event an alias stands for: its event or, when that is an alias too, the
+// event behind it. Null when the chain breaks off or, in a damaged model, runs
+// in a circle.
+MM_EVENT* aliased_event(const MM_ALIAS* alias) {
+    std::vector<const MM_ALIAS*> passed{alias};
+    MM_EVENT* e = alias->event;
+    while (const auto* a = dynamic_cast<const MM_ALIAS*>(e)) {
+        if (std::find(passed.begin(), passed.end(), a) != passed.end()) return nullptr;
+        passed.push_back(a);
+        e = a->event;
+    }
+    return e;
 }
 }  // namespace
 
@@ -68,20 +85,22 @@ MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id
 MM_KIND_NAME(MM_ALIAS, "ALIAS")
 
 void MM_ALIAS::add_attribute(MM_ATTRIBUTE* a) {
-    if (event) event->add_attribute(a);
+    if (MM_EVENT* e = aliased_event(this)) e->add_attribute(a);
 }
 void MM_ALIAS::remove_attribute(MM_ATTRIBUTE* a) {
-    if (event) event->remove_attribute(a);
+    if (MM_EVENT* e = aliased_event(this)) e->remove_attribute(a);
 }
 std::unique_ptr<MM_ATTRIBUTE> MM_ALIAS::new_attribute(int id_, const QString& name, MM_DATATYPE* datatype) {
-    if (!event) return nullptr;
-    return event->new_attribute(id_, name, datatype);
+    MM_EVENT* e = aliased_event(this);
+    return e ? e->new_attribute(id_, name, datatype) : nullptr;
 }
 const LINKED_LIST_MM<MM_ATTRIBUTE>& MM_ALIAS::event_attributes() const {
-    return event ? event->event_attributes() : l_attributes;
+    const MM_EVENT* e = aliased_event(this);
+    return e ? e->event_attributes() : l_attributes;
 }
 bool MM_ALIAS::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
-    return event && event->has_owned_method_in(o);
+    const MM_EVENT* e = aliased_event(this);
+    return e && e->has_owned_method_in(o);
 }
 
 MM_SPECIALISATION::MM_SPECIALISATION(int id_, const QString& name, MM_EVENT* event_,

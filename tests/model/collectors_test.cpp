@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 MM_ELEMENT_LIST collected(MM_ELEMENT* e) {
@@ -267,6 +269,51 @@ TEST(CollectorsTest, KindsOfAFamilyShareOneCollector) {
     EXPECT_NE(dynamic_cast<const AGC_DATATYPE*>(
                   COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("DATATYPE"))),
               nullptr);
+}
+
+namespace {
+template <class T>
+bool is_a(const AGC_COLLECTOR* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+}  // namespace
+
+// The table holds exactly the kind names of the element families, each row
+// served by one collector of its family's class.
+TEST(CollectorsTest, TableHoldsEveryKindOfTheModel) {
+    struct Row {
+        std::vector<const char*> keys;
+        bool (*is_family)(const AGC_COLLECTOR*);
+    };
+    const Row rows[] = {
+        {{"ATTRIBUTE"}, is_a<AGC_ATTRIBUTE>},
+        {{"METHOD", "ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD", "SPECIALISED METHOD",
+          "ALIASED METHOD"},
+         is_a<AGC_METHOD>},
+        {{"DATATYPE", "PRIMITIVE DATATYPE"}, is_a<AGC_DATATYPE>},
+        {{"DEPENDENCY"}, is_a<AGC_DEPENDENCY>},
+        {{"COMMENT"}, is_a<AGC_COMMENT>},
+        {{"EVENT", "SPECIALISATION", "ALIAS"}, is_a<AGC_EVENT>},
+        {{"INHERITANCE"}, is_a<AGC_INHERITANCE>},
+        {{"OBJECT-TYPE"}, is_a<AGC_O_TYPE>},
+        {{"STATE", "INITIAL-STATE", "FINAL-STATE"}, is_a<AGC_STATE>},
+        {{"ROLE-FSM"}, is_a<AGC_ROLE_FSM>},
+        {{"TRANSITION"}, is_a<AGC_TRANSITION>},
+        {{"CONSTRAINT"}, is_a<AGC_CONSTRAINT>},
+    };
+    const auto& table = COLLECT_GARBAGE_EVENT::collectors();
+    qsizetype keys = 0;
+    for (const Row& r : rows) {
+        const AGC_COLLECTOR* first = table.value(QString::fromLatin1(r.keys.front()), nullptr);
+        for (const char* k : r.keys) {
+            SCOPED_TRACE(k);
+            ++keys;
+            const AGC_COLLECTOR* c = table.value(QString::fromLatin1(k), nullptr);
+            EXPECT_TRUE(c != nullptr && r.is_family(c));
+            EXPECT_EQ(c, first);
+        }
+    }
+    EXPECT_EQ(table.size(), keys);
 }
 
 TEST(CollectorsTest, WithoutDuplicatesKeepsEachAtItsLastPlace) {

@@ -324,6 +324,40 @@ TEST(Events, NewEventsAndAliasLists) {
     EXPECT_TRUE(e->aliases.is_empty());
 }
 
+// An alias of an alias passes its attribute operations on to the event behind
+// both; a ring of aliases, possible only in a damaged model, passes them
+// nowhere and does not recurse without end.
+TEST(Events, AliasOfAnAliasReachesTheEventBehindIt) {
+    MODEL_BUILDER b;
+    auto* o = b.o_type("O");
+    auto* text = b.datatype("Text");
+    auto* e = b.event("cr_O");
+    b.owned(o, e);
+    auto* first = b.alias("make", e);
+    auto* second = b.alias("build", first);
+    auto* attr = b.attribute(second, "a", text);
+    EXPECT_EQ(attr->mm_element, e);
+    EXPECT_TRUE(e->l_attributes.has(attr));
+    EXPECT_TRUE(first->l_attributes.is_empty() && second->l_attributes.is_empty());
+    EXPECT_EQ(&second->event_attributes(), &e->l_attributes);
+    EXPECT_TRUE(second->has_owned_method_in(o));
+    second->remove_attribute(attr);
+    EXPECT_TRUE(e->l_attributes.is_empty());
+
+    first->event = second;  // a ring
+    MM_ALIAS* self = b.alias("self", e);
+    self->event = self;
+    for (MM_ALIAS* a : {first, second, self}) {
+        SCOPED_TRACE(a->name().toStdString());
+        EXPECT_EQ(a->new_attribute(0, "x", text), nullptr);
+        a->add_attribute(attr);
+        a->remove_attribute(attr);
+        EXPECT_EQ(&a->event_attributes(), &a->l_attributes);
+        EXPECT_FALSE(a->has_owned_method_in(o));
+    }
+    EXPECT_TRUE(e->l_attributes.is_empty());
+}
+
 TEST(Dependencies, CardinalityCodes) {
     MM_DEPENDENCY d(1, nullptr, nullptr, 3);
     struct Row {
