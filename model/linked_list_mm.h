@@ -169,14 +169,24 @@ public:
     // The first element (from the start) with that exact name or id, or null;
     // the cursor is left where the search stopped.
     E* first_named(const QString& name) {
-        this->start();
-        search_name(name);
-        return found() ? this->item() : nullptr;
+        if (this->count() <= small_list) {
+            this->start();
+            search_name(name);
+            return found() ? this->item() : nullptr;
+        }
+        const std::vector<E*> candidates = named(name, false);
+        return settle_on(candidates.empty() ? nullptr : candidates.front());
     }
     E* first_with_id(int id) {
-        this->start();
-        search_id(id);
-        return found() ? this->item() : nullptr;
+        if (this->count() <= small_list) {
+            this->start();
+            search_id(id);
+            return found() ? this->item() : nullptr;
+        }
+        E* first = nullptr;
+        for (auto it = ids().constFind(id); it != ids().cend() && it.key() == id; ++it)
+            if (!first || this->index_of(it.value()) < this->index_of(first)) first = it.value();
+        return settle_on(first);
     }
 
     // The elements whose name equals the given one (exactly, or with the case
@@ -246,6 +256,7 @@ protected:
         keep(exact_, e, false, true);
         keep(folded_, e, true, true);
         if (members_valid_) ++members_[e];
+        if (ids_valid_) ids_.insert(e->id, e);
     }
     void on_erase(E* e) override {
         keep(exact_, e, false, false);
@@ -254,16 +265,42 @@ protected:
             auto it = members_.find(e);
             if (it != members_.end() && --it.value() <= 0) members_.erase(it);
         }
+        if (ids_valid_) {
+            auto it = ids_.find(e->id, e);
+            if (it != ids_.end()) ids_.erase(it);
+        }
     }
     void on_clear() override {
         exact_.valid = false;
         folded_.valid = false;
         members_valid_ = false;
         members_.clear();
+        ids_valid_ = false;
+        ids_.clear();
     }
 
 private:
     static constexpr int small_list = 32;
+    // The cursor on the element (its first occurrence), or after the end
+    // when there is none, as a search from the start leaves it.
+    E* settle_on(E* e) {
+        if (!e) {
+            this->go_after();
+            return nullptr;
+        }
+        this->go_i_th(this->index_of(e));
+        return e;
+    }
+    const QMultiHash<int, E*>& ids() const {
+        if (!ids_valid_) {
+            ids_.clear();
+            for (E* e : this->items_) ids_.insert(e->id, e);
+            ids_valid_ = true;
+        }
+        return ids_;
+    }
+    mutable QMultiHash<int, E*> ids_;
+    mutable bool ids_valid_ = false;
     const QHash<E*, int>& members() const {
         if (!members_valid_) {
             members_.clear();

@@ -532,6 +532,16 @@ TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
         EXPECT_FALSE(list.has(a));
         EXPECT_EQ(list.count(), size - 1);
 
+        // The first match from the start, with the cursor on it.
+        EXPECT_EQ(list.first_named("Order"), b);
+        EXPECT_EQ(list.item(), b);
+        EXPECT_EQ(list.first_with_id(b->id), b);
+        EXPECT_EQ(list.index(), list.index_of(b));
+        EXPECT_EQ(list.first_named("nothing"), nullptr);
+        EXPECT_TRUE(list.after());
+        EXPECT_EQ(list.first_with_id(-5), nullptr);
+        EXPECT_TRUE(list.after());
+
         MM_OBJECT_TYPE* last = owned.back().get();
         list.remove_first(last);  // the cursor ends after the end: no right neighbour
         EXPECT_TRUE(list.after());
