@@ -267,7 +267,10 @@ protected:
 template <class G>
 class AM_NAME : public AM_STRING_RELATED<G> {
 public:
-    using AM_STRING_RELATED<G>::AM_STRING_RELATED;
+    // A missing name is proposed as the empty name: the rule tests take a
+    // null name for "no rename" and would ask no name rule at all.
+    AM_NAME(MAIN_EVH* main_evh, G* element, bool is_new, const QString& new_name)
+        : AM_STRING_RELATED<G>(main_evh, element, is_new, new_name.isNull() ? QStringLiteral("") : new_name) {}
 
     void apply_change() override {
         if (!name_allowed()) return;

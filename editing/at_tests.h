@@ -32,6 +32,7 @@ public:
     MM_DB* mm_db = nullptr;
     MM_ERROR* error = nullptr;
     MM_ELEMENT* mm_element = nullptr;
+    int return_code = 0;  // not used by the tests
 
     virtual bool add_allowed();
     virtual bool delete_allowed();

@@ -49,6 +49,7 @@ public:
     MM_ERROR* error = nullptr;
     MM_DB* mm_db = nullptr;
     MAIN_WINDOW_PORT* main_w = nullptr;
+    QObject* o_type_w = nullptr;  // an object-type property window; not used by the handler
     DIALOG_PORT* dialogs = nullptr;
     bool is_busy = false;
     bool idle_redraw_set = false;

@@ -12,6 +12,17 @@ int history_position(const COMMAND_LIST* list) {
     return std::min(list->index(), list->count());
 }
 
+// Takes back what a refused execution of a complex command applied. Its
+// cursor stands past the refused member: the part of that member that ran
+// (when it is complex itself) goes first, then the members before it, last
+// first.
+void take_back_partial(COMPLEX_COMMAND* complex) {
+    COMMAND_LIST* members = complex->commands;
+    members->back();
+    if (auto* inner = dynamic_cast<COMPLEX_COMMAND*>(members->item())) take_back_partial(inner);
+    for (members->back(); !members->before(); members->back()) members->item()->undo();
+}
+
 }  // namespace
 
 void MAIN_WINDOW_PORT::set_modified(bool value) {
@@ -70,13 +81,7 @@ void MAIN_WINDOW_PORT::redo(MM_DB* db) {
             const QString type = c->error->error_type;
             const QString message = c->error->message;
             MM_ELEMENT* element = c->error->mm_element;
-            if (auto* complex = dynamic_cast<COMPLEX_COMMAND*>(c)) {
-                // The cursor stands past the refused member; the members
-                // before it were applied.
-                COMMAND_LIST* members = complex->commands;
-                members->back();
-                for (members->back(); !members->before(); members->back()) members->item()->undo();
-            }
+            if (auto* complex = dynamic_cast<COMPLEX_COMMAND*>(c)) take_back_partial(complex);
             c->error->set_error(type, element, message);
             list->back();
         }

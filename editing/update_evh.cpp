@@ -61,8 +61,10 @@ private:
     std::vector<CHANGE> changes_;
 };
 
+// Without an element there is nothing to change and nothing to record.
 template <class C, class G, class V>
 void run(MAIN_EVH* evh, G* element, V value) {
+    if (!element) return;
     COMMAND::make<C>(evh, element, true, value)->execute();
 }
 
@@ -143,6 +145,10 @@ void UPDATE_EVH::change_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, c
     change->execute();
     if (!error->no_error()) return;
     group->add_command(change);
+    propagate_method_type(group, method, new_type);
+}
+
+void UPDATE_EVH::propagate_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, char new_type) {
     const std::vector<MM_INHERITED_METHOD*> inherited_methods(method->inherited_methods.begin(),
                                                               method->inherited_methods.end());
     for (MM_INHERITED_METHOD* inherited : inherited_methods) {

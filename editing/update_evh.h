@@ -50,4 +50,7 @@ private:
     // The type change of one method and of the methods derived from it by
     // inheritance, each kept in the group when it was allowed.
     void change_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, char new_type);
+    // Carries a method's type change on to its inherited methods and their
+    // specialised methods, in list order, until one is refused.
+    void propagate_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, char new_type);
 };

@@ -29,7 +29,12 @@ public:
 // operations that bring an element's window to the front or open a new one.
 class WINDOW_KEEPER {
 public:
+    using WINDOW_TABLE = std::vector<std::pair<const MM_ELEMENT*, ELEMENT_WINDOW*>>;
+
     virtual ~WINDOW_KEEPER() = default;
+
+    // The open windows, each under its element, in registration order.
+    const WINDOW_TABLE& open_windows() const { return open_windows_; }
 
     // The registered window of the element, or null.
     ELEMENT_WINDOW* window_for(const MM_ELEMENT* element) const;
@@ -73,7 +78,7 @@ private:
     // The main handler this keeper belongs to, or null.
     MAIN_EVH* handler();
 
-    std::vector<std::pair<const MM_ELEMENT*, ELEMENT_WINDOW*>> open_windows_;
+    WINDOW_TABLE open_windows_;
 };
 
 // The fixed texts of the question whether to save the project (on New, Open

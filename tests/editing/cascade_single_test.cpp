@@ -1,6 +1,7 @@
 #include "editing/aa_commands.h"
 #include "editing/ad_commands.h"
 #include "editing/cc_commands.h"
+#include "editing/composed_state_list.h"
 #include "editing/create_evh.h"
 #include "fake_ports.h"
 #include "model/ac_creators.h"
@@ -421,6 +422,30 @@ TEST(CascadeSingleCreation, ConfirmIsTrueOnlyForTheYesButton) {
         EXPECT_EQ(e.create().confirm("Sure?"), QString::fromLatin1(button) == "Yes") << button;
     }
     EXPECT_EQ(asked, QStringList({"Sure?", "Sure?", "Sure?", "Sure?"}));
+}
+
+TEST(CascadeSingleCreation, StatePairsAreFoundByBothStateObjects) {
+    MM_ROLE_FSM fsm(1, "Life", nullptr);
+    MM_STATE a(2, "a", &fsm), b(3, "b", &fsm), twin_of_b(4, "b", &fsm);
+    COMPOSED_STATE ab(&a, &b), ba(&b, &a), a_twin(&a, &twin_of_b), ab_again(&a, &b);
+    COMPOSED_STATE_LIST list;
+    list.extend(&ba);
+    list.extend(&a_twin);
+    list.extend(&ab);
+    list.extend(&ab_again);
+
+    // Another composed state with the same two states is the same pair;
+    // swapped states or a state of the same name are not.
+    COMPOSED_STATE probe(&a, &b);
+    EXPECT_TRUE(list.has_state_pair(&probe));
+    EXPECT_EQ(list.item(), &ab);  // the cursor stays on the first match
+    EXPECT_EQ(list.index_of_state_pair(&probe), 3);
+
+    MM_STATE c(5, "c", &fsm);
+    COMPOSED_STATE absent(&b, &c);
+    EXPECT_FALSE(list.has_state_pair(&absent));
+    EXPECT_TRUE(list.after());
+    EXPECT_EQ(list.index_of_state_pair(&absent), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -324,6 +324,31 @@ TEST_F(HistoryFixture, RefusedRedoLeavesNothingHalfDone) {
     EXPECT_EQ(engine.history().index(), 1);
 }
 
+TEST_F(HistoryFixture, RefusedRedoInsideANestedGroupLeavesNothingHalfDone) {
+    // outer = [inner = [A, B], C]: B refuses on redo after A ran again.
+    auto* inner = COMMAND::make<GROUP>(engine.evh.get(), false);
+    inner->add_command(step("A", 1, false));
+    STEP* b = step("B", 10, false);
+    inner->add_command(b);
+    auto* outer = COMMAND::make<GROUP>(engine.evh.get(), true);
+    outer->add_command(inner);
+    outer->add_command(step("C", 100, false));
+    outer->execute();
+    ASSERT_EQ(model.value, 111);
+    w().undo(db());
+    ASSERT_EQ(model.value, 0);
+    b->refuse_do = true;
+    w().redo(db());
+    EXPECT_FALSE(engine.error().no_error());
+    EXPECT_EQ(model.value, 0);
+    EXPECT_TRUE(engine.history().before());
+    b->refuse_do = false;
+    w().redo(db());
+    EXPECT_EQ(model.value, 111);
+    w().undo(db());
+    EXPECT_EQ(model.value, 0);
+}
+
 TEST_F(HistoryFixture, CaptionsFollowTheHistoryAndLaterRenames) {
     EXPECT_EQ(w().undo_entry.text, "Undo\tCtrl+Z");
     STEP* a = run("Customer");

@@ -206,6 +206,23 @@ TEST(HandlersUpdate, EachPropertyChangeIsOneUndoableEntry) {
     }
 }
 
+TEST(HandlersUpdate, ChangesOfNoElementRecordNothing) {
+    ORDER_MODEL m;
+    const QString before = m.dump();
+    m.update().modify_specialisation(nullptr, true);
+    m.update().modify_dependency_type(nullptr, 2);
+    m.update().modify_precondition(nullptr, "x");
+    m.update().modify_alias(nullptr, "x");
+    m.update().modify_o_type_description(nullptr, "x");
+    m.update().modify_event_description(nullptr, "x");
+    m.update().modify_attribute_implementation(nullptr, "x");
+    m.update().rename_element(nullptr, "x");
+    EXPECT_EQ(m.dump(), before);
+    EXPECT_TRUE(m.history().is_empty());
+    EXPECT_FALSE(m.window.modified);
+    EXPECT_TRUE(m.observer.log.empty());
+}
+
 TEST(HandlersUpdate, RenamingAKindWithoutRenameChangesNothing) {
     ORDER_MODEL m;
     MM_TRANSITION* t = m.placing->transition_list.first();

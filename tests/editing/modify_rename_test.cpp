@@ -495,6 +495,10 @@ TEST(ModifyRenameName, RefusedNamesLeaveTheNameAndTheHistory) {
         {"event", [](MODEL& m) { return m.pay; }, "CR_ORDER", "Event with same name already exists :", "CR_ORDER"},
         {"alias", [](MODEL& m) { return m.remit; }, "pay", "Event with same name already exists :", "pay"},
         {"specialisation", [](MODEL& m) { return m.rush_pay; }, "", "Invalid name for event :", ""},
+        // A missing name is an empty name, not "no rename".
+        {"object type, no name", [](MODEL& m) { return m.order; }, QString(), "Invalid name for object type :", ""},
+        {"event, no name", [](MODEL& m) { return m.pay; }, QString(), "Invalid name for event :", ""},
+        {"attribute, no name", [](MODEL& m) { return m.amount; }, QString(), "Invalid name for attribute :", ""},
         {"attribute",
          [](MODEL& m) {
              m.b.attribute(m.pay, "total", m.integer);
