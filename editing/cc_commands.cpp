@@ -39,11 +39,18 @@ void close_group(MAIN_EVH* evh, COMPLEX_COMMAND* group) {
         evh->main_w->update_undo_redo_entries(db);
 }
 
+// The caption of a group comes from its first (or last) member that the
+// user asked for; a consequence that a step brought along (a method switched
+// on or off) names a group only when it is all the group holds.
 QString first_caption(const COMMAND_LIST* commands) {
+    for (COMMAND* c : *commands)
+        if (!c->is_consequence()) return c->description();
     return commands->is_empty() ? QString() : commands->first()->description();
 }
 
 QString last_caption(const COMMAND_LIST* commands) {
+    for (int i = commands->count(); i >= 1; --i)
+        if (!commands->i_th(i)->is_consequence()) return commands->i_th(i)->description();
     return commands->is_empty() ? QString() : commands->last()->description();
 }
 

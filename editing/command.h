@@ -37,6 +37,9 @@ public:
     virtual void do_execute() {}
     virtual void do_undo() {}
     virtual QString description() const = 0;
+    // True for a change that another step brings along; groups are not
+    // captioned by such a member.
+    virtual bool is_consequence() const { return false; }
     // Records the command in the active list of the model database.
     void add_to_history();
 

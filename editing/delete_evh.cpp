@@ -113,15 +113,21 @@ void DELETE_EVH::delete_elements(const std::vector<MM_ELEMENT*>& list, bool no_c
 }
 
 void DELETE_EVH::delete_single(MM_ELEMENT* element, bool is_new) {
+    // A specialised or aliased method switches its source on again when it
+    // goes: the deletion and that switch are one step of the history.
+    MM_METHOD* source = nullptr;
+    if (auto* specialised = dynamic_cast<MM_SPECIALISED_METHOD*>(element))
+        source = specialised->inherited_method;
+    else if (auto* aliased = dynamic_cast<MM_ALIASED_METHOD*>(element))
+        source = aliased->acquired_method;
+    CC_DEL_CASCADE* group = source && is_new ? begin_delete_group() : nullptr;
     DELETE_OBJECT_EVENT(parent, element, is_new).execute();
     // A refusal has been shown to the observers by the command itself.
-    if (!error->no_error()) return;
-    if (auto* specialised = dynamic_cast<MM_SPECIALISED_METHOD*>(element)) {
-        if (specialised->inherited_method) parent->update_evh->set_method_disabled(specialised->inherited_method, false);
-    } else if (auto* aliased = dynamic_cast<MM_ALIASED_METHOD*>(element)) {
-        if (aliased->acquired_method) parent->update_evh->set_method_disabled(aliased->acquired_method, false);
+    if (error->no_error()) {
+        if (source) parent->update_evh->set_method_disabled(source, false);
+        parent->create_evh->refresh_constraint_paths();
     }
-    parent->create_evh->refresh_constraint_paths();
+    if (group) end_delete_group(group);
 }
 
 CC_DEL_CASCADE* DELETE_EVH::begin_delete_group() {

@@ -39,6 +39,7 @@ public:
             main_evh->announce_modify(it->method);
         }
     }
+    bool is_consequence() const override { return true; }
     QString description() const override {
         return (disabled_ ? QStringLiteral("Disable ") : QStringLiteral("Enable ")) + mm_element->type_name() +
                QLatin1Char(' ') + mm_element->display_name();

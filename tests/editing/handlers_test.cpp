@@ -601,6 +601,11 @@ TEST(HandlersDelete, DeletingASpecialisedMethodEnablesTheInheritedOne) {
     EXPECT_FALSE(im->is_disabled);
     const auto modified = h.heard("modify:");
     EXPECT_NE(std::find(modified.begin(), modified.end(), im), modified.end());
+    // The deletion and the switch are one entry, named after the deletion.
+    EXPECT_EQ(h.captions(), QStringList({"Delete SPECIALISED METHOD ChangeSavings"}));
+    h.window.undo(h.db.get());
+    EXPECT_TRUE(h.db->method_list.has(sm));
+    EXPECT_TRUE(im->is_disabled);
 }
 
 TEST(HandlersDelete, AGroupAroundTwoDeletionsIsOneEntry) {
