@@ -265,15 +265,15 @@ void AA_METHOD::register_method(MM_METHOD* e) {
     if (MM_EVENT* ev = e->for_event()) append(ev->methods, e);
     // A method that was in the model already has had its default transition.
     if (!entered) return;
-    if (restoring_ || ran_before_) {
+    if (restoring || ran_before_) {
         // Undo of a deletion, or a redo: the same transitions come back.
-        const std::vector<MM_TRANSITION*>& back = restoring_ ? restore_ : default_transitions_;
+        const std::vector<MM_TRANSITION*>& back = restoring ? restore_ : default_transitions_;
         for (MM_TRANSITION* t : back) {
             if (!t || e->transition_list.has(t)) continue;
             COMMAND::make<AA_TRANSITION>(main_evh, t, false)->execute();
             if (!error->no_error()) break;
         }
-        if (restoring_) default_transitions_ = restore_;
+        if (restoring) default_transitions_ = restore_;
     } else {
         const std::vector<MM_TRANSITION*> before = e->transition_list.items();
         main_evh->create_evh->add_default_transition(e);

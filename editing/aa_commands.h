@@ -28,27 +28,6 @@ public:
     virtual void add_to_model() = 0;
     virtual void undo_by_delete() = 0;
 
-    // Set when the add takes back a deletion: the element returns to a model
-    // in which it stood before, so the rule tests are not asked again. The
-    // elements of a deletion come back one by one, and a rule asked on the
-    // way can refuse a state that the whole model never was in.
-    bool restoring = false;
-
-protected:
-    // Where the rule tests report: the shared status, or, while restoring,
-    // a status of the command's own that nobody reads.
-    MM_ERROR* rule_error() {
-        if (!restoring) return error;
-        scratch_error_.reset();
-        return &scratch_error_;
-    }
-    bool answer(bool allowed) const { return restoring || allowed; }
-
-private:
-    MM_ERROR scratch_error_{QString(), nullptr, QString()};
-
-public:
-
 protected:
     // Appends e at the end of the list unless the list already holds it.
     // True when it was appended; the append is remembered for take_back.
@@ -216,11 +195,11 @@ public:
     AA_METHOD(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_METHOD* method() const { return mm_as<MM_METHOD>(mm_element); }
 
-    // Put back these transitions (the ones a deletion of the method took
-    // away) instead of making a default transition.
+    // Takes back a deletion of the method: puts back these transitions (the
+    // ones the deletion took away) instead of making a default transition.
     void restore_transitions(const std::vector<MM_TRANSITION*>& transitions) {
         restore_ = transitions;
-        restoring_ = true;
+        restoring = true;
     }
 
 protected:
@@ -239,7 +218,6 @@ private:
     std::vector<MM_TRANSITION*> default_transitions_;
     bool ran_before_ = false;
     std::vector<MM_TRANSITION*> restore_;
-    bool restoring_ = false;
 };
 
 class AA_OWNED_METHOD : public AA_METHOD {

@@ -29,18 +29,7 @@ public:
     virtual void remove_from_model() = 0;
     virtual void undo_by_add() = 0;
 
-    // Set when the deletion takes back an addition: the model returns to a
-    // state it was in before, so the rule tests are not asked again.
-    bool restoring = false;
-
 protected:
-    MM_ERROR* rule_error() {
-        if (!restoring) return error;
-        scratch_error_.reset();
-        return &scratch_error_;
-    }
-    bool answer(bool allowed) const { return restoring || allowed; }
-
     // The shared last steps of the method deletions: out of the database's,
     // the object type's and the event's method lists, then the method's
     // transitions in default state machines are deleted.
@@ -52,15 +41,12 @@ protected:
     void restore_method(M* method) {
         A* add = COMMAND::make<A>(main_evh, method, false);
         add->restore_transitions(deleted_transitions_);
-        add->restoring = true;
         add->execute();
     }
 
     // The default transitions the last run of this deletion took away.
     std::vector<MM_TRANSITION*> deleted_transitions_;
 
-private:
-    MM_ERROR scratch_error_{QString(), nullptr, QString()};
 };
 
 class AD_STATE : public AD_DELETE {

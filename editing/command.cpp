@@ -6,6 +6,13 @@ MM_DB* command_db_of(MAIN_EVH* evh) {
     return evh->mm_db;
 }
 
+MM_ERROR* ATOMIC_COMMAND::rule_error() const {
+    if (!restoring) return error;
+    static MM_ERROR unread(QString(), nullptr, QString());
+    unread.reset();
+    return &unread;
+}
+
 COMMAND::COMMAND(MAIN_EVH* evh, bool is_new)
     : main_evh(evh), mm_db(evh->mm_db), error(evh->error), g_new(is_new) {
     error->reset();

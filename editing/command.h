@@ -54,6 +54,19 @@ public:
     ATOMIC_COMMAND(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new)
         : COMMAND(main_evh, is_new), mm_element(element) {}
     MM_ELEMENT* mm_element;
+
+    // Set when the command takes back another one (an add undoing a delete,
+    // a delete undoing an add): the model returns to a state it was in
+    // before, so the rule tests are not asked again. The elements of a group
+    // come back one by one, and a rule asked on the way can refuse a state
+    // that the whole model never was in.
+    bool restoring = false;
+
+protected:
+    // Where the rule tests report: the shared status, or, while restoring,
+    // a status that nobody reads.
+    MM_ERROR* rule_error() const;
+    bool answer(bool allowed) const { return restoring || allowed; }
 };
 
 // A list of commands, executed first to last and undone last to first, that

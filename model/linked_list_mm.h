@@ -146,12 +146,6 @@ public:
     LINKED_LIST_MM(std::initializer_list<E*> init) {
         for (E* e : init) this->extend(e);
     }
-    template <class F>
-    static LINKED_LIST_MM from(const std::vector<F*>& v) {
-        LINKED_LIST_MM l;
-        for (F* e : v) l.extend(e);
-        return l;
-    }
 
     // Forward from the cursor to the first element with that exact name; after
     // the end when there is none.
