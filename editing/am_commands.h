@@ -8,7 +8,7 @@
 #include "editing/main_evh.h"
 #include "model/mm_elements.h"
 #include "model/mm_error.h"
-#include "persistence/settings/prj_cst.hpp"
+#include "persistence/settings/prj_cst.h"
 
 #include <QString>
 
@@ -109,7 +109,7 @@ private:
 // Text properties and renames.
 
 template <class G>
-class AM_STRING_RELATED : public AM_MODIFY<G, QString>, public ERROR_CST, public torvale::PRJ_CST {
+class AM_STRING_RELATED : public AM_MODIFY<G, QString>, public ERROR_CST, public PRJ_CST {
 public:
     AM_STRING_RELATED(MAIN_EVH* main_evh, G* element, bool is_new, const QString& new_text)
         : AM_MODIFY<G, QString>(main_evh, element, is_new, new_text) {}

@@ -1,4 +1,4 @@
-#include "at_tests.h"
+#include "editing/at_tests.h"
 
 #include <unordered_set>
 

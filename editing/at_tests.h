@@ -9,10 +9,10 @@
 // never changes the model.
 #pragma once
 
-#include "mm_db.h"
-#include "mm_elements.h"
-#include "mm_error.h"
-#include "persistence/settings/prj_cst.hpp"
+#include "model/mm_db.h"
+#include "model/mm_elements.h"
+#include "model/mm_error.h"
+#include "persistence/settings/prj_cst.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@
 
 // Base of every rule test. The three questions answer true and check nothing
 // here; each kind redefines those it has rules for.
-class AT_TEST : public ERROR_CST, public torvale::PRJ_CST {
+class AT_TEST : public ERROR_CST, public PRJ_CST {
 public:
     // make: stores the three values and clears the error status. A null
     // error status is replaced by one the test keeps for itself.

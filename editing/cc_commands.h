@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editing/command.h"
-#include "persistence/settings/prj_cst.hpp"
+#include "persistence/settings/prj_cst.h"
 
 #include <QString>
 
@@ -37,7 +37,7 @@ public:
 
 // An object type with its default state machine "Default" and the states
 // "initial", "exists" and "ended", added as one entry.
-class CC_ADD_O_TYPE : public COMPLEX_COMMAND, public torvale::PRJ_CST {
+class CC_ADD_O_TYPE : public COMPLEX_COMMAND, public PRJ_CST {
 public:
     // id 0 takes the next id of the counter.
     CC_ADD_O_TYPE(MAIN_EVH* main_evh, int id, const QString& name);

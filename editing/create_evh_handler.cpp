@@ -140,7 +140,7 @@ void CREATE_EVH::create_o_type(int id, const QString& name, const QString& creat
     cascade->execute();
     if (error->no_error()) {
         MM_OBJECT_TYPE* o_type = AS_SEARCH_O_TYPE_BY_NAME(mm_db).search(name);
-        torvale::OPTIONS& options = parent->options();
+        OPTIONS& options = parent->options();
         // Without generated events there is no event for the two methods;
         // they are then not made.
         if (options.option_default_cr_e_events().value()) {

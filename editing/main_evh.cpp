@@ -77,11 +77,11 @@ void MAIN_EVH::set_not_busy() {
     }
 }
 
-torvale::OPTIONS& MAIN_EVH::options() {
+OPTIONS& MAIN_EVH::options() {
     if (main_w && main_w->options) return *main_w->options;
     // Without a main window the defaults hold; an empty store path is never
     // read or written.
-    if (!fallback_options_) fallback_options_ = std::make_unique<torvale::OPTIONS>(QString());
+    if (!fallback_options_) fallback_options_ = std::make_unique<OPTIONS>(QString());
     return *fallback_options_;
 }
 

@@ -71,7 +71,7 @@ public:
     void set_not_busy();
 
     // The preferences of the main window (defaults when there is none).
-    torvale::OPTIONS& options();
+    OPTIONS& options();
 
     // Input dialogs; each is modal to the given window.
     void ask_new_datatype(QObject* window);
@@ -92,5 +92,5 @@ private:
     std::unique_ptr<RETRIEVE_EVH> owned_retrieve_;
     std::unique_ptr<UPDATE_EVH> owned_update_;
     std::unique_ptr<DELETE_EVH> owned_delete_;
-    std::unique_ptr<torvale::OPTIONS> fallback_options_;
+    std::unique_ptr<OPTIONS> fallback_options_;
 };

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/mm_db.h"
-#include "persistence/settings/options.hpp"
+#include "persistence/settings/options.h"
 
 #include <QObject>
 #include <QString>
@@ -37,7 +37,7 @@ public:
     int saved_command_position = 0;
     MENU_ENTRY undo_entry{undo_caption(), false};
     MENU_ENTRY redo_entry{redo_caption(), false};
-    torvale::OPTIONS* options = nullptr;
+    OPTIONS* options = nullptr;
 
     // Sets modified and refreshes the title when the mark changes.
     void set_modified(bool value);

@@ -1,4 +1,4 @@
-#include "ac_creators.h"
+#include "model/ac_creators.h"
 
 int AC_CREATOR::take_id(int id, bool clears_error) {
     if (clears_error && error) error->reset();

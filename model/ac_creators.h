@@ -7,8 +7,8 @@
 // null and records invalid_id_msg in the error status.
 #pragma once
 
-#include "mm_db.h"
-#include "mm_error.h"
+#include "model/mm_db.h"
+#include "model/mm_error.h"
 
 class AC_CREATOR {
 public:

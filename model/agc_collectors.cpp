@@ -6,7 +6,7 @@
 // every recursive walk therefore keeps the set of the elements on its current
 // path and does not enter an element that is already on it. On a sound model
 // no element is ever on its own path, so the guard changes nothing there.
-#include "agc_collectors.h"
+#include "model/agc_collectors.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 // The collection of the elements that go with an element to be deleted.
 #pragma once
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <QHash>
 #include <QString>

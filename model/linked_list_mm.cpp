@@ -1,6 +1,6 @@
-#include "linked_list_mm.h"
+#include "model/linked_list_mm.h"
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 int COUNTER::next_id() {
     if (last_id >= MM_MAX_ID) return 0;

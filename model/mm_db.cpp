@@ -1,4 +1,4 @@
-#include "mm_db.h"
+#include "model/mm_db.h"
 
 MM_DB::MM_DB() {
     computed_method_list = make<LINKED_LIST_MM_METHOD>();

@@ -1,7 +1,7 @@
 // The model database and the project database.
 #pragma once
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <memory>
 #include <vector>

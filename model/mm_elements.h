@@ -5,7 +5,7 @@
 // below hold plain, non-owning pointers.
 #pragma once
 
-#include "linked_list_mm.h"
+#include "model/linked_list_mm.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <QHash>
 

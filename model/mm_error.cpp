@@ -1,4 +1,4 @@
-#include "mm_error.h"
+#include "model/mm_error.h"
 
 #define MM_ONCE_TEXT(fn, text) \
     const QString& ERROR_CST::fn() {            \

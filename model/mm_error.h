@@ -1,7 +1,7 @@
 // The fixed rule texts, the cardinality sentences and the shared error status.
 #pragma once
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <QString>
 

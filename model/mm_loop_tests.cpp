@@ -8,8 +8,8 @@
 // A dependency without a master (possible only in a damaged model) cannot lie
 // on a loop and is passed over.
 
-#include "mm_db.h"
-#include "mm_elements.h"
+#include "model/mm_db.h"
+#include "model/mm_elements.h"
 
 #include <unordered_set>
 #include <vector>

@@ -3,8 +3,8 @@
 // Every walk below remembers the methods it has passed, so that it ends even
 // on a damaged model whose source methods run in a circle.
 
-#include "mm_db.h"
-#include "mm_elements.h"
+#include "model/mm_db.h"
+#include "model/mm_elements.h"
 
 #include <array>
 #include <set>

@@ -15,7 +15,7 @@
 // The walks keep an explicit stack, so a long chain of relations cannot use
 // up the call stack.
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <functional>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 // Propagation paths and the multiple-propagation constraints built on them.
 
-#include "mm_elements.h"
+#include "model/mm_elements.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // command each, then undoing all of them and redoing all of them.
 #include "editing/aa_commands.h"
 #include "model/ac_creators.h"
-#include "fake_ports.h"
+#include "tests/support/fake_ports.h"
 
 #include <benchmark/benchmark.h>
 

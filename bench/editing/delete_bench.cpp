@@ -3,7 +3,7 @@
 // master acquired along its dependency.
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
-#include "fake_ports.h"
+#include "tests/support/fake_ports.h"
 
 #include <benchmark/benchmark.h>
 

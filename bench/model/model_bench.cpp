@@ -1,8 +1,8 @@
 // Costs of the meta-model's relation walks, loop tests and look-ups.
 
-#include "ac_creators.h"
-#include "mm_db.h"
-#include "mm_error.h"
+#include "model/ac_creators.h"
+#include "model/mm_db.h"
+#include "model/mm_error.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,5 @@
-#include "persistence/settings/options.hpp"
+#include "persistence/settings/options.h"
 
-namespace torvale {
 
 OPTIONS::OPTIONS() : OPTIONS(PREFERENCE_SET::default_store_path()) {}
 
@@ -80,4 +79,3 @@ int OPTIONS::edg_notation() const
     return edg_notation_vorane_->value() ? vorane_notation : uml_notation;
 }
 
-} // namespace torvale

@@ -1,6 +1,6 @@
-#include "persistence/settings/preferences.hpp"
+#include "persistence/settings/preferences.h"
 
-#include "persistence/settings/settings_folder.hpp"
+#include "persistence/settings/settings_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,6 @@
 
 #include <stdexcept>
 
-namespace torvale {
 
 namespace {
 
@@ -213,4 +212,3 @@ bool PREFERENCE_SET::save() const
     return file.commit();
 }
 
-} // namespace torvale

@@ -1,9 +1,8 @@
-#include "persistence/settings/prj_cst.hpp"
+#include "persistence/settings/prj_cst.h"
 
 #include <QDir>
 #include <QtGlobal>
 
-namespace torvale {
 
 namespace {
 
@@ -131,4 +130,3 @@ std::optional<QString> PRJ_CST::temp_directory()
     return temp;
 }
 
-} // namespace torvale

@@ -1,9 +1,8 @@
-#include "persistence/settings/settings_folder.hpp"
+#include "persistence/settings/settings_folder.h"
 
 #include <QStandardPaths>
 #include <QtGlobal>
 
-namespace torvale {
 
 QString settings_folder()
 {
@@ -16,4 +15,3 @@ QString settings_folder()
     return base + QStringLiteral("/torvale");
 }
 
-} // namespace torvale

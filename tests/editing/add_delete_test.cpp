@@ -1,9 +1,9 @@
 #include "editing/aa_commands.h"
 #include "editing/ad_commands.h"
 #include "editing/main_evh.h"
-#include "fake_ports.h"
-#include "model_builder.h"
-#include "model_dump.h"
+#include "tests/support/fake_ports.h"
+#include "tests/support/model_builder.h"
+#include "tests/support/model_dump.h"
 
 #include <gtest/gtest.h>
 

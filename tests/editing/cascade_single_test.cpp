@@ -3,9 +3,9 @@
 #include "editing/cc_commands.h"
 #include "editing/composed_state_list.h"
 #include "editing/create_evh.h"
-#include "fake_ports.h"
+#include "tests/support/fake_ports.h"
 #include "model/ac_creators.h"
-#include "model_dump.h"
+#include "tests/support/model_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editing/command.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
-#include "fake_ports.h"
-#include "model_dump.h"
+#include "tests/support/fake_ports.h"
+#include "tests/support/model_dump.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ struct CreationHandlerTest : ::testing::Test {
     ENGINE_FIXTURE engine;
 
     CREATE_EVH& create() { return *engine.evh->create_evh; }
-    torvale::OPTIONS& options() { return *engine.window.options; }
+    OPTIONS& options() { return *engine.window.options; }
     MM_DB& db() { return *engine.db; }
     MM_ERROR& error() { return engine.error(); }
     int entries() { return engine.history().count(); }

@@ -1,5 +1,5 @@
 #include "editing/command.h"
-#include "fake_ports.h"
+#include "tests/support/fake_ports.h"
 
 #include <gtest/gtest.h>
 

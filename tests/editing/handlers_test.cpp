@@ -3,11 +3,11 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"
-#include "fake_ports.h"
+#include "tests/support/fake_ports.h"
 #include "model/ac_creators.h"
 #include "model/agc_collectors.h"
-#include "model_builder.h"
-#include "model_dump.h"
+#include "tests/support/model_builder.h"
+#include "tests/support/model_dump.h"
 
 #include <gtest/gtest.h>
 

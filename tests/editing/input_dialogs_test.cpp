@@ -1,6 +1,6 @@
 #include "editing/create_evh.h"
-#include "fake_ports.h"
-#include "model_builder.h"
+#include "tests/support/fake_ports.h"
+#include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editing/aa_commands.h"
 #include "editing/am_commands.h"
-#include "fake_ports.h"
-#include "model_builder.h"
+#include "tests/support/fake_ports.h"
+#include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +252,7 @@ TEST(ModifyRenameProperty, AliasSetToTheEventNameClearsItAndUndoGivesItBack) {
 TEST(ModifyRenameProperty, ForbiddenCharactersComeFromTheProjectConstants) {
     // Every character of the set is refused in every text command; with the
     // set empty, texts with any punctuation pass.
-    const QString forbidden = torvale::PRJ_CST::forbidden_name_characters();
+    const QString forbidden = PRJ_CST::forbidden_name_characters();
     for (const QChar ch : forbidden) {
         MODEL m;
         const QString text = QStringLiteral("a") + ch;

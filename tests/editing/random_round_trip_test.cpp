@@ -5,8 +5,8 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"
-#include "fake_ports.h"
-#include "model_dump.h"
+#include "tests/support/fake_ports.h"
+#include "tests/support/model_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "at_tests.h"
-#include "model_builder.h"
+#include "editing/at_tests.h"
+#include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "agc_collectors.h"
-#include "model_builder.h"
+#include "model/agc_collectors.h"
+#include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "persistence/settings/options.hpp"
+#include "persistence/settings/options.h"
 
-#include "settings_test_support.hpp"
+#include "tests/persistence/settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-namespace torvale {
 namespace {
 
 using test::SCOPED_ENV;
@@ -272,4 +271,3 @@ TEST_F(Options, MakeReloadsThePreferencesFromTheStore)
 }
 
 } // namespace
-} // namespace torvale

@@ -1,7 +1,7 @@
-#include "persistence/settings/preferences.hpp"
+#include "persistence/settings/preferences.h"
 
-#include "persistence/settings/settings_folder.hpp"
-#include "settings_test_support.hpp"
+#include "persistence/settings/settings_folder.h"
+#include "tests/persistence/settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <functional>
 #include <stdexcept>
 
-namespace torvale {
 namespace {
 
 using test::SCOPED_ENV;
@@ -108,4 +107,3 @@ TEST(PreferenceSet, SaveFailsQuietlyWhereTheStoreCannotBeWritten)
 }
 
 } // namespace
-} // namespace torvale

@@ -1,6 +1,6 @@
-#include "persistence/settings/prj_cst.hpp"
+#include "persistence/settings/prj_cst.h"
 
-#include "settings_test_support.hpp"
+#include "tests/persistence/settings_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 
-namespace torvale {
 namespace {
 
 using test::SCOPED_ENV;
@@ -145,4 +144,3 @@ TEST(PrjCst, TempDirectoryIsReadOnEveryCall)
 }
 
 } // namespace
-} // namespace torvale

@@ -5,7 +5,7 @@
 #include "editing/event_dispatcher.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
-#include "qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@
 class FAKE_MAIN_W : public MAIN_WINDOW_PORT {
 public:
     FAKE_MAIN_W() : store_(std::make_unique<QTemporaryDir>()) {
-        owned_options_ = std::make_unique<torvale::OPTIONS>(store_->filePath("stored_preferences.xml"));
+        owned_options_ = std::make_unique<OPTIONS>(store_->filePath("stored_preferences.xml"));
         options = owned_options_.get();
     }
     int titles = 0;
@@ -44,7 +44,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> store_;
-    std::unique_ptr<torvale::OPTIONS> owned_options_;
+    std::unique_ptr<OPTIONS> owned_options_;
 };
 
 // An element window that counts what it is asked to do. It registers with

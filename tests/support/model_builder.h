@@ -2,10 +2,10 @@
 // commands of the editing engine do, without rule tests or history.
 #pragma once
 
-#include "ac_creators.h"
-#include "mm_db.h"
-#include "mm_error.h"
-#include "qt_print.h"
+#include "model/ac_creators.h"
+#include "model/mm_db.h"
+#include "model/mm_error.h"
+#include "tests/support/qt_print.h"
 
 #include <QString>
 

@@ -13,8 +13,8 @@
 // of its id, so that the dump shows the state machines as the user sees them.
 #pragma once
 
-#include "mm_db.h"
-#include "mm_elements.h"
+#include "model/mm_db.h"
+#include "model/mm_elements.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-namespace torvale {
 
 // The program's per-user settings folder, which holds the settings file and
 // the preference store: $TORVALE_SETTINGS_DIR when that is set, otherwise the
@@ -10,4 +9,3 @@ namespace torvale {
 // platform gives none). Looked up on every call; the folder is not created.
 QString settings_folder();
 
-} // namespace torvale

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "persistence/settings/preferences.hpp"
-#include "persistence/settings/prj_cst.hpp"
+#include "persistence/settings/preferences.h"
+#include "persistence/settings/prj_cst.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-namespace torvale {
 
 // The user options: typed preferences in the managers "General" and "Model",
 // kept between runs in the preference store. Every setter saves the whole
@@ -90,4 +89,3 @@ private:
     QStringList sort_filters_;
 };
 
-} // namespace torvale

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-namespace torvale {
 
 // The fixed names, paths and version texts of the installation. Classes that
 // need them inherit this one. Every constant except temp_directory is computed
@@ -42,4 +41,3 @@ public:
                                       const QString& current_directory);
 };
 
-} // namespace torvale

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-namespace torvale {
 
 class PREFERENCE_SET;
 
@@ -149,4 +148,3 @@ private:
     QHash<QString, PREFERENCE*> by_key_;
 };
 
-} // namespace torvale

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +10,7 @@
 #include <ostream>
 
 
-namespace torvale::test {
+namespace test {
 
 // Sets or unsets an environment variable for the life of the object.
 class SCOPED_ENV {
@@ -38,4 +38,4 @@ private:
     std::optional<QByteArray> old_;
 };
 
-} // namespace torvale::test
+} // namespace test
