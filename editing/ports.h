@@ -121,4 +121,9 @@ class FSM_HANDLER_PORT {
 public:
     virtual ~FSM_HANDLER_PORT() = default;
     virtual void set_mm_db(MM_DB* db) = 0;
+    // The machine commands of the state-machine window: the checks of a
+    // machine, its minimisation and the calculated machine of an object type.
+    virtual void check_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
+    virtual void minimize_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
+    virtual void calculate_fsm(MM_OBJECT_TYPE* o_type) { (void)o_type; }
 };
