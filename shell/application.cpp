@@ -35,8 +35,12 @@ void APPLICATION::handle_failure(const std::exception_ptr& failure, const QStrin
 }
 
 bool APPLICATION::notify(QObject* receiver, QEvent* event) {
+    return deliver_guarded([&] { return QApplication::notify(receiver, event); }, receiver, event);
+}
+
+bool APPLICATION::deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (...) {
         const QString context = QStringLiteral("event ") + QString::number(static_cast<int>(event->type())) +
                                 QStringLiteral(" for ") +

@@ -22,4 +22,6 @@ public:
     static constexpr int failure_status = 70;
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Delivers an event; a failure escaping the delivery is handled here.
+    static bool deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event);
 };
