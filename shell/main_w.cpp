@@ -41,7 +41,7 @@ void MAIN_W::build_widgets() {
 void MAIN_W::initialize() {
     project = std::make_unique<PROJECT>(this);
     main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
-    main_evh->main_w = this;
+    main_evh->set_main_window(this);
     main_evh->dialogs = services.dialogs;
     // The element tree comes first among the observers once it is built.
     main_evh->add_observer(this);
@@ -152,11 +152,7 @@ void MAIN_W::entries_changed() {
     undo_action->setText(undo_entry.text);
     undo_action->setEnabled(undo_entry.enabled);
     // Redo is offered only while there is a command to redo.
-    bool can_redo = redo_entry.enabled;
-    if (main_evh && main_evh->mm_db) {
-        const COMMAND_LIST* list = main_evh->mm_db->command_list;
-        can_redo = can_redo && list->index() < list->count();
-    }
+    const bool can_redo = redo_entry.enabled && (!history || history->can_redo());
     redo_action->setText(redo_entry.text);
     redo_action->setEnabled(can_redo);
 }

@@ -109,7 +109,6 @@ std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh)
     main_evh->set_mm_db(db);
     // The error status may name an element of the model being left.
     main_evh->error->reset();
-    main_evh->main_w = this;
     if (views_) views_->show_project(project->database());
     return previous;
 }
@@ -118,9 +117,8 @@ void MAIN_W::reset_workspace(const QString& name) {
     already_saved = false;
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
     project_name = name;
-    set_modified(false);
-    update_title();
     reset_history(main_evh->mm_db);
+    update_title();
     // Nothing refers to the previous project any more.
     previous.reset();
 }
@@ -148,22 +146,19 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
 
     // The file is read into a fresh project; the current one stays until
     // the reading succeeded, and comes back unchanged when it failed.
-    const bool was_modified = modified;
-    const int was_saved_at = saved_command_position;
-    const MENU_ENTRY was_undo = undo_entry;
-    const MENU_ENTRY was_redo = redo_entry;
+    const bool was_modified = history->modified;
+    const int was_saved_at = history->saved_position;
     main_evh->set_busy();
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
     const FILE_RESULT result =
         services.project_files->read(file, project->database(), main_evh.get(), status_bar);
     if (!result.ok) {
         install_project(std::move(previous));
-        saved_command_position = was_saved_at;
-        undo_entry = was_undo;
-        redo_entry = was_redo;
-        set_modified(was_modified);
+        // The history of the project that stays is as it was.
+        history->saved_position = was_saved_at;
+        history->modified = was_modified;
+        history->refresh_entries();
         update_title();
-        entries_changed();
         main_evh->set_not_busy();
         report_failure(result.message);
         return;

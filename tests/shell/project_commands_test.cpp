@@ -22,7 +22,7 @@ TEST(ProjectCommands, SaveAsThenSaveInPlaceAndNewInThatFolder) {
     f.window->save();  // in place, no question
     EXPECT_EQ(f.file_dialogs.save_suggestions.size(), 1u);
     EXPECT_EQ(f.file_text("shop.kvx"), "project\npay\nship\n");
-    EXPECT_EQ(f.window->saved_command_position, 2);
+    EXPECT_EQ(f.window->history->saved_position, 2);
 
     f.window->new_project();  // unmodified: no question
     EXPECT_TRUE(f.questions.empty());
