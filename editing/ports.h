@@ -56,6 +56,9 @@ public:
     virtual void set_main_view_busy() {}
     virtual void set_main_view_idle() {}
     virtual void redraw_main_view() {}
+    // The project file's name without folders and extension, for the
+    // default names of exported pictures.
+    virtual QString project_base_name() const { return QString(); }
     // Runs the action once, when the toolkit is next idle.
     virtual void run_at_idle(std::function<void()> action) = 0;
 };
