@@ -9,7 +9,22 @@ FSM_STATE* FSM_ROLE::own(std::unique_ptr<FSM_STATE> figure) {
     return figures_.back().get();
 }
 
-void FSM_ROLE::unselect_all() { state_list.deselect_all(); }
+FSM_TRANSITION* FSM_ROLE::own(std::unique_ptr<FSM_TRANSITION> figure) {
+    transitions_.push_back(std::move(figure));
+    return transitions_.back().get();
+}
+
+FSM_TRANSITION_LIST FSM_ROLE::all_transitions() const {
+    FSM_TRANSITION_LIST out;
+    for (FSM_STATE* s : state_list)
+        for (FSM_TRANSITION* t : s->transition_list) out.extend(t);
+    return out;
+}
+
+void FSM_ROLE::unselect_all() {
+    state_list.deselect_all();
+    for (FSM_STATE* s : state_list) s->transition_list.deselect_all();
+}
 
 int FSM_ROLE::select_in_rectangle(int left, int top, int right, int bottom) {
     int n = 0;
@@ -19,13 +34,32 @@ int FSM_ROLE::select_in_rectangle(int left, int top, int right, int bottom) {
             s->is_selected = true;
             ++n;
         }
+        for (FSM_TRANSITION* t : s->transition_list) {
+            const QPoint m = t->center();
+            if (left <= m.x() && m.x() <= right && top <= m.y() && m.y() <= bottom) {
+                t->is_selected = true;
+                t->fsm_name_box->is_selected = true;
+            }
+        }
     }
     return n;
 }
 
 void FSM_ROLE::move_selection(int dx, int dy) {
-    for (FSM_STATE* s : state_list)
-        if (s->is_selected) s->move_by(dx, dy);
+    for (FSM_STATE* s : state_list) {
+        if (!s->is_selected) continue;
+        s->move_by(dx, dy);  // takes the state's self-loops along
+        for (FSM_TRANSITION* t : s->transition_list) {
+            if (!t->is_selected) continue;
+            // A line between two selected states moves once, with its from
+            // state; a self-loop has moved with its state already.
+            const bool moved_elsewhere = t->to_state == s && t->from_state != s && t->from_state->is_selected;
+            if (moved_elsewhere) continue;
+            if (!t->is_self_loop()) t->move_control_polyline(dx, dy);
+            else t->keep_control_points_on_canvas();
+            t->place_name_box();
+        }
+    }
 }
 
 // ---- FSM_DB -------------------------------------------------------------------
@@ -109,13 +143,102 @@ void FSM_DB::remove_state(MM_STATE* state) {
     FSM_STATE* figure = state_by_mm_element(state, role);
     if (!figure) return;
     dropped_states_[state] = {figure->center(), role->state_list.index_of(figure)};
+    // Its transitions normally leave first; lines still attached go with it
+    // rather than point at a state no longer shown.
+    while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
     role->state_list.remove(figure);
     if (role->selected_state == figure) role->selected_state = nullptr;
+}
+
+FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
+                                                 const FSM_TRANSITION_SHAPE* shape) {
+    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape));
+    from->add_transition(figure);
+    if (to != from) to->add_transition(figure);
+    return figure;
+}
+
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
+    if (!figure) return;
+    figure->from_state->remove_transition(figure);
+    figure->to_state->remove_transition(figure);
+    for (FSM_RASTER_POINT* p : {figure->from_state_raster_point, figure->to_state_raster_point}) {
+        p->set_free();
+        if (p->polyline == figure->polyline.get()) p->clear_polyline();
+    }
+    if (figure->fsm_role) figure->fsm_role->name_list.remove(figure->fsm_name_box.get());
+}
+
+FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t, const FSM_STATE* state) {
+    return state ? state->transition_by_mm_element(t) : nullptr;
+}
+
+FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t) const {
+    return t ? transition_figure(t, state_figure(t->from_state)) : nullptr;
+}
+
+void FSM_DB::add_transition(MM_TRANSITION* t) {
+    if (!t || !t->from_state || !t->to_state) return;
+    FSM_ROLE* role = fsm_role_by_mm_element(t->from_state->role_fsm);
+    if (!role) return;
+    role->state_list.start();
+    role->state_list.search_id(t->from_state->id);
+    FSM_STATE* from = role->state_list.item();
+    role->state_list.start();
+    role->state_list.search_id(t->to_state->id);
+    FSM_STATE* to = role->state_list.item();
+    if (!from || !to) return;
+
+    FSM_TRANSITION* figure = nullptr;
+    for (FSM_TRANSITION* f : from->transition_list)
+        if (f->from_state == from && f->to_state == to) figure = f;
+    auto dropped = dropped_transitions_.find(t);
+    const bool restoring = dropped != dropped_transitions_.end();
+    if (!figure) {
+        const bool reshape = restoring && dropped->second.figure_dropped;
+        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr);
+        if (reshape) {
+            // Back at its old places in the lists.
+            from->transition_list.remove(figure);
+            from->transition_list.insert_at(dropped->second.from_index, figure);
+            if (to != from) {
+                to->transition_list.remove(figure);
+                to->transition_list.insert_at(dropped->second.to_index, figure);
+            }
+            role->name_list.remove(figure->fsm_name_box.get());
+            role->name_list.insert_at(dropped->second.label_index, figure->fsm_name_box.get());
+        }
+    }
+    figure->add_mm_transition(t);
+    figure->place_name_box();
+    if (restoring) {
+        figure->fsm_name_box->coord = dropped->second.shape.label;
+        dropped_transitions_.erase(dropped);
+    }
+}
+
+void FSM_DB::remove_transition(MM_TRANSITION* t) {
+    if (!t || !t->from_state) return;
+    FSM_ROLE* role = fsm_role_by_mm_element(t->from_state->role_fsm);
+    FSM_STATE* from = state_by_mm_element(t->from_state, role);
+    FSM_TRANSITION* figure = transition_figure(t, from);
+    if (!figure) return;
+    DROPPED_TRANSITION memory{figure->shape(), false, figure->from_state->transition_list.index_of(figure),
+                              figure->to_state->transition_list.index_of(figure),
+                              role->name_list.index_of(figure->fsm_name_box.get())};
+    figure->remove_mm_transition(t);
+    figure->place_name_box();
+    if (figure->mm_transition_list.empty()) {
+        memory.figure_dropped = true;
+        remove_transition_figure(figure);
+    }
+    dropped_transitions_[t] = memory;
 }
 
 void FSM_DB::layout_role(FSM_ROLE* role) {
     if (!role) return;
     role->state_list.layout_all();
+    for (FSM_STATE* s : role->state_list) s->transition_list.layout_all();
 }
 
 void FSM_DB::layout() { layout_role(current_fsm_role); }
@@ -123,6 +246,7 @@ void FSM_DB::layout() { layout_role(current_fsm_role); }
 void FSM_DB::draw(CANVAS& canvas, int zoom_factor) {
     if (!current_fsm_role) return;
     current_fsm_role->state_list.draw_all(canvas, zoom_factor);
+    for (FSM_STATE* s : current_fsm_role->state_list) s->transition_list.draw_all(canvas, zoom_factor);
 }
 
 bool FSM_DB::set_state_center(const MM_STATE* state, QPoint center) {
@@ -146,6 +270,10 @@ void FSM_DB::layout_in_grid(const MM_ROLE_FSM* machine, const std::vector<std::v
 FSM_LAYOUT FSM_DB::capture_layout() const {
     FSM_LAYOUT out;
     for (const FSM_ROLE* role : fsm_role_list)
-        for (const FSM_STATE* s : role->state_list) out.states[s->mm_element] = s->center();
+        for (const FSM_STATE* s : role->state_list) {
+            out.states[s->mm_element] = s->center();
+            for (const FSM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s) out.transitions[{s->mm_element, t->to_state->mm_element}] = t->shape();
+        }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "model/mm_elements.h"
 #include "statemachines/fsm_state.h"
+#include "statemachines/fsm_transition.h"
 
 #include <QPoint>
 
@@ -22,6 +23,7 @@ public:
 
     MM_ROLE_FSM* mm_element = nullptr;
     FSM_STATE_LIST state_list;
+    FSM_NAME_BOX_LIST name_list;  // the label boxes of its transition figures
     FSM_STATE* selected_state = nullptr;
 
     void set_selected_state(FSM_STATE* s) { selected_state = s; }
@@ -32,17 +34,25 @@ public:
     // Moves the selected states by (dx, dy).
     void move_selection(int dx, int dy);
 
-    // The role owns its state figures, also those dropped from state_list,
-    // so that a tool or window still pointing at one never dangles.
+    // Every transition figure of the machine: each state's transition_list
+    // in state_list order, so a figure between two states comes twice.
+    FSM_TRANSITION_LIST all_transitions() const;
+
+    // The role owns its figures, also those dropped from its lists, so that
+    // a tool or window still pointing at one never dangles.
     FSM_STATE* own(std::unique_ptr<FSM_STATE> figure);
+    FSM_TRANSITION* own(std::unique_ptr<FSM_TRANSITION> figure);
 
 private:
     std::vector<std::unique_ptr<FSM_STATE>> figures_;
+    std::vector<std::unique_ptr<FSM_TRANSITION>> transitions_;
 };
 
 // The positions of a view's state-machine figures, by model element.
 struct FSM_LAYOUT {
     std::map<const MM_STATE*, QPoint> states;
+    // By (from state, to state).
+    std::map<std::pair<const MM_STATE*, const MM_STATE*>, FSM_TRANSITION_SHAPE> transitions;
     bool operator==(const FSM_LAYOUT&) const = default;
 };
 
@@ -84,6 +94,17 @@ public:
     void add_initial_state(MM_INITIAL_STATE* state);
     void add_final_state(MM_FINAL_STATE* state);
     void remove_state(MM_STATE* state);
+    // The transition joins the figure of its state pair, made when missing.
+    void add_transition(MM_TRANSITION* t);
+    // The transition leaves its figure; an emptied figure goes.
+    void remove_transition(MM_TRANSITION* t);
+    FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
+                                             const FSM_TRANSITION_SHAPE* shape = nullptr);
+    void remove_transition_figure(FSM_TRANSITION* figure);
+    // The state's figure that holds the transition, or null.
+    static FSM_TRANSITION* transition_figure(const MM_TRANSITION* t, const FSM_STATE* state);
+    // The figure of a transition in its machine's role, or null.
+    FSM_TRANSITION* transition_figure(const MM_TRANSITION* t) const;
 
     // The layout step and the drawing of the machine shown.
     void layout();
@@ -110,5 +131,11 @@ private:
         int index = 0;  // position in the role's state_list
     };
     std::unordered_map<const MM_STATE*, DROPPED_STATE> dropped_states_;
+    struct DROPPED_TRANSITION {
+        FSM_TRANSITION_SHAPE shape;  // of the figure before the transition left
+        bool figure_dropped = false;
+        int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
+    };
+    std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
 };

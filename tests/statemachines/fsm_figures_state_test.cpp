@@ -11,18 +11,6 @@
 
 namespace {
 
-// A state figure of a fixed size, for the geometry that the font would
-// otherwise decide.
-class SIZED_STATE : public FSM_STATE {
-public:
-    SIZED_STATE(int w, int h) : FSM_STATE(nullptr), w_(w), h_(h) {}
-    int width() const override { return w_; }
-    int height() const override { return h_; }
-
-private:
-    int w_, h_;
-};
-
 QPoint at(const FSM_STATE* s) { return s ? s->center() : QPoint(-1, -1); }
 
 TEST(FsmStatePlacement, StatesWithoutClickStandInARowInitialFirst) {
@@ -63,9 +51,7 @@ TEST(FsmStatePlacement, ClickedPointHoldsUntilANewMachineIsAdded) {
 }
 
 TEST(FsmStateGeometry, RasterPointsRunClockwiseAndTruncateTowardZero) {
-    SIZED_STATE s(80, 56);
-    s.set_center({100, 100});
-    s.make_raster_points();
+    SIZED_STATE s(80, 56, {100, 100});
     ASSERT_EQ(s.raster_list.size(), 24u);
     struct CASE {
         int index;
@@ -126,9 +112,7 @@ TEST(FsmStateGeometry, SizeIsMeasuredWithTheReferenceFontWhateverTheZoom) {
 }
 
 TEST(FsmStateGeometry, NearestRasterPointPrefersTheLowerIndexOnATie) {
-    SIZED_STATE s(80, 56);
-    s.set_center({100, 100});
-    s.make_raster_points();
+    SIZED_STATE s(80, 56, {100, 100});
     // Every point of a grid around the state: the nearest one wins, and of
     // equally near ones the lowest index.
     int ties = 0;

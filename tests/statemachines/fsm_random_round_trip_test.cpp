@@ -17,8 +17,26 @@ QStringList structure(const FSM_DB& db) {
     for (const FSM_ROLE* role : db.fsm_role_list) {
         const QString r = QStringLiteral("role %1").arg(role->mm_element->id);
         out << r;
-        for (const FSM_STATE* s : role->state_list)
+        int figures = 0;
+        for (const FSM_STATE* s : role->state_list) {
             out << r + QStringLiteral(" state %1 %2 %3").arg(s->mm_element->id).arg(s->mm_element->type_name()).arg(s->raster_list.size());
+            for (const FSM_TRANSITION* t : s->transition_list) {
+                if (t->from_state != s) continue;
+                ++figures;
+                QStringList ids;
+                for (const MM_TRANSITION* m : t->mm_transition_list) ids << QString::number(m->id);
+                ids.sort();
+                const bool attached = t->from_state_raster_point->occupied && t->to_state_raster_point->occupied &&
+                                      role->name_list.has(t->fsm_name_box.get()) &&
+                                      (t->is_self_loop() || t->to_state->transition_list.has(t));
+                out << r + QStringLiteral(" line %1 %2 [%3]%4")
+                               .arg(t->from_state->mm_element->id)
+                               .arg(t->to_state->mm_element->id)
+                               .arg(ids.join(','))
+                               .arg(attached ? "" : " detached");
+            }
+        }
+        out << r + QStringLiteral(" labels %1 of %2").arg(role->name_list.count()).arg(figures);
     }
     out.sort();
     return out;
@@ -30,6 +48,9 @@ void rebuild(FSM_DB& fresh, MM_DB& model) {
     for (MM_ROLE_FSM* f : model.role_fsm_list) {
         feed.on_add(f);
         for (MM_STATE* s : f->state_list) feed.on_add(s);
+        for (MM_STATE* s : f->state_list)
+            for (MM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s) feed.on_add(t);
     }
 }
 
@@ -44,6 +65,14 @@ std::string describe(const FSM_LAYOUT& a, const FSM_LAYOUT& b) {
     }
     for (const auto& [s, c] : b.states)
         if (!a.states.contains(s)) out += "extra state " + s->name().toStdString() + "\n";
+    for (const auto& [k, shape] : a.transitions) {
+        auto it = b.transitions.find(k);
+        const std::string n = k.first->name().toStdString() + "->" + k.second->name().toStdString();
+        if (it == b.transitions.end()) out += "missing line " + n + "\n";
+        else if (!(it->second == shape)) out += "line " + n + " reshaped\n";
+    }
+    for (const auto& [k, shape] : b.transitions)
+        if (!a.transitions.contains(k)) out += "extra line\n";
     return out;
 }
 
@@ -76,7 +105,7 @@ public:
         MM_ROLE_FSM* f = any(db().role_fsm_list);
         MM_STATE* s = f ? any(f->state_list) : nullptr;
         if (chance(30)) e_.fsm_db.set_last_clicked_coordinate(QPoint(pick(900), pick(600)));
-        switch (pick(12)) {
+        switch (pick(14)) {
             case 0: {
                 const QString n = QStringLiteral("O") + name();
                 e_.create().create_o_type(0, n, "cr_" + n, "end_" + n);
@@ -113,8 +142,20 @@ public:
             case 10:
                 if (o && chance(50)) e_.remove().delete_element(o, true, true);
                 break;
+            case 11:
+            case 12:
+                if (f && f->o_type) {
+                    MM_STATE* to = any(f->state_list);
+                    MM_METHOD* m = any(f->o_type->method_list);
+                    if (s && to && m) e_.create().add_transition(0, s, to, m);
+                }
+                break;
             default:
-                if (MM_METHOD* m = any(db().method_list)) e_.remove().delete_element(m, true, true);
+                if (chance(50)) {
+                    if (MM_METHOD* m = any(db().method_list)) e_.remove().delete_element(m, true, true);
+                } else if (s && !s->transition_list.is_empty()) {
+                    e_.remove().delete_element(any(s->transition_list), true, true);
+                }
                 break;
         }
         return EDIT;
@@ -137,6 +178,8 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
             const int before = e.history().index();
             const auto kind = editor.step();
             const int at = e.history().index();
+            // What the redraws of each machine do.
+            for (FSM_ROLE* role : e.fsm_db.fsm_role_list) FSM_DB::layout_role(role);
 
             FSM_DB fresh;
             rebuild(fresh, *e.db);
@@ -152,6 +195,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
             }
         }
         EXPECT_GT(compared, 10);
+
     }
 }
 
