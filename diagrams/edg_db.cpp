@@ -56,7 +56,18 @@ EDG_DEPENDENCY* EDG_DB::add_dependency(MM_DEPENDENCY* dependency) {
     auto figure = std::make_unique<EDG_DEPENDENCY>(dependency, master, dependent);
     int place = dependency_list.count();
     if (const KEPT_LAYOUT* k = kept_for(dependency)) {
-        if (k->points.size() >= 2) figure->master_polyline().set_points(k->points);
+        if (k->points.size() >= 2) {
+            // Both ends go back where they sat, with the bends between them.
+            EDG_DEPENDENCY& d = *figure;
+            master->detach_line(&d.master_line);
+            dependent->detach_line(&d.dependent_line);
+            d.master_polyline().set_points(k->points);
+            d.master_line.raster = d.master_polyline().first_point();
+            d.dependent_line.raster = d.master_polyline().last_point();
+            if (!master->put_back_line(&d.master_line, k->first_side, k->first_place)) master->attach_line(&d.master_line);
+            if (!dependent->put_back_line(&d.dependent_line, k->last_side, k->last_place))
+                dependent->attach_line(&d.dependent_line);
+        }
         figure->name_box.coord = k->name_coord;
         figure->master_card.coord = k->master_card;
         figure->dep_card.coord = k->dep_card;
@@ -93,6 +104,11 @@ void EDG_DB::drop_dependency(EDG_DEPENDENCY* figure) {
     k.id = figure->mm_element ? figure->mm_element->id : 0;
     k.place = dependency_list.place_of(figure);
     k.points = figure->master_polyline().points();
+    k.first_side = figure->master->side_holding(&figure->master_line);
+    if (EDG_SORTED_LINE_LIST* side = figure->master->side_list(k.first_side)) k.first_place = side->place_of(&figure->master_line);
+    k.last_side = figure->dependent->side_holding(&figure->dependent_line);
+    if (EDG_SORTED_LINE_LIST* side = figure->dependent->side_list(k.last_side))
+        k.last_place = side->place_of(&figure->dependent_line);
     k.name_coord = figure->name_box.coord;
     k.master_card = figure->master_card.coord;
     k.dep_card = figure->dep_card.coord;

@@ -83,6 +83,8 @@ private:
         bool is_contract = false;
         QVector<QPoint> points;
         QPoint name_coord, master_card, dep_card;
+        // Where the line's two ends sat: side code and place on the side.
+        int first_side = 0, first_place = -1, last_side = 0, last_place = -1;
     };
     const KEPT_LAYOUT* kept_for(const MM_ELEMENT* e) const;
     void keep(const MM_ELEMENT* e, KEPT_LAYOUT layout) { kept_[e] = std::move(layout); }
