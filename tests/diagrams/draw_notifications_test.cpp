@@ -154,11 +154,19 @@ TEST_F(VIEWS, RestoredFiguresKeepPlaceContractStateBendsAndLabels) {
 }
 
 TEST_F(VIEWS, StepsOfOtherLibrariesRunAfterTheEdgStepsOnTheNotifiedView) {
-    std::vector<std::pair<EDG_DB*, bool>> added, deleted;
-    DRAW_HOOKS::register_add_step("OBJECT-TYPE", std::make_shared<PROBE>(&added));
-    DRAW_HOOKS::register_delete_step("OBJECT-TYPE", std::make_shared<DELETE_PROBE>(&deleted));
-    auto modified = std::make_shared<MODIFY_PROBE>();
-    DRAW_HOOKS::register_modify_step("OWNED METHOD", modified);
+    // The tables live for the run: so do the probes and what they record.
+    static std::vector<std::pair<EDG_DB*, bool>> added, deleted;
+    static const auto modified = std::make_shared<MODIFY_PROBE>();
+    static const bool registered = [] {
+        DRAW_HOOKS::register_add_step("OBJECT-TYPE", std::make_shared<PROBE>(&added));
+        DRAW_HOOKS::register_delete_step("OBJECT-TYPE", std::make_shared<DELETE_PROBE>(&deleted));
+        DRAW_HOOKS::register_modify_step("OWNED METHOD", modified);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    added.clear();
+    deleted.clear();
+    modified->seen.clear();
 
     MM_OBJECT_TYPE* a = o_type("A");
     using SEEN = std::vector<std::pair<EDG_DB*, bool>>;

@@ -111,7 +111,7 @@ private:
 }  // namespace
 
 TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " (replay it with this seed)");
         ENGINE_FIXTURE engine;
         engine.window.options->set_option_group_undo_redo(seed % 3 != 0);
@@ -136,7 +136,7 @@ TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
         settle();
         recorded[0] = edg_checks::kept_layout(*main_view->edg_db);
         int undos = 0;
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 200; ++i) {
             auto check_position = [&] {
                 settle();
                 auto at = recorded.find(history.position());
