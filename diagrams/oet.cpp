@@ -403,13 +403,23 @@ std::vector<OET_METHOD*> OET::origin_cells(const OET_METHOD* cell) const {
 // ---- Disabled cells ---------------------------------------------------------
 
 void OET::refresh_method_state(MM_METHOD* method) {
-    if (!method) return;
-    OET_METHOD* cell = cell_of(method, !method->computed);
-    if (!cell) return;
-    if (method->is_effectively_disabled())
-        disable_cell(cell);
-    else
-        enable_cell(cell);
+    // An acquired method is disabled whenever a method along its chain is:
+    // the methods acquired from this one follow its state, whatever order
+    // their own notifications come in.
+    std::unordered_set<const MM_METHOD*> seen;
+    std::vector<MM_METHOD*> todo{method};
+    while (!todo.empty()) {
+        MM_METHOD* m = todo.back();
+        todo.pop_back();
+        if (!m || !seen.insert(m).second) continue;
+        if (OET_METHOD* cell = cell_of(m, !m->computed)) {
+            if (m->is_effectively_disabled())
+                disable_cell(cell);
+            else
+                enable_cell(cell);
+        }
+        for (MM_ACQUIRED_METHOD* a : m->acquired_methods) todo.push_back(a);
+    }
 }
 
 void OET::disable_cell(OET_METHOD* cell) {
