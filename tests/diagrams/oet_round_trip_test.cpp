@@ -172,9 +172,8 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
         engine.window.options->set_option_default_cr_e_methods(seed % 3 != 0);
         engine.window.options->set_option_auto_propagation(seed % 4 != 0);
         engine.window.options->set_option_group_undo_redo(seed % 5 != 0);
-        OET table;
-        OET_FOLLOWER follower(table);
-        engine.evh->add_observer(&follower);
+        MAIN_VIEW main(engine.evh.get());
+        OET& table = main.table();
         RANDOM_TABLE_EDITOR editor(engine, seed);
         for (int i = 0; i < 120; ++i) {
             editor.step();
