@@ -1,6 +1,8 @@
 // A seeded random run of edits, undos and redos through the engine: after
 // every step the table kept in step by the notifications equals a table
 // built from scratch from the model.
+#include "diagrams/edg_db.h"
+#include "diagrams/sub_view_evh.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"
@@ -152,6 +154,31 @@ QString structure(const QString& dump) {
     return lines.join('\n');
 }
 
+// What a sub-view shows, whatever its layout: its boxes, lines and table.
+QString view_structure(const SUB_VIEW_MODEL& view) {
+    QStringList lines;
+    for (const EDG_O_TYPE* f : view.edg_db->o_type_list) lines << "box " + QString::number(f->mm_element->id);
+    for (const EDG_DEPENDENCY* f : view.edg_db->dependency_list)
+        lines << "dependency " + QString::number(f->mm_element->id);
+    for (const EDG_INHERITANCE* f : view.edg_db->inheritance_list)
+        lines << QStringLiteral("inheritance %1>%2").arg(f->sub_type->mm_element->id).arg(f->super_type->mm_element->id);
+    lines.sort();
+    view.oet->layout();
+    return lines.join('\n') + '\n' + structure(view.oet->layout_dump());
+}
+
+// A sub-view built from scratch on the model for the object types shown.
+std::unique_ptr<SUB_VIEW_MODEL> view_from_scratch(MM_DB* db, const SUB_VIEW_MODEL& like) {
+    std::vector<MM_OBJECT_TYPE*> o_types;
+    for (const EDG_O_TYPE* f : like.edg_db->o_type_list) o_types.push_back(f->mm_element);
+    auto handler = std::make_unique<SUB_VIEW_EVH>(db);
+    SUB_VIEW_EVH* h = handler.get();
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("fresh"), std::move(handler));
+    h->set_sub_view_model(view.get());
+    h->add_element_with_related(o_types);
+    return view;
+}
+
 std::string difference(const QString& expected, const QString& actual) {
     const QStringList a = expected.split('\n'), b = actual.split('\n');
     std::string out;
@@ -174,9 +201,27 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
         engine.window.options->set_option_group_undo_redo(seed % 5 != 0);
         MAIN_VIEW main(engine.evh.get());
         OET& table = main.table();
+        std::unique_ptr<SUB_VIEW_MODEL> sub;
         RANDOM_TABLE_EDITOR editor(engine, seed);
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 100; ++i) {
+            if (i == 30) {
+                // A sub-view of every other object type so far.
+                auto handler = std::make_unique<SUB_VIEW_EVH>(engine.db.get());
+                SUB_VIEW_EVH* h = handler.get();
+                sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), std::move(handler));
+                h->set_sub_view_model(sub.get());
+                std::vector<MM_OBJECT_TYPE*> chosen;
+                for (int k = 1; k <= engine.db->o_type_list.count(); k += 2) chosen.push_back(engine.db->o_type_list.i_th(k));
+                h->add_element_with_related(chosen);
+                h->observe(engine.evh.get());
+            }
             editor.step();
+            if (sub) {
+                const QString kept = view_structure(*sub);
+                const QString fresh = view_structure(*view_from_scratch(engine.db.get(), *sub));
+                ASSERT_EQ(kept, fresh) << "sub-view after step " << i << " (" << editor.last << ")\n"
+                                       << difference(fresh, kept);
+            }
             table.layout();
             const QString kept = structure(table.layout_dump());
             const QString fresh = structure(table_from_scratch(*engine.db)->layout_dump());
