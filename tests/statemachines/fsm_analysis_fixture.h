@@ -8,6 +8,7 @@
 #include "tests/support/model_dump.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <map>
@@ -152,4 +153,14 @@ inline QString exact_text(const MM_ROLE_FSM* m) {
                    QLatin1Char(']');
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// The model's text without the analysis marks (reachability, conflict flags,
+// group numbers), which each analysis sets afresh.
+inline QString structure_dump(const MM_DB& db) {
+    QString text = dump_model(db);
+    text.remove(QRegularExpression(
+        QStringLiteral(" (groupid|has_equivalents|backward_accessible|forward_accessible|non_determinism)=\\d+")));
+    text.remove(QRegularExpression(QStringLiteral(" not_used_events=\"[^\"]*\"")));
+    return text;
 }
