@@ -35,8 +35,7 @@ void close_group(MAIN_EVH* evh, COMPLEX_COMMAND* group) {
     db->pop_command_list();
     if (group->commands->is_empty()) return;
     group->add_to_history();
-    if (db->command_list == db->active_command_list && evh->main_w)
-        evh->main_w->update_undo_redo_entries(db);
+    if (db->command_list == db->active_command_list) evh->history->refresh_entries();
 }
 
 // The caption of a group comes from its first (or last) member that the
@@ -57,8 +56,7 @@ QString last_caption(const COMMAND_LIST* commands) {
 // A fixed cascade that went through refreshes the Undo and Redo entries, as
 // an atomic command does: its members ran before it was recorded.
 void refresh_entries(COMMAND* cascade) {
-    if (cascade->error->no_error() && cascade->main_evh->main_w)
-        cascade->main_evh->main_w->update_undo_redo_entries(cascade->mm_db);
+    if (cascade->error->no_error()) cascade->main_evh->history->refresh_entries();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void COMMAND::execute() {
     do_execute();
     if (error->no_error()) {
         add_to_history();
-        if (main_evh->main_w) main_evh->main_w->update_undo_redo_entries(mm_db);
+        main_evh->history->refresh_entries();
     }
 }
 
@@ -31,27 +31,12 @@ bool COMMAND::undo() {
     error->reset();
     do_undo();
     const bool done = error->no_error();
-    if (main_evh->main_w) main_evh->main_w->update_undo_redo_entries(mm_db);
+    main_evh->history->refresh_entries();
     return done;
 }
 
 void COMMAND::add_to_history() {
-    cmdlist = mm_db->active_command_list;
-    if (!g_new) return;
-    MAIN_WINDOW_PORT* w = main_evh->main_w;
-    if (w) {
-        if (!w->modified) w->set_modified(true);
-        w->undo_entry.enabled = true;
-    }
-    // Drop the redo tail. A saved position inside the dropped tail no longer
-    // names a state of the history.
-    const int keep = cmdlist->index() < 0 ? 0 : std::min(cmdlist->index(), cmdlist->count());
-    if (w && cmdlist == mm_db->command_list && w->saved_command_position > keep)
-        w->saved_command_position = -1;
-    cmdlist->go_i_th(keep + 1);
-    while (!cmdlist->after()) cmdlist->remove();
-    cmdlist->extend(this);
-    cmdlist->finish();
+    main_evh->history->record(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,10 +11,10 @@
 
 class MAIN_EVH;
 
-// Every change to the model runs as a command. The history (the model
-// database's command_list) owns recorded commands; every command is kept in
-// the model database's store, so nothing is freed while the history may still
-// refer to it.
+// Every change to the model runs as a command. The history (the handler's
+// COMMAND_HISTORY over the model database's command_list) lists recorded
+// commands; every command is kept in the model database's store, so nothing
+// is freed while the history may still refer to it.
 class COMMAND {
 public:
     COMMAND(MAIN_EVH* main_evh, bool is_new);
@@ -40,7 +40,8 @@ public:
     // True for a change that another step brings along; groups are not
     // captioned by such a member.
     virtual bool is_consequence() const { return false; }
-    // Records the command in the active list of the model database.
+    // Records the command in the active list of the model database (see
+    // COMMAND_HISTORY::record).
     void add_to_history();
 
     // Makes a command of class T in the model database's store.

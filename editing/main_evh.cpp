@@ -8,6 +8,8 @@ MAIN_EVH::MAIN_EVH(MM_DB* db) {
     owned_error_ = std::make_unique<MM_ERROR>(QStringLiteral(""), nullptr, QStringLiteral(""));
     error = owned_error_.get();
     error->reset();
+    owned_history_ = std::make_unique<COMMAND_HISTORY>(this);
+    history = owned_history_.get();
     owned_create_ = std::make_unique<CREATE_EVH>(db, error, this);
     owned_retrieve_ = std::make_unique<RETRIEVE_EVH>(db, error, this);
     owned_update_ = std::make_unique<UPDATE_EVH>(db, error, this);
@@ -22,6 +24,8 @@ MAIN_EVH::MAIN_EVH(MM_DB* db) {
 MAIN_EVH::~MAIN_EVH() = default;
 
 void MAIN_EVH::set_mm_db(MM_DB* db) {
+    // Figure models and other views built on the old model go first.
+    if (db != mm_db) notify_mm_db_replaced(mm_db, db);
     // The open element windows show elements of the model being discarded.
     close_all_windows();
     create_evh->mm_db = db;
@@ -32,6 +36,18 @@ void MAIN_EVH::set_mm_db(MM_DB* db) {
     // nothing acts on a discarded model after New or Open.
     if (fsm_evh) fsm_evh->set_mm_db(db);
     mm_db = db;
+    history->adopt_database();
+}
+
+void MAIN_EVH::set_main_window(MAIN_WINDOW_PORT* window) {
+    main_w = window;
+    if (main_w) {
+        main_w->history = history;
+        history->refresh_entries();
+        main_w->set_modified(history->modified);
+        main_w->undo_entry = history->undo_entry;
+        main_w->redo_entry = history->redo_entry;
+    }
 }
 
 void MAIN_EVH::announce_add(MM_ELEMENT* e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editing/event_dispatcher.h"
+#include "editing/history.h"
 #include "editing/ports.h"
 #include "editing/window_keeper.h"
 #include "model/mm_db.h"
@@ -48,15 +49,22 @@ public:
     FSM_HANDLER_PORT* fsm_evh = nullptr;  // plugged in by the state-machine editor
     MM_ERROR* error = nullptr;
     MM_DB* mm_db = nullptr;
-    MAIN_WINDOW_PORT* main_w = nullptr;
+    MAIN_WINDOW_PORT* main_w = nullptr;  // set through set_main_window
+    // The undo history of the model database in use.
+    COMMAND_HISTORY* history = nullptr;
     QObject* o_type_w = nullptr;  // an object-type property window; not used by the handler
     DIALOG_PORT* dialogs = nullptr;
     bool is_busy = false;
     bool idle_redraw_set = false;
 
-    // Points every sub-handler, and the state-machine handler, at the new
-    // model database.
+    // Tells the observers that the model database is replaced (while the
+    // old one still exists), then points every sub-handler, the state-machine
+    // handler and the history at the new one. The history is the new
+    // database's, unmodified at its present position.
     void set_mm_db(MM_DB* db);
+    // The main window that shows the history and the main view (null for
+    // none); it is given the history's present captions and mark.
+    void set_main_window(MAIN_WINDOW_PORT* window);
 
     // The notification followed by one queued redraw.
     void announce_add(MM_ELEMENT* e);
@@ -88,6 +96,7 @@ public:
 
 private:
     std::unique_ptr<MM_ERROR> owned_error_;
+    std::unique_ptr<COMMAND_HISTORY> owned_history_;
     std::unique_ptr<CREATE_EVH> owned_create_;
     std::unique_ptr<RETRIEVE_EVH> owned_retrieve_;
     std::unique_ptr<UPDATE_EVH> owned_update_;

@@ -3,6 +3,7 @@
 // tests plug in scripted fakes.
 #pragma once
 
+#include "editing/history.h"
 #include "model/mm_db.h"
 #include "persistence/settings/options.h"
 
@@ -13,38 +14,32 @@
 #include <optional>
 #include <vector>
 
-// One menu entry: its caption and whether it can be chosen.
-struct MENU_ENTRY {
-    QString text;
-    bool enabled = false;
-};
-
-// The main window as the engine sees it: the project's modified mark and
-// saved history position, the Undo and Redo entries, the options, the status
-// bar, the busy state, the main view's redraw and the toolkit's idle queue.
+// The main window as the engine sees it. It shows the modified mark and the
+// Undo and Redo entries the handler's history gives it, and offers the
+// options, the status bar, the busy state, the main view's redraw and the
+// toolkit's idle queue.
 class MAIN_WINDOW_PORT {
 public:
     virtual ~MAIN_WINDOW_PORT() = default;
 
-    static QString undo_caption() { return QStringLiteral("Undo\tCtrl+Z"); }
-    static QString redo_caption() { return QStringLiteral("Redo\tCtrl+Y"); }
+    static QString undo_caption() { return COMMAND_HISTORY::undo_caption(); }
+    static QString redo_caption() { return COMMAND_HISTORY::redo_caption(); }
 
-    // The project differs from its file.
+    // What the window shows, as the history last gave it.
     bool modified = false;
-    // The history cursor's index when the project was last saved or opened;
-    // 0 is the position before the first command, -1 a position that no
-    // longer exists (its commands were dropped).
-    int saved_command_position = 0;
     MENU_ENTRY undo_entry{undo_caption(), false};
     MENU_ENTRY redo_entry{redo_caption(), false};
     OPTIONS* options = nullptr;
+    // The history the window's Undo and Redo act on (the handler's; set by
+    // MAIN_EVH::set_main_window).
+    COMMAND_HISTORY* history = nullptr;
 
-    // Sets modified and refreshes the title when the mark changes.
+    // Shows the mark: sets modified and refreshes the title when it changes.
     void set_modified(bool value);
-    // Undo and Redo captions and enabling from the history; nothing while a
-    // command group is open.
+
+    // The window's entry points; each acts on the history of the handler
+    // whose model database db is.
     void update_undo_redo_entries(MM_DB* db);
-    // The Undo and Redo actions on the model database's history.
     void undo(MM_DB* db);
     void redo(MM_DB* db);
     // A new or opened project: a fresh history and an unmodified project.
@@ -61,6 +56,9 @@ public:
     virtual void set_main_view_busy() {}
     virtual void set_main_view_idle() {}
     virtual void redraw_main_view() {}
+    // The project file's name without folders and extension, for the
+    // default names of exported pictures.
+    virtual QString project_base_name() const { return QString(); }
     // Runs the action once, when the toolkit is next idle.
     virtual void run_at_idle(std::function<void()> action) = 0;
 };

@@ -138,7 +138,7 @@ void UPDATE_EVH::modify_method_type(MM_METHOD* method, char new_type, bool confi
     // Recorded also when a method further down refused: Undo then takes back
     // the part that was made.
     group->add_to_history();
-    if (parent->main_w) parent->main_w->update_undo_redo_entries(mm_db);
+    parent->history->refresh_entries();
 }
 
 void UPDATE_EVH::change_method_type(COMPLEX_COMMAND* group, MM_METHOD* method, char new_type) {

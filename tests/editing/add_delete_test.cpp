@@ -22,7 +22,7 @@ struct AddDeleteFixture {
 
     AddDeleteFixture() {
         evh = std::make_unique<MAIN_EVH>(&b.db);
-        evh->main_w = &window;
+        evh->set_main_window(&window);
         evh->add_observer(&observer);
     }
     MM_DB& db() { return b.db; }

@@ -1,4 +1,5 @@
 #include "editing/command.h"
+#include "editing/create_evh.h"
 #include "tests/support/fake_ports.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,94 @@ TEST(EngineCore, ObserversAreToldInRegistrationOrderOncePerObserverEntry) {
         "tree modify:COMMENT",    "window modify:COMMENT",    "view modify:COMMENT",    "tree modify:COMMENT",
         "tree delete:ERROR",      "window delete:ERROR",      "view delete:ERROR",      "tree delete:ERROR"};
     EXPECT_EQ(log, expected);
+}
+
+// An observer that runs an action each time it is told of an addition.
+class ACTING_OBSERVER : public RECORDING_OBSERVER {
+public:
+    using RECORDING_OBSERVER::RECORDING_OBSERVER;
+    std::function<void()> action;
+    void on_add(MM_ELEMENT* e) override {
+        RECORDING_OBSERVER::on_add(e);
+        if (action) action();
+    }
+};
+
+TEST(EngineCore, ObserversLeaveSafelyEvenDuringANotification) {
+    ENGINE_FIXTURE engine;
+    MAIN_EVH& evh = *engine.evh;
+    evh.observers.clear();
+    std::vector<QString> log;
+    ACTING_OBSERVER first(&log, "first "), second(&log, "second ");
+    RECORDING_OBSERVER third(&log, "third "), late(&log, "late ");
+    evh.add_observer(&first);
+    evh.add_observer(&second);
+    evh.add_observer(&third);
+    // While told, first removes itself and third; second adds late.
+    first.action = [&] {
+        evh.remove_observer(&first);
+        evh.remove_observer(&third);
+    };
+    second.action = [&] { evh.add_observer(&late); };
+    MM_COMMENT c(1);
+    evh.notify_add(&c);
+    EXPECT_EQ(log, (std::vector<QString>{"first add:COMMENT", "second add:COMMENT"}));
+    EXPECT_EQ(evh.observers, (std::vector<EVENT_DISPATCHER_OBSERVER*>{&second, &late}));
+
+    log.clear();
+    second.action = nullptr;
+    evh.remove_observer(&third);  // not registered: nothing happens
+    evh.notify_modify(&c);
+    EXPECT_EQ(log, (std::vector<QString>{"second modify:COMMENT", "late modify:COMMENT"}));
+
+    // A scoped registration ends with its scope, and moves with its holder.
+    log.clear();
+    {
+        SCOPED_OBSERVER outer;
+        {
+            SCOPED_OBSERVER inner(&evh, &third);
+            EXPECT_TRUE(evh.has_observer(&third));
+            outer = std::move(inner);
+        }
+        EXPECT_TRUE(outer.active());
+        evh.notify_delete(&c);
+    }
+    EXPECT_FALSE(evh.has_observer(&third));
+    EXPECT_EQ(log, (std::vector<QString>{"second delete:COMMENT", "late delete:COMMENT", "third delete:COMMENT"}));
+}
+
+TEST(EngineCore, ObserversAreToldOfANewDatabaseWhileTheOldOneStillExists) {
+    struct DB_WATCHER : RECORDING_OBSERVER {
+        MAIN_EVH* evh = nullptr;
+        std::vector<std::pair<MM_DB*, MM_DB*>> replaced;
+        MM_DB* in_use_when_told = nullptr;
+        int old_types_when_told = -1;
+        void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override {
+            replaced.emplace_back(old_db, new_db);
+            in_use_when_told = evh->mm_db;
+            old_types_when_told = old_db->o_type_list.count();
+        }
+    } watcher;
+    ENGINE_FIXTURE engine;
+    watcher.evh = engine.evh.get();
+    engine.evh->add_observer(&watcher);
+    MM_DB* old_db = engine.db.get();
+    engine.evh->create_evh->add_o_type(0, "Customer");
+    auto fresh = std::make_unique<MM_DB>();
+    engine.evh->set_mm_db(fresh.get());
+    ASSERT_EQ(watcher.replaced.size(), 1u);
+    EXPECT_EQ(watcher.replaced[0], std::make_pair(old_db, fresh.get()));
+    EXPECT_EQ(watcher.in_use_when_told, old_db);
+    EXPECT_EQ(watcher.old_types_when_told, 1);
+    // The history is the new database's, unmodified and empty.
+    EXPECT_EQ(engine.evh->history->commands(), fresh->command_list);
+    EXPECT_FALSE(engine.evh->history->modified);
+    EXPECT_FALSE(engine.window.modified);
+    EXPECT_FALSE(engine.window.undo_entry.enabled);
+    engine.evh->set_mm_db(fresh.get());  // the same database again: nobody is told
+    EXPECT_EQ(watcher.replaced.size(), 1u);
+    engine.evh->set_mm_db(old_db);
+    engine.db.swap(fresh);
 }
 
 TEST(EngineCore, OneRedrawIsQueuedPerBurstOfChanges) {
@@ -387,7 +476,46 @@ TEST_F(HistoryFixture, FreshHistoryOnNewOrOpen) {
     w().reset_history(db());
     EXPECT_TRUE(engine.history().is_empty());
     EXPECT_FALSE(w().modified);
-    EXPECT_EQ(w().saved_command_position, 0);
+    EXPECT_EQ(engine.evh->history->saved_position, 0);
     EXPECT_FALSE(w().undo_entry.enabled);
     EXPECT_FALSE(w().redo_entry.enabled);
+}
+
+TEST_F(HistoryFixture, HistoryWorksWithoutAWindowAndAWindowShowsItsState) {
+    MAIN_EVH evh(db());
+    COMMAND_HISTORY& h = *evh.history;
+    auto local = [&](const QString& name, int delta) {
+        auto* s = COMMAND::make<STEP>(&evh, label(name), true, &model, delta);
+        s->execute();
+    };
+    local("A", 1);
+    local("B", 10);
+    EXPECT_TRUE(h.modified);
+    EXPECT_EQ(h.undo_entry.text, "Undo Step B\tCtrl+Z");
+    EXPECT_TRUE(h.undo());
+    EXPECT_EQ(model.value, 1);
+    EXPECT_EQ(h.position(), 1);
+    EXPECT_TRUE(h.can_redo());
+    EXPECT_EQ(h.redo_entry.text, "Redo Step B\tCtrl+Y");
+    h.mark_saved();
+    EXPECT_FALSE(h.modified);
+    EXPECT_TRUE(h.redo());
+    EXPECT_TRUE(h.modified);
+    EXPECT_EQ(model.value, 11);
+
+    // A window plugged in later shows what the history holds, and its
+    // entry points act on that history.
+    FAKE_MAIN_W window;
+    evh.set_main_window(&window);
+    EXPECT_TRUE(window.modified);
+    EXPECT_EQ(window.history, &h);
+    EXPECT_EQ(window.undo_entry.text, "Undo Step B\tCtrl+Z");
+    window.undo(db());
+    EXPECT_EQ(model.value, 1);
+    EXPECT_FALSE(window.modified);  // back at the saved position
+    EXPECT_EQ(window.redo_entry.text, "Redo Step B\tCtrl+Y");
+    evh.set_main_window(nullptr);
+    EXPECT_TRUE(h.redo());
+    EXPECT_FALSE(h.redo());  // nothing left to redo
+    EXPECT_EQ(model.value, 11);
 }

@@ -151,7 +151,7 @@ struct ENGINE_FIXTURE {
 
     ENGINE_FIXTURE() {
         evh = std::make_unique<MAIN_EVH>(db.get());
-        evh->main_w = &window;
+        evh->set_main_window(&window);
         evh->dialogs = &dialogs;
         evh->add_observer(&observer);
     }

@@ -1,0 +1,22 @@
+#include "dialogs/any_d.h"
+
+#include "shell/icons.h"
+
+#include <QCursor>
+
+ANY_D::ANY_D(QWidget* parent) : QDialog(parent) {}
+
+void ANY_D::make_with_title(const QString& title, MAIN_EVH* evh) {
+    main_evh = evh;
+    setWindowTitle(title);
+    build_widgets();
+    build_layout();
+    fill();
+    set_actions();
+    setWindowIcon(SHELL_ICONS::pixmap_by_name(QStringLiteral("icon")));
+}
+
+void ANY_D::place_and_show() {
+    move(QCursor::pos());
+    show();
+}

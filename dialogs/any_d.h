@@ -1,0 +1,26 @@
+// Base of the modal dialogs: the four construction steps, the window icon
+// and the placement at the mouse pointer.
+#pragma once
+
+#include <QDialog>
+
+class MAIN_EVH;
+
+class ANY_D : public QDialog {
+public:
+    explicit ANY_D(QWidget* parent = nullptr);
+
+    MAIN_EVH* main_evh = nullptr;
+
+    // Stores the handler, sets the title, runs the four steps and sets the
+    // icon. Called by the heir's constructor once its own fields are set.
+    void make_with_title(const QString& title, MAIN_EVH* evh);
+
+    virtual void build_widgets() {}
+    virtual void build_layout() {}
+    virtual void fill() {}
+    virtual void set_actions() {}
+
+    // Moves the dialog's top-left corner to the pointer and shows it, not modal.
+    void place_and_show();
+};

@@ -1,0 +1,24 @@
+// The dialogs the editing engine and the main window open. The element
+// dialogs and naming dialogs are not part of the program yet: until they
+// are, asking for them opens nothing and answers as a cancelled dialog does.
+#pragma once
+
+#include "editing/ports.h"
+#include "shell/shell_ports.h"
+
+class TORVALE_DIALOGS : public DIALOG_PORT, public SHELL_MESSAGES {
+public:
+    // DIALOG_PORT
+    std::optional<QString> ask_string(QObject* window, const QString& title, const QString& text) override;
+    void show_error(QObject* window, const QString& title, const QString& text) override;
+    void open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) override;
+    bool check_code_gen_name(const QString& name) override;
+    QString ask_question(QObject* window, const QString& text) override;
+    void open_element_window(ELEMENT_WINDOW_KIND kind, QObject* window, MM_ELEMENT* element,
+                             MAIN_EVH* handler) override;
+    bool confirm_deletion(QObject* window, const std::vector<MM_ELEMENT*>& elements) override;
+
+    // SHELL_MESSAGES
+    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_warning(QWidget* parent, const QString& text) override;
+};

@@ -1,0 +1,51 @@
+#include "shell/application.h"
+
+#include "shell/failure_rescue.h"
+#include "shell/main_w.h"
+#include "shell/windows.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+std::function<void(int)> APPLICATION::ending = [](int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+};
+
+APPLICATION::APPLICATION(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void APPLICATION::start_up() {
+    MAIN_W* window = WINDOWS::main_window();
+    window->application = this;
+    window->setMinimumSize(750, 500);
+    if (window->options->option_start_maximised().value()) window->showMaximized();
+    else window->show();
+    const QStringList args = arguments();
+    if (args.size() > 1) {
+        // Further arguments are ignored.
+        window->open_project(QFileInfo(args.at(1)).absoluteFilePath());
+    }
+}
+
+void APPLICATION::handle_failure(const std::exception_ptr& failure, const QString& context) {
+    FAILURE_RESCUE::rescue(WINDOWS::existing_main_window(), FAILURE_RESCUE::describe(failure), context);
+    ending(failure_status);
+}
+
+bool APPLICATION::notify(QObject* receiver, QEvent* event) {
+    return deliver_guarded([&] { return QApplication::notify(receiver, event); }, receiver, event);
+}
+
+bool APPLICATION::deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event) {
+    try {
+        return deliver();
+    } catch (...) {
+        const QString context = QStringLiteral("event ") + QString::number(static_cast<int>(event->type())) +
+                                QStringLiteral(" for ") +
+                                QString::fromLatin1(receiver ? receiver->metaObject()->className() : "nothing");
+        handle_failure(std::current_exception(), context);
+        return true;
+    }
+}

@@ -1,0 +1,57 @@
+// The program: plugs the dialogs, the file dialogs and the diagram windows
+// into the main window, starts up and runs the event loop.
+#include "dialogs/options_d.h"
+#include "dialogs/torvale_dialogs.h"
+#include "reports/project_file_dialogs.h"
+#include "shell/application.h"
+#include "shell/main_w.h"
+#include "shell/windows.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+// The installation folder when TORVALE_HOME does not name one: beside the
+// installed program, else the source tree's resources of a build tree.
+void locate_home(const char* program) {
+    if (qEnvironmentVariableIsSet("TORVALE_HOME")) return;
+    const QDir bin = QFileInfo(QString::fromLocal8Bit(program)).absoluteDir();
+    const QStringList candidates = {bin.filePath(QStringLiteral("../share/torvale")),
+                                    QStringLiteral(TORVALE_BUILD_TREE_HOME)};
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isDir()) {
+            qputenv("TORVALE_HOME", QDir::cleanPath(QFileInfo(candidate).absoluteFilePath()).toLocal8Bit());
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    locate_home(argv[0]);
+    APPLICATION application(argc, argv);
+    application.setApplicationName(QStringLiteral("torvale"));
+    application.setDesktopFileName(QStringLiteral("torvale"));
+
+    TORVALE_DIALOGS dialogs;
+    REPORT_FILE_DIALOGS file_dialogs;
+    SHELL_SERVICES services;
+    services.dialogs = &dialogs;
+    services.messages = &dialogs;
+    services.file_dialogs = &file_dialogs;
+    services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
+    WINDOWS::install(services);
+
+    try {
+        application.start_up();
+    } catch (...) {
+        APPLICATION::handle_failure(std::current_exception(), QStringLiteral("start-up"));
+    }
+    const int status = application.exec();
+    WINDOWS::release();
+    return status;
+}

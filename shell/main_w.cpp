@@ -1,0 +1,255 @@
+#include "shell/main_w.h"
+
+#include "editing/command.h"
+#include "shell/icons.h"
+#include "shell/placeholder_views.h"
+#include "shell/status_bar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title) : services(std::move(services)) {
+    setWindowTitle(title);
+    setWindowIcon(SHELL_ICONS::pixmap_by_name(QStringLiteral("icon")));
+    build_widgets();
+    set_up_actions();
+    move(0, 0);
+}
+
+MAIN_W::~MAIN_W() {
+    if (busy_depth_ > 0) qApp->removeEventFilter(this);
+    // The handler goes before the project whose model it works on; the
+    // views first of all, as they observe the handler.
+    owned_views_.reset();
+    main_evh.reset();
+}
+
+void MAIN_W::build_widgets() {
+    build_menus();
+}
+
+void MAIN_W::initialize() {
+    project = std::make_unique<PROJECT>(this);
+    main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
+    main_evh->set_main_window(this);
+    main_evh->dialogs = services.dialogs;
+    // The element tree comes first among the observers once it is built.
+    main_evh->add_observer(this);
+    if (services.make_views) owned_views_ = services.make_views(this);
+    if (!owned_views_) owned_views_ = std::make_unique<PLACEHOLDER_SUB_VIEW>();
+    views_ = owned_views_.get();
+
+    form = new QWidget(this);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(form);
+    already_saved = false;
+    new_project();
+    set_modified(false);
+
+    notebook = new QTabWidget(form);
+    split_area = new QSplitter(Qt::Horizontal, form);
+    status_bar = new STATUS_BAR(this);
+    notebook->addTab(views_->edg_w()->page(), QStringLiteral("EDG"));
+    notebook->addTab(views_->oet_w()->page(), QStringLiteral("OET"));
+    notebook->addTab(views_->fsm_w()->page(), QStringLiteral("FSM"));
+
+    auto* upper = new QFrame(form);
+    upper->setFrameShape(QFrame::HLine);
+    upper->setFrameShadow(QFrame::Sunken);
+    column->addWidget(upper);
+    // The element tree's place stays empty until the tree is built.
+    element_tree_place = new QWidget(split_area);
+    element_tree_place->hide();
+    split_area->addWidget(element_tree_place);
+    split_area->addWidget(notebook);
+    split_area->setStretchFactor(1, 1);
+    column->addWidget(split_area, 1);
+    views_->actieve_view = views_->edg_w();
+    connect(notebook, &QTabWidget::currentChanged, this, &MAIN_W::on_notebook_selection);
+    set_accelerators();
+    read_settings();
+
+    auto* lower = new QFrame(form);
+    lower->setFrameShape(QFrame::HLine);
+    lower->setFrameShadow(QFrame::Sunken);
+    lower->setMinimumHeight(5);
+    column->addWidget(lower);
+    column->addWidget(status_bar);
+    enable_service_entries();
+    update_title();
+}
+
+// ---------------------------------------------------------------------------
+// Title and names
+
+void MAIN_W::update_title() {
+    QString title = project_name_without_extension();
+    if (modified) title += QLatin1Char('*');
+    title += QStringLiteral(" - ");
+    if (views_) title += views_->title();
+    title += QStringLiteral(" - TORVALE");
+    setWindowTitle(title);
+}
+
+void MAIN_W::set_project_name(const QString& name) {
+    project_name = name;
+    update_title();
+}
+
+QString MAIN_W::default_project_name() const {
+    const QString folder = project_name.isEmpty() ? QDir::currentPath() : project_directory();
+    return QDir(folder).filePath(new_project_file_name());
+}
+
+QString MAIN_W::backup_file_name() {
+    const QDir here(QDir::currentPath());
+    QString name = here.filePath(PRJ_CST::backup_file_name());
+    const QString stem = PROJECT_NAMES::name_without_extension(PRJ_CST::backup_file_name());
+    const QString extension = PROJECT_NAMES::file_extension(PRJ_CST::backup_file_name());
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = here.filePath(stem + QLatin1Char('-') + QString::number(n) + extension);
+    return name;
+}
+
+void MAIN_W::copy_file(QIODevice& source, QIODevice& target) {
+    constexpr qint64 block = 51200;
+    const qint64 n = source.size();
+    if (n <= 0) return;
+    for (qint64 i = 0; i < (n + block - 1) / block; ++i) {
+        const QByteArray bytes = source.read(block);
+        if (bytes.isEmpty()) break;
+        target.write(bytes);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+void MAIN_W::undo_command() {
+    if (is_locked()) return;
+    MAIN_WINDOW_PORT::undo(main_evh->mm_db);
+}
+
+void MAIN_W::redo_command() {
+    if (is_locked()) return;
+    MAIN_WINDOW_PORT::redo(main_evh->mm_db);
+}
+
+void MAIN_W::entries_changed() {
+    if (!undo_action) return;
+    undo_action->setText(undo_entry.text);
+    undo_action->setEnabled(undo_entry.enabled);
+    // Redo is offered only while there is a command to redo.
+    const bool can_redo = redo_entry.enabled && (!history || history->can_redo());
+    redo_action->setText(redo_entry.text);
+    redo_action->setEnabled(can_redo);
+}
+
+// ---------------------------------------------------------------------------
+// Busy lock and engine hooks
+
+void MAIN_W::set_busy() {
+    if (busy_depth_++ > 0) return;
+    setCursor(Qt::BusyCursor);
+    // Key presses that arrive meanwhile are dropped.
+    qApp->installEventFilter(this);
+    element_tree_place->setEnabled(false);
+    for (QMenu* menu : {file_menu, edit_menu, view_menu, tool_menu, model_menu, help_menu})
+        menu->menuAction()->setEnabled(false);
+    for (QShortcut* s : accelerators) s->setEnabled(false);
+    status_bar->set_busy();
+}
+
+void MAIN_W::set_idle() {
+    if (busy_depth_ == 0) return;
+    if (--busy_depth_ > 0) return;
+    unsetCursor();
+    qApp->removeEventFilter(this);
+    element_tree_place->setEnabled(true);
+    for (QMenu* menu : {file_menu, edit_menu, view_menu, tool_menu, model_menu, help_menu})
+        menu->menuAction()->setEnabled(true);
+    for (QShortcut* s : accelerators) s->setEnabled(true);
+    status_bar->set_idle();
+}
+
+bool MAIN_W::eventFilter(QObject* watched, QEvent* event) {
+    if (busy_depth_ > 0) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this) return true;
+            break;
+        }
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MAIN_W::set_main_view_busy() {
+    for (DIAGRAM_PAGE* page : {views_->edg_w(), views_->oet_w(), views_->fsm_w()}) page->set_busy();
+}
+
+void MAIN_W::set_main_view_idle() {
+    for (DIAGRAM_PAGE* page : {views_->edg_w(), views_->oet_w(), views_->fsm_w()}) page->set_idle();
+}
+
+void MAIN_W::redraw_main_view() {
+    if (views_) views_->redraw_active_view();
+}
+
+void MAIN_W::set_status_text(const QString& text) {
+    if (status_bar) status_bar->set_status_text(text);
+}
+
+void MAIN_W::run_at_idle(std::function<void()> action) {
+    QTimer::singleShot(0, this, std::move(action));
+}
+
+// ---------------------------------------------------------------------------
+// Model notifications
+
+void MAIN_W::on_model_event(MM_ELEMENT* element) {
+    if (element && element->type_name() == QStringLiteral("ERROR")) show_error(static_cast<MM_ERROR*>(element));
+}
+
+QString MAIN_W::error_text(const MM_ERROR* error) {
+    QString text = error->error_type + QLatin1Char('\n') + error->message;
+    if (error->mm_element)
+        text += QLatin1Char('\n') + error->mm_element->type_name() + QStringLiteral(" : ") +
+                error->mm_element->display_name();
+    return text;
+}
+
+void MAIN_W::show_error(MM_ERROR* error) {
+    if (services.messages) services.messages->show_error(this, QStringLiteral("Error"), error_text(error));
+}
+
+void MAIN_W::report_failure(const QString& text) {
+    if (services.messages) services.messages->show_error(this, QStringLiteral("Error"), text);
+}
+
+void MAIN_W::closeEvent(QCloseEvent* event) {
+    if (quitting_) {
+        event->accept();
+        return;
+    }
+    // The close box does what File > Exit does.
+    event->ignore();
+    exit();
+}

@@ -1,0 +1,195 @@
+// The program's main window: menus, notebook of the three diagrams beside
+// the element tree, status bar; the open project, its file name and flags.
+#pragma once
+
+#include "editing/event_dispatcher.h"
+#include "editing/main_evh.h"
+#include "editing/ports.h"
+#include "persistence/settings/options.h"
+#include "persistence/settings/prj_cst.h"
+#include "shell/project.h"
+#include "shell/shell_ports.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QApplication;
+class QMenu;
+class QShortcut;
+class QSplitter;
+class QTabWidget;
+class QVBoxLayout;
+class STATUS_BAR;
+
+class MAIN_W : public QMainWindow, public MAIN_WINDOW_PORT, public EVENT_DISPATCHER_OBSERVER, public PRJ_CST {
+    Q_OBJECT
+public:
+    // Builds the window, its menus and their callbacks; initialize() then
+    // starts the first project.
+    explicit MAIN_W(SHELL_SERVICES services, const QString& title = QString());
+    ~MAIN_W() override;
+
+    // Second stage: the handler, the first project, the notebook, the
+    // status bar, the accelerators and the settings.
+    void initialize();
+
+    SHELL_SERVICES services;
+    std::unique_ptr<MAIN_EVH> main_evh;
+    QWidget* form = nullptr;
+    STATUS_BAR* status_bar = nullptr;
+    QTabWidget* notebook = nullptr;
+    QSplitter* split_area = nullptr;
+    // Holds the element tree's place in the split area.
+    QWidget* element_tree_place = nullptr;
+    std::unique_ptr<OPTIONS> owned_options;
+    PREFERENCES_FILTERS preferences_filters;
+    std::unique_ptr<PROJECT> project;
+    QString project_name;
+    bool already_saved = false;
+    bool first_time = false;
+    // Set at the end of start-up by the root; the status bar lets the
+    // toolkit draw pending changes only from then on.
+    QApplication* application = nullptr;
+
+    // ---- Menus (File, Edit, View, Tools, Model, Help) ----------------------
+    QMenu* file_menu = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* view_menu = nullptr;
+    QMenu* tool_menu = nullptr;
+    QMenu* model_menu = nullptr;
+    QMenu* help_menu = nullptr;
+    QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
+    QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
+    QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
+    QAction *undo_action = nullptr, *redo_action = nullptr;
+    QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
+    QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
+    QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
+    QMenu *add_fsm_entry = nullptr, *modify_fsm_entry = nullptr, *delete_fsm_entry = nullptr;
+    QMenu *modify_event_entry = nullptr, *delete_event_entry = nullptr;
+    QMenu *add_method_entry = nullptr, *modify_method_entry = nullptr, *delete_method_entry = nullptr;
+    QMenu *modify_dependency_entry = nullptr, *delete_dependency_entry = nullptr;
+    QMenu *modify_inheritance_entry = nullptr, *delete_inheritance_entry = nullptr;
+    QAction *view_edg_entry = nullptr, *view_oet_entry = nullptr, *view_fsm_entry = nullptr;
+    QMenu* active_fsm_entry = nullptr;
+    QAction *show_otree_entry = nullptr, *hide_disabled_methods_entry = nullptr;
+    QAction *zoom_in_entry = nullptr, *zoom_out_entry = nullptr, *zoom_normal_entry = nullptr;
+    QAction* add_subview_entry = nullptr;
+    QMenu *edg_tool_menu = nullptr, *oet_tool_menu = nullptr, *fsm_tool_menu = nullptr;
+    QAction *edg_pen_tool_entry = nullptr, *edg_delete_tool_entry = nullptr, *edg_object_tool_entry = nullptr,
+            *edg_dependency_tool_entry = nullptr, *edg_inheritance_tool_entry = nullptr;
+    QAction *oet_pen_tool_entry = nullptr, *oet_delete_tool_entry = nullptr, *oet_method_tool_entry = nullptr,
+            *oet_alias_method_tool_entry = nullptr, *oet_switch_tool_entry = nullptr;
+    QAction *fsm_pen_tool_entry = nullptr, *fsm_delete_tool_entry = nullptr, *fsm_initial_state_tool_entry = nullptr,
+            *fsm_state_tool_entry = nullptr, *fsm_final_state_tool_entry = nullptr,
+            *fsm_transition_tool_entry = nullptr;
+    QAction *report_entry = nullptr, *xml_report_entry = nullptr, *learning_entry = nullptr;
+    QAction *verify_all_entry = nullptr, *verify_code_gen = nullptr;
+    QMenu* verify_fsm_entry = nullptr;
+    QAction *contents_entry = nullptr, *about_entry = nullptr;
+    // The keyboard accelerators, in the order they are made.
+    std::vector<QShortcut*> accelerators;
+
+    // ---- The diagrams -------------------------------------------------------
+    SUB_VIEW_PORT* main_sub_view() const { return views_; }
+
+    // ---- Title and file names -----------------------------------------------
+    void update_title() override;
+    void set_project_name(const QString& name);
+    QString project_file_name() const { return PROJECT_NAMES::file_name(project_name); }
+    QString project_directory() const { return PROJECT_NAMES::directory(project_name); }
+    QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name); }
+    QString project_base_name() const { return PROJECT_NAMES::base_name(project_name); }
+    static QString file_extension(const QString& name) { return PROJECT_NAMES::file_extension(name); }
+    QString default_project_name() const;
+    // A name in the working directory for the crash backup that is no file
+    // of the user's: "save.kvx", or "save-1.kvx", "save-2.kvx", ... when
+    // that exists.
+    static QString backup_file_name();
+
+    // ---- Project commands -----------------------------------------------------
+    void new_project();
+    void open_project_dialog();
+    void save();
+    void save_as();
+    void exit();
+    // Opens the file; chosen says it came from the open dialog (a name that
+    // does not exist then counts as chosen by the user).
+    void open_project(const QString& file, bool chosen = false);
+    void reset_workspace(const QString& name);
+    // Writes the project under project_name; true when it was written.
+    bool save_project();
+    void show_open_dialog();
+    void quit();
+    // Copies an open input file into an open output file, 51200 bytes at a time.
+    static void copy_file(QIODevice& source, QIODevice& target);
+
+    // ---- Settings -------------------------------------------------------------
+    static QString settings_file_name();
+    void read_settings();
+    void write_settings();
+
+    // ---- Undo and redo --------------------------------------------------------
+    void undo_command();
+    void redo_command();
+    void entries_changed() override;
+
+    // ---- View and tools -------------------------------------------------------
+    void show_page(DIAGRAM_PAGE* page);
+    void on_notebook_selection(int index);
+    void sync_edg_tools();
+    void sync_oet_tools();
+    void sync_fsm_tools();
+    void sync_view_menu();
+    void on_show_element_tree();
+    void press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool);
+
+    // ---- Busy lock and engine hooks -------------------------------------------
+    void set_busy() override;
+    void set_idle() override;
+    bool is_locked() const { return busy_depth_ > 0; }
+    void set_main_view_busy() override;
+    void set_main_view_idle() override;
+    void redraw_main_view() override;
+    void set_status_text(const QString& text) override;
+    void run_at_idle(std::function<void()> action) override;
+
+    // ---- Model notifications --------------------------------------------------
+    void on_add(MM_ELEMENT* element) override { on_model_event(element); }
+    void on_delete(MM_ELEMENT* element) override { on_model_event(element); }
+    void on_modify(MM_ELEMENT* element) override { on_model_event(element); }
+    void on_model_event(MM_ELEMENT* element);
+    void show_error(MM_ERROR* error);
+    // The three lines an editing error is shown with.
+    static QString error_text(const MM_ERROR* error);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_widgets();
+    void build_menus();
+    void set_up_actions();
+    void set_accelerators();
+    // "Yes", "No" or anything else for the question about unsaved changes.
+    QString ask_about_changes();
+    // Saves for the question's "Yes": in place or through Save As.
+    void save_for_question();
+    // Shows a file error in an error dialog titled "Error".
+    void report_failure(const QString& text);
+    // Makes the project the current one and the handler work on it; the
+    // previous project is handed back.
+    std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);
+    void enable_service_entries();
+
+    std::unique_ptr<SUB_VIEW_PORT> owned_views_;
+    SUB_VIEW_PORT* views_ = nullptr;
+    int busy_depth_ = 0;
+    bool quitting_ = false;
+};

@@ -1,0 +1,365 @@
+// The main window's menus, accelerators and the commands of the View and
+// Tools menus.
+#include "shell/main_w.h"
+
+#include "shell/icons.h"
+#include "shell/status_bar.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace {
+
+QAction* item(QMenu* menu, const QString& caption, const char* pixmap = nullptr) {
+    QAction* a = menu->addAction(caption);
+    if (pixmap) a->setIcon(SHELL_ICONS::pixmap_by_name(QString::fromLatin1(pixmap)));
+    // The shortcut in the caption is a label; the keys are the accelerators.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    return a;
+}
+
+QMenu* sub_menu(QMenu* menu, const QString& caption) {
+    return menu->addMenu(caption);
+}
+
+QAction* radio(QMenu* menu, QActionGroup* group, const QString& caption, const char* pixmap = nullptr) {
+    QAction* a = item(menu, caption, pixmap);
+    a->setCheckable(true);
+    group->addAction(a);
+    return a;
+}
+
+// An entry whose command is not part of this program yet: shown, not usable.
+void not_yet(QAction* a) {
+    a->setEnabled(false);
+}
+void not_yet(QMenu* m) {
+    m->menuAction()->setEnabled(false);
+}
+
+}  // namespace
+
+void MAIN_W::build_menus() {
+    QMenuBar* bar = menuBar();
+
+    file_menu = bar->addMenu(QStringLiteral("File"));
+    new_entry = item(file_menu, QStringLiteral("New...\tCtrl+N"), "create-new");
+    open_entry = item(file_menu, QStringLiteral("Open...\tCtrl+O"), "open");
+    save_entry = item(file_menu, QStringLiteral("Save\tCtrl+S"), "save");
+    save_as_entry = item(file_menu, QStringLiteral("Save As..."));
+    file_menu->addSeparator();
+    print_entry = item(file_menu, QStringLiteral("Print..."), "print");
+    file_menu->addSeparator();
+    image_entry = item(file_menu, QStringLiteral("Export Image"), "Export_paint");
+    images_entry = item(file_menu, QStringLiteral("Export All Images"), "Export_paint");
+    file_menu->addSeparator();
+    export_oet_entry = item(file_menu, QStringLiteral("Export OET to tabbed text"), "Export_excell");
+    file_menu->addSeparator();
+    pref_entry = item(file_menu, QStringLiteral("Filter Preferences..."));
+    options_entry = item(file_menu, QStringLiteral("Settings..."));
+    update_entry = item(file_menu, QStringLiteral("Check for updates"));
+    file_menu->addSeparator();
+    exit_entry = item(file_menu, QStringLiteral("Exit"));
+
+    edit_menu = bar->addMenu(QStringLiteral("Edit"));
+    undo_action = item(edit_menu, undo_caption(), "undo");
+    redo_action = item(edit_menu, redo_caption(), "redo");
+    edit_menu->addSeparator();
+    add_datatype_entry = item(edit_menu, QStringLiteral("Add Datatype..."));
+    modify_datatype_entry = sub_menu(edit_menu, QStringLiteral("Modify Datatype"));
+    delete_datatype_entry = sub_menu(edit_menu, QStringLiteral("Delete Datatype"));
+    edit_menu->addSeparator();
+    add_o_type_entry = item(edit_menu, QStringLiteral("Add O-Type..."));
+    modify_o_type_entry = sub_menu(edit_menu, QStringLiteral("Modify O-Type"));
+    delete_o_type_entry = sub_menu(edit_menu, QStringLiteral("Delete O-Type"));
+    edit_menu->addSeparator();
+    add_fsm_entry = sub_menu(edit_menu, QStringLiteral("Add FSM"));
+    modify_fsm_entry = sub_menu(edit_menu, QStringLiteral("Modify FSM"));
+    delete_fsm_entry = sub_menu(edit_menu, QStringLiteral("Delete FSM"));
+    edit_menu->addSeparator();
+    add_event_entry = item(edit_menu, QStringLiteral("Add Event..."));
+    modify_event_entry = sub_menu(edit_menu, QStringLiteral("Modify Event"));
+    delete_event_entry = sub_menu(edit_menu, QStringLiteral("Delete Event"));
+    edit_menu->addSeparator();
+    add_method_entry = sub_menu(edit_menu, QStringLiteral("Add Method"));
+    modify_method_entry = sub_menu(edit_menu, QStringLiteral("Modify Method"));
+    delete_method_entry = sub_menu(edit_menu, QStringLiteral("Delete Method"));
+    edit_menu->addSeparator();
+    modify_dependency_entry = sub_menu(edit_menu, QStringLiteral("Modify Dependency"));
+    delete_dependency_entry = sub_menu(edit_menu, QStringLiteral("Delete Dependency"));
+    edit_menu->addSeparator();
+    modify_inheritance_entry = sub_menu(edit_menu, QStringLiteral("Modify Inheritance"));
+    delete_inheritance_entry = sub_menu(edit_menu, QStringLiteral("Delete Inheritance"));
+
+    view_menu = bar->addMenu(QStringLiteral("View"));
+    auto* pages = new QActionGroup(this);
+    view_edg_entry = radio(view_menu, pages, QStringLiteral("EDG"));
+    view_oet_entry = radio(view_menu, pages, QStringLiteral("OET"));
+    view_fsm_entry = radio(view_menu, pages, QStringLiteral("FSM"));
+    view_menu->addSeparator();
+    active_fsm_entry = sub_menu(view_menu, QStringLiteral("Active FSM"));
+    view_menu->addSeparator();
+    show_otree_entry = item(view_menu, QStringLiteral("Show Element Tree"));
+    show_otree_entry->setCheckable(true);
+    show_otree_entry->setChecked(true);
+    hide_disabled_methods_entry = item(view_menu, QStringLiteral("Hide Disabled Methods in OET"));
+    hide_disabled_methods_entry->setCheckable(true);
+    view_menu->addSeparator();
+    zoom_in_entry = item(view_menu, QStringLiteral("Zoom In"), "zoom_plus");
+    zoom_out_entry = item(view_menu, QStringLiteral("Zoom Out"), "zoom_min");
+    zoom_normal_entry = item(view_menu, QStringLiteral("Zoom Normal"), "zoom_normal");
+    view_menu->addSeparator();
+    add_subview_entry = item(view_menu, QStringLiteral("Add Subview..."));
+
+    tool_menu = bar->addMenu(QStringLiteral("Tools"));
+    edg_tool_menu = sub_menu(tool_menu, QStringLiteral("Set EDG Active Tool"));
+    auto* edg_tools = new QActionGroup(this);
+    edg_pen_tool_entry = radio(edg_tool_menu, edg_tools, QStringLiteral("Pen Tool"), "Pen");
+    edg_delete_tool_entry = radio(edg_tool_menu, edg_tools, QStringLiteral("Delete Tool"), "Delete");
+    edg_object_tool_entry = radio(edg_tool_menu, edg_tools, QStringLiteral("Add Object Tool"), "O_type");
+    edg_dependency_tool_entry = radio(edg_tool_menu, edg_tools, QStringLiteral("Add Dependency Tool"), "Dependency");
+    edg_inheritance_tool_entry =
+        radio(edg_tool_menu, edg_tools, QStringLiteral("Add Inheritance Tool"), "Inheritance");
+    oet_tool_menu = sub_menu(tool_menu, QStringLiteral("Set OET Active Tool"));
+    auto* oet_tools = new QActionGroup(this);
+    oet_pen_tool_entry = radio(oet_tool_menu, oet_tools, QStringLiteral("Pen Tool"), "Pen");
+    oet_delete_tool_entry = radio(oet_tool_menu, oet_tools, QStringLiteral("Delete Tool"), "Delete");
+    oet_method_tool_entry = radio(oet_tool_menu, oet_tools, QStringLiteral("Add Method Tool"), "Eo_cr_method_new");
+    oet_alias_method_tool_entry = radio(oet_tool_menu, oet_tools, QStringLiteral("Alias Method Tool"), "alias");
+    oet_switch_tool_entry =
+        radio(oet_tool_menu, oet_tools, QStringLiteral("Switch Events/Classes Tool"), "switch_horizontal_left");
+    fsm_tool_menu = sub_menu(tool_menu, QStringLiteral("Set FSM Active Tool"));
+    auto* fsm_tools = new QActionGroup(this);
+    fsm_pen_tool_entry = radio(fsm_tool_menu, fsm_tools, QStringLiteral("Pen Tool"), "Pen");
+    fsm_delete_tool_entry = radio(fsm_tool_menu, fsm_tools, QStringLiteral("Delete Tool"), "Delete");
+    fsm_initial_state_tool_entry =
+        radio(fsm_tool_menu, fsm_tools, QStringLiteral("Initial State Tool"), "Initial_state");
+    fsm_state_tool_entry = radio(fsm_tool_menu, fsm_tools, QStringLiteral("State Tool"), "State");
+    fsm_final_state_tool_entry = radio(fsm_tool_menu, fsm_tools, QStringLiteral("Final State Tool"), "Final_state");
+    fsm_transition_tool_entry = radio(fsm_tool_menu, fsm_tools, QStringLiteral("Transition Tool"), "Transition");
+
+    model_menu = bar->addMenu(QStringLiteral("Model"));
+    report_entry = item(model_menu, QStringLiteral("Generate Report..."));
+    xml_report_entry = item(model_menu, QStringLiteral("Generate XML Report..."));
+    learning_entry = item(model_menu, QStringLiteral("Learning Report"));
+    model_menu->addSeparator();
+    verify_all_entry = item(model_menu, QStringLiteral("Verify Model consistency"));
+    verify_code_gen = item(model_menu, QStringLiteral("Verify Code gen requirements"));
+    verify_fsm_entry = sub_menu(model_menu, QStringLiteral("Verify FSM"));
+
+    help_menu = bar->addMenu(QStringLiteral("Help"));
+    contents_entry = item(help_menu, QStringLiteral("Contents\tF1"));
+    help_menu->addSeparator();
+    about_entry = item(help_menu, QStringLiteral("About TORVALE..."));
+
+    undo_action->setEnabled(false);
+    redo_action->setEnabled(false);
+}
+
+void MAIN_W::set_up_actions() {
+    connect(oet_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_oet_tools);
+    connect(edg_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_edg_tools);
+    connect(fsm_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_fsm_tools);
+    connect(new_entry, &QAction::triggered, this, &MAIN_W::new_project);
+    connect(open_entry, &QAction::triggered, this, &MAIN_W::open_project_dialog);
+    connect(save_entry, &QAction::triggered, this, &MAIN_W::save);
+    connect(save_as_entry, &QAction::triggered, this, &MAIN_W::save_as);
+    connect(options_entry, &QAction::triggered, this, [this] {
+        if (services.show_options) services.show_options(this);
+    });
+    connect(update_entry, &QAction::triggered, this, [this] {
+        if (services.check_for_updates) services.check_for_updates(this);
+    });
+    connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
+    connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);
+    connect(redo_action, &QAction::triggered, this, &MAIN_W::redo_command);
+    connect(view_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_view_menu);
+    connect(view_edg_entry, &QAction::triggered, this, [this] { show_page(views_->edg_w()); });
+    connect(view_oet_entry, &QAction::triggered, this, [this] { show_page(views_->oet_w()); });
+    connect(view_fsm_entry, &QAction::triggered, this, [this] { show_page(views_->fsm_w()); });
+    connect(show_otree_entry, &QAction::triggered, this, &MAIN_W::on_show_element_tree);
+    connect(zoom_in_entry, &QAction::triggered, this, [this] { views_->active_view()->zoom_in(); });
+    connect(zoom_out_entry, &QAction::triggered, this, [this] { views_->active_view()->zoom_out(); });
+    connect(zoom_normal_entry, &QAction::triggered, this, [this] { views_->active_view()->zoom_normal(); });
+
+    const struct {
+        QAction* entry;
+        int window;  // 0 EDG, 1 OET, 2 FSM
+        DIAGRAM_TOOL tool;
+    } tools[] = {
+        {edg_pen_tool_entry, 0, DIAGRAM_TOOL::pen},
+        {edg_delete_tool_entry, 0, DIAGRAM_TOOL::delete_tool},
+        {edg_dependency_tool_entry, 0, DIAGRAM_TOOL::dependency},
+        {edg_inheritance_tool_entry, 0, DIAGRAM_TOOL::inheritance},
+        {edg_object_tool_entry, 0, DIAGRAM_TOOL::o_type},
+        {oet_pen_tool_entry, 1, DIAGRAM_TOOL::pen},
+        {oet_delete_tool_entry, 1, DIAGRAM_TOOL::delete_tool},
+        {oet_method_tool_entry, 1, DIAGRAM_TOOL::create_method},
+        {oet_alias_method_tool_entry, 1, DIAGRAM_TOOL::alias},
+        {oet_switch_tool_entry, 1, DIAGRAM_TOOL::switch_tool},
+        {fsm_pen_tool_entry, 2, DIAGRAM_TOOL::pen},
+        {fsm_delete_tool_entry, 2, DIAGRAM_TOOL::delete_tool},
+        {fsm_state_tool_entry, 2, DIAGRAM_TOOL::state},
+        {fsm_initial_state_tool_entry, 2, DIAGRAM_TOOL::initial_state},
+        {fsm_final_state_tool_entry, 2, DIAGRAM_TOOL::final_state},
+        {fsm_transition_tool_entry, 2, DIAGRAM_TOOL::transition},
+        {hide_disabled_methods_entry, 1, DIAGRAM_TOOL::hide_disabled},
+    };
+    for (const auto& t : tools) {
+        const int window = t.window;
+        const DIAGRAM_TOOL tool = t.tool;
+        connect(t.entry, &QAction::triggered, this, [this, window, tool] {
+            DIAGRAM_PAGE* page = window == 0 ? views_->edg_w() : window == 1 ? views_->oet_w() : views_->fsm_w();
+            press_tool(page, tool);
+        });
+    }
+}
+
+void MAIN_W::set_accelerators() {
+    const struct {
+        QKeySequence keys;
+        void (MAIN_W::*run)();
+    } table[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), &MAIN_W::new_project},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), &MAIN_W::open_project_dialog},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &MAIN_W::save},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), &MAIN_W::undo_command},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &MAIN_W::redo_command},
+    };
+    for (const auto& a : table) {
+        auto* shortcut = new QShortcut(a.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, a.run);
+        accelerators.push_back(shortcut);
+    }
+    // F1 runs the Contents entry's command once the help is part of the
+    // program; until then it does what the disabled entry does: nothing.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (contents_entry->isEnabled()) contents_entry->trigger();
+    });
+    accelerators.push_back(help);
+}
+
+void MAIN_W::enable_service_entries() {
+    // Commands whose windows or reports are not part of the program yet.
+    for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, pref_entry, add_datatype_entry,
+                       add_o_type_entry, add_event_entry, add_subview_entry, report_entry, xml_report_entry,
+                       learning_entry, verify_all_entry, verify_code_gen, contents_entry, about_entry})
+        not_yet(a);
+    for (QMenu* m : {modify_datatype_entry, delete_datatype_entry, modify_o_type_entry, delete_o_type_entry,
+                     add_fsm_entry, modify_fsm_entry, delete_fsm_entry, modify_event_entry, delete_event_entry,
+                     add_method_entry, modify_method_entry, delete_method_entry, modify_dependency_entry,
+                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry, active_fsm_entry,
+                     verify_fsm_entry})
+        not_yet(m);
+    options_entry->setEnabled(static_cast<bool>(services.show_options));
+    update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
+    // Zoom and tool entries work on the windows' tool bars when they have them.
+    const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
+    for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);
+    edg_tool_menu->menuAction()->setEnabled(views_->edg_w()->has_tool(DIAGRAM_TOOL::pen));
+    oet_tool_menu->menuAction()->setEnabled(views_->oet_w()->has_tool(DIAGRAM_TOOL::pen));
+    fsm_tool_menu->menuAction()->setEnabled(views_->fsm_w()->has_tool(DIAGRAM_TOOL::pen));
+    hide_disabled_methods_entry->setEnabled(views_->oet_w()->has_tool(DIAGRAM_TOOL::hide_disabled));
+}
+
+// ---------------------------------------------------------------------------
+// View and tools
+
+void MAIN_W::show_page(DIAGRAM_PAGE* page) {
+    const int index = notebook->indexOf(page->page());
+    if (index < 0) return;
+    if (notebook->currentIndex() == index) on_notebook_selection(index);
+    else notebook->setCurrentIndex(index);
+}
+
+void MAIN_W::on_notebook_selection(int index) {
+    QWidget* selected = notebook->widget(index);
+    if (selected == views_->edg_w()->page()) {
+        views_->actieve_view = views_->edg_w();
+        view_edg_entry->setChecked(true);
+    } else if (selected == views_->fsm_w()->page()) {
+        views_->actieve_view = views_->fsm_w();
+        view_fsm_entry->setChecked(true);
+    } else if (selected == views_->oet_w()->page()) {
+        views_->actieve_view = views_->oet_w();
+        view_oet_entry->setChecked(true);
+    }
+    views_->redraw_active_view();
+    views_->active_view()->fit_to_window();
+    status_bar->set_status_text(QString());
+}
+
+void MAIN_W::press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool) {
+    if (page->has_tool(tool)) page->press_tool(tool);
+}
+
+namespace {
+
+struct TOOL_ENTRY {
+    DIAGRAM_TOOL tool;
+    QAction* entry;
+};
+
+// Selects the entry of the first selected button; the entries stay as they
+// are when none is.
+void select_first_selected(DIAGRAM_PAGE* page, std::initializer_list<TOOL_ENTRY> entries) {
+    for (const TOOL_ENTRY& e : entries) {
+        if (page->has_tool(e.tool) && page->tool_selected(e.tool)) {
+            e.entry->setChecked(true);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void MAIN_W::sync_edg_tools() {
+    select_first_selected(views_->edg_w(), {{DIAGRAM_TOOL::pen, edg_pen_tool_entry},
+                                            {DIAGRAM_TOOL::delete_tool, edg_delete_tool_entry},
+                                            {DIAGRAM_TOOL::o_type, edg_object_tool_entry},
+                                            {DIAGRAM_TOOL::dependency, edg_dependency_tool_entry},
+                                            {DIAGRAM_TOOL::inheritance, edg_inheritance_tool_entry}});
+}
+
+void MAIN_W::sync_oet_tools() {
+    select_first_selected(views_->oet_w(), {{DIAGRAM_TOOL::pen, oet_pen_tool_entry},
+                                            {DIAGRAM_TOOL::delete_tool, oet_delete_tool_entry},
+                                            {DIAGRAM_TOOL::create_method, oet_method_tool_entry},
+                                            {DIAGRAM_TOOL::alias, oet_alias_method_tool_entry},
+                                            {DIAGRAM_TOOL::switch_tool, oet_switch_tool_entry}});
+}
+
+void MAIN_W::sync_fsm_tools() {
+    DIAGRAM_PAGE* page = views_->fsm_w();
+    const std::initializer_list<TOOL_ENTRY> entries = {{DIAGRAM_TOOL::pen, fsm_pen_tool_entry},
+                                                       {DIAGRAM_TOOL::delete_tool, fsm_delete_tool_entry},
+                                                       {DIAGRAM_TOOL::state, fsm_state_tool_entry},
+                                                       {DIAGRAM_TOOL::initial_state, fsm_initial_state_tool_entry},
+                                                       {DIAGRAM_TOOL::final_state, fsm_final_state_tool_entry},
+                                                       {DIAGRAM_TOOL::transition, fsm_transition_tool_entry}};
+    select_first_selected(page, entries);
+    for (const TOOL_ENTRY& e : entries) e.entry->setEnabled(page->has_tool(e.tool) && page->tool_enabled(e.tool));
+}
+
+void MAIN_W::sync_view_menu() {
+    DIAGRAM_PAGE* oet = views_->oet_w();
+    hide_disabled_methods_entry->setChecked(oet->has_tool(DIAGRAM_TOOL::hide_disabled) &&
+                                            oet->tool_selected(DIAGRAM_TOOL::hide_disabled));
+}
+
+void MAIN_W::on_show_element_tree() {
+    const bool shown = show_otree_entry->isChecked();
+    // The tree's place is empty until the tree is built; the EDG tool bar
+    // follows the entry all the same.
+    if (QWidget* bar = views_->edg_w()->tool_bar()) bar->setVisible(shown);
+    views_->redraw_active_view();
+    views_->active_view()->fit_to_window();
+}

@@ -1,0 +1,230 @@
+// The project commands (New, Open, Save, Save As, Exit) and the settings
+// file at start and exit.
+#include "shell/main_w.h"
+
+#include "persistence/settings/settings_folder.h"
+#include "shell/exit_dialog.h"
+#include "shell/status_bar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+// ---------------------------------------------------------------------------
+// Asking about changes
+
+QString MAIN_W::ask_about_changes() {
+    if (services.ask_save_changes) return services.ask_save_changes(this, project_file_name());
+    EXIT_DIALOG dialog(project_file_name(), this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+    return dialog.selected_button;
+}
+
+void MAIN_W::save_for_question() {
+    if (already_saved) save();
+    else save_as();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void MAIN_W::new_project() {
+    if (is_locked()) return;
+    if (!modified) {
+        reset_workspace(default_project_name());
+        return;
+    }
+    const QString answer = ask_about_changes();
+    if (answer == EXIT_DIALOG_NAMES::no_label()) {
+        reset_workspace(default_project_name());
+    } else if (answer == EXIT_DIALOG_NAMES::yes_label()) {
+        save_for_question();
+        if (!modified) reset_workspace(default_project_name());
+    }
+}
+
+void MAIN_W::open_project_dialog() {
+    if (is_locked()) return;
+    if (modified) {
+        const QString answer = ask_about_changes();
+        if (answer == EXIT_DIALOG_NAMES::no_label()) reset_workspace(default_project_name());
+        else if (answer == EXIT_DIALOG_NAMES::yes_label()) save_for_question();
+    }
+    if (!modified) show_open_dialog();
+}
+
+void MAIN_W::show_open_dialog() {
+    if (!services.file_dialogs) return;
+    const std::optional<QString> file = services.file_dialogs->choose_file_to_open(this);
+    if (file) open_project(*file, true);
+}
+
+void MAIN_W::save() {
+    if (is_locked()) return;
+    // Only a ".kvx" name can be written; any other makes Save ask for one.
+    if (already_saved && file_extension(project_name) == project_extension()) save_project();
+    else save_as();
+}
+
+void MAIN_W::save_as() {
+    if (is_locked() || !services.file_dialogs) return;
+    const std::optional<QString> file = services.file_dialogs->choose_file_to_save(
+        this, project_name_without_extension(), project_directory());
+    if (!file) return;
+    // A failed save leaves the project bound to the file it had.
+    const QString previous = project_name;
+    set_project_name(*file);
+    if (!save_project()) set_project_name(previous);
+}
+
+void MAIN_W::exit() {
+    write_settings();
+    if (!modified) {
+        quit();
+        return;
+    }
+    const QString answer = ask_about_changes();
+    if (answer == EXIT_DIALOG_NAMES::no_label()) {
+        quit();
+    } else if (answer == EXIT_DIALOG_NAMES::yes_label()) {
+        save_for_question();
+        if (!modified) quit();
+    }
+}
+
+void MAIN_W::quit() {
+    quitting_ = true;
+    hide();
+    if (application) application->quit();
+}
+
+// ---------------------------------------------------------------------------
+// Opening, resetting and writing
+
+std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh) {
+    std::unique_ptr<PROJECT> previous = std::move(project);
+    project = std::move(fresh);
+    MM_DB* db = project->database()->mm_db;
+    main_evh->set_mm_db(db);
+    // The error status may name an element of the model being left.
+    main_evh->error->reset();
+    if (views_) views_->show_project(project->database());
+    return previous;
+}
+
+void MAIN_W::reset_workspace(const QString& name) {
+    already_saved = false;
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
+    project_name = name;
+    reset_history(main_evh->mm_db);
+    update_title();
+    // Nothing refers to the previous project any more.
+    previous.reset();
+}
+
+void MAIN_W::open_project(const QString& file, bool chosen) {
+    if (!PROJECT::file_exists(file)) {
+        // An empty project that will be saved under that name.
+        reset_workspace(file);
+        already_saved = chosen;
+        views_->project_read();
+        return;
+    }
+    if (file_extension(file) != project_extension()) {
+        // Not a project file: an empty project of that name; Save asks for
+        // a project file name.
+        reset_workspace(file);
+        already_saved = true;
+        views_->project_read();
+        return;
+    }
+    if (!services.project_files) {
+        report_failure(file + QStringLiteral(" cannot be opened: this program cannot read project files yet."));
+        return;
+    }
+
+    // The file is read into a fresh project; the current one stays until
+    // the reading succeeded, and comes back unchanged when it failed.
+    const bool was_modified = history->modified;
+    const int was_saved_at = history->saved_position;
+    main_evh->set_busy();
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
+    const FILE_RESULT result =
+        services.project_files->read(file, project->database(), main_evh.get(), status_bar);
+    if (!result.ok) {
+        install_project(std::move(previous));
+        // The history of the project that stays is as it was.
+        history->saved_position = was_saved_at;
+        history->modified = was_modified;
+        history->refresh_entries();
+        update_title();
+        main_evh->set_not_busy();
+        report_failure(result.message);
+        return;
+    }
+    project_name = file;
+    already_saved = true;
+    // What the reading created cannot be undone.
+    reset_history(main_evh->mm_db);
+    update_title();
+    main_evh->set_not_busy();
+    previous.reset();
+    views_->project_read();
+}
+
+bool MAIN_W::save_project() {
+    const QString folder = project_directory();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
+    if (file_extension(project_name) != project_extension()) {
+        report_failure(project_name + QStringLiteral(" was not saved: a project file name ends in ") +
+                       project_extension() + QStringLiteral("."));
+        return false;
+    }
+    if (!services.project_files) {
+        report_failure(project_name +
+                       QStringLiteral(" was not saved: this program cannot write project files yet."));
+        return false;
+    }
+    const FILE_RESULT result =
+        services.project_files->write(project_name, project_base_name(), project->database(), main_evh.get());
+    if (!result.ok) {
+        report_failure(result.message);
+        return false;
+    }
+    already_saved = true;
+    mark_saved(main_evh->mm_db);
+    update_title();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+QString MAIN_W::settings_file_name() {
+    return QDir(settings_folder()).filePath(config_file_name());
+}
+
+void MAIN_W::read_settings() {
+    QDir().mkpath(settings_folder());
+    const QString file = settings_file_name();
+    owned_options = std::make_unique<OPTIONS>();
+    options = owned_options.get();
+    preferences_filters.sort_filters().clear();
+    if (QFileInfo(file).isFile()) {
+        first_time = false;
+        if (services.settings_file) {
+            const FILE_RESULT result = services.settings_file->read(file, this);
+            if (!result.ok) report_failure(result.message);
+        }
+    } else {
+        first_time = true;
+    }
+}
+
+void MAIN_W::write_settings() {
+    if (!services.settings_file) return;
+    QDir().mkpath(settings_folder());
+    const FILE_RESULT result = services.settings_file->write(settings_file_name(), this);
+    if (!result.ok) report_failure(result.message);
+}

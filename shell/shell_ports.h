@@ -1,0 +1,158 @@
+// What the main window needs of the layers above it and of the project-file
+// layer. main() plugs the real implementations in; tests plug in fakes. A
+// service that is not plugged in leaves its menu entries disabled.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DIALOG_PORT;
+class MAIN_EVH;
+class MAIN_W;
+class QWidget;
+class STATUS_BAR;
+class TORVALE_DATABASE;
+
+// The outcome of reading or writing a file: ok, or the message that says
+// what failed.
+struct FILE_RESULT {
+    bool ok = true;
+    QString message;
+    static FILE_RESULT success() { return {}; }
+    static FILE_RESULT failure(const QString& message) { return {false, message}; }
+};
+
+// Reads and writes project files. The handler works on the database given
+// to read while it is read; a failed read is thrown away by the caller.
+// Neither operation shows a dialog: the caller shows the message.
+class PROJECT_FILES {
+public:
+    virtual ~PROJECT_FILES() = default;
+    // Builds the model and the layouts of every view from the file into the
+    // database (fresh and empty), through the handler.
+    virtual FILE_RESULT read(const QString& file, TORVALE_DATABASE* database, MAIN_EVH* handler,
+                             STATUS_BAR* status_bar) = 0;
+    // Writes the whole project under the file name, replacing the file only
+    // when the whole document was written. base_name names the project
+    // inside the file.
+    virtual FILE_RESULT write(const QString& file, const QString& base_name, TORVALE_DATABASE* database,
+                              MAIN_EVH* handler) = 0;
+};
+
+// Reads and writes the settings file ("config.xml") into and from the main
+// window's options and sort filters.
+class SETTINGS_FILE {
+public:
+    virtual ~SETTINGS_FILE() = default;
+    virtual FILE_RESULT read(const QString& file, MAIN_W* window) = 0;
+    virtual FILE_RESULT write(const QString& file, MAIN_W* window) = 0;
+};
+
+// The message dialogs. Each is modal and keeps every other window of the
+// program out of reach while it is up.
+class SHELL_MESSAGES {
+public:
+    virtual ~SHELL_MESSAGES() = default;
+    // The error dialog; a null title keeps the dialog's own title.
+    virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_warning(QWidget* parent, const QString& text) = 0;
+};
+
+// The project file dialogs.
+class PROJECT_FILE_DIALOGS {
+public:
+    virtual ~PROJECT_FILE_DIALOGS() = default;
+    // The file chosen to open, exactly as chosen; none when cancelled.
+    virtual std::optional<QString> choose_file_to_open(QWidget* parent) = 0;
+    // The file name to save the project under, ending in ".kvx", the
+    // replacement of an existing file confirmed; none when cancelled.
+    virtual std::optional<QString> choose_file_to_save(QWidget* parent, const QString& suggested_name,
+                                                       const QString& folder) = 0;
+};
+
+// The toolkit-level parts of one diagram page of the notebook.
+enum class DIAGRAM_TOOL {
+    pen,
+    delete_tool,
+    o_type,
+    dependency,
+    inheritance,
+    create_method,
+    alias,
+    switch_tool,
+    state,
+    initial_state,
+    final_state,
+    transition,
+    hide_disabled,  // the OET bar's button that hides disabled methods
+};
+
+class DIAGRAM_PAGE {
+public:
+    virtual ~DIAGRAM_PAGE() = default;
+    // The widget the notebook shows.
+    virtual QWidget* page() = 0;
+    // The page's tool bar; null when it has none.
+    virtual QWidget* tool_bar() { return nullptr; }
+    // Whether the tool bar has the tool's toggle button; the other three
+    // queries are only asked for tools it has.
+    virtual bool has_tool(DIAGRAM_TOOL tool) const = 0;
+    virtual bool tool_selected(DIAGRAM_TOOL tool) const = 0;
+    virtual bool tool_enabled(DIAGRAM_TOOL tool) const = 0;
+    // Presses the tool's button as a click does.
+    virtual void press_tool(DIAGRAM_TOOL tool) = 0;
+    virtual bool can_zoom() const { return false; }
+    virtual void zoom_in() {}
+    virtual void zoom_out() {}
+    virtual void zoom_normal() {}
+    virtual void redraw() {}
+    // Grows the drawing area to the visible part of the page, then redraws.
+    virtual void fit_to_window() {}
+    virtual void set_busy() {}
+    virtual void set_idle() {}
+};
+
+// The notebook's three diagram windows and the model they show.
+class SUB_VIEW_PORT {
+public:
+    virtual ~SUB_VIEW_PORT() = default;
+    virtual DIAGRAM_PAGE* edg_w() = 0;
+    virtual DIAGRAM_PAGE* oet_w() = 0;
+    virtual DIAGRAM_PAGE* fsm_w() = 0;
+    // The window last made active by the notebook; the EDG window before.
+    DIAGRAM_PAGE* actieve_view = nullptr;
+    DIAGRAM_PAGE* active_view() { return actieve_view ? actieve_view : edg_w(); }
+    // The title of the view shown: "Main View" or the sub-view's name.
+    virtual QString title() const = 0;
+    // The project now in use: the main view of that database is shown. Also
+    // called with the previous project when an open failed.
+    virtual void show_project(TORVALE_DATABASE* database) = 0;
+    // After a project file was read: the layout's final touches.
+    virtual void project_read() {}
+    // Redraws the window last made active.
+    virtual void redraw_active_view() { active_view()->redraw(); }
+};
+
+// Everything main() plugs into the main window.
+struct SHELL_SERVICES {
+    // The engine's dialogs.
+    DIALOG_PORT* dialogs = nullptr;
+    SHELL_MESSAGES* messages = nullptr;
+    PROJECT_FILE_DIALOGS* file_dialogs = nullptr;
+    PROJECT_FILES* project_files = nullptr;
+    SETTINGS_FILE* settings_file = nullptr;
+    // Makes the three diagram windows of the main view once the handler
+    // exists (their draw handler registers as an observer); placeholder
+    // pages when not set.
+    std::function<std::unique_ptr<SUB_VIEW_PORT>(MAIN_W*)> make_views;
+    // Shows the Settings window over the main window's options.
+    std::function<void(MAIN_W*)> show_options;
+    // Runs the update check; every newer version is announced in a dialog.
+    std::function<void(MAIN_W*)> check_for_updates;
+    // Asks whether to save the changes of the named project: "Yes", "No" or
+    // anything else for cancel. The exit dialog when not set.
+    std::function<QString(MAIN_W*, const QString&)> ask_save_changes;
+};

@@ -1,0 +1,88 @@
+#include "shell/status_bar.h"
+
+#include "shell/main_w.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+STATUS_BAR::STATUS_BAR(MAIN_W* main_w) : QWidget(main_w), main_w(main_w) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 2);
+    status_label = new QLabel(this);
+    status_label->setMinimumWidth(150);
+    row->addWidget(status_label, 1);
+    progress_bar = new QProgressBar(this);
+    progress_bar->setRange(0, 100);
+    progress_bar->setTextVisible(false);
+    progress_bar->setMinimumSize(120, 10);
+    progress_bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(progress_bar, 0);
+    progress_label = new QLabel(this);
+    progress_label->setMinimumWidth(190);
+    progress_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(progress_label, 0);
+    status_label->setText(QStringLiteral(" "));
+    // Starts idle.
+    busy_depth_ = 1;
+    set_idle();
+}
+
+int STATUS_BAR::step() const {
+    const int values = progress_bar->maximum() - progress_bar->minimum() + 1;
+    return static_cast<int>((values - 1) * 0.05);
+}
+
+bool STATUS_BAR::verbose() const {
+    return main_w && main_w->options && main_w->options->option_verbose_progress().value();
+}
+
+void STATUS_BAR::process_pending_events() {
+    if (main_w && main_w->application) QCoreApplication::processEvents();
+}
+
+void STATUS_BAR::set_status_text(const QString& text) {
+    status_text = text;
+    status_label->setText(QStringLiteral(" ") + text);
+    process_pending_events();
+}
+
+void STATUS_BAR::set_progress_text(const QString& text) {
+    if (text != progress_text) {
+        progress_text = text;
+        if (verbose()) progress_label->setText(QStringLiteral("(") + text + QStringLiteral(")"));
+    }
+    process_pending_events();
+}
+
+void STATUS_BAR::set_busy() {
+    if (busy_depth_++ > 0) return;
+    if (verbose()) progress_label->show();
+    progress_bar->show();
+    progress_text = QStringLiteral("busy");
+    progress_label->setText(QStringLiteral("(busy)"));
+    timer = new QTimer(this);
+    timer->setInterval(tick_milliseconds);
+    connect(timer, &QTimer::timeout, this, &STATUS_BAR::on_tick);
+    timer->start();
+}
+
+void STATUS_BAR::on_tick() {
+    if (progress_bar->value() >= progress_bar->maximum()) progress_bar->setValue(progress_bar->minimum());
+    progress_bar->setValue(std::min(progress_bar->value() + step(), progress_bar->maximum()));
+}
+
+void STATUS_BAR::set_idle() {
+    if (busy_depth_ == 0) return;
+    if (--busy_depth_ > 0) return;
+    progress_bar->setValue(progress_bar->maximum());
+    delete timer;
+    timer = nullptr;
+    progress_label->hide();
+    progress_bar->hide();
+    progress_bar->setValue(progress_bar->minimum());
+    progress_text = QStringLiteral("idle");
+    progress_label->setText(QStringLiteral("(idle)"));
+}

@@ -1,0 +1,44 @@
+// The row at the bottom of the main window: the status text, and while a
+// long operation runs a moving progress bar and, in verbose mode, the
+// progress text.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class MAIN_W;
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+class STATUS_BAR : public QWidget {
+    Q_OBJECT
+public:
+    explicit STATUS_BAR(MAIN_W* main_w);
+
+    MAIN_W* main_w;
+    QLabel* status_label = nullptr;
+    QString status_text;
+    QString progress_text;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* progress_label = nullptr;
+    QTimer* timer = nullptr;  // present while busy
+
+    static constexpr int tick_milliseconds = 250;
+
+    void set_status_text(const QString& text);
+    void set_progress_text(const QString& text);
+    // Busy phases nest: the indicator stops at the idle that ends the
+    // outermost phase; an idle without a busy phase changes nothing.
+    void set_busy();
+    void set_idle();
+    bool is_busy() const { return busy_depth_ > 0; }
+    void on_tick();
+    // How much the bar moves at each tick: a twentieth of its range.
+    int step() const;
+
+private:
+    bool verbose() const;
+    void process_pending_events();
+    int busy_depth_ = 0;
+};

@@ -1,0 +1,108 @@
+#include "tests/shell/shell_fixture.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindow, LayoutAfterStartUp) {
+    SHELL_FIXTURE f;
+    EXPECT_EQ(f.title(), "NewProject - Main View - TORVALE");
+    EXPECT_EQ(f.window->project_name, f.path("NewProject.kvx"));
+    EXPECT_FALSE(f.window->already_saved);
+    ASSERT_EQ(f.window->notebook->count(), 3);
+    EXPECT_EQ(f.window->notebook->tabText(0), "EDG");
+    EXPECT_EQ(f.window->notebook->tabText(1), "OET");
+    EXPECT_EQ(f.window->notebook->tabText(2), "FSM");
+    EXPECT_EQ(f.window->notebook->currentIndex(), 0);
+    // Tree place left, notebook right; the main window is the model's observer.
+    EXPECT_EQ(f.window->split_area->widget(1), f.window->notebook);
+    ASSERT_EQ(f.evh()->observers.size(), 1u);
+    EXPECT_EQ(f.evh()->observers[0], f.window.get());
+    EXPECT_TRUE(f.window->first_time);
+    EXPECT_EQ(f.window->status_bar->progress_text, "idle");
+}
+
+TEST(MainWindow, MenusEntriesAndSeparators) {
+    SHELL_FIXTURE f;
+    QStringList bar;
+    for (QAction* a : f.window->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Tools", "Model", "Help"}));
+
+    const QStringList file = {"New...\tCtrl+N", "Open...\tCtrl+O", "Save\tCtrl+S", "Save As...", "-", "Print...",
+                              "-", "Export Image", "Export All Images", "-", "Export OET to tabbed text", "-",
+                              "Filter Preferences...", "Settings...", "Check for updates", "-", "Exit"};
+    const QStringList edit = {"Undo\tCtrl+Z", "Redo\tCtrl+Y", "-", "Add Datatype...", ">Modify Datatype",
+                              ">Delete Datatype", "-", "Add O-Type...", ">Modify O-Type", ">Delete O-Type", "-",
+                              ">Add FSM", ">Modify FSM", ">Delete FSM", "-", "Add Event...", ">Modify Event",
+                              ">Delete Event", "-", ">Add Method", ">Modify Method", ">Delete Method", "-",
+                              ">Modify Dependency", ">Delete Dependency", "-", ">Modify Inheritance",
+                              ">Delete Inheritance"};
+    const QStringList view = {"EDG", "OET", "FSM", "-", ">Active FSM", "-", "Show Element Tree",
+                              "Hide Disabled Methods in OET", "-", "Zoom In", "Zoom Out", "Zoom Normal", "-",
+                              "Add Subview..."};
+    const QStringList tools = {">Set EDG Active Tool", ">Set OET Active Tool", ">Set FSM Active Tool"};
+    const QStringList model = {"Generate Report...", "Generate XML Report...", "Learning Report", "-",
+                               "Verify Model consistency", "Verify Code gen requirements", ">Verify FSM"};
+    const QStringList help = {"Contents\tF1", "-", "About TORVALE..."};
+    EXPECT_EQ(menu_entries(f.window->file_menu), file);
+    EXPECT_EQ(menu_entries(f.window->edit_menu), edit);
+    EXPECT_EQ(menu_entries(f.window->view_menu), view);
+    EXPECT_EQ(menu_entries(f.window->tool_menu), tools);
+    EXPECT_EQ(menu_entries(f.window->model_menu), model);
+    EXPECT_EQ(menu_entries(f.window->help_menu), help);
+    EXPECT_EQ(menu_entries(f.window->edg_tool_menu),
+              QStringList({"Pen Tool", "Delete Tool", "Add Object Tool", "Add Dependency Tool",
+                           "Add Inheritance Tool"}));
+    EXPECT_EQ(menu_entries(f.window->oet_tool_menu),
+              QStringList({"Pen Tool", "Delete Tool", "Add Method Tool", "Alias Method Tool",
+                           "Switch Events/Classes Tool"}));
+    EXPECT_EQ(menu_entries(f.window->fsm_tool_menu),
+              QStringList({"Pen Tool", "Delete Tool", "Initial State Tool", "State Tool", "Final State Tool",
+                           "Transition Tool"}));
+
+    // Radio entries form one group per menu; only the tree entry starts checked.
+    EXPECT_TRUE(f.window->view_edg_entry->actionGroup()->isExclusive());
+    EXPECT_EQ(f.window->view_edg_entry->actionGroup(), f.window->view_fsm_entry->actionGroup());
+    EXPECT_TRUE(f.window->show_otree_entry->isChecked());
+    EXPECT_FALSE(f.window->hide_disabled_methods_entry->isChecked());
+    EXPECT_FALSE(f.window->undo_action->isEnabled());
+    EXPECT_FALSE(f.window->redo_action->isEnabled());
+    // Commands of this window are usable; those of windows still to come are not.
+    for (QAction* a : {f.window->new_entry, f.window->open_entry, f.window->save_entry, f.window->save_as_entry,
+                       f.window->exit_entry, f.window->view_oet_entry, f.window->show_otree_entry})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    for (QAction* a : {f.window->print_entry, f.window->report_entry, f.window->about_entry,
+                       f.window->options_entry, f.window->update_entry})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST(MainWindow, AcceleratorsInOrder) {
+    SHELL_FIXTURE f;
+    QStringList keys;
+    for (QShortcut* s : f.window->accelerators) keys << s->key().toString();
+    EXPECT_EQ(keys, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Z", "Ctrl+Y", "F1"}));
+}
+
+TEST(MainWindow, TitleFollowsModifiedMarkAndView) {
+    FAKE_VIEWS* views = nullptr;
+    SHELL_FIXTURE f(plug_fake_views(&views));
+    f.add_event("pay");
+    EXPECT_EQ(f.title(), "NewProject* - Main View - TORVALE");
+    f.file_dialogs.save_answers.push_back(f.path("shop.kvx"));
+    f.window->save();
+    EXPECT_EQ(f.title(), "shop - Main View - TORVALE");
+    EXPECT_EQ(f.file_dialogs.save_suggestions, std::vector<QString>({"NewProject|" + f.work()}));
+    views->shown_title = "Orders";
+    f.window->update_title();
+    EXPECT_EQ(f.title(), "shop - Orders - TORVALE");
+}
+
+}  // namespace
