@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 
 class UPDATE_D : public REPORT_D {
+    Q_OBJECT
 public:
     explicit UPDATE_D(MAIN_EVH* evh, QWidget* parent = nullptr);
 
