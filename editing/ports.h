@@ -56,6 +56,9 @@ public:
     virtual void set_main_view_busy() {}
     virtual void set_main_view_idle() {}
     virtual void redraw_main_view() {}
+    // The project file's name without folders and extension, for the
+    // default names of exported pictures.
+    virtual QString project_base_name() const { return QString(); }
     // Runs the action once, when the toolkit is next idle.
     virtual void run_at_idle(std::function<void()> action) = 0;
 };
@@ -121,4 +124,9 @@ class FSM_HANDLER_PORT {
 public:
     virtual ~FSM_HANDLER_PORT() = default;
     virtual void set_mm_db(MM_DB* db) = 0;
+    // The machine commands of the state-machine window: the checks of a
+    // machine, its minimisation and the calculated machine of an object type.
+    virtual void check_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
+    virtual void minimize_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
+    virtual void calculate_fsm(MM_OBJECT_TYPE* o_type) { (void)o_type; }
 };

@@ -4,7 +4,7 @@ TORVALE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 TORVALE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libpng-dev zlib1g-dev
+  qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
 )

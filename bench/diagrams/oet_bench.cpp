@@ -1,0 +1,75 @@
+// Building the object-event table of a whole model, as a view does when it
+// is made or rebuilt: every column, every row, every method's cell, then one
+// layout. The model has n object types and 10 n methods: each object type
+// owns methods for 8 events it shares with its neighbours, takes part in one
+// more event through the method it acquires from a dependent, and has one
+// computed copy of an owned method, which must find its match among the
+// shown cells and add nothing. The goal: 10 times the model costs at most
+// 15 times as much.
+#include "diagrams/oet.h"
+#include "tests/support/model_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+QGuiApplication& application() {
+    static int argc = 1;
+    static char name[] = "oet_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+struct MODEL {
+    MODEL_BUILDER build;
+    explicit MODEL(int n) {
+        std::vector<MM_OBJECT_TYPE*> types;
+        std::vector<MM_EVENT*> events;
+        for (int i = 0; i < n; ++i) types.push_back(build.o_type(QStringLiteral("Type%1").arg(i)));
+        for (int i = 0; i < n; ++i) events.push_back(build.event(QStringLiteral("event_%1").arg(i)));
+        for (int i = 0; i < n; ++i) {
+            MM_OBJECT_TYPE* o = types[static_cast<std::size_t>(i)];
+            for (int k = 0; k < 8; ++k) build.owned(o, events[static_cast<std::size_t>((i + k) % n)], "CMME"[k % 4]);
+            MM_OWNED_METHOD* copy = build.owned(o, events[static_cast<std::size_t>(i)], 'C');
+            copy->set_computed(true);
+        }
+        // Each object type is the master of the next one and acquires its
+        // first method.
+        for (int i = 0; i + 1 < n; ++i) {
+            MM_DEPENDENCY* d = build.dependency(types[static_cast<std::size_t>(i)], types[static_cast<std::size_t>(i + 1)]);
+            build.acquired(types[static_cast<std::size_t>(i + 1)]->method_list.first(), d);
+        }
+    }
+};
+
+void build_oet(benchmark::State& state) {
+    application();
+    const int n = static_cast<int>(state.range(0));
+    MODEL model(n);
+    MM_DB& db = model.build.db;
+    for (auto _ : state) {
+        auto table = std::make_unique<OET>();
+        for (MM_OBJECT_TYPE* o : db.o_type_list) table->add_o_type(o);
+        for (MM_EVENT* e : db.event_list) table->add_event(e);
+        for (MM_METHOD* m : db.method_list) table->add_method(m);
+        table->layout();
+        benchmark::DoNotOptimize(table->common_dimensions.x);
+        state.PauseTiming();
+        if (static_cast<int>(table->methods.methods.size()) != 9 * n - 1)
+            state.SkipWithError("the table lost cells");
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.counters["methods"] = static_cast<double>(db.method_list.count());
+    state.SetItemsProcessed(state.iterations() * db.method_list.count());
+}
+
+}  // namespace
+
+BENCHMARK(build_oet)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,376 @@
+#include "diagrams/draw_area.h"
+
+#include "diagrams/painter_canvas.h"
+#include "editing/main_evh.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+DIAGRAM_EXPORT_PORT* DIAGRAM_EXPORT_PORT::current = nullptr;
+
+namespace {
+
+int button_number(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_evh(handler)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+DRAW_AREA::~DRAW_AREA()
+{
+    if (scrolled_w) scrolled_w->viewport()->removeEventFilter(this);
+}
+
+void DRAW_AREA::make()
+{
+    zoom_factor = 100;
+    last_clicked_coord = QPoint(0, 0);
+    const int w = diagram_width();
+    const int h = diagram_height();
+    pixmap_ = QPixmap(std::max(w, 1), std::max(h, 1));
+    pixmap_.fill(Qt::white);
+    setFixedSize(pixmap_.size());
+    scrolled_w = new QScrollArea(draw_w);
+    set_tool(pen_tool_code);
+    scrolled_w->setWidget(this);
+    scrolled_w->setWidgetResizable(false);
+    scrolled_w->viewport()->installEventFilter(this);
+    pointer_button_down = false;
+}
+
+// ---- Tools -------------------------------------------------------------
+
+void DRAW_AREA::install_tool(std::unique_ptr<TOOL> tool)
+{
+    retire(std::move(owned_tool_));
+    owned_tool_ = std::move(tool);
+    active_tool_ = owned_tool_.get();
+}
+
+void DRAW_AREA::install_kept_tool(TOOL* tool)
+{
+    retire(std::move(owned_tool_));
+    active_tool_ = tool;
+}
+
+void DRAW_AREA::retire(std::unique_ptr<TOOL> tool)
+{
+    if (!tool) return;
+    retired_tools_.push_back(std::move(tool));
+    release_retired_tools();
+}
+
+void DRAW_AREA::release_retired_tools()
+{
+    if (dispatch_depth_ == 0) retired_tools_.clear();
+}
+
+template <class F>
+void DRAW_AREA::dispatch(F&& call)
+{
+    if (!active_tool_) return;
+    ++dispatch_depth_;
+    call(*active_tool_);
+    --dispatch_depth_;
+    release_retired_tools();
+}
+
+void DRAW_AREA::export_image()
+{
+    if (DIAGRAM_EXPORT_PORT::current) DIAGRAM_EXPORT_PORT::current->export_image(*this);
+}
+
+void DRAW_AREA::print()
+{
+    if (DIAGRAM_EXPORT_PORT::current) DIAGRAM_EXPORT_PORT::current->print(*this);
+}
+
+// ---- Drawing -----------------------------------------------------------
+
+void DRAW_AREA::redraw()
+{
+    if (drawing_disabled) return;
+    fit_to_diagram();
+    pixmap_.fill(Qt::white);
+    layout_diagram();
+    {
+        QPainter painter(&pixmap_);
+        PAINTER_CANVAS canvas(painter);
+        draw_diagram(canvas);
+    }
+    update();
+}
+
+void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw)
+{
+    {
+        QPainter painter(&pixmap_);
+        PAINTER_CANVAS canvas(painter);
+        draw(canvas);
+    }
+    update();
+}
+
+int DRAW_AREA::diagram_width()
+{
+    int w = std::max(content_width(), 0);
+    w = std::max(w, min_width);
+    return std::clamp(w, 1, max_pixmap_side);
+}
+
+int DRAW_AREA::diagram_height()
+{
+    int h = std::max(content_height(), 0);
+    h = std::max(h, min_height);
+    return std::clamp(h, 1, max_pixmap_side);
+}
+
+void DRAW_AREA::fit_to_diagram()
+{
+    int w = diagram_width();
+    int h = diagram_height();
+    if (static_cast<long long>(w) * h > max_pixmap_pixels) {
+        // Keep the proportions, shrink both sides to the pixel cap.
+        const double scale = std::sqrt(double(max_pixmap_pixels) / (double(w) * double(h)));
+        w = std::max(1, int(w * scale));
+        h = std::max(1, int(h * scale));
+    }
+    if (pixmap_.width() != w || pixmap_.height() != h) pixmap_ = QPixmap(w, h);
+    if (size() != QSize(w, h)) setFixedSize(w, h);
+}
+
+void DRAW_AREA::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawPixmap(0, 0, pixmap_);
+}
+
+// ---- Coordinates -------------------------------------------------------
+
+QPoint DRAW_AREA::pointer_position() const
+{
+    return QPoint(pointer_pixel_.x() * 100 / zoom_factor, pointer_pixel_.y() * 100 / zoom_factor);
+}
+
+QPoint DRAW_AREA::zoomed(QPoint p) const
+{
+    return QPoint(zoomed_value(p.x()), zoomed_value(p.y()));
+}
+
+int DRAW_AREA::zoomed_value(int n) const
+{
+    return static_cast<int>(static_cast<long long>(n) * zoom_factor / 100);
+}
+
+void DRAW_AREA::set_zoom_factor(int z)
+{
+    zoom_factor = std::clamp(z, min_zoom_factor, max_zoom_factor);
+}
+
+void DRAW_AREA::add_to_zoom(int delta)
+{
+    set_zoom_factor(zoom_factor + delta);
+}
+
+// ---- Dialogs, images, busy ---------------------------------------------
+
+bool DRAW_AREA::confirmed(const QString& question)
+{
+    if (!main_evh || !main_evh->dialogs) return false;
+    return main_evh->dialogs->ask_question(draw_w, question) == QLatin1String("Yes");
+}
+
+bool DRAW_AREA::save_image(const QString& format, const QString& path)
+{
+    return pixmap_.save(path, format.toLatin1().constData());
+}
+
+void DRAW_AREA::block_events()
+{
+    events_blocked_ = true;
+}
+
+void DRAW_AREA::unblock_events()
+{
+    events_blocked_ = false;
+}
+
+QString DRAW_AREA::file_name_part(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool bad = c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                         c == QLatin1Char(':') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+                         c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                         c == QLatin1Char('|');
+        out += bad ? QLatin1Char('_') : c;
+    }
+    // A name made only of dots would name a folder.
+    if (!out.isEmpty() && out.count(QLatin1Char('.')) == out.size()) out.fill(QLatin1Char('_'));
+    return out;
+}
+
+QString DRAW_AREA::project_base_name() const
+{
+    if (!main_evh || !main_evh->main_w) return QString();
+    return file_name_part(main_evh->main_w->project_base_name());
+}
+
+// ---- Toolkit events ----------------------------------------------------
+
+void DRAW_AREA::on_pointer_press(int x, int y, int button)
+{
+    pointer_pixel_ = QPoint(x, y);
+    pointer_button_down = true;
+    last_pointer_button = button;
+    last_clicked_coord = QPoint(x * 100 / zoom_factor, y * 100 / zoom_factor);
+    if (button == 1) dispatch([](TOOL& t) { t.on_left_press(); });
+    else if (button == 3) dispatch([](TOOL& t) { t.on_right_press(); });
+}
+
+void DRAW_AREA::on_pointer_double_press(int x, int y, int button)
+{
+    pointer_pixel_ = QPoint(x, y);
+    pointer_button_down = true;
+    last_pointer_button = button;
+    last_clicked_coord = QPoint(x * 100 / zoom_factor, y * 100 / zoom_factor);
+    if (button == 1) dispatch([](TOOL& t) { t.on_left_double_press(); });
+    else if (button == 3) dispatch([](TOOL& t) { t.on_right_double_press(); });
+}
+
+void DRAW_AREA::on_pointer_release(int x, int y, int button)
+{
+    pointer_pixel_ = QPoint(x, y);
+    pointer_button_down = false;
+    last_pointer_button = button;
+    if (button == 1) dispatch([](TOOL& t) { t.on_left_release(); });
+    else if (button == 3) dispatch([](TOOL& t) { t.on_right_release(); });
+}
+
+void DRAW_AREA::on_pointer_motion(int x, int y)
+{
+    // One tool step per motion event; the toolkit merges queued motion, and
+    // the tool's redraw is painted by the next paint event.
+    pointer_pixel_ = QPoint(x, y);
+    if (pointer_button_down) {
+        if (last_pointer_button == 1) dispatch([](TOOL& t) { t.on_left_drag(); });
+        else if (last_pointer_button == 3) dispatch([](TOOL& t) { t.on_right_drag(); });
+    } else {
+        dispatch([](TOOL& t) { t.on_motion(); });
+    }
+}
+
+void DRAW_AREA::on_pointer_enter()
+{
+    redraw();
+    mouse_over = true;
+}
+
+void DRAW_AREA::on_pointer_leave()
+{
+    mouse_over = false;
+    pointer_button_down = false;
+}
+
+void DRAW_AREA::on_mouse_wheel(int delta)
+{
+    if (!scrolled_w) return;
+    QScrollBar* bar = scrolled_w->verticalScrollBar();
+    bar->setValue(bar->value() - delta * bar->singleStep());
+}
+
+void DRAW_AREA::on_key_press(int key)
+{
+    dispatch([key](TOOL& t) { t.on_key_press(key); });
+}
+
+void DRAW_AREA::on_resize(int visible_width, int visible_height)
+{
+    min_height = std::max(visible_height, 0);
+    min_width = std::max(visible_width, 0);
+    redraw();
+}
+
+void DRAW_AREA::mousePressEvent(QMouseEvent* event)
+{
+    if (events_blocked_) return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = event->position().toPoint();
+    on_pointer_press(p.x(), p.y(), button_number(event->button()));
+}
+
+void DRAW_AREA::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (events_blocked_) return;
+    const QPoint p = event->position().toPoint();
+    on_pointer_double_press(p.x(), p.y(), button_number(event->button()));
+}
+
+void DRAW_AREA::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (events_blocked_) return;
+    const QPoint p = event->position().toPoint();
+    on_pointer_release(p.x(), p.y(), button_number(event->button()));
+}
+
+void DRAW_AREA::mouseMoveEvent(QMouseEvent* event)
+{
+    if (events_blocked_) return;
+    const QPoint p = event->position().toPoint();
+    on_pointer_motion(p.x(), p.y());
+}
+
+void DRAW_AREA::enterEvent(QEnterEvent*)
+{
+    if (!events_blocked_) on_pointer_enter();
+}
+
+void DRAW_AREA::leaveEvent(QEvent*)
+{
+    if (!events_blocked_) on_pointer_leave();
+}
+
+void DRAW_AREA::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) on_mouse_wheel(steps);
+    else if (event->angleDelta().y() != 0) on_mouse_wheel(event->angleDelta().y() > 0 ? 1 : -1);
+    event->accept();
+}
+
+void DRAW_AREA::keyPressEvent(QKeyEvent* event)
+{
+    if (events_blocked_) return;
+    on_key_press(event->key());
+}
+
+bool DRAW_AREA::eventFilter(QObject* watched, QEvent* event)
+{
+    if (scrolled_w && watched == scrolled_w->viewport() && event->type() == QEvent::Resize) {
+        const QSize s = static_cast<QResizeEvent*>(event)->size();
+        on_resize(s.width(), s.height());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,89 @@
+// The two headers of the object-event table: the strip of column heads along
+// the top (columns and inheritance marks) and the strip of row heads down the
+// left side. They keep the user's order of columns and rows, place them, give
+// the table's size and find the column or row under a point.
+#pragma once
+
+#include "diagrams/oet_cells.h"
+
+#include <unordered_map>
+#include <vector>
+
+class MM_ELEMENT;
+
+class OET_OBJECT_TYPE_HEADER : public OET_CST, public OET_ITEM {
+public:
+    // Every column, sub-type columns included; the order of the root columns
+    // from left to right.
+    std::vector<OET_O_TYPE*> o_types;
+    std::vector<OET_INHERITANCE*> inheritances;
+
+    // Root columns (no mark above them) decide both the size and the places.
+    int height() const override;
+    int width() const override;
+    void layout();
+    void draw(const OET_DRAW_CONTEXT& context) override;
+
+    void add_o_type(OET_O_TYPE* column) { insert_o_type(column, 0); }
+    // At a 1-based place (appended when 0 or beyond the end).
+    void insert_o_type(OET_O_TYPE* column, int position);
+    // The 1-based place the column had, 0 when absent. No re-layout.
+    int remove_o_type(OET_O_TYPE* column);
+    OET_O_TYPE* o_type_of(const MM_OBJECT_TYPE* o_type) const;
+
+    void add_inheritance(OET_INHERITANCE* mark);
+    OET_INHERITANCE* inheritance_of(const MM_INHERITANCE* inheritance) const;
+    void remove_inheritance(OET_INHERITANCE* mark);
+
+    OET_O_TYPE* o_type_at_x(int x) const;
+    // Only in the strip of column heads.
+    OET_O_TYPE* o_type_at(int x, int y) const;
+
+    void swap_o_types(OET_O_TYPE* a, OET_O_TYPE* b);
+    void move_o_type_left(OET_O_TYPE* column);
+    void move_o_type_right(OET_O_TYPE* column);
+
+private:
+    std::unordered_map<const MM_OBJECT_TYPE*, std::vector<OET_O_TYPE*>> by_element_;
+};
+
+class OET_EVENT_HEADER : public OET_ITEM, public OET_CST {
+public:
+    // Every row, nested rows included; the order of the event rows from top
+    // to bottom.
+    std::vector<OET_EVENT*> events;
+
+    int height() const override;
+    int width() const override;
+    void layout();
+    void draw(const OET_DRAW_CONTEXT& context) override;
+
+    void add_event(OET_EVENT* row) { insert_event(row, 0); }
+    // At a 1-based place (appended when 0 or beyond the end), then layout.
+    void insert_event(OET_EVENT* row, int position);
+    // Removes the row, then layout; the 1-based place it had, 0 when absent.
+    int remove_event(OET_EVENT* row);
+    // The first row whose element has the element's id.
+    OET_EVENT* event_of(const MM_ELEMENT* element) const;
+
+    OET_EVENT* event_at_y(int y) const;
+    // Only in the strip of row heads.
+    OET_EVENT* event_at(int x, int y) const;
+
+    void swap_events(OET_EVENT* a, OET_EVENT* b);
+    void move_event_up(OET_EVENT* row);
+    void move_event_down(OET_EVENT* row);
+
+    // Something changed the height or place of a row: the next layout must
+    // place every row again.
+    void rows_changed() { rows_placed_ = false; }
+
+private:
+    std::unordered_map<int, std::vector<OET_EVENT*>> by_id_;
+    // True while every row stands where a full layout would put it; the
+    // next event row appended is then placed on its own.
+    bool rows_placed_ = false;
+    int placed_at_x_ = 0;
+    int placed_at_y_ = 0;
+    int placed_extent_ = 0;  // the sum of (height - 1) of the event rows
+};

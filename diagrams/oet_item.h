@@ -1,0 +1,125 @@
+// The base of every part of the object-event table: headers, columns, rows,
+// inheritance marks and cells. Positions and sizes are unzoomed table units;
+// drawing scales them by the zoom factor of the area drawn on.
+#pragma once
+
+#include "diagrams/canvas.h"
+#include "diagrams/color_cst.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+class MM_ELEMENT;
+
+// A table coordinate (top-left corner of an item, or the table's size).
+struct OET_COORD {
+    int x = 0;
+    int y = 0;
+};
+
+class OET_CST {
+public:
+    // How far a sub-type column starts below its super type's column.
+    static constexpr int sub_type_offset = 15;
+};
+
+// What an item needs to draw itself: the canvas, the zoom factor (percent)
+// and whether the method check is on.
+struct OET_DRAW_CONTEXT {
+    CANVAS& canvas;
+    int zoom = 100;
+    bool checking_methods = false;
+    // A table value scaled for drawing, truncated toward zero.
+    int s(int v) const { return v * zoom / 100; }
+};
+
+// Small operations on the ordered item lists of the table.
+class OET_LISTS {
+public:
+    // 1-based position of the first occurrence, 0 when absent.
+    template <class T>
+    static int index_of(const std::vector<T*>& list, const T* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+    }
+    // Removes the first occurrence; the 1-based position it had, 0 when absent.
+    template <class T>
+    static int remove_first(std::vector<T*>& list, const T* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return 0;
+        const int at = static_cast<int>(it - list.begin()) + 1;
+        list.erase(it);
+        return at;
+    }
+    // Inserts at the 1-based position, or appends when the position lies
+    // beyond the end or is 0.
+    template <class T>
+    static void insert_at(std::vector<T*>& list, int position, T* item) {
+        if (position < 1 || position > static_cast<int>(list.size())) {
+            list.push_back(item);
+            return;
+        }
+        list.insert(list.begin() + (position - 1), item);
+    }
+    // The items that have a rank (>= 0) trade places among themselves so
+    // that they stand in rank order; the others keep their places.
+    template <class T, class RANK>
+    static void order_ranked(std::vector<T*>& list, RANK rank) {
+        std::vector<std::size_t> places;
+        std::vector<std::pair<int, T*>> ranked;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const int r = rank(list[i]);
+            if (r < 0) continue;
+            places.push_back(i);
+            ranked.push_back({r, list[i]});
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < places.size(); ++k) list[places[k]] = ranked[k].second;
+    }
+};
+
+class OET_ITEM {
+public:
+    OET_ITEM() : common_dimensions(&own_dimensions_) {}
+    virtual ~OET_ITEM() = default;
+    OET_ITEM(const OET_ITEM&) = delete;
+    OET_ITEM& operator=(const OET_ITEM&) = delete;
+
+    OET_COORD upper_left;
+    // The size of the whole table; the table hands every item its one shared
+    // object.
+    OET_COORD* common_dimensions;
+    bool selected = false;
+
+    int x() const { return upper_left.x; }
+    int y() const { return upper_left.y; }
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual bool contains_x(int x) const { return upper_left.x <= x && x < upper_left.x + width(); }
+    virtual bool contains_y(int y) const { return upper_left.y <= y && y < upper_left.y + height(); }
+    bool contains(int x, int y) const { return contains_x(x) && contains_y(y); }
+    int center_x() const { return upper_left.x + width() / 2; }
+    int center_y() const { return upper_left.y + height() / 2; }
+
+    void set_x(int x) { upper_left.x = x; }
+    void set_y(int y) { upper_left.y = y; }
+    void set_position(int x, int y) { upper_left = {x, y}; }
+    void set_common_dimensions(OET_COORD* dimensions) { common_dimensions = dimensions; }
+    void set_selected(bool flag) { selected = flag; }
+
+    virtual void draw(const OET_DRAW_CONTEXT& context) { (void)context; }
+
+private:
+    OET_COORD own_dimensions_{1, 1};
+};
+
+// An item that shows a model element.
+template <class E>
+class OET_OBJECT : public OET_CST, public OET_ITEM, public COLOR_CST {
+public:
+    explicit OET_OBJECT(E* element) : mm_element(element) {}
+    E* mm_element;
+};

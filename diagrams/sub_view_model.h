@@ -1,0 +1,46 @@
+#pragma once
+
+// One view of a project: its three figure models, the observer that keeps
+// them in step with the model, its title and whether it is the main view.
+
+#include "diagrams/draw_evh.h"
+#include "diagrams/draw_hooks.h"
+
+#include <QString>
+
+#include <memory>
+
+class EDG_DB;
+
+class SUB_VIEW_MODEL {
+public:
+    // Fresh, empty figure models handed to the draw handler (a plain
+    // DRAW_EVH when none is given). The caller registers the handler as an
+    // observer of the main event handler.
+    explicit SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> draw_evh = nullptr);
+    SUB_VIEW_MODEL(const SUB_VIEW_MODEL&) = delete;
+    SUB_VIEW_MODEL& operator=(const SUB_VIEW_MODEL&) = delete;
+    ~SUB_VIEW_MODEL();
+
+    // "Main View", main_view set.
+    static std::unique_ptr<SUB_VIEW_MODEL> make_main_view();
+
+    EDG_DB* edg_db = nullptr;
+    OET* oet = nullptr;        // null while no table factory is installed
+    FSM_DB* fsm_db = nullptr;  // null while no state-machine factory is installed
+    DRAW_EVH* draw_evh = nullptr;
+    QString title;
+    bool main_view = false;
+
+    // New empty figure models replace the old ones, in the handler too; the
+    // old ones are dropped. Windows showing the view are not told.
+    void make_diagrams();
+    void set_title(const QString& t) { title = t; }
+    void set_main_view(bool b) { main_view = b; }
+
+private:
+    std::unique_ptr<DRAW_EVH> owned_draw_evh_;
+    std::unique_ptr<EDG_DB> owned_edg_db_;
+    DRAW_HOOKS::OET_HANDLE owned_oet_;
+    DRAW_HOOKS::FSM_DB_HANDLE owned_fsm_db_;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "persistence/in_xml.h"
+#include "persistence/settings/options.h"
+#include "persistence/settings/prj_cst.h"
+#include "persistence/update_settings.h"
+#include "persistence/xml_io_reporter.h"
+#include "persistence/xml_tree.h"
+
+#include <QString>
+
+
+// An empty settings document: the XML declaration, then the root element
+// "TORVALE.config" in no namespace.
+class CONFIG_DOCUMENT final : public XML_DOCUMENT {
+public:
+    CONFIG_DOCUMENT();
+};
+
+// Fills a settings document: "TORVALE.version" with the product version,
+// then "filters" with one "filter" per sort filter in list order, then
+// "update_public_key" when the update settings name a key file.
+class EXPORT_CONFIG : public PRJ_CST {
+public:
+    EXPORT_CONFIG(CONFIG_DOCUMENT& document, const PREFERENCES_FILTERS& filters,
+                  const UPDATE_SETTINGS* update = nullptr);
+};
+
+// Reads the settings document into the options (each saved to the
+// preference store as it is set), the sort filters and the update settings.
+class IN_CONFIG final : public IN_XML, public PRJ_CST {
+public:
+    IN_CONFIG(const XML_ELEMENT* root, XML_IO_REPORTER& reporter, OPTIONS& options,
+              PREFERENCES_FILTERS& preferences_filters, UPDATE_SETTINGS* update = nullptr);
+
+    // The text of "TORVALE.version" once read.
+    const QString& project_version() const { return project_version_; }
+
+    // The message for a version mark other than this product's.
+    static QString older_version_message();
+
+protected:
+    void process_node() override;
+
+private:
+    void process_options(const XML_ELEMENT& element);
+    void process_edg_notation(const XML_ELEMENT& element);
+    void process_filters(const XML_ELEMENT& element);
+
+    QString project_version_;
+    OPTIONS& options_;
+    PREFERENCES_FILTERS& preferences_filters_;
+    UPDATE_SETTINGS* update_;
+};
+
+// The settings file "config.xml" in the settings folder, which is created
+// when missing.
+QString config_file_path();
+
+// Reads the settings file when it exists: the options, filters and update
+// settings it holds are applied; failures are shown. Returns whether the
+// file existed (the main window's first run is when it did not).
+bool read_config_file(const QString& path, XML_IO_REPORTER& reporter, OPTIONS& options,
+                      PREFERENCES_FILTERS& filters, UPDATE_SETTINGS* update = nullptr);
+
+// Writes the settings file; false (after showing why) when it could not be
+// written, in which case the previous file is unchanged.
+bool write_config_file(const QString& path, XML_IO_REPORTER& reporter,
+                       const PREFERENCES_FILTERS& filters, const UPDATE_SETTINGS* update = nullptr);

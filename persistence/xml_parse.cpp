@@ -1,0 +1,155 @@
+#include "persistence/xml_parse.h"
+
+#include <QHashFunctions>
+#include <QIODevice>
+
+
+namespace {
+
+constexpr std::size_t name_cache_size = 512;
+
+QString with_position(const QString& message, const QXmlStreamReader& reader)
+{
+    return QStringLiteral("%1 (line %2, column %3)")
+        .arg(message)
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber());
+}
+
+QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
+{
+    reader.setNamespaceProcessing(true);
+    reader.setEntityExpansionLimit(xml_entity_expansion_limit);
+    // No entity resolver is set: external entities are never fetched.
+    reader.setEntityResolver(nullptr);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            break;
+        if (!first.on_token(reader))
+            return builder.error_message();
+    }
+    if (reader.hasError())
+        return with_position(reader.errorString(), reader);
+    return QString();
+}
+
+} // namespace
+
+XML_TREE_BUILDER::XML_TREE_BUILDER() : names_(name_cache_size)
+{
+    open_.reserve(64);
+}
+
+QString XML_TREE_BUILDER::intern(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    QString& slot = names_[qHash(text) % name_cache_size];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
+}
+
+bool XML_TREE_BUILDER::fail(const QString& message)
+{
+    if (error_message_.isEmpty())
+        error_message_ = message;
+    return false;
+}
+
+bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
+{
+    XML_ELEMENT* parent = open_.empty() ? nullptr : open_.back();
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::StartDocument:
+        document_.set_xml_declaration(!reader.documentVersion().isEmpty());
+        break;
+    case QXmlStreamReader::DTD:
+        for (const QXmlStreamEntityDeclaration& each : reader.entityDeclarations()) {
+            if (!each.systemId().isEmpty() || !each.publicId().isEmpty())
+                return fail(with_position(
+                    QStringLiteral("The document declares the external entity '%1'; "
+                                   "external entities are not read")
+                        .arg(each.name()),
+                    reader));
+        }
+        break;
+    case QXmlStreamReader::StartElement: {
+        if (open_.size() >= static_cast<std::size_t>(max_depth))
+            return fail(with_position(
+                QStringLiteral("Elements are nested deeper than %1 levels").arg(max_depth), reader));
+        auto element = std::make_unique<XML_ELEMENT>(
+            intern(reader.name()), intern(reader.namespaceUri()), intern(reader.prefix()));
+        for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
+            element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute& each : attributes)
+            element->append_attribute(XML_ATTRIBUTE{intern(each.qualifiedName()),
+                                                    intern(each.namespaceUri()),
+                                                    each.value().toString()});
+        XML_ELEMENT* made = element.get();
+        if (parent != nullptr)
+            parent->append(std::move(element));
+        else if (!document_.append(std::move(element)))
+            return fail(with_position(QStringLiteral("The document has a second root element"), reader));
+        open_.push_back(made);
+        break;
+    }
+    case QXmlStreamReader::EndElement:
+        if (!open_.empty())
+            open_.pop_back();
+        break;
+    case QXmlStreamReader::Characters: {
+        // Whitespace between tags is layout; the writer indents anew.
+        if (parent == nullptr || (reader.isWhitespace() && !reader.isCDATA()))
+            break;
+        const auto& children = parent->children();
+        if (!children.empty() && children.back()->kind() == XML_NODE::KIND::text) {
+            auto& last = static_cast<XML_TEXT&>(*children.back());
+            QString joined = last.text();
+            joined.append(reader.text());
+            last.set_text(std::move(joined));
+        } else {
+            parent->append_text(reader.text().toString());
+        }
+        break;
+    }
+    case QXmlStreamReader::Comment: {
+        auto comment = std::make_unique<XML_COMMENT>(reader.text().toString());
+        if (parent != nullptr)
+            parent->append(std::move(comment));
+        else
+            document_.append(std::move(comment));
+        break;
+    }
+    case QXmlStreamReader::ProcessingInstruction: {
+        auto instruction = std::make_unique<XML_PROCESSING_INSTRUCTION>(
+            reader.processingInstructionTarget().toString(),
+            reader.processingInstructionData().toString());
+        if (parent != nullptr)
+            parent->append(std::move(instruction));
+        else
+            document_.append(std::move(instruction));
+        break;
+    }
+    case QXmlStreamReader::EntityReference:
+        return fail(with_position(
+            QStringLiteral("The entity '%1' cannot be expanded").arg(reader.name()), reader));
+    default:
+        break;
+    }
+    return true;
+}
+
+QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
+{
+    QXmlStreamReader reader(&input);
+    return run_parse(reader, first, builder);
+}
+
+QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
+{
+    QXmlStreamReader reader(input);
+    return run_parse(reader, first, builder);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "persistence/xml_tree.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+
+// One stage of the chain that carries the parser's events to the tree
+// builder. Each event is the reader's current token; a stage may look at it,
+// must pass it on to the next stage, and may stop the parse by returning
+// false after setting a message.
+class XML_PARSE_STAGE {
+public:
+    explicit XML_PARSE_STAGE(XML_PARSE_STAGE* next = nullptr) : next_(next) {}
+    virtual ~XML_PARSE_STAGE() = default;
+    XML_PARSE_STAGE(const XML_PARSE_STAGE&) = delete;
+    XML_PARSE_STAGE& operator=(const XML_PARSE_STAGE&) = delete;
+
+    XML_PARSE_STAGE* next() const { return next_; }
+    void set_next(XML_PARSE_STAGE* next) { next_ = next; }
+
+    // Passes the event on; false stops the parse.
+    virtual bool on_token(const QXmlStreamReader& reader)
+    {
+        return next_ == nullptr || next_->on_token(reader);
+    }
+
+private:
+    XML_PARSE_STAGE* next_;
+};
+
+// The last stage: builds the element tree. Stops at the first fault of its
+// own (an element nested deeper than max_depth, an external entity, a second
+// root) and remembers its message.
+class XML_TREE_BUILDER final : public XML_PARSE_STAGE {
+public:
+    static constexpr int max_depth = 1024;
+
+    XML_TREE_BUILDER();
+
+    bool on_token(const QXmlStreamReader& reader) override;
+
+    const QString& error_message() const { return error_message_; }
+    XML_DOCUMENT& document() { return document_; }
+    const XML_DOCUMENT& document() const { return document_; }
+    XML_DOCUMENT take_document() { return std::move(document_); }
+
+private:
+    bool fail(const QString& message);
+    // Element and attribute names repeat: one shared copy of each.
+    QString intern(QStringView text);
+
+    XML_DOCUMENT document_;
+    std::vector<XML_ELEMENT*> open_;
+    QString error_message_;
+    std::vector<QString> names_;
+};
+
+// The largest expansion of a single entity the parser accepts, in characters.
+inline constexpr int xml_entity_expansion_limit = 4096;
+
+// Parses the whole input and feeds every event into the chain that starts at
+// first (which should end in a XML_TREE_BUILDER). Returns the message of the
+// first fault, the parser's own with its line and column or that of a stage;
+// an empty string when the document was read whole. External entities are
+// never loaded; entity expansion is bounded.
+QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
+QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);

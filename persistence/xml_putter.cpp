@@ -1,0 +1,156 @@
+#include "persistence/xml_putter.h"
+
+#include "persistence/xml_write.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+
+QString XML_PUTTER::shown_name() const
+{
+    return is_http_address(filename_) ? address_for_display(filename_) : filename_;
+}
+
+// --- PROGRESS_CALLBACKS ------------------------------------------------------
+
+PROGRESS_CALLBACKS::PROGRESS_CALLBACKS(XML_IO_REPORTER& status_bar, XML_PARSE_STAGE* next)
+    : XML_PARSE_STAGE(next), status_bar_(status_bar)
+{
+    status_bar_.set_status_text(QStringLiteral("Building tree nodes"));
+}
+
+bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader)
+{
+    const bool go_on = XML_PARSE_STAGE::on_token(reader);
+    if (!go_on)
+        return false;
+    if (reader.tokenType() == QXmlStreamReader::StartElement)
+        status_bar_.set_progress_text(QStringLiteral("start tag: ") + reader.name().toString());
+    else if (reader.tokenType() == QXmlStreamReader::EndDocument)
+        status_bar_.clear_status_label();
+    return true;
+}
+
+// --- XML_INPUTTER ------------------------------------------------------------
+
+XML_INPUTTER::XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress)
+    : XML_PUTTER(std::move(name), reporter)
+{
+    read(progress);
+}
+
+void XML_INPUTTER::read(PROGRESS progress)
+{
+    if (progress == PROGRESS::reported) {
+        PROGRESS_CALLBACKS progress_stage(reporter_, &tree_pipe_);
+        if (is_http_address(filename_))
+            read_url(progress_stage);
+        else
+            read_file(progress_stage);
+        if (error_)
+            reporter_.clear_status_label();
+    } else if (is_http_address(filename_)) {
+        read_url(tree_pipe_);
+    } else {
+        read_file(tree_pipe_);
+    }
+}
+
+void XML_INPUTTER::fail(const QString& message)
+{
+    error_ = true;
+    tree_pipe_.document() = XML_DOCUMENT();
+    show_error(message);
+}
+
+void XML_INPUTTER::read_file(XML_PARSE_STAGE& first)
+{
+    // Read as bytes: the parser takes the encoding from the document itself.
+    QFile file(filename_);
+    if (QFileInfo(filename_).isDir() || !file.open(QIODevice::ReadOnly)) {
+        fail(filename_ + QStringLiteral(" cannot be opened in read mode!"));
+        return;
+    }
+    const QString message = parse_xml(file, first, tree_pipe_);
+    file.close();
+    if (!message.isEmpty())
+        fail(message);
+}
+
+void XML_INPUTTER::read_url(XML_PARSE_STAGE& first)
+{
+    HTTP_REQUEST request(filename_);
+    request.set_max_bytes(max_answer_bytes);
+    const HTTP_RESULT answer = request.perform();
+    if (!answer.ok()) {
+        fail(http_failure_message(filename_, answer));
+        return;
+    }
+    const QString message = parse_xml(answer.body, first, tree_pipe_);
+    if (!message.isEmpty())
+        fail(message);
+}
+
+// --- HTTP_POST_PROTOCOL --------------------------------------------------------
+
+HTTP_RESULT HTTP_POST_PROTOCOL::perform() const
+{
+    HTTP_REQUEST request(address_);
+    request.set_max_bytes(XML_INPUTTER::max_answer_bytes);
+    request.set_body(content.toUtf8(), contenttype);
+    return request.perform();
+}
+
+// --- XML_OUTPUTTER -------------------------------------------------------------
+
+XML_OUTPUTTER::XML_OUTPUTTER(QString name, const XML_DOCUMENT& document, XML_IO_REPORTER& reporter)
+    : XML_PUTTER(std::move(name), reporter), document_(document)
+{
+    save();
+}
+
+void XML_OUTPUTTER::fail(const QString& message)
+{
+    failed_ = true;
+    show_error(message);
+}
+
+void XML_OUTPUTTER::save()
+{
+    if (is_http_address(filename_))
+        post_to_url();
+    else
+        save_to_file();
+}
+
+void XML_OUTPUTTER::save_to_file()
+{
+    QSaveFile file(filename_);
+    if (QFileInfo(filename_).isDir() || !file.open(QIODevice::WriteOnly)) {
+        fail(filename_ + QStringLiteral(" cannot be opened in write mode"));
+        return;
+    }
+    const bool written = write_xml(document_, file);
+    if (!written) {
+        file.cancelWriting();
+        file.commit();
+        fail(filename_ + QStringLiteral(" could not be written; the previous file is unchanged"));
+        return;
+    }
+    // commit() flushes the temporary file to disk before it replaces the target.
+    if (!file.commit())
+        fail(filename_ + QStringLiteral(" could not be written; the previous file is unchanged"));
+}
+
+void XML_OUTPUTTER::post_to_url()
+{
+    HTTP_POST_PROTOCOL request(filename_);
+    request.content = QString::fromUtf8(xml_to_bytes(document_));
+    const HTTP_RESULT answer = request.perform();
+    if (!answer.ok()) {
+        fail(http_failure_message(filename_, answer));
+        return;
+    }
+    reply_ = QString::fromUtf8(answer.body);
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+
+class XML_ELEMENT;
+
+// One node of an XML element tree: an element, a run of text, a comment or
+// a processing instruction. A node belongs to the element (or document)
+// whose child list holds it.
+class XML_NODE {
+public:
+    enum class KIND { element, text, comment, processing_instruction };
+
+    virtual ~XML_NODE() = default;
+    XML_NODE(const XML_NODE&) = delete;
+    XML_NODE& operator=(const XML_NODE&) = delete;
+
+    KIND kind() const { return kind_; }
+    bool is_element() const { return kind_ == KIND::element; }
+    // The element that holds this node; none for a node of the document.
+    XML_ELEMENT* parent() const { return parent_; }
+
+protected:
+    explicit XML_NODE(KIND kind) : kind_(kind) {}
+
+private:
+    friend class XML_ELEMENT;
+    KIND kind_;
+    XML_ELEMENT* parent_ = nullptr;
+};
+
+// Character data (CDATA sections are read as text too).
+class XML_TEXT final : public XML_NODE {
+public:
+    explicit XML_TEXT(QString text) : XML_NODE(KIND::text), text_(std::move(text)) {}
+    const QString& text() const { return text_; }
+    void set_text(QString text) { text_ = std::move(text); }
+
+private:
+    QString text_;
+};
+
+class XML_COMMENT final : public XML_NODE {
+public:
+    explicit XML_COMMENT(QString text) : XML_NODE(KIND::comment), text_(std::move(text)) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+class XML_PROCESSING_INSTRUCTION final : public XML_NODE {
+public:
+    XML_PROCESSING_INSTRUCTION(QString target, QString data)
+        : XML_NODE(KIND::processing_instruction), target_(std::move(target)), data_(std::move(data))
+    {
+    }
+    const QString& target() const { return target_; }
+    const QString& data() const { return data_; }
+
+private:
+    QString target_;
+    QString data_;
+};
+
+// An attribute as written: its qualified name ("kvx:id" or "id"), the
+// namespace its prefix stands for (empty without a prefix) and its value.
+struct XML_ATTRIBUTE {
+    QString qualified_name;
+    QString namespace_uri;
+    QString value;
+
+    // The name without its prefix.
+    QStringView local_name() const;
+};
+
+// A namespace declaration carried by an element; an empty prefix declares
+// the default namespace.
+struct XML_NAMESPACE_DECLARATION {
+    QString prefix;
+    QString namespace_uri;
+};
+
+class XML_ELEMENT final : public XML_NODE {
+public:
+    // An element named local_name in the namespace namespace_uri, written
+    // with the given prefix (none: no prefix).
+    explicit XML_ELEMENT(QString local_name, QString namespace_uri = {}, QString prefix = {});
+
+    // The local name, without prefix: readers compare these.
+    const QString& name() const { return local_name_; }
+    const QString& namespace_uri() const { return namespace_uri_; }
+    const QString& prefix() const { return prefix_; }
+    QString qualified_name() const;
+
+    // --- attributes
+    const std::vector<XML_ATTRIBUTE>& attributes() const { return attributes_; }
+    // The value of the first attribute whose local name is the given one;
+    // none when there is no such attribute.
+    const QString* attribute(QStringView local_name) const;
+    bool has_attribute(QStringView local_name) const { return attribute(local_name) != nullptr; }
+    // Sets an attribute without namespace, replacing one of the same name.
+    void set_attribute(const QString& name, const QString& value);
+    // Sets an attribute with a namespace; the qualified name carries its
+    // prefix. Replaces one of the same qualified name.
+    void set_attribute(const QString& qualified_name, const QString& namespace_uri, const QString& value);
+    // Appends without looking for an attribute of the same name (used by the
+    // tree builder, whose input has unique names already).
+    void append_attribute(XML_ATTRIBUTE attribute) { attributes_.push_back(std::move(attribute)); }
+
+    // --- namespace declarations written on this element
+    const std::vector<XML_NAMESPACE_DECLARATION>& namespace_declarations() const
+    {
+        return namespace_declarations_;
+    }
+    void declare_namespace(const QString& prefix, const QString& namespace_uri);
+
+    // --- children
+    const std::vector<std::unique_ptr<XML_NODE>>& children() const { return children_; }
+    XML_NODE& append(std::unique_ptr<XML_NODE> child);
+    XML_ELEMENT& append_element(QString local_name, QString namespace_uri = {}, QString prefix = {});
+    XML_TEXT& append_text(QString text);
+    void reserve_children(std::size_t count) { children_.reserve(count); }
+
+    // The child elements, in document order.
+    std::vector<const XML_ELEMENT*> child_elements() const;
+    // The first child element with the given local name; none when there is none.
+    const XML_ELEMENT* first_child_element(QStringView local_name) const;
+    // The text directly inside this element: its text children joined.
+    QString text() const;
+
+private:
+    QString local_name_;
+    QString namespace_uri_;
+    QString prefix_;
+    std::vector<XML_ATTRIBUTE> attributes_;
+    std::vector<XML_NAMESPACE_DECLARATION> namespace_declarations_;
+    std::vector<std::unique_ptr<XML_NODE>> children_;
+};
+
+// A whole document: an optional XML declaration, then its top-level nodes,
+// exactly one of which is the root element once there is one.
+class XML_DOCUMENT {
+public:
+    XML_DOCUMENT() = default;
+    XML_DOCUMENT(const XML_DOCUMENT&) = delete;
+    XML_DOCUMENT& operator=(const XML_DOCUMENT&) = delete;
+    XML_DOCUMENT(XML_DOCUMENT&&) = default;
+    XML_DOCUMENT& operator=(XML_DOCUMENT&&) = default;
+    virtual ~XML_DOCUMENT() = default;
+
+    // Whether "<?xml version="1.0" encoding="UTF-8"?>" starts the document
+    // when it is written. Documents are always written in UTF-8.
+    bool has_xml_declaration() const { return xml_declaration_; }
+    void set_xml_declaration(bool value) { xml_declaration_ = value; }
+
+    // The namespace of the root's unprefixed elements (none: no namespace).
+    const QString& default_namespace() const { return default_namespace_; }
+    void set_default_namespace(QString uri) { default_namespace_ = std::move(uri); }
+
+    const std::vector<std::unique_ptr<XML_NODE>>& nodes() const { return nodes_; }
+    // Appends a top-level node; a second root element is refused (returns
+    // false and drops it).
+    bool append(std::unique_ptr<XML_NODE> node);
+    XML_ELEMENT* root_element() const { return root_; }
+    // Makes a root element when there is none yet, and returns the root.
+    XML_ELEMENT& make_root(QString local_name, QString namespace_uri = {}, QString prefix = {});
+
+private:
+    bool xml_declaration_ = false;
+    QString default_namespace_;
+    std::vector<std::unique_ptr<XML_NODE>> nodes_;
+    XML_ELEMENT* root_ = nullptr;
+};

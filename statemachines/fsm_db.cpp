@@ -1,0 +1,279 @@
+#include "statemachines/fsm_db.h"
+
+#include <algorithm>
+
+// ---- FSM_ROLE ---------------------------------------------------------------
+
+FSM_STATE* FSM_ROLE::own(std::unique_ptr<FSM_STATE> figure) {
+    figures_.push_back(std::move(figure));
+    return figures_.back().get();
+}
+
+FSM_TRANSITION* FSM_ROLE::own(std::unique_ptr<FSM_TRANSITION> figure) {
+    transitions_.push_back(std::move(figure));
+    return transitions_.back().get();
+}
+
+FSM_TRANSITION_LIST FSM_ROLE::all_transitions() const {
+    FSM_TRANSITION_LIST out;
+    for (FSM_STATE* s : state_list)
+        for (FSM_TRANSITION* t : s->transition_list) out.extend(t);
+    return out;
+}
+
+void FSM_ROLE::unselect_all() {
+    state_list.deselect_all();
+    for (FSM_STATE* s : state_list) s->transition_list.deselect_all();
+}
+
+int FSM_ROLE::select_in_rectangle(int left, int top, int right, int bottom) {
+    int n = 0;
+    for (FSM_STATE* s : state_list) {
+        const QPoint c = s->center();
+        if (left <= c.x() && c.x() <= right && top <= c.y() && c.y() <= bottom) {
+            s->is_selected = true;
+            ++n;
+        }
+        for (FSM_TRANSITION* t : s->transition_list) {
+            const QPoint m = t->center();
+            if (left <= m.x() && m.x() <= right && top <= m.y() && m.y() <= bottom) {
+                t->is_selected = true;
+                t->fsm_name_box->is_selected = true;
+            }
+        }
+    }
+    return n;
+}
+
+void FSM_ROLE::move_selection(int dx, int dy) {
+    for (FSM_STATE* s : state_list) {
+        if (!s->is_selected) continue;
+        s->move_by(dx, dy);  // takes the state's self-loops along
+        for (FSM_TRANSITION* t : s->transition_list) {
+            if (!t->is_selected) continue;
+            // A line between two selected states moves once, with its from
+            // state; a self-loop has moved with its state already.
+            const bool moved_elsewhere = t->to_state == s && t->from_state != s && t->from_state->is_selected;
+            if (moved_elsewhere) continue;
+            if (!t->is_self_loop()) t->move_control_polyline(dx, dy);
+            else t->keep_control_points_on_canvas();
+            t->place_name_box();
+        }
+    }
+}
+
+// ---- FSM_DB -------------------------------------------------------------------
+
+FSM_DB::~FSM_DB() = default;
+
+FSM_ROLE* FSM_DB::fsm_role_by_mm_element(const MM_ROLE_FSM* machine) const {
+    FSM_ROLE* found = nullptr;
+    for (FSM_ROLE* r : fsm_role_list)
+        if (r->mm_element == machine) found = r;
+    return found;
+}
+
+FSM_STATE* FSM_DB::state_by_mm_element(const MM_STATE* state, const FSM_ROLE* role) const {
+    if (!role) return nullptr;
+    FSM_STATE* found = nullptr;
+    for (FSM_STATE* s : role->state_list)
+        if (s->mm_element == state) found = s;
+    return found;
+}
+
+FSM_STATE* FSM_DB::state_figure(const MM_STATE* state) const {
+    return state ? state_by_mm_element(state, fsm_role_by_mm_element(state->role_fsm)) : nullptr;
+}
+
+QPoint FSM_DB::next_state_position() {
+    const std::optional<QPoint> clicked = last_clicked_coordinate;
+    last_x_position = last_x_position == 0 ? 75 : last_x_position + 200;
+    if (clicked) return *clicked;
+    return {last_x_position, 150};
+}
+
+void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
+    roles_.push_back(std::make_unique<FSM_ROLE>(machine));
+    fsm_role_list.push_back(roles_.back().get());
+    last_clicked_coordinate.reset();
+}
+
+void FSM_DB::remove_fsm_role(MM_ROLE_FSM* machine) {
+    FSM_ROLE* role = fsm_role_by_mm_element(machine);
+    if (!role) return;
+    fsm_role_list.erase(std::find(fsm_role_list.begin(), fsm_role_list.end(), role));
+    if (current_fsm_role == role) current_fsm_role = nullptr;
+}
+
+FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> made) {
+    if (!state) return nullptr;
+    FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
+    if (!role) return nullptr;
+    auto dropped = dropped_states_.find(state);
+    FSM_STATE* figure = role->own(std::move(made));
+    if (dropped != dropped_states_.end()) {
+        // Back from Undo or Redo: where it stood, at its old place in the list.
+        figure->set_center(dropped->second.center);
+        role->state_list.insert_at(dropped->second.index, figure);
+        dropped_states_.erase(dropped);
+    } else {
+        figure->set_center(next_state_position());
+        role->state_list.extend(figure);
+    }
+    figure->make_raster_points();
+    figure->place_raster_points();
+    figure->attach_line_ends();
+    return figure;
+}
+
+void FSM_DB::add_state(MM_STATE* state) { add_state_figure(state, std::make_unique<FSM_STATE>(state)); }
+
+void FSM_DB::add_initial_state(MM_INITIAL_STATE* state) {
+    if (!dropped_states_.contains(state)) last_x_position = 0;
+    add_state_figure(state, std::make_unique<FSM_INITIAL_STATE>(state));
+}
+
+void FSM_DB::add_final_state(MM_FINAL_STATE* state) {
+    add_state_figure(state, std::make_unique<FSM_FINAL_STATE>(state));
+}
+
+void FSM_DB::remove_state(MM_STATE* state) {
+    if (!state) return;
+    FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
+    FSM_STATE* figure = state_by_mm_element(state, role);
+    if (!figure) return;
+    dropped_states_[state] = {figure->center(), role->state_list.index_of(figure)};
+    // Its transitions normally leave first; lines still attached go with it
+    // rather than point at a state no longer shown.
+    while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
+    role->state_list.remove(figure);
+    if (role->selected_state == figure) role->selected_state = nullptr;
+}
+
+FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
+                                                 const FSM_TRANSITION_SHAPE* shape) {
+    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape));
+    from->add_transition(figure);
+    if (to != from) to->add_transition(figure);
+    return figure;
+}
+
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
+    if (!figure) return;
+    figure->from_state->remove_transition(figure);
+    figure->to_state->remove_transition(figure);
+    for (FSM_RASTER_POINT* p : {figure->from_state_raster_point, figure->to_state_raster_point}) {
+        p->set_free();
+        if (p->polyline == figure->polyline.get()) p->clear_polyline();
+    }
+    if (figure->fsm_role) figure->fsm_role->name_list.remove(figure->fsm_name_box.get());
+}
+
+FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t, const FSM_STATE* state) {
+    return state ? state->transition_by_mm_element(t) : nullptr;
+}
+
+FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t) const {
+    return t ? transition_figure(t, state_figure(t->from_state)) : nullptr;
+}
+
+void FSM_DB::add_transition(MM_TRANSITION* t) {
+    if (!t || !t->from_state || !t->to_state) return;
+    FSM_ROLE* role = fsm_role_by_mm_element(t->from_state->role_fsm);
+    if (!role) return;
+    role->state_list.start();
+    role->state_list.search_id(t->from_state->id);
+    FSM_STATE* from = role->state_list.item();
+    role->state_list.start();
+    role->state_list.search_id(t->to_state->id);
+    FSM_STATE* to = role->state_list.item();
+    if (!from || !to) return;
+
+    FSM_TRANSITION* figure = nullptr;
+    for (FSM_TRANSITION* f : from->transition_list)
+        if (f->from_state == from && f->to_state == to) figure = f;
+    auto dropped = dropped_transitions_.find(t);
+    const bool restoring = dropped != dropped_transitions_.end();
+    if (!figure) {
+        const bool reshape = restoring && dropped->second.figure_dropped;
+        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr);
+        if (reshape) {
+            // Back at its old places in the lists.
+            from->transition_list.remove(figure);
+            from->transition_list.insert_at(dropped->second.from_index, figure);
+            if (to != from) {
+                to->transition_list.remove(figure);
+                to->transition_list.insert_at(dropped->second.to_index, figure);
+            }
+            role->name_list.remove(figure->fsm_name_box.get());
+            role->name_list.insert_at(dropped->second.label_index, figure->fsm_name_box.get());
+        }
+    }
+    figure->add_mm_transition(t);
+    figure->place_name_box();
+    if (restoring) {
+        figure->fsm_name_box->coord = dropped->second.shape.label;
+        dropped_transitions_.erase(dropped);
+    }
+}
+
+void FSM_DB::remove_transition(MM_TRANSITION* t) {
+    if (!t || !t->from_state) return;
+    FSM_ROLE* role = fsm_role_by_mm_element(t->from_state->role_fsm);
+    FSM_STATE* from = state_by_mm_element(t->from_state, role);
+    FSM_TRANSITION* figure = transition_figure(t, from);
+    if (!figure) return;
+    DROPPED_TRANSITION memory{figure->shape(), false, figure->from_state->transition_list.index_of(figure),
+                              figure->to_state->transition_list.index_of(figure),
+                              role->name_list.index_of(figure->fsm_name_box.get())};
+    figure->remove_mm_transition(t);
+    figure->place_name_box();
+    if (figure->mm_transition_list.empty()) {
+        memory.figure_dropped = true;
+        remove_transition_figure(figure);
+    }
+    dropped_transitions_[t] = memory;
+}
+
+void FSM_DB::layout_role(FSM_ROLE* role) {
+    if (!role) return;
+    role->state_list.layout_all();
+    for (FSM_STATE* s : role->state_list) s->transition_list.layout_all();
+}
+
+void FSM_DB::layout() { layout_role(current_fsm_role); }
+
+void FSM_DB::draw(CANVAS& canvas, int zoom_factor) {
+    if (!current_fsm_role) return;
+    current_fsm_role->state_list.draw_all(canvas, zoom_factor);
+    for (FSM_STATE* s : current_fsm_role->state_list) s->transition_list.draw_all(canvas, zoom_factor);
+}
+
+bool FSM_DB::set_state_center(const MM_STATE* state, QPoint center) {
+    FSM_STATE* figure = state_figure(state);
+    if (!figure) return false;
+    figure->set_center(center);
+    figure->update_geometry();
+    return true;
+}
+
+void FSM_DB::layout_in_grid(const MM_ROLE_FSM* machine, const std::vector<std::vector<MM_STATE*>>& columns) {
+    FSM_ROLE* role = fsm_role_by_mm_element(machine);
+    if (!role) return;
+    for (std::size_t j = 0; j < columns.size(); ++j)
+        for (std::size_t r = 0; r < columns[j].size(); ++r)
+            if (FSM_STATE* figure = state_by_mm_element(columns[j][r], role))
+                figure->set_center({100 + 200 * static_cast<int>(j), 100 + 200 * static_cast<int>(r)});
+    layout_role(role);
+}
+
+FSM_LAYOUT FSM_DB::capture_layout() const {
+    FSM_LAYOUT out;
+    for (const FSM_ROLE* role : fsm_role_list)
+        for (const FSM_STATE* s : role->state_list) {
+            out.states[s->mm_element] = s->center();
+            for (const FSM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s) out.transitions[{s->mm_element, t->to_state->mm_element}] = t->shape();
+        }
+    return out;
+}

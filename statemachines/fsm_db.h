@@ -1,0 +1,141 @@
+#pragma once
+
+// The figure model of the state-machine diagram of one view: one figure
+// group per state machine of the model, which machine the window shows, and
+// where the next new state goes.
+
+#include "model/mm_elements.h"
+#include "statemachines/fsm_state.h"
+#include "statemachines/fsm_transition.h"
+
+#include <QPoint>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The figures of one state machine.
+class FSM_ROLE {
+public:
+    explicit FSM_ROLE(MM_ROLE_FSM* machine) : mm_element(machine) {}
+
+    MM_ROLE_FSM* mm_element = nullptr;
+    FSM_STATE_LIST state_list;
+    FSM_NAME_BOX_LIST name_list;  // the label boxes of its transition figures
+    FSM_STATE* selected_state = nullptr;
+
+    void set_selected_state(FSM_STATE* s) { selected_state = s; }
+    void unselect_all();
+    // Selects the states whose centres lie in the rectangle (bounds
+    // inclusive); the number of states selected.
+    int select_in_rectangle(int left, int top, int right, int bottom);
+    // Moves the selected states by (dx, dy).
+    void move_selection(int dx, int dy);
+
+    // Every transition figure of the machine: each state's transition_list
+    // in state_list order, so a figure between two states comes twice.
+    FSM_TRANSITION_LIST all_transitions() const;
+
+    // The role owns its figures, also those dropped from its lists, so that
+    // a tool or window still pointing at one never dangles.
+    FSM_STATE* own(std::unique_ptr<FSM_STATE> figure);
+    FSM_TRANSITION* own(std::unique_ptr<FSM_TRANSITION> figure);
+
+private:
+    std::vector<std::unique_ptr<FSM_STATE>> figures_;
+    std::vector<std::unique_ptr<FSM_TRANSITION>> transitions_;
+};
+
+// The positions of a view's state-machine figures, by model element.
+struct FSM_LAYOUT {
+    std::map<const MM_STATE*, QPoint> states;
+    // By (from state, to state).
+    std::map<std::pair<const MM_STATE*, const MM_STATE*>, FSM_TRANSITION_SHAPE> transitions;
+    bool operator==(const FSM_LAYOUT&) const = default;
+};
+
+class FSM_DB {
+public:
+    FSM_DB() = default;
+    FSM_DB(const FSM_DB&) = delete;
+    FSM_DB& operator=(const FSM_DB&) = delete;
+    ~FSM_DB();
+
+    // Where the user last clicked with a state tool; the next new state goes
+    // there while it is set. A copy of the click, never the canvas's own.
+    std::optional<QPoint> last_clicked_coordinate;
+    std::vector<FSM_ROLE*> fsm_role_list;  // in the order the machines were added
+    MM_OBJECT_TYPE* current_o_type = nullptr;
+    FSM_ROLE* current_fsm_role = nullptr;
+    int last_x_position = 0;
+
+    // The last role drawing that very machine, or null.
+    FSM_ROLE* fsm_role_by_mm_element(const MM_ROLE_FSM* machine) const;
+    // The last figure of the role drawing that state, or null.
+    FSM_STATE* state_by_mm_element(const MM_STATE* state, const FSM_ROLE* role) const;
+    // The figure of a state in its own machine's role, or null.
+    FSM_STATE* state_figure(const MM_STATE* state) const;
+
+    void select_fsm_role(const MM_ROLE_FSM* machine) { current_fsm_role = fsm_role_by_mm_element(machine); }
+    void set_current_fsm_role(FSM_ROLE* role) { current_fsm_role = role; }
+    void set_current_o_type(MM_OBJECT_TYPE* o_type) { current_o_type = o_type; }
+    void set_last_clicked_coordinate(std::optional<QPoint> c) { last_clicked_coordinate = c; }
+
+    // The place of the next new state: the click while one is set, else the
+    // next place in the row at y = 150. The row advances on every call.
+    QPoint next_state_position();
+
+    void add_fsm_role(MM_ROLE_FSM* machine);
+    // A removed machine is no longer shown.
+    void remove_fsm_role(MM_ROLE_FSM* machine);
+    void add_state(MM_STATE* state);
+    void add_initial_state(MM_INITIAL_STATE* state);
+    void add_final_state(MM_FINAL_STATE* state);
+    void remove_state(MM_STATE* state);
+    // The transition joins the figure of its state pair, made when missing.
+    void add_transition(MM_TRANSITION* t);
+    // The transition leaves its figure; an emptied figure goes.
+    void remove_transition(MM_TRANSITION* t);
+    FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
+                                             const FSM_TRANSITION_SHAPE* shape = nullptr);
+    void remove_transition_figure(FSM_TRANSITION* figure);
+    // The state's figure that holds the transition, or null.
+    static FSM_TRANSITION* transition_figure(const MM_TRANSITION* t, const FSM_STATE* state);
+    // The figure of a transition in its machine's role, or null.
+    FSM_TRANSITION* transition_figure(const MM_TRANSITION* t) const;
+
+    // The layout step and the drawing of the machine shown.
+    void layout();
+    void draw(CANVAS& canvas, int zoom_factor);
+    // The layout step of one role, shown or not.
+    static void layout_role(FSM_ROLE* role);
+
+    // ---- Layout for the project file and the analyses ------------------
+    // Puts a state's figure at the centre and lays its raster points and
+    // line ends out again; false when the state has no figure.
+    bool set_state_center(const MM_STATE* state, QPoint center);
+    // Places the machine's states column by column: the state in column j,
+    // row r (from 1) gets the centre (100 + 200 (j - 1), 100 + 200 (r - 1)).
+    void layout_in_grid(const MM_ROLE_FSM* machine, const std::vector<std::vector<MM_STATE*>>& columns);
+    FSM_LAYOUT capture_layout() const;
+
+private:
+    FSM_STATE* add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> figure);
+
+    // Where a figure stood when its element left the model, so that Undo and
+    // Redo put it back where it was.
+    struct DROPPED_STATE {
+        QPoint center;
+        int index = 0;  // position in the role's state_list
+    };
+    std::unordered_map<const MM_STATE*, DROPPED_STATE> dropped_states_;
+    struct DROPPED_TRANSITION {
+        FSM_TRANSITION_SHAPE shape;  // of the figure before the transition left
+        bool figure_dropped = false;
+        int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
+    };
+    std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
+    std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
+};

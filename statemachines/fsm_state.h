@@ -1,0 +1,127 @@
+#pragma once
+
+// The state figures of the state-machine diagram and their raster points:
+// the 24 fixed points on a state's outline where transition lines start and
+// end, numbered 1 to 24 clockwise on the screen from the rightmost point.
+
+#include "model/mm_elements.h"
+#include "statemachines/fsm_object.h"
+
+#include <QFont>
+#include <QPoint>
+
+#include <memory>
+#include <vector>
+
+class EDG_POLYLINE;
+class FSM_STATE;
+class FSM_TRANSITION;
+
+class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
+
+class FSM_RASTER_POINT {
+public:
+    FSM_RASTER_POINT(QPoint raster, FSM_STATE* fsm_state, int index)
+        : raster(raster), fsm_state(fsm_state), index(index) {}
+
+    QPoint raster;
+    FSM_STATE* fsm_state = nullptr;
+    EDG_POLYLINE* polyline = nullptr;  // the line attached here
+    bool first = false;                // the attached line starts here
+    bool occupied = false;
+    int index = 0;                     // 1 to 24
+
+    void occupy(EDG_POLYLINE* line, bool is_first) {
+        polyline = line;
+        first = is_first;
+        occupied = true;
+    }
+    void set_occupied() { occupied = true; }
+    void set_free() { occupied = false; }
+    void clear_polyline() { polyline = nullptr; }
+    int x() const { return raster.x(); }
+    int y() const { return raster.y(); }
+};
+
+// An ordinary state: an ellipse around the state's name.
+class FSM_STATE : public FSM_OBJECT<MM_STATE> {
+public:
+    static constexpr int raster_count = 24;
+    static constexpr double raster_step = 0.2617993877991494;  // 15 degrees
+
+    explicit FSM_STATE(MM_STATE* state);
+    ~FSM_STATE() override;
+
+    // Draws state names; every drawing of an ordinary state sets its height
+    // to the zoomed height of the reference font.
+    static QFont& font();
+    // Never changed; sizes are measured with it, so a state's unzoomed size
+    // does not depend on the zoom last drawn at.
+    static const QFont& reference_font();
+
+    std::vector<std::unique_ptr<FSM_RASTER_POINT>> raster_list;  // position i holds index i + 1
+    FSM_TRANSITION_LIST transition_list;
+    int zoom_factor = 0;
+
+    QPoint center() const override { return center_; }
+    void set_center(QPoint c) { center_ = c; }
+    int width() const override;
+    int height() const override;
+
+    void make_raster_points();
+    void place_raster_points();
+    // Puts the end points of the attached lines onto their raster points.
+    void attach_line_ends();
+    // Layout step: raster points onto the outline, then the line ends.
+    void update_geometry() override;
+
+    FSM_RASTER_POINT* raster_point(int index) const { return raster_list.at(static_cast<std::size_t>(index - 1)).get(); }
+    // The nearest raster point; on a tie the lower index.
+    FSM_RASTER_POINT* nearest_raster_point(QPoint c) const;
+    int free_raster_point_count() const;
+    FSM_TRANSITION* transition_at_raster_point(const FSM_RASTER_POINT* p) const;
+    FSM_TRANSITION* transition_by_mm_element(const MM_TRANSITION* t) const;
+    void add_transition(FSM_TRANSITION* t) { transition_list.extend(t); }
+    void remove_transition(FSM_TRANSITION* t) { transition_list.remove(t); }
+
+    // Moves the centre, keeps the figure on the canvas and takes the state's
+    // self-loops along.
+    void move_by(int dx, int dy);
+    // The left end of the name's baseline.
+    QPoint name_position() const { return {left() + 20, bottom() - 20}; }
+    // Red when the state was found unreachable, whatever the selection.
+    QColor state_colour(const QColor& foreground) const;
+
+    void draw_figure(CANVAS& canvas, int zoom_factor, const QColor& foreground) override;
+
+protected:
+    QPoint raster_position(double a) const;
+    void draw_ellipse_zoomed(CANVAS& canvas, int z, int l, int t, int w, int h) const;
+    void draw_name(CANVAS& canvas, int z) const;
+
+private:
+    QPoint center_{0, 0};
+    mutable QString measured_name_;
+    mutable int measured_width_ = -1;
+};
+
+// Two concentric ellipses around the name.
+class FSM_FINAL_STATE : public FSM_STATE {
+public:
+    using FSM_STATE::FSM_STATE;
+    void draw_figure(CANVAS& canvas, int zoom_factor, const QColor& foreground) override;
+};
+
+// A small filled disc without a name.
+class FSM_INITIAL_STATE : public FSM_STATE {
+public:
+    using FSM_STATE::FSM_STATE;
+    int width() const override { return 15; }
+    int height() const override { return 15; }
+    void draw_figure(CANVAS& canvas, int zoom_factor, const QColor& foreground) override;
+};
+
+class FSM_STATE_LIST : public FSM_OBJECT_LIST<FSM_STATE> {};
+
+// v × z / 100, truncated toward zero.
+inline int fsm_zoomed(int v, int z) { return v * z / 100; }

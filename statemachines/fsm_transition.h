@@ -1,0 +1,176 @@
+#pragma once
+
+// The transition figure: one cubic Bezier curve per ordered pair of state
+// figures of a machine, drawn as eleven samples with an arrow head at the
+// to end and one label box listing the methods of all its model transitions.
+
+#include "diagrams/edg_polyline.h"
+#include "statemachines/fsm_state.h"
+
+#include <QFont>
+#include <QVector>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class FSM_ROLE;
+class FSM_TRANSITION;
+
+// The label box of a transition figure. coord is the left end of the
+// baseline of the first label line.
+class FSM_NAME_BOX : public COLOR_CST {
+public:
+    explicit FSM_NAME_BOX(FSM_TRANSITION* owner) : fsm_transition(owner) {}
+
+    // The toolkit's default font, never resized; it measures the labels.
+    static const QFont& font();
+
+    QPoint coord{0, 0};
+    FSM_TRANSITION* fsm_transition = nullptr;
+    bool is_selected = false;
+
+    void set_position(int x, int y) { coord = {x, y}; }
+    void move_by(int dx, int dy) { coord += QPoint(dx, dy); }
+    void select() { is_selected = true; }
+    int width() const;
+    int height() const;
+    bool contains(QPoint p) const;
+    void draw(CANVAS& canvas, int zoom_factor);
+};
+
+// The label boxes of a machine's transition figures, with a cursor.
+class FSM_NAME_BOX_LIST {
+public:
+    using iterator = std::vector<FSM_NAME_BOX*>::const_iterator;
+    iterator begin() const { return items_.begin(); }
+    iterator end() const { return items_.end(); }
+    int count() const { return int(items_.size()); }
+    bool has(const FSM_NAME_BOX* b) const;
+    int index_of(const FSM_NAME_BOX* b) const;
+    void extend(FSM_NAME_BOX* b) { items_.push_back(b); }
+    void insert_at(int i, FSM_NAME_BOX* b);
+    void remove(const FSM_NAME_BOX* b);
+
+    void start() { cursor_ = 1; }
+    bool after() const { return cursor_ > count(); }
+    FSM_NAME_BOX* item() const { return after() ? nullptr : items_[std::size_t(cursor_ - 1)]; }
+    // From the cursor forward to the first box that contains the point.
+    void search_at(QPoint p);
+    bool found() const { return !after(); }
+    void deselect_all();
+
+private:
+    std::vector<FSM_NAME_BOX*> items_;
+    int cursor_ = 1;
+};
+
+// The curve: four control points sampled at t = 0, 0.1, ... 1.
+class FSM_BEZIER : public COLOR_CST {
+public:
+    FSM_BEZIER(EDG_POLYLINE* control, FSM_NAME_BOX* box) : control(control), fsm_name_box(box) {}
+
+    EDG_POLYLINE* control = nullptr;
+    QVector<QPoint> discretisation;  // eleven samples, or none
+    FSM_NAME_BOX* fsm_name_box = nullptr;
+
+    void compute_discretisation();
+    // The label box beside the curve: 20 right of and below the middle sample.
+    void place_name_box();
+    // Within 5 units of the sampled curve.
+    bool contains(QPoint p) const;
+    void set_control_point_2(QPoint p) { control->set_point(2, p); }
+    void set_control_point_3(QPoint p) { control->set_point(3, p); }
+    void draw(CANVAS& canvas, int zoom_factor) const;
+    void draw_handles(CANVAS& canvas, int zoom_factor) const;
+    void draw_control_polygon(CANVAS& canvas, int zoom_factor) const;
+};
+
+// The arrow head: a filled triangle with 12-unit sides, 0.3 radians either
+// side of the curve's last control segment.
+class FSM_ARROW {
+public:
+    explicit FSM_ARROW(FSM_TRANSITION* t) : transition(t) {}
+    FSM_TRANSITION* transition = nullptr;
+    std::array<QPoint, 3> arrow_coords{};  // two wings and the tip, zoomed
+    int zoom_factor = 0;
+
+    // From the end back toward the curve, counter-clockwise with y up.
+    double direction() const;
+    void compute_points(double angle);
+    static double distance(QPoint a, QPoint b);
+};
+
+// Where a transition figure's curve and label stand, to make it again as it was.
+struct FSM_TRANSITION_SHAPE {
+    QVector<QPoint> control;
+    QPoint label;
+    int from_raster = 0;
+    int to_raster = 0;
+    bool operator==(const FSM_TRANSITION_SHAPE&) const = default;
+};
+
+class FSM_TRANSITION : public FSM_OBJECT<MM_TRANSITION> {
+public:
+    // A new figure between the two states (the same one for a self-loop);
+    // its label box joins the role's name_list. With a shape, the curve,
+    // its raster points and its label are taken from it instead.
+    FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape = nullptr);
+    ~FSM_TRANSITION() override;
+
+    FSM_STATE* from_state = nullptr;
+    FSM_STATE* to_state = nullptr;
+    FSM_RASTER_POINT* from_state_raster_point = nullptr;
+    FSM_RASTER_POINT* to_state_raster_point = nullptr;
+    FSM_ROLE* fsm_role = nullptr;
+    std::unique_ptr<FSM_NAME_BOX> fsm_name_box;
+    std::vector<MM_TRANSITION*> mm_transition_list;
+    std::unique_ptr<EDG_POLYLINE> polyline;  // P1 to P4
+    std::unique_ptr<FSM_BEZIER> bezier;
+    std::unique_ptr<FSM_ARROW> arrow;
+    int zoom_factor = 0;
+
+    bool is_self_loop() const { return from_state == to_state; }
+
+    // Layout step: the ends follow P2 and P3, then the curve is sampled.
+    void update_geometry() override;
+    void place_from_end();
+    void place_to_end();
+    void place_between_states();
+    // The four control points of a new curve from start to end.
+    static QVector<QPoint> control_points_between(QPoint start, QPoint end);
+    // The raster points of a self-loop; false when the state had fewer than
+    // two free points and the loop shares occupied ones.
+    bool attach_loop_raster_points();
+    void attach_raster_points();
+    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& from_raster_list() const { return from_state->raster_list; }
+    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& to_raster_list() const { return to_state->raster_list; }
+    void set_from_state_raster_point(FSM_RASTER_POINT* p);
+    void set_to_state_raster_point(FSM_RASTER_POINT* p);
+
+    void add_mm_transition(MM_TRANSITION* t) { mm_transition_list.push_back(t); }
+    void remove_mm_transition(MM_TRANSITION* t);
+    bool holds(const MM_TRANSITION* t) const;
+
+    bool contains(QPoint p) const override { return bezier->contains(p); }
+    // Midpoint of the two raster points held.
+    QPoint center() const override;
+    int width() const override;
+    int height() const override;
+
+    void keep_control_points_on_canvas();
+    void move_control_polyline(int dx, int dy);
+    void place_name_box() { bezier->place_name_box(); }
+
+    bool has_method(const MM_METHOD* m) const;
+    bool is_initial_to_state() const;
+    bool is_state_to_state() const;
+    bool is_state_to_final_state() const;
+
+    FSM_TRANSITION_SHAPE shape() const;
+
+    void draw_figure(CANVAS& canvas, int zoom_factor, const QColor& foreground) override;
+
+private:
+    void place_end(bool from);
+};

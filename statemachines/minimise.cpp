@@ -1,0 +1,302 @@
+#include "editing/command.h"
+#include "editing/create_evh.h"
+#include "editing/delete_evh.h"
+#include "editing/main_evh.h"
+#include "statemachines/check_fsm_evh.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include <unordered_map>
+
+namespace {
+
+bool is_initial(const MM_STATE* s) {
+    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
+}
+
+bool is_final(const MM_STATE* s) {
+    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
+}
+
+MM_EVENT* event_of(const MM_METHOD* method) {
+    return method ? method->for_event() : nullptr;
+}
+
+// The step of a command group that puts a machine's figures back on Undo.
+// It does nothing when run: its moment is the group's undo, after which the
+// machine's old states are back.
+class FSM_LAYOUT_MEMORY : public COMMAND {
+public:
+    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, QString caption)
+        : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
+        if (port_ && fsm_) memo_ = port_->save_layout(fsm_);
+    }
+    void do_undo() override {
+        if (port_ && fsm_ && memo_) port_->restore_layout(fsm_, *memo_);
+    }
+    QString description() const override { return caption_; }
+
+private:
+    FSM_LAYOUT_PORT* port_;
+    MM_ROLE_FSM* fsm_;
+    QString caption_;
+    std::shared_ptr<FSM_LAYOUT_MEMO> memo_;
+};
+
+// The step that places a minimised machine's states on the grid, first time
+// and on Redo.
+class FSM_GRID_LAYOUT : public COMMAND {
+public:
+    FSM_GRID_LAYOUT(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm)
+        : COMMAND(evh, true), port_(port), fsm_(fsm) {}
+    void do_execute() override {
+        if (port_ && fsm_) port_->place_states(fsm_, CHECK_FSM_EVH::grid_places(fsm_));
+    }
+    QString description() const override {
+        return QStringLiteral("Layout FSM ") + (fsm_ ? fsm_->name() : QString());
+    }
+    bool is_consequence() const override { return true; }
+
+private:
+    FSM_LAYOUT_PORT* port_;
+    MM_ROLE_FSM* fsm_;
+};
+
+}  // namespace
+
+QString CHECK_FSM_EVH::group_state_name(int groupid) {
+    return QStringLiteral("S") + QString::number(groupid);
+}
+
+void CHECK_FSM_EVH::remember_layout(MM_ROLE_FSM* m, const QString& caption) {
+    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, caption)->execute();
+}
+
+// ---------------------------------------------------------------------------
+// Deletion passes.
+
+bool CHECK_FSM_EVH::delete_states(MM_ROLE_FSM* m, bool forward) {
+    if (!m) return true;
+    const std::vector<MM_STATE*> states = m->state_list.items();
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        MM_STATE* s = *it;
+        if (forward ? s->forward_accessible : s->backward_accessible) continue;
+        main_evh->delete_evh->delete_element(s, true, true);
+        if (!error->no_error()) return false;
+    }
+    return true;
+}
+
+void CHECK_FSM_EVH::delete_forward_unreachable(MM_ROLE_FSM* m) {
+    delete_states(m, true);
+}
+
+void CHECK_FSM_EVH::delete_backward_unreachable(MM_ROLE_FSM* m) {
+    delete_states(m, false);
+}
+
+CHECK_FSM_EVH::NON_DETERMINISM CHECK_FSM_EVH::find_non_determinism(const MM_ROLE_FSM* m) {
+    if (!m) return {};
+    auto live = [](const MM_STATE* s) { return s && s->forward_accessible && s->backward_accessible; };
+    for (MM_STATE* s : m->state_list) {
+        if (!live(s)) continue;
+        std::unordered_map<const MM_EVENT*, const MM_STATE*> target;
+        for (MM_TRANSITION* t : s->transition_list) {
+            if (!t || t->from_state != s || !live(t->to_state)) continue;
+            auto [it, added] = target.emplace(event_of(t->method), t->to_state);
+            if (!added && it->second != t->to_state) return {s, event_of(t->method)};
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Partitioning.
+
+FSM_PARTITION CHECK_FSM_EVH::initial_partition(MM_ROLE_FSM* m) {
+    FSM_PARTITION p(3);
+    if (!m) return p;
+    for (MM_STATE* s : m->state_list) {
+        const int g = is_initial(s) ? 1 : is_final(s) ? 2 : 3;
+        p[static_cast<std::size_t>(g - 1)].push_back(s);
+        s->set_groupid(g);
+    }
+    return p;
+}
+
+std::vector<MM_METHOD*> CHECK_FSM_EVH::group_methods(const FSM_GROUP& g) {
+    std::vector<MM_METHOD*> out;
+    for (MM_STATE* s : g)
+        for (MM_TRANSITION* t : s->transition_list)
+            if (t && t->from_state == s && std::find(out.begin(), out.end(), t->method) == out.end())
+                out.push_back(t->method);
+    return out;
+}
+
+FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
+    // The index form of the partitioned states: states numbered group by
+    // group, events in order of first appearance.
+    std::unordered_map<const MM_STATE*, int> index;
+    std::vector<MM_STATE*> states;
+    FSM_INDEX_PARTITION ip;
+    for (std::size_t g = 0; g < p.size(); ++g) {
+        ip.groups.emplace_back();
+        for (MM_STATE* s : p[g]) {
+            const int i = static_cast<int>(states.size());
+            index.emplace(s, i);
+            states.push_back(s);
+            ip.groups.back().push_back(i);
+            ip.group_of.push_back(static_cast<int>(g) + 1);
+        }
+    }
+    FSM_INDEX_MACHINE im;
+    im.state_count = static_cast<int>(states.size());
+    std::unordered_map<const MM_EVENT*, int> events;
+    for (MM_STATE* s : states)
+        for (MM_TRANSITION* t : s->transition_list)
+            if (t && t->from_state == s) events.emplace(event_of(t->method), static_cast<int>(events.size()));
+    im.event_count = static_cast<int>(events.size());
+    im.target.assign(static_cast<std::size_t>(im.state_count) * static_cast<std::size_t>(im.event_count), -1);
+    for (int i = 0; i < im.state_count; ++i) {
+        MM_STATE* s = states[static_cast<std::size_t>(i)];
+        im.kind.push_back(is_initial(s) ? FSM_INDEX_MACHINE::initial
+                          : is_final(s) ? FSM_INDEX_MACHINE::final_state
+                                        : FSM_INDEX_MACHINE::ordinary);
+        for (MM_TRANSITION* t : s->transition_list) {
+            if (!t || t->from_state != s) continue;
+            auto to = index.find(t->to_state);
+            if (to == index.end()) continue;
+            int& slot = im.target[static_cast<std::size_t>(i) * static_cast<std::size_t>(im.event_count) +
+                                  static_cast<std::size_t>(events.at(event_of(t->method)))];
+            if (slot < 0) slot = to->second;
+        }
+    }
+
+    while (fsm_refine_partition(im, ip)) {
+    }
+    fsm_join_equivalent_groups(im, ip);
+
+    p.assign(ip.groups.size(), FSM_GROUP());
+    for (std::size_t g = 0; g < ip.groups.size(); ++g) {
+        for (int i : ip.groups[g]) {
+            MM_STATE* s = states[static_cast<std::size_t>(i)];
+            s->set_groupid(static_cast<int>(g) + 1);
+            p[g].push_back(s);
+        }
+    }
+    return p;
+}
+
+std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p) {
+    std::vector<FSM_TRANSITION_COPY> out;
+    for (const FSM_GROUP& g : p) {
+        if (g.empty()) continue;
+        MM_STATE* first = g.front();
+        for (MM_TRANSITION* t : first->transition_list)
+            if (t && t->from_state == first) out.push_back({t->from_state, t->to_state, t->method});
+    }
+    return out;
+}
+
+std::vector<MM_STATE*> CHECK_FSM_EVH::representatives(const FSM_PARTITION& p) {
+    std::vector<MM_STATE*> out;
+    for (const FSM_GROUP& g : p)
+        if (!g.empty()) out.push_back(g.front());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The new machine.
+
+bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps) {
+    if (!m) return true;
+    // The initial state may only go as the machine's last state.
+    const std::vector<MM_STATE*> states = m->state_list.items();
+    std::vector<MM_STATE*> order;
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (!is_initial(*it)) order.push_back(*it);
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (is_initial(*it)) order.push_back(*it);
+    for (MM_STATE* s : order) {
+        main_evh->delete_evh->delete_element(s, true, true);
+        if (!error->no_error()) return false;
+    }
+    CREATE_EVH* create = main_evh->create_evh;
+    for (MM_STATE* r : reps) {
+        const QString name = group_state_name(r->groupid);
+        if (is_initial(r))
+            create->add_initial_state(0, m, name);
+        else if (is_final(r))
+            create->add_final_state(0, m, name);
+        else
+            create->add_state(0, m, name);
+        if (!error->no_error()) return false;
+    }
+    return true;
+}
+
+std::vector<FSM_STATE_PLACE> CHECK_FSM_EVH::grid_places(const MM_ROLE_FSM* m) {
+    std::vector<FSM_STATE_PLACE> out;
+    if (!m || m->state_list.is_empty()) return out;
+    auto plain = [](const MM_STATE* s) { return !is_initial(s) && !is_final(s); };
+    int k = 0;
+    for (MM_STATE* s : m->state_list)
+        if (plain(s)) ++k;
+    const int n = (k + 1) / 2;  // half of k, halves rounded up
+    std::vector<int> rows(static_cast<std::size_t>(n) + 3, 0);
+    auto place = [&](MM_STATE* s, int column) {
+        const int row = ++rows[static_cast<std::size_t>(column)];
+        out.push_back({s, 100 + 200 * (column - 1), 100 + 200 * (row - 1)});
+    };
+    const std::vector<MM_STATE*>& states = m->state_list.items();
+    place(states.front(), 1);
+    int next_column = 2;
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        MM_STATE* s = states[i];
+        if (plain(s)) {
+            place(s, next_column);
+            next_column = next_column == n + 1 ? 2 : next_column + 1;
+        } else if (is_final(s)) {
+            place(s, n + 2);
+        }
+    }
+    return out;
+}
+
+void CHECK_FSM_EVH::layout_minimized_states(MM_ROLE_FSM* m) {
+    COMMAND::make<FSM_GRID_LAYOUT>(main_evh, layout_port, m)->execute();
+}
+
+bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies) {
+    if (!m) return true;
+    QHash<QString, MM_STATE*> by_name;
+    for (MM_STATE* s : m->state_list)
+        if (!by_name.contains(s->name())) by_name.insert(s->name(), s);
+    for (const FSM_TRANSITION_COPY& t : copies) {
+        if (!t.from_state || !t.to_state) continue;
+        MM_STATE* from = by_name.value(group_state_name(t.from_state->groupid));
+        MM_STATE* to = by_name.value(group_state_name(t.to_state->groupid));
+        if (!from || !to) continue;
+        const MM_EVENT* event = event_of(t.method);
+        bool present = false;
+        for (MM_TRANSITION* q : from->transition_list)
+            if (q && q->from_state == from && q->to_state == to && event_of(q->method) == event) present = true;
+        if (present) continue;
+        main_evh->create_evh->add_transition(0, from, to, t.method);
+        if (!error->no_error()) return false;
+    }
+    return true;
+}
+
+bool CHECK_FSM_EVH::minimize(MM_ROLE_FSM* m) {
+    if (!m) return true;
+    FSM_PARTITION p = initial_partition(m);
+    refine_partition(p);
+    const std::vector<FSM_TRANSITION_COPY> copies = representative_transitions(p);
+    const std::vector<MM_STATE*> reps = representatives(p);
+    if (!create_minimized_states(m, reps)) return false;
+    layout_minimized_states(m);
+    return add_minimized_transitions(m, copies);
+}

@@ -1,0 +1,82 @@
+// The partitioning behind the minimisation of a state machine, on a compact
+// index form of the machine, and the seam through which the minimised
+// machine's states are placed in the main view.
+#pragma once
+
+#include "model/mm_elements.h"
+
+#include <memory>
+#include <vector>
+
+// A machine in index form: states 0..n-1 in state-list order, events
+// 0..k-1, and for every state and event the state that the state's first
+// outgoing transition for that event leads to (-1: none).
+struct FSM_INDEX_MACHINE {
+    enum KIND { initial = 0, final_state = 1, ordinary = 2 };
+    int state_count = 0;
+    int event_count = 0;
+    std::vector<int> kind;    // per state
+    std::vector<int> target;  // state * event_count + event
+
+    int target_of(int state, int event) const {
+        return target[static_cast<std::size_t>(state) * static_cast<std::size_t>(event_count) +
+                      static_cast<std::size_t>(event)];
+    }
+};
+
+// Groups of states. Group number g (from 1) is groups[g - 1]; group_of
+// holds each state's group number. A group never loses its first state,
+// groups keep their order and new groups are appended.
+struct FSM_INDEX_PARTITION {
+    std::vector<std::vector<int>> groups;
+    std::vector<int> group_of;
+};
+
+// Three groups in this order: the initial states, the final states, every
+// other state, each in state order (empty groups included).
+FSM_INDEX_PARTITION fsm_initial_partition(const FSM_INDEX_MACHINE& m);
+
+// One refinement over the groups from the first on, groups appended meanwhile
+// included: each group in its turn is passed over until a pass moves nothing;
+// a pass compares every other state of the group with its first state (their
+// outgoing transitions must lead, event by event, to states of one group, or
+// both have none) and moves the states that differ to one new group. Group
+// numbers change as states move, and later comparisons of the same pass see
+// the change. True when some state moved.
+bool fsm_refine_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
+
+// After refinements that move nothing more, groups whose states cannot be
+// told apart by any sequence of events (and are of one kind) are joined: the
+// first such group keeps its number and takes the states of the later ones,
+// which are left empty. True when groups were joined.
+bool fsm_join_equivalent_groups(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
+
+// The complete partition: the initial partition, refinements repeated until
+// one moves nothing, then equivalent groups joined. Two states end in one
+// group exactly when they are of one kind and accept the same continuations.
+FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m);
+
+// Where one state's figure is centred.
+struct FSM_STATE_PLACE {
+    MM_STATE* state = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
+// What a layout port remembers of a machine's figures; the port's own kind.
+class FSM_LAYOUT_MEMO {
+public:
+    virtual ~FSM_LAYOUT_MEMO() = default;
+};
+
+// The main view's state-machine figures as the minimisation sees them.
+class FSM_LAYOUT_PORT {
+public:
+    virtual ~FSM_LAYOUT_PORT() = default;
+    // Centres the figures of the listed states of the machine at the points.
+    virtual void place_states(MM_ROLE_FSM* fsm, const std::vector<FSM_STATE_PLACE>& places) = 0;
+    // Everything needed to put the machine's figures back as they are now
+    // (the same state and transition elements come back on Undo).
+    virtual std::shared_ptr<FSM_LAYOUT_MEMO> save_layout(MM_ROLE_FSM* fsm) = 0;
+    virtual void restore_layout(MM_ROLE_FSM* fsm, const FSM_LAYOUT_MEMO& memo) = 0;
+};

@@ -1,0 +1,400 @@
+// Geometry and drawing of the EDG figures: boxes, dependency lines with their
+// labels, inheritances with their clusters, comments.
+#include "diagrams/edg_db.h"
+#include "tests/support/model_builder.h"
+#include "tests/support/recording_canvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+int text_width(const QString& s) { return QFontMetrics(QGuiApplication::font()).horizontalAdvance(s); }
+int line_height() { return QFontMetrics(QGuiApplication::font()).height(); }
+
+// A line end whose neighbour point is `next`.
+struct PROBE_LINE {
+    EDG_POLYLINE polyline;
+    EDG_SORTABLE_LINE end;
+    explicit PROBE_LINE(QPoint next) : polyline(QVector<QPoint>{QPoint(0, 0), next}) {
+        end.set_polyline(&polyline);
+        end.set_first(true);
+    }
+};
+
+struct FIGURES : ::testing::Test {
+    MODEL_BUILDER model;
+    EDG_DB db;
+    RECORDING_CANVAS canvas;
+
+    EDG_O_TYPE* box(const QString& name, QPoint centre) {
+        db.set_last_clicked_coordinate(centre);
+        return db.add_o_type(model.o_type(name));
+    }
+    void draw(int zoom = 100, bool vorane = true) {
+        canvas.clear();
+        DRAW_CONTEXT context{canvas, zoom, vorane};
+        db.layout();
+        db.draw(context);
+    }
+    int side_of(EDG_O_TYPE* b, const EDG_SORTABLE_LINE* e) {
+        if (b->upper_raster.has(e)) return RASTER_CST::upper_side;
+        if (b->lower_raster.has(e)) return RASTER_CST::lower_side;
+        if (b->left_raster.has(e)) return RASTER_CST::left_side;
+        if (b->right_raster.has(e)) return RASTER_CST::right_side;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(FIGURES, BoxSizeFollowsTheNameAndTheContractState) {
+    EDG_O_TYPE* b = box("Customer", {200, 200});
+    EXPECT_EQ(b->width(), text_width("Customer") + 40);
+    EXPECT_EQ(b->height(), 50);
+    EXPECT_EQ(b->text_position(), QPoint(b->left() + 20, b->bottom() - 20));
+    b->set_is_contract(true);
+    EXPECT_EQ(b->width(), 20);
+    EXPECT_EQ(b->height(), 25);
+    EXPECT_EQ(b->left(), 190);
+    EXPECT_EQ(b->top(), 188);
+    EXPECT_TRUE(b->contains({190, 188}));
+    EXPECT_TRUE(b->contains({210, 212}));
+    EXPECT_FALSE(b->contains({211, 200}));
+}
+
+TEST_F(FIGURES, LineEndsChooseTheSideBySlopeAndBand) {
+    EDG_O_TYPE* b = box("Order", {200, 200});
+    const int w = b->width();
+    struct ROW { bool contract; QPoint next; int side; };
+    const ROW rows[] = {
+        {false, {200 + 10 * w, 260}, RASTER_CST::lower_side},  // flat, but outside the band
+        {false, {200 + 10 * w, 230}, RASTER_CST::right_side},  // flat and inside the band
+        {false, {200 + 10 * w, 235}, RASTER_CST::lower_side},  // the band is open
+        {false, {200 + w, 250}, RASTER_CST::lower_side},       // exactly on the diagonal
+        {false, {50, 200}, RASTER_CST::left_side},
+        {false, {200, 200}, RASTER_CST::upper_side},           // the centre itself
+        {false, {200 - 10 * w, 170}, RASTER_CST::left_side},
+        {true, {400, 222}, RASTER_CST::lower_side},            // contract band 178 .. 222
+        {true, {400, 221}, RASTER_CST::right_side},
+        {true, {210, 180}, RASTER_CST::upper_side},            // ratio 0.5 below aspect 0.8
+    };
+    for (const ROW& row : rows) {
+        b->set_is_contract(row.contract);
+        PROBE_LINE line(row.next);
+        b->attach_line(&line.end);
+        EXPECT_EQ(side_of(b, &line.end), row.side) << row.next.x() << "," << row.next.y();
+        EXPECT_EQ(line.end.raster_orientation, row.side);
+        EXPECT_EQ(line.end.end_point(), line.end.raster);
+        EXPECT_TRUE(b->detach_line(&line.end));
+        EXPECT_FALSE(b->detach_line(&line.end));  // held nowhere: nothing changes
+    }
+}
+
+TEST(EdgSpreading, EndsAreSpreadEvenlyAndCrossingNeighboursExchanged) {
+    struct ROW { bool horizontal; std::vector<int> neighbours; std::vector<int> placed; };
+    const ROW rows[] = {
+        {true, {0, 0, 0}, {25, 50, 75}},
+        {true, {-1000, 1000}, {33, 66}},
+        {true, {1000, -1000}, {66, 33}},     // crossing: exchanged
+        {true, {3, 2, 1}, {50, 75, 25}},     // one pass, on the exchanged places
+        {false, {1000, -1000}, {66, 33}},
+        {true, {}, {}},
+    };
+    for (const ROW& row : rows) {
+        std::vector<std::unique_ptr<PROBE_LINE>> lines;
+        EDG_SORTED_LINE_LIST side;
+        for (int n : row.neighbours) {
+            lines.push_back(std::make_unique<PROBE_LINE>(row.horizontal ? QPoint(n, 500) : QPoint(500, n)));
+            side.extend(&lines.back()->end);
+        }
+        if (row.horizontal)
+            EDG_O_TYPE::spread_horizontal(side, 100, 10, 0);
+        else
+            EDG_O_TYPE::spread_vertical(side, 100, 10, 0);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const QPoint want = row.horizontal ? QPoint(row.placed[k], 10) : QPoint(10, row.placed[k]);
+            EXPECT_EQ(lines[k]->end.raster, want) << "end " << k;
+            EXPECT_EQ(lines[k]->polyline.first_point(), want) << "end " << k;
+            EXPECT_EQ(side.at(int(k)), &lines[k]->end);  // the order is kept
+        }
+    }
+}
+
+TEST(EdgSortedLines, OrderedInsertionKeepsArrivalOrderForEqualPoints) {
+    EDG_POLYLINE a(QVector<QPoint>{{10, 0}, {10, 50}}), b(QVector<QPoint>{{10, 0}, {10, 50}}),
+        c(QVector<QPoint>{{5, 0}, {5, 50}});
+    EDG_SORTABLE_LINE ea, eb, ec;
+    ea.set_polyline(&a);
+    eb.set_polyline(&b);
+    ec.set_polyline(&c);
+    // Last points are compared for ends that are not first.
+    EDG_SORTED_LINE_LIST list;
+    list.insert_by_x(&ea);
+    list.insert_by_x(&eb);
+    list.insert_by_x(&ec);
+    EXPECT_EQ(list.at(0), &ec);
+    EXPECT_EQ(list.at(1), &ea);
+    EXPECT_EQ(list.at(2), &eb);
+}
+
+TEST_F(FIGURES, BoxesStayOnTheCanvasWhenMovedAndCarryTheirLabels) {
+    EDG_O_TYPE* b = box("A", {5, 5});
+    b->set_is_contract(true);
+    b->keep_on_canvas();
+    EXPECT_EQ(b->center(), QPoint(10, 12));
+    EDG_O_TYPE* master = box("M", {300, 100});
+    EDG_O_TYPE* dependent = box("D", {300, 400});
+    EDG_DEPENDENCY* d = db.add_dependency(model.dependency(master->mm_element, dependent->mm_element));
+    const QPoint card = d->master_card.coord, dep_card = d->dep_card.coord;
+    master->move(10, -5);
+    EXPECT_EQ(d->master_card.coord, card + QPoint(10, -5));
+    EXPECT_EQ(d->dep_card.coord, dep_card);
+    master->move(-1000, 0);
+    EXPECT_EQ(master->left(), 0);
+}
+
+TEST_F(FIGURES, BoxDrawingColoursZoomAndContractFill) {
+    EDG_O_TYPE* b = box("Invoice", {201, 200});
+    struct ROW { bool selected, total, contract; int zoom; QColor colour; };
+    const ROW rows[] = {
+        {false, false, false, 100, COLOR_CST::black()}, {false, true, false, 100, COLOR_CST::grey()},
+        {true, true, false, 100, COLOR_CST::red()},     {false, false, false, 50, COLOR_CST::black()},
+        {false, false, true, 150, COLOR_CST::black()},
+    };
+    for (const ROW& row : rows) {
+        b->is_selected = row.selected;
+        b->mm_element->set_specialisation_total(row.total);
+        b->set_is_contract(row.contract);
+        draw(row.zoom);
+        const auto rects = canvas.of_kind(DRAWN_PRIMITIVE::RECTANGLE);
+        ASSERT_EQ(rects.size(), 1u);
+        auto z = [&](int v) { return v * row.zoom / 100; };
+        EXPECT_EQ(rects[0].rect, QRect(z(b->left()), z(b->top()), z(b->width()), z(b->height())));
+        EXPECT_EQ(rects[0].pen, row.colour);
+        EXPECT_EQ(rects[0].brush, row.contract ? row.colour : QColor());
+        const auto* name = canvas.text_primitive("Invoice");
+        if (row.contract) {
+            EXPECT_EQ(name, nullptr);
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->points[0], QPoint(z(b->left() + 20), z(b->bottom() - 20)));
+            EXPECT_EQ(name->pen, row.colour);
+        }
+    }
+}
+
+TEST_F(FIGURES, DependencyMarksInBothNotations) {
+    EDG_O_TYPE* master = box("M", {100, 100});
+    EDG_O_TYPE* dependent = box("D", {100, 300});
+    MM_DEPENDENCY* dep = model.dependency(master->mm_element, dependent->mm_element, 2, "has");
+    EDG_DEPENDENCY* d = db.add_dependency(dep);
+    struct ROW { int code; int zoom; bool vorane; QRect circle; QColor fill; bool arrow; QString label; };
+    const ROW rows[] = {
+        {1, 100, true, {93, 118, 14, 14}, COLOR_CST::white(), false, ""},   // optional: hollow
+        {3, 100, true, {93, 118, 14, 14}, COLOR_CST::black(), false, ""},   // mandatory: filled
+        {2, 150, true, {139, 177, 21, 21}, COLOR_CST::white(), true, ""},   // many: arrow head
+        {2, 100, false, {}, {}, false, "0..*"},
+        {4, 100, false, {}, {}, false, "1..*"},
+        {3, 100, false, {}, {}, false, "1..1"},
+    };
+    for (const ROW& row : rows) {
+        dep->set_cardinality(row.code);
+        draw(row.zoom, row.vorane);
+        const auto ellipses = canvas.of_kind(DRAWN_PRIMITIVE::ELLIPSE);
+        const auto polygons = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+        if (!row.vorane) {
+            EXPECT_TRUE(ellipses.empty());
+            EXPECT_TRUE(polygons.empty());
+            ASSERT_NE(canvas.text_primitive(row.label), nullptr) << row.label.toStdString();
+            ASSERT_NE(canvas.text_primitive("1"), nullptr);
+            EXPECT_EQ(canvas.text_primitive(row.label)->points[0], d->dep_card.coord);
+            continue;
+        }
+        ASSERT_EQ(ellipses.size(), 1u);
+        EXPECT_EQ(ellipses[0].rect, row.circle);
+        EXPECT_EQ(ellipses[0].brush, row.fill);
+        EXPECT_EQ(ellipses[0].pen, COLOR_CST::black());
+        EXPECT_EQ(polygons.size(), row.arrow ? 1u : 0u);
+        EXPECT_EQ(canvas.text_primitive("0..*"), nullptr);
+    }
+    // The arrow head of a line running straight down: tip on the box, barbs
+    // 12 long at 0.3 radians either side.
+    dep->set_cardinality(2);
+    draw();
+    EXPECT_DOUBLE_EQ(d->arrow_angle(), M_PI / 2);
+    const auto arrow = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+    ASSERT_EQ(arrow.size(), 1u);
+    EXPECT_EQ(arrow[0].points, (QVector<QPoint>{{100, 275}, {103, 263}, {96, 263}}));
+    // Coinciding ends still give an angle.
+    d->master_line.raster = d->dependent_line.raster;
+    EXPECT_FALSE(std::isnan(d->arrow_angle()));
+}
+
+TEST_F(FIGURES, DependencyLabelsPlacesAndColours) {
+    EDG_O_TYPE* master = box("M", {100, 100});
+    EDG_O_TYPE* dependent = box("D", {100, 300});
+    EDG_DEPENDENCY* d = db.add_dependency(model.dependency(master->mm_element, dependent->mm_element, 3, "owns"));
+    draw(100, false);
+    // Master end on the lower side, dependent end on the upper side.
+    EXPECT_EQ(d->master_line.raster, QPoint(100, 125));
+    EXPECT_EQ(d->dependent_line.raster, QPoint(100, 275));
+    EXPECT_EQ(d->master_card.coord, QPoint(100, 125 + line_height() + 10));
+    EXPECT_EQ(d->dep_card.coord, QPoint(100, 265));
+    EXPECT_EQ(d->name_box.coord, QPoint(100 - text_width("owns") / 2, 200 - line_height() / 2));
+    EXPECT_TRUE(d->name_box.has_point(d->name_box.coord));  // left edge on the baseline
+    EXPECT_TRUE(d->name_box.has_point(d->name_box.coord + QPoint(text_width("owns"), -line_height())));
+    EXPECT_FALSE(d->name_box.has_point(d->name_box.coord + QPoint(0, 1)));
+    // A label on a left side ends 10 before the attachment point.
+    d->dependent_line.raster_orientation = RASTER_CST::left_side;
+    d->place_boxes(d->dependent_line);
+    EXPECT_EQ(d->dep_card.coord.x() + d->dep_card.width(), 100 - 10);
+    d->place_boxes(d->dependent_line);
+
+    struct ROW { bool master_sel, dependent_sel, line_sel, card_sel; QColor line, card; };
+    const ROW rows[] = {
+        {false, false, false, false, COLOR_CST::black(), COLOR_CST::black()},
+        {true, false, false, false, COLOR_CST::red(), COLOR_CST::black()},
+        {false, true, false, false, COLOR_CST::black(), COLOR_CST::black()},
+        {false, false, true, false, COLOR_CST::red(), COLOR_CST::black()},
+        {false, false, false, true, COLOR_CST::black(), COLOR_CST::red()},
+    };
+    for (const ROW& row : rows) {
+        master->is_selected = row.master_sel;
+        dependent->is_selected = row.dependent_sel;
+        d->is_selected = row.line_sel;
+        d->dep_card.is_selected = row.card_sel;
+        canvas.clear();
+        DRAW_CONTEXT context{canvas, 100, false};
+        d->draw(context);
+        EXPECT_EQ(canvas.of_kind(DRAWN_PRIMITIVE::POLYLINE).at(0).pen, row.line);
+        EXPECT_EQ(canvas.text_primitive("owns")->pen, row.line_sel ? COLOR_CST::red() : COLOR_CST::black());
+        EXPECT_EQ(canvas.text_primitive("1..1")->pen, row.card);
+        // A selected label is tied to its own end by a segment.
+        EXPECT_EQ(canvas.of_kind(DRAWN_PRIMITIVE::LINE).size(), row.card_sel ? 1u : 0u);
+    }
+}
+
+TEST_F(FIGURES, LayoutStraightensFlatBendsAndKeepsRealOnes) {
+    EDG_O_TYPE* master = box("M", {100, 100});
+    EDG_O_TYPE* dependent = box("D", {100, 300});
+    EDG_DEPENDENCY* d = db.add_dependency(model.dependency(master->mm_element, dependent->mm_element));
+    draw();
+    for (int offset : {5, 10}) {  // turns of about 7.6 and 15.2 degrees
+        EDG_POLYLINE& line = d->master_polyline();
+        line.set_points({line.first_point(), QPoint(100 + offset, 200), line.last_point()});
+        draw();
+        EXPECT_EQ(line.count(), offset == 5 ? 2 : 3) << offset;
+    }
+    // The dependency's centre is the middle of its line's bounding box.
+    d->master_polyline().set_points({{100, 125}, {100, 275}});
+    EXPECT_EQ(d->center(), QPoint(101, 200));  // the rectangle is one wider than the points
+    EXPECT_EQ(d->master_line_points(), QPoint(1, 75));
+}
+
+TEST_F(FIGURES, InheritancesShareOneClusterPerSide) {
+    EDG_O_TYPE* super_box = box("Super", {300, 100});
+    EDG_O_TYPE* a = box("A", {200, 400});
+    EDG_O_TYPE* b = box("B", {400, 400});
+    EDG_INHERITANCE* ia = db.add_inheritance(model.inheritance(super_box->mm_element, a->mm_element));
+    EDG_INHERITANCE* ib = db.add_inheritance(model.inheritance(super_box->mm_element, b->mm_element));
+    draw();
+    ASSERT_NE(super_box->bottom_cluster, nullptr);
+    EDG_CLUSTER* cluster = super_box->bottom_cluster.get();
+    EXPECT_EQ(super_box->top_cluster, nullptr);
+    EXPECT_EQ(cluster->raster.count(), 2);
+    EXPECT_EQ(ia->super_polyline().first_point(), cluster->joint());
+    EXPECT_EQ(ib->super_polyline().first_point(), cluster->joint());
+    EXPECT_EQ(cluster->tip().y(), super_box->bottom());
+    EXPECT_EQ(ia->sub_line.edg_object, cluster);
+    EXPECT_EQ(side_of(a, &ia->sub_line), RASTER_CST::upper_side);
+    auto polygons = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].brush, COLOR_CST::white());
+    EXPECT_EQ(polygons[0].pen, COLOR_CST::black());
+    // Total specialisation fills it black without moving anything; a
+    // selected super box outlines it in red and colours the lines.
+    const auto corners = cluster->coordinates;
+    super_box->mm_element->set_specialisation_total(true);
+    super_box->is_selected = true;
+    draw();
+    polygons = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+    EXPECT_EQ(polygons[0].brush, COLOR_CST::black());
+    EXPECT_EQ(polygons[0].pen, COLOR_CST::red());
+    EXPECT_EQ(cluster->coordinates, corners);
+    for (const auto& p : canvas.of_kind(DRAWN_PRIMITIVE::POLYLINE)) EXPECT_EQ(p.pen, COLOR_CST::red());
+}
+
+TEST_F(FIGURES, ClusterCornersAndAnEmptyClusterLeavesItsSide) {
+    EDG_O_TYPE* super_box = box("Super", {0, 200});
+    super_box->set_center({100 + super_box->width() / 2, 200});
+    EDG_O_TYPE* sub = box("Sub", {-2000, 200});
+    EDG_INHERITANCE* i = db.add_inheritance(model.inheritance(super_box->mm_element, sub->mm_element));
+    draw();
+    ASSERT_NE(super_box->left_cluster, nullptr);
+    EDG_CLUSTER* cluster = super_box->left_cluster.get();
+    EXPECT_EQ(cluster->tip(), QPoint(100, 200));
+    EXPECT_EQ(cluster->coordinates[1], QPoint(85, 185));
+    EXPECT_EQ(cluster->coordinates[2], QPoint(85, 215));
+    EXPECT_EQ(cluster->joint(), QPoint(90, 200));
+    // A dependency on the same side shares it while the cluster has lines,
+    // and has it alone once the last inheritance is gone.
+    EDG_O_TYPE* other = box("Other", {-2000, 220});
+    EDG_DEPENDENCY* d = db.add_dependency(model.dependency(super_box->mm_element, other->mm_element));
+    draw();
+    EXPECT_EQ(super_box->left_raster.count(), 2);
+    db.remove_inheritance(i->mm_element);
+    draw();
+    EXPECT_EQ(super_box->left_raster.count(), 1);
+    EXPECT_EQ(d->master_line.raster, QPoint(100, 200));
+    EXPECT_TRUE(canvas.of_kind(DRAWN_PRIMITIVE::POLYGON).empty());
+}
+
+TEST_F(FIGURES, InheritanceCentreAndSize) {
+    EDG_O_TYPE* super_box = box("Super", {300, 100});
+    EDG_O_TYPE* sub = box("Sub", {300, 400});
+    EDG_INHERITANCE* i = db.add_inheritance(model.inheritance(super_box->mm_element, sub->mm_element));
+    draw();
+    EXPECT_EQ(i->width(), 10);  // exactly above each other
+    EXPECT_EQ(i->center(), QPoint((i->super_line.raster.x() + i->sub_line.raster.x()) / 2,
+                                  (i->super_line.raster.y() + i->sub_line.raster.y()) / 2));
+    EXPECT_EQ(i->height(), std::abs(i->super_line.raster.y() - i->sub_line.raster.y()));
+    EXPECT_TRUE(i->contains(i->center()));
+}
+
+TEST_F(FIGURES, CommentsWrapAtFiftyCharactersWithAndWithoutBlanks) {
+    const QString fifty(50, 'x');
+    struct ROW { QString text; QStringList lines; };
+    const ROW rows[] = {
+        {fifty, {fifty}},
+        {QString(29, 'a') + " " + QString(21, 'b'), {QString(29, 'a') + " ", QString(21, 'b')}},
+        {QString(49, 'a') + " " + QString(10, 'b'), {QString(49, 'a') + " ", QString(10, 'b')}},
+        {QString(60, 'c'), {QString(50, 'c'), QString(10, 'c')}},  // no blank: a hard cut
+        {QString(120, 'd'), {QString(50, 'd'), QString(50, 'd'), QString(20, 'd')}},
+        {"word " + QString(100, 'e'), {"word ", QString(50, 'e'), QString(50, 'e')}},
+    };
+    const int h = line_height();
+    for (const ROW& row : rows) {
+        EXPECT_EQ(EDG_COMMENT::wrap(row.text).lines, row.lines) << row.text.toStdString();
+        db.last_clicked_coordinate = QPoint(300, 300);
+        EDG_COMMENT* c = db.add_comment(model.comment(row.text));
+        const bool long_text = row.text.size() > 50;
+        EXPECT_EQ(c->width(), text_width(row.lines.first())) << row.text.toStdString();
+        EXPECT_EQ(c->height(), long_text ? h * (int(row.lines.size()) + 1) : h);
+        canvas.clear();
+        DRAW_CONTEXT context{canvas, 200, true};
+        c->draw(context);
+        EXPECT_EQ(c->aantallijnen, int(row.lines.size()));
+        if (long_text) EXPECT_EQ(c->eerstelijn, row.lines.first());
+        const auto texts = canvas.of_kind(DRAWN_PRIMITIVE::TEXT);
+        ASSERT_EQ(texts.size(), std::size_t(row.lines.size()));
+        EXPECT_EQ(texts[0].points[0], QPoint((300 - c->width() / 2) * 2, (300 - c->height() / 2 + 11) * 2));
+        for (std::size_t k = 1; k < texts.size(); ++k)
+            EXPECT_GT(texts[k].points[0].y(), texts[k - 1].points[0].y());
+        db.remove_comment(c->mm_element);
+    }
+}

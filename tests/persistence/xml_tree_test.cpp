@@ -1,0 +1,167 @@
+#include "persistence/xml_parse.h"
+#include "persistence/xml_putter.h"
+#include "persistence/xml_tree.h"
+#include "persistence/xml_write.h"
+
+#include "tests/persistence/xml_io_fakes.h"
+#include "tests/support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct PARSED {
+    XML_DOCUMENT document;
+    QString error;
+};
+
+PARSED parse(const QByteArray& bytes)
+{
+    XML_TREE_BUILDER builder;
+    PARSED result;
+    result.error = parse_xml(bytes, builder, builder);
+    result.document = builder.take_document();
+    return result;
+}
+
+const QByteArray sample =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<?xml-stylesheet type=\"text/xsl\" href=\"xml2html.xsl\"?>\n"
+    "<!-- made by hand -->\n"
+    "<kvx:project xmlns:kvx=\"http://example.org/torvale/kvx/1.1\" kvx:name=\"shop\" version=\"1.1\">\n"
+    "  <kvx:o_type id=\"1\">Caf\xc3\xa9 &amp; &lt;bar&gt; \xf0\x9f\x98\x80</kvx:o_type>\n"
+    "  <plain a=\"x&quot;y\"><![CDATA[<raw>]]></plain>\n"
+    "  <empty/>\n"
+    "  <?inner data?>\n"
+    "</kvx:project>\n";
+
+TEST(XmlTree, ParsedDocumentKeepsItsStructureAndWritesBackToTheSameTree)
+{
+    PARSED first = parse(sample);
+    ASSERT_TRUE(first.error.isEmpty()) << qPrintable(first.error);
+    const XML_DOCUMENT& document = first.document;
+    EXPECT_TRUE(document.has_xml_declaration());
+    ASSERT_EQ(document.nodes().size(), 3u);  // stylesheet instruction, comment, root
+    const XML_ELEMENT* root = document.root_element();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "project");
+    EXPECT_EQ(root->prefix(), "kvx");
+    EXPECT_EQ(root->namespace_uri(), "http://example.org/torvale/kvx/1.1");
+    ASSERT_NE(root->attribute(u"name"), nullptr);
+    EXPECT_EQ(*root->attribute(u"name"), "shop");
+    EXPECT_EQ(root->attribute(u"missing"), nullptr);
+    ASSERT_EQ(root->child_elements().size(), 3u);
+    const XML_ELEMENT* o_type = root->first_child_element(u"o_type");
+    ASSERT_NE(o_type, nullptr);
+    EXPECT_EQ(o_type->namespace_uri(), root->namespace_uri());
+    EXPECT_EQ(o_type->text(), QString::fromUtf8("Caf\xc3\xa9 & <bar> \xf0\x9f\x98\x80"));
+    EXPECT_EQ(root->first_child_element(u"plain")->text(), "<raw>");
+    EXPECT_EQ(*root->first_child_element(u"plain")->attribute(u"a"), "x\"y");
+
+    const QByteArray written = xml_to_bytes(document);
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<?xml-stylesheet type=\"text/xsl\" href=\"xml2html.xsl\"?>"))
+        << written.constData();
+    EXPECT_TRUE(written.contains("\n  <kvx:o_type")) << "indented: " << written.constData();
+    PARSED second = parse(written);
+    ASSERT_TRUE(second.error.isEmpty()) << qPrintable(second.error);
+    EXPECT_EQ(xml_to_bytes(second.document), written);
+}
+
+TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses)
+{
+    XML_DOCUMENT document;
+    XML_ELEMENT& root = document.make_root(QStringLiteral("project"), QStringLiteral("urn:kvx"),
+                                           QStringLiteral("kvx"));
+    XML_ELEMENT& child = root.append_element(QStringLiteral("o_type"), QStringLiteral("urn:kvx"),
+                                             QStringLiteral("kvx"));
+    child.set_attribute(QStringLiteral("kvx:id"), QStringLiteral("urn:kvx"), QStringLiteral("7"));
+    root.append_element(QStringLiteral("other"), QStringLiteral("urn:other"));
+
+    const QByteArray written = xml_to_bytes(document);
+    EXPECT_EQ(written.count("xmlns:kvx="), 1) << written.constData();
+    PARSED back = parse(written);
+    ASSERT_TRUE(back.error.isEmpty()) << qPrintable(back.error) << written.constData();
+    const auto children = back.document.root_element()->child_elements();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->namespace_uri(), "urn:kvx");
+    EXPECT_EQ(children[0]->attributes().at(0).namespace_uri, "urn:kvx");
+    EXPECT_EQ(children[1]->namespace_uri(), "urn:other");
+}
+
+TEST(XmlTree, CharactersXmlCannotCarryAreLeftOutSoTheFileReadsBack)
+{
+    XML_DOCUMENT document;
+    XML_ELEMENT& root = document.make_root(QStringLiteral("r"));
+    QString text = QStringLiteral("a");
+    text += QChar(0x01);
+    text += QChar(0xD800);  // a lone surrogate
+    text += QStringLiteral("b\t\n");
+    text += QChar(0xFFFF);
+    root.set_attribute(QStringLiteral("name"), QStringLiteral("x") + QChar(0x1B) + QStringLiteral("y"));
+    root.append_text(text);
+    root.append(std::make_unique<XML_COMMENT>(QStringLiteral("a--b-")));
+
+    PARSED back = parse(xml_to_bytes(document));
+    ASSERT_TRUE(back.error.isEmpty()) << qPrintable(back.error);
+    EXPECT_EQ(back.document.root_element()->text(), "ab\t\n");
+    EXPECT_EQ(*back.document.root_element()->attribute(u"name"), "xy");
+    EXPECT_EQ(xml_safe_text(QStringLiteral("plain")), "plain");
+    EXPECT_EQ(xml_safe_text(QString::fromUtf8("\xf0\x9f\x98\x80")), QString::fromUtf8("\xf0\x9f\x98\x80"));
+}
+
+TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage)
+{
+    QByteArray laughs = "<!DOCTYPE a [<!ENTITY l0 \"lollollollollollollollollollol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \""
+            + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    }
+    laughs += "]><a>&l9;</a>";
+    const QByteArray deep = QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1);
+
+    const struct {
+        const char* label;
+        QByteArray input;
+        const char* message_part;
+    } cases[] = {
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
+         "external entit"},
+        {"entity expansion", laughs, "expansion limit"},
+        {"undeclared entity", "<a>&x;</a>", "not declared"},
+        {"nested too deep", deep, "nested deeper"},
+        {"empty", "", "Premature end"},
+        {"cut off", "<a><b>text</b", "line 1"},
+        {"mismatched tag", "<a></b>", "line 1"},
+    };
+    for (const auto& each : cases) {
+        const PARSED result = parse(each.input);
+        EXPECT_TRUE(result.error.contains(QLatin1String(each.message_part))) << each.label << ": " << qPrintable(result.error);
+    }
+}
+
+TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("doc.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<a><b/><kvx:c xmlns:kvx=\"urn:k\"/></a>");
+    file.close();
+
+    test::RECORDING_REPORTER reporter;
+    XML_INPUTTER input = XML_INPUTTER::make_with_progress(path, reporter);
+    ASSERT_FALSE(input.error());
+    EXPECT_EQ(reporter.log, QStringList({"status:Building tree nodes", "progress:start tag: a",
+                                         "progress:start tag: b", "progress:start tag: c", "clear"}));
+
+    test::RECORDING_REPORTER quiet;
+    XML_INPUTTER plain(path, quiet);
+    EXPECT_FALSE(plain.error());
+    EXPECT_TRUE(quiet.log.isEmpty()) << qPrintable(quiet.log.join(QLatin1Char(0x7c)));
+}
+
+} // namespace

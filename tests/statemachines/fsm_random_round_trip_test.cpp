@@ -1,0 +1,202 @@
+// Random editing of state machines through the engine: after every step the
+// view's figures equal figures rebuilt from the model, and after every Undo
+// and Redo their layout equals the one recorded at that history position.
+#include "editing/update_evh.h"
+#include "tests/statemachines/fsm_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+// What the figures show, independent of the order of the lists.
+QStringList structure(const FSM_DB& db) {
+    QStringList out;
+    for (const FSM_ROLE* role : db.fsm_role_list) {
+        const QString r = QStringLiteral("role %1").arg(role->mm_element->id);
+        out << r;
+        int figures = 0;
+        for (const FSM_STATE* s : role->state_list) {
+            out << r + QStringLiteral(" state %1 %2 %3").arg(s->mm_element->id).arg(s->mm_element->type_name()).arg(s->raster_list.size());
+            for (const FSM_TRANSITION* t : s->transition_list) {
+                if (t->from_state != s) continue;
+                ++figures;
+                QStringList ids;
+                for (const MM_TRANSITION* m : t->mm_transition_list) ids << QString::number(m->id);
+                ids.sort();
+                const bool attached = t->from_state_raster_point->occupied && t->to_state_raster_point->occupied &&
+                                      role->name_list.has(t->fsm_name_box.get()) &&
+                                      (t->is_self_loop() || t->to_state->transition_list.has(t));
+                out << r + QStringLiteral(" line %1 %2 [%3]%4")
+                               .arg(t->from_state->mm_element->id)
+                               .arg(t->to_state->mm_element->id)
+                               .arg(ids.join(','))
+                               .arg(attached ? "" : " detached");
+            }
+        }
+        out << r + QStringLiteral(" labels %1 of %2").arg(role->name_list.count()).arg(figures);
+    }
+    out.sort();
+    return out;
+}
+
+// The figures a fresh view makes of the model as it stands.
+void rebuild(FSM_DB& fresh, MM_DB& model) {
+    FSM_FEED feed(fresh);
+    for (MM_ROLE_FSM* f : model.role_fsm_list) {
+        feed.on_add(f);
+        for (MM_STATE* s : f->state_list) feed.on_add(s);
+        for (MM_STATE* s : f->state_list)
+            for (MM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s) feed.on_add(t);
+    }
+}
+
+std::string describe(const FSM_LAYOUT& a, const FSM_LAYOUT& b) {
+    std::string out;
+    for (const auto& [s, c] : a.states) {
+        auto it = b.states.find(s);
+        if (it == b.states.end()) out += "missing state " + s->name().toStdString() + "\n";
+        else if (it->second != c)
+            out += "state " + s->name().toStdString() + " at (" + std::to_string(it->second.x()) + "," +
+                   std::to_string(it->second.y()) + ") not (" + std::to_string(c.x()) + "," + std::to_string(c.y()) + ")\n";
+    }
+    for (const auto& [s, c] : b.states)
+        if (!a.states.contains(s)) out += "extra state " + s->name().toStdString() + "\n";
+    for (const auto& [k, shape] : a.transitions) {
+        auto it = b.transitions.find(k);
+        const std::string n = k.first->name().toStdString() + "->" + k.second->name().toStdString();
+        if (it == b.transitions.end()) out += "missing line " + n + "\n";
+        else if (!(it->second == shape)) out += "line " + n + " reshaped\n";
+    }
+    for (const auto& [k, shape] : b.transitions)
+        if (!a.transitions.contains(k)) out += "extra line\n";
+    return out;
+}
+
+class RANDOM_FSM_EDITOR {
+public:
+    RANDOM_FSM_EDITOR(FSM_ENGINE& e, unsigned seed) : e_(e), rng_(seed) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <class L>
+    auto any(const L& list) -> decltype(list.first()) {
+        if (list.is_empty()) return nullptr;
+        return list.i_th(pick(list.count()) + 1);
+    }
+    QString name() { return QStringLiteral("n%1").arg(pick(12)); }
+    MM_DB& db() { return *e_.db; }
+
+    // One step; true when it was an Undo or a Redo.
+    enum STEP { EDIT, UNDO, REDO };
+    STEP step() {
+        if (chance(12)) {
+            e_.undo();
+            return UNDO;
+        }
+        if (chance(5)) {
+            e_.redo();
+            return REDO;
+        }
+        MM_OBJECT_TYPE* o = any(db().o_type_list);
+        MM_ROLE_FSM* f = any(db().role_fsm_list);
+        MM_STATE* s = f ? any(f->state_list) : nullptr;
+        if (chance(30)) e_.fsm_db.set_last_clicked_coordinate(QPoint(pick(900), pick(600)));
+        switch (pick(14)) {
+            case 0: {
+                const QString n = QStringLiteral("O") + name();
+                e_.create().create_o_type(0, n, "cr_" + n, "end_" + n);
+                break;
+            }
+            case 1:
+                if (o) e_.create().create_role_fsm(0, o, "f" + name(), chance(40));
+                break;
+            case 2:
+                if (f) e_.create().add_initial_state(0, f, "initial");
+                break;
+            case 3:
+            case 4:
+                if (f) e_.create().add_state(0, f, "s" + name());
+                break;
+            case 5:
+                if (f) e_.create().add_final_state(0, f, "z" + name());
+                break;
+            case 6:
+                if (o) {
+                    MM_EVENT* ev = e_.create().add_event(0, "e" + name(), true);
+                    if (ev) e_.create().create_owned_method(0, "CME"[pick(3)], ev, o);
+                }
+                break;
+            case 7:
+                if (s) e_.evh->update_evh->rename_element(s, "r" + name());
+                break;
+            case 8:
+                if (s) e_.remove().delete_element(s, true, true);
+                break;
+            case 9:
+                if (f) e_.remove().delete_element(f, true, true);
+                break;
+            case 10:
+                if (o && chance(50)) e_.remove().delete_element(o, true, true);
+                break;
+            case 11:
+            case 12:
+                if (f && f->o_type) {
+                    MM_STATE* to = any(f->state_list);
+                    MM_METHOD* m = any(f->o_type->method_list);
+                    if (s && to && m) e_.create().add_transition(0, s, to, m);
+                }
+                break;
+            default:
+                if (chance(50)) {
+                    if (MM_METHOD* m = any(db().method_list)) e_.remove().delete_element(m, true, true);
+                } else if (s && !s->transition_list.is_empty()) {
+                    e_.remove().delete_element(any(s->transition_list), true, true);
+                }
+                break;
+        }
+        return EDIT;
+    }
+
+private:
+    FSM_ENGINE& e_;
+    std::mt19937 rng_;
+};
+
+TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        FSM_ENGINE e;
+        e.window.options->set_option_group_undo_redo(seed % 4 != 0);
+        RANDOM_FSM_EDITOR editor(e, seed);
+        std::map<int, FSM_LAYOUT> recorded;  // by history position
+        int compared = 0;
+        for (int i = 0; i < 250; ++i) {
+            const int before = e.history().index();
+            const auto kind = editor.step();
+            const int at = e.history().index();
+            // What the redraws of each machine do.
+            for (FSM_ROLE* role : e.fsm_db.fsm_role_list) FSM_DB::layout_role(role);
+
+            FSM_DB fresh;
+            rebuild(fresh, *e.db);
+            ASSERT_EQ(structure(e.fsm_db), structure(fresh)) << "step " << i;
+
+            if (kind == RANDOM_FSM_EDITOR::EDIT) {
+                if (at != before) recorded.erase(recorded.upper_bound(before), recorded.end());
+                recorded[at] = e.fsm_db.capture_layout();
+            } else if (auto it = recorded.find(at); it != recorded.end()) {
+                const FSM_LAYOUT now = e.fsm_db.capture_layout();
+                ASSERT_EQ(now, it->second) << "step " << i << " at " << at << "\n" << describe(it->second, now);
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 10);
+
+    }
+}
+
+}  // namespace
