@@ -1,5 +1,6 @@
 #include "reports/project_file_dialogs.h"
 #include "reports/update_d.h"
+#include "tests/persistence/test_http_server.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"
 
@@ -27,30 +28,69 @@ QStringList pieces(QTextEdit* area) {
     return out;
 }
 
-TEST(UpdateReport, AnnouncesOneVersionAndRunsTheDownloadOnlyOnUpdateNow) {
-    for (bool update : {false, true}) {
-        int downloads = 0;
+TEST(UpdateReport, ShowsTheHeaderAndPlainNotesAndAnswersUpdateNow) {
+    const struct {
+        bool can_update;
+        bool press_update;
+        bool chosen;
+    } cases[] = {{true, false, false}, {true, true, true}, {false, false, false}};
+    for (const auto& c : cases) {
         QStringList shown;
         QString title, label;
-        bool read_only = false;
+        bool read_only = false, offered = false;
         answer_next_modal<UPDATE_D>([&](UPDATE_D* d) {
             title = d->windowTitle();
             label = d->label->text();
             read_only = d->report_text->isReadOnly();
+            offered = d->update_button->isVisible();
             shown = pieces(d->report_text);
-            EXPECT_EQ(downloads, 0);
-            (update ? d->update_button : d->ok_button)->click();
+            (c.press_update ? d->update_button : d->ok_button)->click();
         });
-        UPDATE_D::announce(nullptr, nullptr, "2.8 build 050101 linux", "Faster diagrams.", [&] { ++downloads; });
+        const bool chosen = UPDATE_D::show_update_report(
+            nullptr, nullptr, "There is a new  version of torvale available:\n2.8.0 build 050101 linux\n",
+            "<b>Faster</b> diagrams.", c.can_update);
+        EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(title, "Update report");
         EXPECT_EQ(label, "Update report");
         EXPECT_TRUE(read_only);
-        EXPECT_EQ(downloads, update ? 1 : 0);
+        EXPECT_EQ(offered, c.can_update);
         ASSERT_EQ(shown.size(), 3) << shown.join('|').toStdString();
         EXPECT_EQ(shown[0], "700/#000000:There is a new  version of torvale available:");
-        EXPECT_EQ(shown[1], "700/#000000:2.8 build 050101 linux");
-        EXPECT_EQ(shown[2], "400/#000000:Faster diagrams.");
+        EXPECT_EQ(shown[1], "700/#000000:2.8.0 build 050101 linux");
+        EXPECT_EQ(shown[2], "400/#000000:<b>Faster</b> diagrams.");
     }
+}
+
+TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
+    test::TEST_HTTP_SERVER server;
+    const QByteArray description =
+        "<updates>"
+        "<version major=\"2.6\" minor=\"99\" build=\"old\" type=\"win32_beta\" url=\"http://127.0.0.1:1/a\">old</version>"
+        "<version major=\"2.9\" minor=\"0\" build=\"090101\" type=\"win32_beta\" url=\"http://127.0.0.1:1/b\">new</version>"
+        "</updates>";
+    server.route("/torvale/update.xml", {200, {description}, 0, {}});
+    const QString address = server.url("/torvale/update.xml");
+    SHELL_FIXTURE f([&](SHELL_SERVICES& s) { s.check_for_updates = update_check_command(address); });
+    ASSERT_TRUE(f.window->update_entry->isEnabled());
+    QStringList shown;
+    answer_next_modal<UPDATE_D>([&](UPDATE_D* d) {
+        shown = pieces(d->report_text);
+        d->ok_button->click();
+    });
+    f.window->update_entry->trigger();
+    for (const QString& m : f.messages.shown) ADD_FAILURE() << m.toStdString();
+    ASSERT_EQ(shown.size(), 3) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[1], "700/#000000:2.9.0 build 090101 win32_beta");
+    EXPECT_EQ(shown[2], "400/#000000:new");
+    EXPECT_TRUE(f.messages.shown.empty());
+
+    // Nothing listening: only the reader's error dialog.
+    SHELL_FIXTURE g([](SHELL_SERVICES& s) {
+        s.check_for_updates = update_check_command(test::TEST_HTTP_SERVER::refused_url("/torvale/update.xml"));
+    });
+    g.window->update_entry->trigger();
+    ASSERT_EQ(g.messages.shown.size(), 1u);
+    EXPECT_TRUE(g.messages.shown[0].startsWith("Error|")) << g.messages.shown[0].toStdString();
 }
 
 TEST(ReportDialog, FormatsKeepTheirRelations) {
