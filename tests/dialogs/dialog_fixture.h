@@ -4,10 +4,12 @@
 #pragma once
 
 #include "editing/create_evh.h"
+#include "editing/update_evh.h"
 #include "model/mm_db.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_dump.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -55,4 +57,9 @@ inline void type_and_enter(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Clicks a radio button or check box on its indicator.
+inline void pick(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
