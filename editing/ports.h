@@ -66,6 +66,9 @@ public:
 // The kinds of dialog that take their own action once opened.
 enum class ELEMENT_DIALOG {
     name_o_type,   // object-type name with its creating and ending events
+    add_comment,       // the text of a new comment
+    new_dependency,    // a dependency of (master, dependent): name and cardinality
+    name_inheritance,  // an inheritance of (super type, sub type): its name
     add_fsm,       // names and adds a state machine of an object type
     add_method,    // chooses kind and type of a new method of (event, object type)
     add_view,      // defines a new sub-view
