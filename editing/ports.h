@@ -133,3 +133,11 @@ public:
     virtual void minimize_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
     virtual void calculate_fsm(MM_OBJECT_TYPE* o_type) { (void)o_type; }
 };
+
+// Makes a named sub-view of the project from a choice of object types. The
+// diagram library, which owns the figure models, plugs the real one in.
+class SUB_VIEW_MAKER_PORT {
+public:
+    virtual ~SUB_VIEW_MAKER_PORT() = default;
+    virtual void create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) = 0;
+};
