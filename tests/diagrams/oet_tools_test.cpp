@@ -1,5 +1,6 @@
 #include "diagrams/oet.h"
-#include "diagrams/oet_actions.h"
+#include "diagrams/oet_steps.h"
+#include "diagrams/sub_view_model.h"
 #include "diagrams/oet_tools.h"
 #include "diagrams/oet_w.h"
 #include "editing/create_evh.h"
@@ -11,18 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Keeps the table in step with the model, as a view's draw handler does.
-class TABLE_FOLLOWER : public EVENT_DISPATCHER_OBSERVER {
-public:
-    explicit TABLE_FOLLOWER(OET& table) : table_(table) {}
-    void on_add(MM_ELEMENT* e) override { OET_ACTIONS::on_add(table_, e); }
-    void on_delete(MM_ELEMENT* e) override { OET_ACTIONS::on_delete(table_, e); }
-    void on_modify(MM_ELEMENT* e) override { OET_ACTIONS::on_modify(table_, e); }
-
-private:
-    OET& table_;
-};
 
 // Adds the owned methods the add-method dialog would make.
 class OET_DIALOGS : public ACTING_DIALOGS {
@@ -38,9 +27,12 @@ public:
 struct OET_VIEW {
     ENGINE_FIXTURE engine;
     OET_DIALOGS dialogs;
-    OET table;
-    TABLE_FOLLOWER follower{table};
-    OET_W w{nullptr, engine.evh.get(), &table};
+    std::unique_ptr<SUB_VIEW_MODEL> view = [] {
+        OET_STEPS::install();
+        return SUB_VIEW_MODEL::make_main_view();
+    }();
+    OET& table = *view->oet;
+    OET_W w{nullptr, engine.evh.get(), view->oet};
     OET_DA* da = w.da();
     OET_TB* tb = w.tb();
     MM_OBJECT_TYPE* customer = nullptr;
@@ -51,7 +43,7 @@ struct OET_VIEW {
     OET_VIEW() {
         dialogs.evh = engine.evh.get();
         engine.evh->dialogs = &dialogs;
-        engine.evh->add_observer(&follower);
+        engine.evh->add_observer(view->draw_evh);
         CREATE_EVH* c = engine.evh->create_evh;
         c->create_o_type(0, "Customer", "cr_Customer", "end_Customer");
         c->create_o_type(0, "Order", "cr_Order", "end_Order");
@@ -69,7 +61,7 @@ struct OET_VIEW {
         w.form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.form));
     }
-    ~OET_VIEW() { engine.evh->remove_observer(&follower); }
+    ~OET_VIEW() { engine.evh->remove_observer(view->draw_evh); }
 
     void settle() {
         engine.window.go_idle();

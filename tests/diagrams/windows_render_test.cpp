@@ -2,7 +2,7 @@
 // $TORVALE_RENDER_DIR when it is set (to look at them, e.g. under xvfb-run
 // with QT_QPA_PLATFORM=xcb), else into a temporary folder.
 #include "diagrams/oet.h"
-#include "diagrams/oet_actions.h"
+#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view.h"
 #include "editing/update_evh.h"
 #include "tests/diagrams/edg_tools_support.h"
@@ -13,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TABLE_OBSERVER : public EVENT_DISPATCHER_OBSERVER {
-public:
-    explicit TABLE_OBSERVER(OET& t) : table(t) {}
-    void on_add(MM_ELEMENT* e) override { OET_ACTIONS::on_add(table, e); }
-    void on_delete(MM_ELEMENT* e) override { OET_ACTIONS::on_delete(table, e); }
-    void on_modify(MM_ELEMENT* e) override { OET_ACTIONS::on_modify(table, e); }
-    OET& table;
-};
 
 bool has_dark_pixels(const QImage& image)
 {
@@ -34,14 +25,11 @@ bool has_dark_pixels(const QImage& image)
 TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
 {
     ENGINE_FIXTURE engine;
+    OET_STEPS::install();
     auto main_view = SUB_VIEW_MODEL::make_main_view();
-    OET own_table;
-    OET* table = main_view->oet ? main_view->oet : &own_table;
-    TABLE_OBSERVER follower(own_table);
+    ASSERT_NE(main_view->oet, nullptr);
     engine.evh->add_observer(main_view->draw_evh);
-    if (!main_view->oet) engine.evh->add_observer(&follower);
     SUB_VIEW view(main_view.get(), nullptr, engine.evh.get());
-    if (!main_view->oet) view.oet_w->set_oet(table);
 
     CREATE_EVH* c = engine.evh->create_evh;
     EDG_DB* db = main_view->edg_db;
@@ -87,7 +75,6 @@ TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
         shot.window->form->hide();
     }
     engine.evh->remove_observer(main_view->draw_evh);
-    if (!main_view->oet) engine.evh->remove_observer(&follower);
 }
 
 } // namespace
