@@ -73,6 +73,11 @@ enum class ELEMENT_DIALOG {
     add_method,    // chooses kind and type of a new method of (event, object type)
     add_view,      // defines a new sub-view
     fsm_report,    // the report of a state machine, "Report", 250 by 120
+    // The state-machine tools' dialogs.
+    name_state,                // "Give name state": a new state of the machine (first)
+    name_final_state,          // "Give name state": a new final state of the machine (first)
+    modify_state,              // renames the state (first)
+    add_method_to_transition,  // "Add methods to transitions" from state first to state second
 };
 
 class MAIN_EVH;
