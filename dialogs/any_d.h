@@ -7,6 +7,7 @@
 class MAIN_EVH;
 
 class ANY_D : public QDialog {
+    Q_OBJECT
 public:
     explicit ANY_D(QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@ class MAIN_EVH;
 class QVBoxLayout;
 
 class ANY_W : public QWidget {
+    Q_OBJECT
 public:
     explicit ANY_W(QWidget* parent = nullptr);
 

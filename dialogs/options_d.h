@@ -12,6 +12,7 @@ class QLineEdit;
 class QWidget;
 
 class OPTIONS_D : public QDialog {
+    Q_OBJECT
 public:
     // Reloads the options from the store and shows the window, not modal,
     // for the parent. While a window is open, a second request brings that

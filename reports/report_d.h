@@ -13,6 +13,7 @@
 class QTextEdit;
 
 class REPORT_D : public ANY_D {
+    Q_OBJECT
 public:
     REPORT_D(QWidget* parent = nullptr);
 

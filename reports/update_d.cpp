@@ -1,5 +1,9 @@
 #include "reports/update_d.h"
 
+#include "persistence/in_version_check.h"
+#include "shell/main_w.h"
+#include "shell/shell_reporter.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,16 +29,26 @@ void UPDATE_D::set_actions() {
     });
 }
 
-void UPDATE_D::announce(MAIN_EVH* evh, QWidget* parent, const QString& version_line, const QString& notes,
-                        std::function<void()> download) {
+bool UPDATE_D::show_update_report(MAIN_EVH* evh, QWidget* parent, const QString& header, const QString& notes,
+                                  bool can_update) {
     UPDATE_D dialog(evh, parent);
-    if (download) dialog.update_actions.push_back(std::move(download));
-    dialog.append(QStringLiteral("There is a new  version of torvale available:\n"), dialog.header_format);
-    dialog.append(version_line + QStringLiteral("\n"), dialog.header_format);
+    dialog.update_button->setVisible(can_update);
+    dialog.append(header, dialog.header_format);
     dialog.append(notes, dialog.default_format);
     dialog.put_text();
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
-    if (dialog.update_chosen)
-        for (const auto& action : dialog.update_actions) action();
+    return can_update && dialog.update_chosen;
+}
+
+bool UPDATE_REPORTS::show_update_report(const QString& header, const QString& notes, bool can_update) {
+    return UPDATE_D::show_update_report(window_->main_evh.get(), window_, header, notes, can_update);
+}
+
+std::function<void(MAIN_W*)> update_check_command(const QString& address) {
+    return [address](MAIN_W* window) {
+        SHELL_REPORTER reporter(window);
+        UPDATE_REPORTS dialogs(window);
+        check_for_updates(reporter, dialogs, &window->update_settings, address);
+    };
 }

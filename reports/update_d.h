@@ -1,7 +1,11 @@
 // The dialog that announces one newer version and offers to fetch it.
 #pragma once
 
+#include "persistence/update_settings.h"
+#include "persistence/xml_io_reporter.h"
 #include "reports/report_d.h"
+
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -10,6 +14,7 @@ class QLabel;
 class QPushButton;
 
 class UPDATE_D : public REPORT_D {
+    Q_OBJECT
 public:
     explicit UPDATE_D(MAIN_EVH* evh, QWidget* parent = nullptr);
 
@@ -24,9 +29,25 @@ public:
     void build_layout() override;
     void set_actions() override;
 
-    // Announces the version (its line, e.g. "2.8 build 050101 linux") with
-    // its notes, shown as plain text, modal to the parent. When the user
-    // chooses "Update now", download runs after the dialog has closed.
-    static void announce(MAIN_EVH* evh, QWidget* parent, const QString& version_line, const QString& notes,
-                         std::function<void()> download);
+    // Announces a version: the header in the header format, the notes as
+    // plain text, modal to the parent. "Update now" is offered only when
+    // can_update; true when the user chose it (the dialog has closed then).
+    static bool show_update_report(MAIN_EVH* evh, QWidget* parent, const QString& header, const QString& notes,
+                                   bool can_update);
 };
+
+class MAIN_W;
+
+// The update check's dialogs, modal to the main window.
+class UPDATE_REPORTS : public UPDATE_DIALOG_PORT {
+public:
+    explicit UPDATE_REPORTS(MAIN_W* window) : window_(window) {}
+    bool show_update_report(const QString& header, const QString& notes, bool can_update) override;
+
+private:
+    MAIN_W* window_;
+};
+
+// The command of "Check for updates": reads the update description at the
+// address and announces every newer version.
+std::function<void(MAIN_W*)> update_check_command(const QString& address);

@@ -5,6 +5,7 @@
 #include "shell/windows.h"
 
 #include <QFileInfo>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,13 @@ void APPLICATION::start_up() {
     MAIN_W* window = WINDOWS::main_window();
     window->application = this;
     window->setMinimumSize(750, 500);
-    if (window->options->option_start_maximised().value()) window->showMaximized();
-    else window->show();
+    if (window->options->option_start_maximised().value()) {
+        // Where no window manager maximises, the window fills the screen itself.
+        if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+        window->showMaximized();
+    } else {
+        window->show();
+    }
     const QStringList args = arguments();
     if (args.size() > 1) {
         // Further arguments are ignored.

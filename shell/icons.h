@@ -9,7 +9,7 @@ class SHELL_ICONS {
 public:
     // The file a name is loaded from.
     static QString pixmap_file(const QString& name);
-    // An empty icon when the file is missing or unreadable: the entry or
-    // window goes without its picture.
+    // The installation's placeholder when the file is missing or
+    // unreadable; the program's own icon for a missing "icon".
     static QIcon pixmap_by_name(const QString& name);
 };

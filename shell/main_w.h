@@ -7,6 +7,7 @@
 #include "editing/ports.h"
 #include "persistence/settings/options.h"
 #include "persistence/settings/prj_cst.h"
+#include "persistence/update_settings.h"
 #include "shell/project.h"
 #include "shell/shell_ports.h"
 
@@ -48,6 +49,8 @@ public:
     QWidget* element_tree_place = nullptr;
     std::unique_ptr<OPTIONS> owned_options;
     PREFERENCES_FILTERS preferences_filters;
+    // Kept in the settings file: the key update installers are checked against.
+    UPDATE_SETTINGS update_settings;
     std::unique_ptr<PROJECT> project;
     QString project_name;
     bool already_saved = false;

@@ -230,3 +230,19 @@ TEST(ProjectCommands, CopyFileInBlocks) {
 }
 
 }  // namespace
+
+#include "shell/shell_reporter.h"
+
+TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
+    CONFIG_SETTINGS_FILE config;
+    SHELL_FIXTURE first([&](SHELL_SERVICES& s) { s.settings_file = &config; });
+    EXPECT_TRUE(first.window->first_time);
+    first.window->preferences_filters.sort_filters() = QStringList({"tmp_", "x"});
+    first.window->exit();
+    ASSERT_TRUE(QFileInfo::exists(MAIN_W::settings_file_name()));
+    auto second = std::make_unique<MAIN_W>(first.window->services);
+    second->initialize();
+    EXPECT_FALSE(second->first_time);
+    EXPECT_EQ(second->preferences_filters.sort_filters(), QStringList({"tmp_", "x"}));
+    EXPECT_TRUE(first.messages.shown.empty());
+}

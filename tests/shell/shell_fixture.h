@@ -187,6 +187,10 @@ struct SHELL_FIXTURE {
     std::unique_ptr<MAIN_W> window;
 
     explicit SHELL_FIXTURE(std::function<void(SHELL_SERVICES&)> adjust = {}) {
+#ifdef TORVALE_TEST_HOME
+        // The installation's pictures, found before anything loads one.
+        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
+#endif
         QDir(dir.path()).mkdir(QStringLiteral("work"));
         QDir(dir.path()).mkdir(QStringLiteral("settings"));
         QDir::setCurrent(work());

@@ -1,0 +1,41 @@
+#include "shell/shell_reporter.h"
+
+#include "persistence/in_config.h"
+#include "shell/main_w.h"
+#include "shell/status_bar.h"
+
+void SHELL_REPORTER::show_error(const QString& message) {
+    if (window_->services.messages) window_->services.messages->show_error(window_, QStringLiteral("Error"), message);
+}
+
+void SHELL_REPORTER::set_status_text(const QString& text) {
+    if (window_->status_bar) window_->status_bar->set_status_text(text);
+}
+
+void SHELL_REPORTER::set_progress_text(const QString& text) {
+    if (window_->status_bar) window_->status_bar->set_progress_text(text);
+}
+
+void SHELL_REPORTER::clear_status_label() {
+    set_status_text(QString());
+}
+
+void SHELL_REPORTER::set_busy() {
+    if (window_->status_bar) window_->status_bar->set_busy();
+}
+
+void SHELL_REPORTER::set_idle() {
+    if (window_->status_bar) window_->status_bar->set_idle();
+}
+
+FILE_RESULT CONFIG_SETTINGS_FILE::read(const QString& file, MAIN_W* window) {
+    SHELL_REPORTER reporter(window);
+    read_config_file(file, reporter, *window->options, window->preferences_filters, &window->update_settings);
+    return FILE_RESULT::success();
+}
+
+FILE_RESULT CONFIG_SETTINGS_FILE::write(const QString& file, MAIN_W* window) {
+    SHELL_REPORTER reporter(window);
+    write_config_file(file, reporter, window->preferences_filters, &window->update_settings);
+    return FILE_RESULT::success();
+}
