@@ -238,6 +238,13 @@ QString DRAW_AREA::project_base_name() const
     return file_name_part(main_evh->main_w->project_base_name());
 }
 
+void DRAW_AREA::mark_project_modified()
+{
+    if (!main_evh) return;
+    if (main_evh->history) main_evh->history->modified = true;
+    if (main_evh->main_w) main_evh->main_w->set_modified(true);
+}
+
 // ---- Toolkit events ----------------------------------------------------
 
 void DRAW_AREA::on_pointer_press(int x, int y, int button)

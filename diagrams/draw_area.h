@@ -121,6 +121,9 @@ public:
     static QString file_name_part(const QString& text);
     // The project's base name, from the main window.
     QString project_base_name() const;
+    // A change of layout only (a drag, a moved row): the project differs
+    // from its file; the main window's title shows it.
+    void mark_project_modified();
 
     // ---- Toolkit events (pixel positions relative to the pixmap) --------
     void on_pointer_press(int x, int y, int button);

@@ -69,3 +69,7 @@ void DRAW_EVH::on_delete(MM_ELEMENT* element) {
 void DRAW_EVH::on_modify(MM_ELEMENT* element) {
     if (is_model_element(element)) draw_update_evh->modify_element(element);
 }
+
+void DRAW_EVH::on_mm_db_replaced(MM_DB*, MM_DB*) {
+    if (models_replaced) models_replaced();
+}

@@ -5,6 +5,7 @@
 
 #include "editing/event_dispatcher.h"
 
+#include <functional>
 #include <memory>
 
 class EDG_DB;
@@ -61,4 +62,9 @@ public:
     void on_add(MM_ELEMENT* element) override;
     void on_delete(MM_ELEMENT* element) override;
     void on_modify(MM_ELEMENT* element) override;
+    // The figures show elements of the old database: the view gets fresh,
+    // empty figure models through models_replaced (its view model's
+    // make_diagrams).
+    void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override;
+    std::function<void()> models_replaced;
 };

@@ -11,6 +11,7 @@ class DRAW_AREA;
 class MAIN_EVH;
 class QHBoxLayout;
 class QVBoxLayout;
+class SUB_VIEW_MODEL;
 
 // Common base of the three diagram windows: a tool bar above a drawing
 // area, in a form the main window puts into the window's tab. Heirs make
@@ -35,6 +36,9 @@ public:
 
     virtual DRAW_AREA* da() const = 0;
     virtual DA_TB* tb() const = 0;
+    // The window and its area show the view's figure model of their kind
+    // (SUB_VIEW.show_model).
+    virtual void show_view_model(SUB_VIEW_MODEL* model) { (void)model; }
 
     // Wait pointer, input held back, tool bar insensitive, drawing off. A
     // second call keeps the pointer saved by the first.

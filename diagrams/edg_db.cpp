@@ -31,7 +31,7 @@ EDG_O_TYPE* EDG_DB::add_o_type(MM_OBJECT_TYPE* o_type) {
     if (const KEPT_LAYOUT* k = kept_for(o_type)) {
         figure->set_center(k->center);
         figure->set_is_contract(k->is_contract);
-        return o_type_list.insert_at(k->place, std::move(figure));
+        return put_back(o_type_list, k, std::move(figure));
     }
     figure->set_center(new_figure_position());
     return o_type_list.append(std::move(figure));
@@ -42,7 +42,7 @@ EDG_COMMENT* EDG_DB::add_comment(MM_COMMENT* comment) {
     auto figure = std::make_unique<EDG_COMMENT>(comment);
     if (const KEPT_LAYOUT* k = kept_for(comment)) {
         figure->set_center(k->center);
-        return comment_list.insert_at(k->place, std::move(figure));
+        return put_back(comment_list, k, std::move(figure));
     }
     figure->set_center(new_figure_position());
     return comment_list.append(std::move(figure));
@@ -54,15 +54,25 @@ EDG_DEPENDENCY* EDG_DB::add_dependency(MM_DEPENDENCY* dependency) {
     EDG_O_TYPE* dependent = o_type_list.first_with_id(dependency->dependent->id);
     if (!master || !dependent) return nullptr;
     auto figure = std::make_unique<EDG_DEPENDENCY>(dependency, master, dependent);
-    int place = dependency_list.count();
-    if (const KEPT_LAYOUT* k = kept_for(dependency)) {
-        if (k->points.size() >= 2) figure->master_polyline().set_points(k->points);
+    const KEPT_LAYOUT* k = kept_for(dependency);
+    if (k) {
+        if (k->points.size() >= 2) {
+            // Both ends go back where they sat, with the bends between them.
+            EDG_DEPENDENCY& d = *figure;
+            master->detach_line(&d.master_line);
+            dependent->detach_line(&d.dependent_line);
+            d.master_polyline().set_points(k->points);
+            d.master_line.raster = d.master_polyline().first_point();
+            d.dependent_line.raster = d.master_polyline().last_point();
+            if (!master->put_back_line(&d.master_line, k->first_side, k->first_place)) master->attach_line(&d.master_line);
+            if (!dependent->put_back_line(&d.dependent_line, k->last_side, k->last_place))
+                dependent->attach_line(&d.dependent_line);
+        }
         figure->name_box.coord = k->name_coord;
         figure->master_card.coord = k->master_card;
         figure->dep_card.coord = k->dep_card;
-        place = k->place;
     }
-    EDG_DEPENDENCY* raw = dependency_list.insert_at(place, std::move(figure));
+    EDG_DEPENDENCY* raw = put_back(dependency_list, k, std::move(figure));
     master->add_dependency(raw);
     dependent->add_dependency(raw);
     return raw;
@@ -74,8 +84,8 @@ EDG_INHERITANCE* EDG_DB::add_inheritance(MM_INHERITANCE* inheritance) {
     EDG_O_TYPE* sub_type = o_type_list.first_with_id(inheritance->sub_type->id);
     if (!super_type || !sub_type) return nullptr;
     auto figure = std::make_unique<EDG_INHERITANCE>(inheritance, super_type, sub_type);
-    int place = inheritance_list.count();
-    if (const KEPT_LAYOUT* k = kept_for(inheritance)) {
+    const KEPT_LAYOUT* k = kept_for(inheritance);
+    if (k) {
         if (k->points.size() >= 2) {
             // Bends come back; the ends stay where the attachment put them.
             QVector<QPoint> points = k->points;
@@ -83,16 +93,20 @@ EDG_INHERITANCE* EDG_DB::add_inheritance(MM_INHERITANCE* inheritance) {
             points.last() = figure->super_polyline().last_point();
             figure->super_polyline().set_points(points);
         }
-        place = k->place;
     }
-    return inheritance_list.insert_at(place, std::move(figure));
+    return put_back(inheritance_list, k, std::move(figure));
 }
 
 void EDG_DB::drop_dependency(EDG_DEPENDENCY* figure) {
     KEPT_LAYOUT k;
     k.id = figure->mm_element ? figure->mm_element->id : 0;
-    k.place = dependency_list.place_of(figure);
+    k.next = element_after(dependency_list, figure);
     k.points = figure->master_polyline().points();
+    k.first_side = figure->master->side_holding(&figure->master_line);
+    if (EDG_SORTED_LINE_LIST* side = figure->master->side_list(k.first_side)) k.first_place = side->place_of(&figure->master_line);
+    k.last_side = figure->dependent->side_holding(&figure->dependent_line);
+    if (EDG_SORTED_LINE_LIST* side = figure->dependent->side_list(k.last_side))
+        k.last_place = side->place_of(&figure->dependent_line);
     k.name_coord = figure->name_box.coord;
     k.master_card = figure->master_card.coord;
     k.dep_card = figure->dep_card.coord;
@@ -104,7 +118,7 @@ void EDG_DB::drop_dependency(EDG_DEPENDENCY* figure) {
 void EDG_DB::drop_inheritance(EDG_INHERITANCE* figure) {
     KEPT_LAYOUT k;
     k.id = figure->mm_element ? figure->mm_element->id : 0;
-    k.place = inheritance_list.place_of(figure);
+    k.next = element_after(inheritance_list, figure);
     k.points = figure->super_polyline().points();
     keep(figure->mm_element, std::move(k));
     figure->detach();
@@ -132,7 +146,7 @@ bool EDG_DB::remove_comment(const MM_ELEMENT* e) {
     if (!figure) return false;
     KEPT_LAYOUT k;
     k.id = e->id;
-    k.place = comment_list.place_of(figure);
+    k.next = element_after(comment_list, figure);
     k.center = figure->center();
     keep(figure->mm_element, std::move(k));
     comment_list.remove(figure);
@@ -147,7 +161,7 @@ bool EDG_DB::remove_o_type(const MM_ELEMENT* e) {
     while (!figure->inheritances.empty()) drop_inheritance(figure->inheritances.back());
     KEPT_LAYOUT k;
     k.id = e->id;
-    k.place = o_type_list.place_of(figure);
+    k.next = element_after(o_type_list, figure);
     k.center = figure->center();
     k.is_contract = figure->is_contract;
     keep(figure->mm_element, std::move(k));

@@ -78,16 +78,29 @@ public:
 private:
     struct KEPT_LAYOUT {
         int id = 0;
-        int place = -1;  // in its list
+        // The element of the figure that followed it in its list.
+        const MM_ELEMENT* next = nullptr;
         QPoint center;
         bool is_contract = false;
         QVector<QPoint> points;
         QPoint name_coord, master_card, dep_card;
+        // Where the line's two ends sat: side code and place on the side.
+        int first_side = 0, first_place = -1, last_side = 0, last_place = -1;
     };
     const KEPT_LAYOUT* kept_for(const MM_ELEMENT* e) const;
     void keep(const MM_ELEMENT* e, KEPT_LAYOUT layout) { kept_[e] = std::move(layout); }
     void drop_dependency(EDG_DEPENDENCY* figure);
     void drop_inheritance(EDG_INHERITANCE* figure);
+    template <class T>
+    static const MM_ELEMENT* element_after(const EDG_OBJECT_LIST<T>& list, const T* figure) {
+        const T* next = list.next_of(figure);
+        return next ? next->element() : nullptr;
+    }
+    // Before the figure of the element that followed it, else at the end.
+    template <class T>
+    static T* put_back(EDG_OBJECT_LIST<T>& list, const KEPT_LAYOUT* k, std::unique_ptr<T> figure) {
+        return list.insert_before(k && k->next ? list.last_of(k->next) : nullptr, std::move(figure));
+    }
 
     std::unordered_map<const MM_ELEMENT*, KEPT_LAYOUT> kept_;
 };

@@ -78,3 +78,13 @@ bool EDG_SORTED_LINE_LIST::remove(const EDG_SORTABLE_LINE* line) {
 bool EDG_SORTED_LINE_LIST::has(const EDG_SORTABLE_LINE* line) const {
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
+
+void EDG_SORTED_LINE_LIST::insert_at(int place, EDG_SORTABLE_LINE* line) {
+    if (place < 0 || place > count()) place = count();
+    lines_.insert(lines_.begin() + place, line);
+}
+
+int EDG_SORTED_LINE_LIST::place_of(const EDG_SORTABLE_LINE* line) const {
+    auto i = std::find(lines_.begin(), lines_.end(), line);
+    return i == lines_.end() ? -1 : int(i - lines_.begin());
+}

@@ -56,6 +56,10 @@ public:
     void insert_by_x(EDG_SORTABLE_LINE* line);
     void insert_by_y(EDG_SORTABLE_LINE* line);
     void extend(EDG_SORTABLE_LINE* line) { lines_.push_back(line); }
+    // At the 0-based place (the end when beyond it).
+    void insert_at(int place, EDG_SORTABLE_LINE* line);
+    // The 0-based place of the line, or -1.
+    int place_of(const EDG_SORTABLE_LINE* line) const;
     // Removes the first occurrence; false when the line is not held.
     bool remove(const EDG_SORTABLE_LINE* line);
     bool has(const EDG_SORTABLE_LINE* line) const;

@@ -229,3 +229,40 @@ void EDG_O_TYPE::release_cluster(EDG_CLUSTER* cluster) {
 void EDG_O_TYPE::remove_card_box(EDG_CARD_BOX* b) { remove_first(card_box_list, b); }
 void EDG_O_TYPE::remove_dependency(EDG_DEPENDENCY* d) { remove_first(dependencies, d); }
 void EDG_O_TYPE::remove_inheritance(EDG_INHERITANCE* i) { remove_first(inheritances, i); }
+
+EDG_SORTED_LINE_LIST* EDG_O_TYPE::side_list(int side_code) {
+    switch (side_code) {
+        case lower_side: return &lower_raster;
+        case upper_side: return &upper_raster;
+        case left_side: return &left_raster;
+        case right_side: return &right_raster;
+        default: return nullptr;
+    }
+}
+
+void EDG_O_TYPE::spread_side(int side_code) {
+    switch (side_code) {
+        case lower_side: spread_lower_side(); break;
+        case upper_side: spread_upper_side(); break;
+        case left_side: spread_left_side(); break;
+        case right_side: spread_right_side(); break;
+        default: break;
+    }
+}
+
+bool EDG_O_TYPE::put_back_line(EDG_SORTABLE_LINE* line, int side_code, int place) {
+    EDG_SORTED_LINE_LIST* side = side_list(side_code);
+    if (!side) return false;
+    side->insert_at(place, line);
+    line->set_raster_orientation(side_code);
+    spread_side(side_code);
+    return true;
+}
+
+int EDG_O_TYPE::side_holding(const EDG_SORTABLE_LINE* line) const {
+    if (lower_raster.has(line)) return lower_side;
+    if (upper_raster.has(line)) return upper_side;
+    if (left_raster.has(line)) return left_side;
+    if (right_raster.has(line)) return right_side;
+    return 0;
+}

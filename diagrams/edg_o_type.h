@@ -87,6 +87,16 @@ public:
     // its side.
     void release_inheritance(EDG_INHERITANCE* inheritance);
     void release_cluster(EDG_CLUSTER* cluster);
+    // The line ends of a side, by side code (null for another code), and
+    // spreading that side.
+    EDG_SORTED_LINE_LIST* side_list(int side_code);
+    void spread_side(int side_code);
+    // Puts the end back on a side at a place, as it was before it was taken
+    // off; false when the side code is none.
+    bool put_back_line(EDG_SORTABLE_LINE* line, int side_code, int place);
+    // The side code of the side holding the end, or 0.
+    int side_holding(const EDG_SORTABLE_LINE* line) const;
+
     // The cluster field of a side (1 top, 2 left, 3 bottom, 4 right).
     std::unique_ptr<EDG_CLUSTER>& cluster_at(int position);
 

@@ -90,29 +90,25 @@ public:
     bool is_empty() const { return items_.empty(); }
     bool has(const T* figure) const { return where_.count(figure) != 0; }
 
-    T* append(std::unique_ptr<T> figure) { return insert_at(count(), std::move(figure)); }
-    // Puts the figure at the 0-based place (the end when beyond it).
-    T* insert_at(int place, std::unique_ptr<T> figure) {
+    T* append(std::unique_ptr<T> figure) { return insert_before(nullptr, std::move(figure)); }
+    // Puts the figure just before `next` (at the end when next is null or
+    // not in the list).
+    T* insert_before(const T* next, std::unique_ptr<T> figure) {
         T* raw = figure.get();
         if (!raw) return nullptr;
         auto at = items_.end();
-        if (place < count()) {
-            at = items_.begin();
-            std::advance(at, std::max(place, 0));
-        }
+        if (auto w = where_.find(next); next && w != where_.end()) at = w->second;
         at = items_.insert(at, std::move(figure));
         where_[raw] = at;
         index(raw);
         return raw;
     }
-    // The 0-based place of the figure, or -1.
-    int place_of(const T* figure) const {
-        int i = 0;
-        for (const auto& f : items_) {
-            if (f.get() == figure) return i;
-            ++i;
-        }
-        return -1;
+    // The figure after this one, or null.
+    T* next_of(const T* figure) const {
+        auto w = where_.find(figure);
+        if (w == where_.end()) return nullptr;
+        auto n = std::next(w->second);
+        return n == items_.end() ? nullptr : n->get();
     }
     // Takes the figure out of the list; the caller gets it. A cursor on it
     // moves to the next figure.

@@ -114,6 +114,16 @@ int OET_METHOD_MATRIX::remove_disabled(OET_METHOD* cell) {
     return at;
 }
 
+void OET_METHOD_MATRIX::clear() {
+    methods.clear();
+    gray_methods.clear();
+    selected_method = nullptr;
+    shown_by_method_.clear();
+    shown_by_key_.clear();
+    key_of_cell_.clear();
+    gray_by_method_.clear();
+}
+
 // ---------------------------------------------------------------------------
 // The table.
 
@@ -403,13 +413,23 @@ std::vector<OET_METHOD*> OET::origin_cells(const OET_METHOD* cell) const {
 // ---- Disabled cells ---------------------------------------------------------
 
 void OET::refresh_method_state(MM_METHOD* method) {
-    if (!method) return;
-    OET_METHOD* cell = cell_of(method, !method->computed);
-    if (!cell) return;
-    if (method->is_effectively_disabled())
-        disable_cell(cell);
-    else
-        enable_cell(cell);
+    // An acquired method is disabled whenever a method along its chain is:
+    // the methods acquired from this one follow its state, whatever order
+    // their own notifications come in.
+    std::unordered_set<const MM_METHOD*> seen;
+    std::vector<MM_METHOD*> todo{method};
+    while (!todo.empty()) {
+        MM_METHOD* m = todo.back();
+        todo.pop_back();
+        if (!m || !seen.insert(m).second) continue;
+        if (OET_METHOD* cell = cell_of(m, !m->computed)) {
+            if (m->is_effectively_disabled())
+                disable_cell(cell);
+            else
+                enable_cell(cell);
+        }
+        for (MM_ACQUIRED_METHOD* a : m->acquired_methods) todo.push_back(a);
+    }
 }
 
 void OET::disable_cell(OET_METHOD* cell) {
@@ -481,18 +501,25 @@ void OET::move_row_down(OET_EVENT* row) {
     layout();
 }
 
-void OET::take_order_from(const OET& other) {
+OET_ORDER OET::order() const {
+    OET_ORDER out;
+    for (const OET_O_TYPE* c : o_type_header.o_types) out.columns.push_back(c->mm_element);
+    for (const OET_EVENT* r : event_header.events) out.rows.push_back(r->mm_element->id);
+    for (const OET_METHOD* c : methods.methods) out.cells.push_back(c->mm_element);
+    out.gray_hidden = methods.gray_hidden;
+    return out;
+}
+
+void OET::apply_order(const OET_ORDER& order) {
     std::unordered_map<const MM_OBJECT_TYPE*, int> column_rank;
-    for (const OET_O_TYPE* c : other.o_type_header.o_types)
-        column_rank.emplace(c->mm_element, static_cast<int>(column_rank.size()));
+    for (const MM_OBJECT_TYPE* o : order.columns) column_rank.emplace(o, static_cast<int>(column_rank.size()));
     OET_LISTS::order_ranked(o_type_header.o_types, [&](OET_O_TYPE* c) {
         auto it = column_rank.find(c->mm_element);
         return it == column_rank.end() ? -1 : it->second;
     });
 
     std::unordered_map<int, int> row_rank;
-    for (const OET_EVENT* r : other.event_header.events)
-        row_rank.emplace(r->mm_element->id, static_cast<int>(row_rank.size()));
+    for (int id : order.rows) row_rank.emplace(id, static_cast<int>(row_rank.size()));
     auto rank_row = [&](OET_EVENT* r) {
         auto it = row_rank.find(r->mm_element->id);
         return it == row_rank.end() ? -1 : it->second;
@@ -504,8 +531,7 @@ void OET::take_order_from(const OET& other) {
     }
 
     std::unordered_map<const MM_METHOD*, int> cell_rank;
-    for (const OET_METHOD* c : other.methods.methods)
-        cell_rank.emplace(c->mm_element, static_cast<int>(cell_rank.size()));
+    for (const MM_METHOD* m : order.cells) cell_rank.emplace(m, static_cast<int>(cell_rank.size()));
     auto rank_cell = [&](OET_METHOD* c) {
         auto it = cell_rank.find(c->mm_element);
         return it == cell_rank.end() ? -1 : it->second;
@@ -514,9 +540,20 @@ void OET::take_order_from(const OET& other) {
     for (OET_EVENT* r : event_header.events) OET_LISTS::order_ranked(r->methods, rank_cell);
     for (OET_O_TYPE* c : o_type_header.o_types) c->order_stacks(rank_cell);
 
-    if (other.methods.gray_hidden) hide_disabled_cells();
+    if (order.gray_hidden) hide_disabled_cells();
     event_header.rows_changed();
     layout();
+}
+
+void OET::clear() {
+    o_type_header.clear();
+    event_header.clear();
+    methods.clear();
+    column_places_.clear();
+    mark_places_.clear();
+    row_places_.clear();
+    cell_places_.clear();
+    items_.clear();
 }
 
 // ---- Dump -----------------------------------------------------------------------

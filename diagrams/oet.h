@@ -53,6 +53,8 @@ public:
     // Removes every occurrence; the 1-based place of the first, 0 when absent.
     int remove_disabled(OET_METHOD* cell);
     void set_gray_hidden(bool flag) { gray_hidden = flag; }
+    // Every cell leaves; hiding stays as it is.
+    void clear();
     void set_selected_method(OET_METHOD* cell) { selected_method = cell; }
 
 private:
@@ -79,6 +81,14 @@ class OET_ORIGIN_QUERY {
 public:
     virtual ~OET_ORIGIN_QUERY() = default;
     virtual MM_METHOD* shown_origin_of_inherited(MM_INHERITED_METHOD* method) = 0;
+};
+
+// The user's order of a table: columns, rows (by element id) and cells.
+struct OET_ORDER {
+    std::vector<const MM_OBJECT_TYPE*> columns;
+    std::vector<int> rows;
+    std::vector<const MM_METHOD*> cells;
+    bool gray_hidden = false;
 };
 
 class OET {
@@ -156,10 +166,15 @@ public:
     OET_O_TYPE* o_type_of(const MM_OBJECT_TYPE* o_type) const { return o_type_header.o_type_of(o_type); }
     OET_EVENT* event_of(const MM_ELEMENT* element) const { return event_header.event_of(element); }
 
-    // Puts the surviving columns and rows, and the cells of each stack, in
-    // the order they have in the other table (new ones keep their places
-    // among them); takes over its hiding of disabled cells.
-    void take_order_from(const OET& other);
+    OET_ORDER order() const;
+    // Puts the columns, rows and cells that the order holds first, in its
+    // order, the cells of every stack included; the others follow as new
+    // ones do. Takes over its hiding of disabled cells.
+    void apply_order(const OET_ORDER& order);
+    void take_order_from(const OET& other) { apply_order(other.order()); }
+    // Empties the table: every column, mark, row and cell is dropped, and
+    // with them every pointer into the table. Hiding stays as it is.
+    void clear();
 
     // One line per column, mark, row and cell with its place and size, in
     // table order; the same text for two tables that look and behave alike.

@@ -54,7 +54,7 @@ public:
     // The cell whose vertical band holds y; where two bands share their
     // border the upper cell wins.
     OET_METHOD* method_at_y(int y) const;
-    // Puts the ranked cells of each stack in rank order (OET_LISTS::order_ranked).
+    // Puts the ranked cells of each stack first (OET_LISTS::order_ranked).
     void order_stacks(const std::function<int(OET_METHOD*)>& rank);
 
     bool contains_x(int x) const override { return upper_left.x <= x && x < upper_left.x + 40; }

@@ -134,6 +134,12 @@ OET_O_TYPE* OET_OBJECT_TYPE_HEADER::o_type_at(int px, int py) const {
     return contains(px, py) ? o_type_at_x(px) : nullptr;
 }
 
+void OET_OBJECT_TYPE_HEADER::clear() {
+    o_types.clear();
+    inheritances.clear();
+    by_element_.clear();
+}
+
 void OET_OBJECT_TYPE_HEADER::swap_o_types(OET_O_TYPE* a, OET_O_TYPE* b) {
     swap_in(o_types, a, b);
     layout();
@@ -220,6 +226,12 @@ OET_EVENT* OET_EVENT_HEADER::event_at_y(int py) const {
 
 OET_EVENT* OET_EVENT_HEADER::event_at(int px, int py) const {
     return contains(px, py) ? event_at_y(py) : nullptr;
+}
+
+void OET_EVENT_HEADER::clear() {
+    events.clear();
+    by_id_.clear();
+    rows_placed_ = false;
 }
 
 void OET_EVENT_HEADER::swap_events(OET_EVENT* a, OET_EVENT* b) {

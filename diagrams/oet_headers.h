@@ -39,6 +39,9 @@ public:
     // Only in the strip of column heads.
     OET_O_TYPE* o_type_at(int x, int y) const;
 
+    // Every column and mark leaves the header.
+    void clear();
+
     void swap_o_types(OET_O_TYPE* a, OET_O_TYPE* b);
     void move_o_type_left(OET_O_TYPE* column);
     void move_o_type_right(OET_O_TYPE* column);
@@ -69,6 +72,9 @@ public:
     OET_EVENT* event_at_y(int y) const;
     // Only in the strip of row heads.
     OET_EVENT* event_at(int x, int y) const;
+
+    // Every row leaves the header.
+    void clear();
 
     void swap_events(OET_EVENT* a, OET_EVENT* b);
     void move_event_up(OET_EVENT* row);

@@ -63,21 +63,24 @@ public:
         }
         list.insert(list.begin() + (position - 1), item);
     }
-    // The items that have a rank (>= 0) trade places among themselves so
-    // that they stand in rank order; the others keep their places.
+    // The items that have a rank (>= 0) come first, in rank order; the
+    // others follow in the order they had.
     template <class T, class RANK>
     static void order_ranked(std::vector<T*>& list, RANK rank) {
-        std::vector<std::size_t> places;
         std::vector<std::pair<int, T*>> ranked;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const int r = rank(list[i]);
-            if (r < 0) continue;
-            places.push_back(i);
-            ranked.push_back({r, list[i]});
+        std::vector<T*> rest;
+        for (T* item : list) {
+            const int r = rank(item);
+            if (r < 0)
+                rest.push_back(item);
+            else
+                ranked.push_back({r, item});
         }
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t k = 0; k < places.size(); ++k) list[places[k]] = ranked[k].second;
+        list.clear();
+        for (const auto& r : ranked) list.push_back(r.second);
+        list.insert(list.end(), rest.begin(), rest.end());
     }
 };
 

@@ -6,6 +6,7 @@ SUB_VIEW_MODEL::SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> h
     : title(title), owned_draw_evh_(std::move(handler)) {
     if (!owned_draw_evh_) owned_draw_evh_ = std::make_unique<DRAW_EVH>(nullptr, nullptr, nullptr);
     draw_evh = owned_draw_evh_.get();
+    draw_evh->models_replaced = [this] { make_diagrams(); };
     make_diagrams();
 }
 

@@ -15,8 +15,8 @@ class EDG_DB;
 class SUB_VIEW_MODEL {
 public:
     // Fresh, empty figure models handed to the draw handler (a plain
-    // DRAW_EVH when none is given). The caller registers the handler as an
-    // observer of the main event handler.
+    // DRAW_EVH when none is given). When the handler's model database is
+    // replaced the view starts again with empty figure models.
     explicit SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> draw_evh = nullptr);
     SUB_VIEW_MODEL(const SUB_VIEW_MODEL&) = delete;
     SUB_VIEW_MODEL& operator=(const SUB_VIEW_MODEL&) = delete;
@@ -35,6 +35,9 @@ public:
     // New empty figure models replace the old ones, in the handler too; the
     // old ones are dropped. Windows showing the view are not told.
     void make_diagrams();
+    // Registers the draw handler with the subject until the view model is
+    // dropped or observes another subject.
+    void observe(EVENT_DISPATCHER_SUBJECT* subject) { registration_ = SCOPED_OBSERVER(subject, draw_evh); }
     void set_title(const QString& t) { title = t; }
     void set_main_view(bool b) { main_view = b; }
 
@@ -43,4 +46,5 @@ private:
     std::unique_ptr<EDG_DB> owned_edg_db_;
     DRAW_HOOKS::OET_HANDLE owned_oet_;
     DRAW_HOOKS::FSM_DB_HANDLE owned_fsm_db_;
+    SCOPED_OBSERVER registration_;  // ends before the handler goes
 };

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class CC_CASCADE;
 
@@ -62,6 +63,12 @@ public:
     // the chain below m to the acquired methods for event e that run along
     // the same dependency.
     void attach_alias_to_constraint(MM_METHOD* m, MM_EVENT* e);
+
+    // A new sub-view with the title, showing the object types and what is
+    // derived from them; nothing without a sub-view maker.
+    void create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) {
+        if (parent && parent->sub_view_maker) parent->sub_view_maker->create_sub_view(title, elements);
+    }
 
     // ---- Multi-step creations (creation handler) -----------------------
     // Grouped creations and propagation.

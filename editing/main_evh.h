@@ -47,6 +47,7 @@ public:
     UPDATE_EVH* update_evh = nullptr;
     DELETE_EVH* delete_evh = nullptr;
     FSM_HANDLER_PORT* fsm_evh = nullptr;  // plugged in by the state-machine editor
+    SUB_VIEW_MAKER_PORT* sub_view_maker = nullptr;  // plugged in by the diagram library
     MM_ERROR* error = nullptr;
     MM_DB* mm_db = nullptr;
     MAIN_WINDOW_PORT* main_w = nullptr;  // set through set_main_window

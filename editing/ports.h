@@ -66,6 +66,9 @@ public:
 // The kinds of dialog that take their own action once opened.
 enum class ELEMENT_DIALOG {
     name_o_type,   // object-type name with its creating and ending events
+    add_comment,       // the text of a new comment
+    new_dependency,    // a dependency of (master, dependent): name and cardinality
+    name_inheritance,  // an inheritance of (super type, sub type): its name
     add_fsm,       // names and adds a state machine of an object type
     add_method,    // chooses kind and type of a new method of (event, object type)
     add_view,      // defines a new sub-view
@@ -129,4 +132,12 @@ public:
     virtual void check_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
     virtual void minimize_fsm(MM_ROLE_FSM* fsm) { (void)fsm; }
     virtual void calculate_fsm(MM_OBJECT_TYPE* o_type) { (void)o_type; }
+};
+
+// Makes a named sub-view of the project from a choice of object types. The
+// diagram library, which owns the figure models, plugs the real one in.
+class SUB_VIEW_MAKER_PORT {
+public:
+    virtual ~SUB_VIEW_MAKER_PORT() = default;
+    virtual void create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) = 0;
 };

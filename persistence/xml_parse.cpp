@@ -84,6 +84,7 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
         for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
             element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
         const QXmlStreamAttributes attributes = reader.attributes();
+        element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
         for (const QXmlStreamAttribute& each : attributes)
             element->append_attribute(XML_ATTRIBUTE{intern(each.qualifiedName()),
                                                     intern(each.namespaceUri()),

@@ -1,5 +1,108 @@
 #include "persistence/xml_tree.h"
 
+#include <mutex>
+#include <new>
+#include <algorithm>
+#include <vector>
+
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool use_pools = false;  // let the sanitizer see every node
+#else
+constexpr bool use_pools = true;
+#endif
+
+// Blocks of one size, handed out from large chunks and reused through a
+// free list per thread. Chunks live for the rest of the run and are kept in
+// a list so that they stay reachable.
+template <std::size_t SIZE>
+class NODE_POOL {
+public:
+    static void* allocate()
+    {
+        if (free_ == nullptr)
+            grow();
+        FREE_BLOCK* block = free_;
+        free_ = block->next;
+        return block;
+    }
+
+    static void release(void* node)
+    {
+        auto* block = static_cast<FREE_BLOCK*>(node);
+        block->next = free_;
+        free_ = block;
+    }
+
+private:
+    struct FREE_BLOCK {
+        FREE_BLOCK* next;
+    };
+    static constexpr std::size_t block_size =
+        (std::max(SIZE, sizeof(FREE_BLOCK)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t)
+        * alignof(std::max_align_t);
+    static constexpr std::size_t blocks_per_chunk = 1024;
+
+    static void grow()
+    {
+        auto* chunk = static_cast<char*>(::operator new(block_size * blocks_per_chunk));
+        {
+            static std::mutex mutex;
+            static std::vector<void*> chunks;
+            std::lock_guard lock(mutex);
+            chunks.push_back(chunk);
+        }
+        for (std::size_t i = blocks_per_chunk; i-- > 0;)
+            release(chunk + i * block_size);
+    }
+
+    static thread_local FREE_BLOCK* free_;
+};
+
+template <std::size_t SIZE>
+thread_local typename NODE_POOL<SIZE>::FREE_BLOCK* NODE_POOL<SIZE>::free_ = nullptr;
+
+template <typename T>
+void* pooled_new(std::size_t size)
+{
+    if (!use_pools || size != sizeof(T))
+        return ::operator new(size);
+    return NODE_POOL<sizeof(T)>::allocate();
+}
+
+template <typename T>
+void pooled_delete(void* node, std::size_t size)
+{
+    if (!use_pools || size != sizeof(T))
+        ::operator delete(node);
+    else
+        NODE_POOL<sizeof(T)>::release(node);
+}
+
+} // namespace
+
+void* XML_TEXT::operator new(std::size_t size)
+{
+    return pooled_new<XML_TEXT>(size);
+}
+
+void XML_TEXT::operator delete(void* node, std::size_t size)
+{
+    pooled_delete<XML_TEXT>(node, size);
+}
+
+void* XML_ELEMENT::operator new(std::size_t size)
+{
+    return pooled_new<XML_ELEMENT>(size);
+}
+
+void XML_ELEMENT::operator delete(void* node, std::size_t size)
+{
+    pooled_delete<XML_ELEMENT>(node, size);
+}
+
 
 QStringView XML_ATTRIBUTE::local_name() const
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "persistence/small_vector.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -39,6 +42,11 @@ private:
 class XML_TEXT final : public XML_NODE {
 public:
     explicit XML_TEXT(QString text) : XML_NODE(KIND::text), text_(std::move(text)) {}
+
+    // Text nodes and elements come by the million: they are kept in pools.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
+
     const QString& text() const { return text_; }
     void set_text(QString text) { text_ = std::move(text); }
 
@@ -93,6 +101,9 @@ public:
     // with the given prefix (none: no prefix).
     explicit XML_ELEMENT(QString local_name, QString namespace_uri = {}, QString prefix = {});
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
+
     // The local name, without prefix: readers compare these.
     const QString& name() const { return local_name_; }
     const QString& namespace_uri() const { return namespace_uri_; }
@@ -100,7 +111,10 @@ public:
     QString qualified_name() const;
 
     // --- attributes
-    const std::vector<XML_ATTRIBUTE>& attributes() const { return attributes_; }
+    using ATTRIBUTES = SMALL_VECTOR<XML_ATTRIBUTE, 4>;
+    using CHILDREN = SMALL_VECTOR<std::unique_ptr<XML_NODE>, 2>;
+
+    const ATTRIBUTES& attributes() const { return attributes_; }
     // The value of the first attribute whose local name is the given one;
     // none when there is no such attribute.
     const QString* attribute(QStringView local_name) const;
@@ -113,6 +127,7 @@ public:
     // Appends without looking for an attribute of the same name (used by the
     // tree builder, whose input has unique names already).
     void append_attribute(XML_ATTRIBUTE attribute) { attributes_.push_back(std::move(attribute)); }
+    void reserve_attributes(std::size_t count) { attributes_.reserve(count); }
 
     // --- namespace declarations written on this element
     const std::vector<XML_NAMESPACE_DECLARATION>& namespace_declarations() const
@@ -122,7 +137,7 @@ public:
     void declare_namespace(const QString& prefix, const QString& namespace_uri);
 
     // --- children
-    const std::vector<std::unique_ptr<XML_NODE>>& children() const { return children_; }
+    const CHILDREN& children() const { return children_; }
     XML_NODE& append(std::unique_ptr<XML_NODE> child);
     XML_ELEMENT& append_element(QString local_name, QString namespace_uri = {}, QString prefix = {});
     XML_TEXT& append_text(QString text);
@@ -139,9 +154,9 @@ private:
     QString local_name_;
     QString namespace_uri_;
     QString prefix_;
-    std::vector<XML_ATTRIBUTE> attributes_;
+    ATTRIBUTES attributes_;
     std::vector<XML_NAMESPACE_DECLARATION> namespace_declarations_;
-    std::vector<std::unique_ptr<XML_NODE>> children_;
+    CHILDREN children_;
 };
 
 // A whole document: an optional XML declaration, then its top-level nodes,

@@ -8,10 +8,16 @@ cd "$TORVALE_ROOT"
 
 torvale_install_packages
 
-torvale_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables (-g1) are all the failure reports need, and cost far less to
+# build than full debugging information.
+torvale_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
-torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON
+# The benchmarks are built once, above: under the sanitizers they would
+# measure nothing.
+torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=OFF
 (
   cd build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

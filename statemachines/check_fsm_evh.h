@@ -97,10 +97,12 @@ public:
     // copy's method to that state.
     bool add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies);
 
-    // Runs, in the open command group, the step that puts the machine's
-    // figures back as they are now when the group is undone; the step's
-    // caption names the group in the history.
-    void remember_layout(MM_ROLE_FSM* m, const QString& caption);
+    // Runs, in the open command group, the step that puts the machine (if
+    // any) back exactly as it is now when the group is undone: the order of
+    // its states and transitions in their lists and its figures; with an
+    // object type also the order of its machines. The step's caption names
+    // the group in the history.
+    void remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QString& caption);
 
     // The name of the state made for a group.
     static QString group_state_name(int groupid);

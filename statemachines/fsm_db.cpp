@@ -1,5 +1,7 @@
 #include "statemachines/fsm_db.h"
 
+#include "statemachines/fsm_db_ports.h"
+
 #include <algorithm>
 
 // ---- FSM_ROLE ---------------------------------------------------------------
@@ -64,6 +66,7 @@ void FSM_ROLE::move_selection(int dx, int dy) {
 
 // ---- FSM_DB -------------------------------------------------------------------
 
+FSM_DB::FSM_DB() = default;
 FSM_DB::~FSM_DB() = default;
 
 FSM_ROLE* FSM_DB::fsm_role_by_mm_element(const MM_ROLE_FSM* machine) const {
@@ -267,13 +270,47 @@ void FSM_DB::layout_in_grid(const MM_ROLE_FSM* machine, const std::vector<std::v
     layout_role(role);
 }
 
-FSM_LAYOUT FSM_DB::capture_layout() const {
+FSM_DB_PORT* FSM_DB::area_port() {
+    if (!area_port_) area_port_ = std::make_unique<FSM_DB_AREA_PORT>(*this);
+    return area_port_.get();
+}
+
+FSM_LAYOUT_PORT* FSM_DB::layout_port() {
+    if (!layout_port_) layout_port_ = std::make_unique<FSM_DB_LAYOUT_PORT>(*this);
+    return layout_port_.get();
+}
+
+void FSM_DB::apply_layout(const FSM_LAYOUT& layout) {
+    std::vector<FSM_ROLE*> touched;
+    for (const auto& [state, c] : layout.states)
+        if (FSM_STATE* figure = state_figure(state)) {
+            figure->set_center(c);
+            FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
+            if (std::find(touched.begin(), touched.end(), role) == touched.end()) touched.push_back(role);
+        }
+    for (const auto& [pair, shape] : layout.transitions) {
+        FSM_STATE* from = state_figure(pair.first);
+        FSM_STATE* to = state_figure(pair.second);
+        if (!from || !to || shape.control.size() != 4) continue;
+        for (FSM_TRANSITION* t : from->transition_list)
+            if (t->from_state == from && t->to_state == to) {
+                t->polyline->set_points(shape.control);
+                t->bezier->compute_discretisation();
+                t->fsm_name_box->coord = shape.label;
+            }
+    }
+    for (FSM_ROLE* role : touched) layout_role(role);
+}
+
+FSM_LAYOUT FSM_DB::capture_layout(const MM_ROLE_FSM* only) const {
     FSM_LAYOUT out;
-    for (const FSM_ROLE* role : fsm_role_list)
+    for (const FSM_ROLE* role : fsm_role_list) {
+        if (only && role->mm_element != only) continue;
         for (const FSM_STATE* s : role->state_list) {
             out.states[s->mm_element] = s->center();
             for (const FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s) out.transitions[{s->mm_element, t->to_state->mm_element}] = t->shape();
         }
+    }
     return out;
 }

@@ -56,9 +56,14 @@ struct FSM_LAYOUT {
     bool operator==(const FSM_LAYOUT&) const = default;
 };
 
+class FSM_DB_PORT;
+class FSM_LAYOUT_PORT;
+class FSM_DB_AREA_PORT;
+class FSM_DB_LAYOUT_PORT;
+
 class FSM_DB {
 public:
-    FSM_DB() = default;
+    FSM_DB();
     FSM_DB(const FSM_DB&) = delete;
     FSM_DB& operator=(const FSM_DB&) = delete;
     ~FSM_DB();
@@ -119,7 +124,15 @@ public:
     // Places the machine's states column by column: the state in column j,
     // row r (from 1) gets the centre (100 + 200 (j - 1), 100 + 200 (r - 1)).
     void layout_in_grid(const MM_ROLE_FSM* machine, const std::vector<std::vector<MM_STATE*>>& columns);
-    FSM_LAYOUT capture_layout() const;
+    // Every machine's figures, or those of one machine.
+    FSM_LAYOUT capture_layout(const MM_ROLE_FSM* only = nullptr) const;
+    // Puts the figures that the layout names where it says, then lays their
+    // roles out again. Figures it does not name stay.
+    void apply_layout(const FSM_LAYOUT& layout);
+
+    // What the drawing area and the minimisation ask of this model.
+    FSM_DB_PORT* area_port();
+    FSM_LAYOUT_PORT* layout_port();
 
 private:
     FSM_STATE* add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> figure);
@@ -138,4 +151,6 @@ private:
     };
     std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
+    std::unique_ptr<FSM_DB_AREA_PORT> area_port_;
+    std::unique_ptr<FSM_DB_LAYOUT_PORT> layout_port_;
 };

@@ -94,7 +94,7 @@ void FSM_EVH::abandon_group(CC_CASCADE* group) {
 }
 
 bool FSM_EVH::minimize_in_group(MM_ROLE_FSM* fsm) {
-    check_fsm_evh->remember_layout(fsm, QStringLiteral("Minimize FSM ") + fsm->name());
+    check_fsm_evh->remember_machine(fsm, nullptr, QStringLiteral("Minimize FSM ") + fsm->name());
     check_fsm_evh->delete_forward_unreachable(fsm);
     if (!error->no_error()) return false;
     check_fsm_evh->delete_backward_unreachable(fsm);
@@ -136,8 +136,8 @@ void FSM_EVH::minimize(MM_ROLE_FSM* fsm, bool tell_reasons) {
 void FSM_EVH::calculate_fsm(MM_OBJECT_TYPE* o_type) {
     if (!o_type) return;
     CC_CASCADE* group = open_group();
-    check_fsm_evh->remember_layout(CALCULATED_FSM_EVH::calculated_fsm_of(o_type),
-                                   QStringLiteral("Calculated FSM ") + o_type->name());
+    check_fsm_evh->remember_machine(CALCULATED_FSM_EVH::calculated_fsm_of(o_type), o_type,
+                                    QStringLiteral("Calculated FSM ") + o_type->name());
     MM_ROLE_FSM* calc = calculated_fsm_evh->calculate(o_type);
     if (!calc) {
         const QString why = calculated_fsm_evh->failure;

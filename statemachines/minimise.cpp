@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 #include <unordered_map>
 
@@ -24,16 +25,57 @@ MM_EVENT* event_of(const MM_METHOD* method) {
     return method ? method->for_event() : nullptr;
 }
 
-// The step of a command group that puts a machine's figures back on Undo.
+// The order of a list's members, put back when the list holds the same
+// members again.
+class LIST_ORDER {
+public:
+    template <class E>
+    explicit LIST_ORDER(LINKED_LIST_MM<E>& list) {
+        const std::vector<E*> saved = list.items();
+        restore_ = [&list, saved] {
+            std::vector<E*> now = list.items();
+            std::vector<E*> before = saved;
+            std::sort(now.begin(), now.end());
+            std::sort(before.begin(), before.end());
+            if (now != before || list.items() == saved) return;
+            list.wipe_out();
+            for (E* e : saved) list.extend(e);
+        };
+    }
+    void restore() const { restore_(); }
+
+private:
+    std::function<void()> restore_;
+};
+
+// The step of a command group that puts a machine back exactly on Undo:
+// the order of its states and transitions in every list that holds them
+// (elements that come back are appended to their lists), and its figures.
 // It does nothing when run: its moment is the group's undo, after which the
-// machine's old states are back.
+// machine's old elements are back.
 class FSM_LAYOUT_MEMORY : public COMMAND {
 public:
-    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, QString caption)
+    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type,
+                      QString caption)
         : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
-        if (port_ && fsm_) memo_ = port_->save_layout(fsm_);
+        if (o_type) {
+            orders_.emplace_back(o_type->fsm_list);
+            orders_.emplace_back(mm_db->role_fsm_list);
+        }
+        if (!fsm_) return;
+        orders_.emplace_back(fsm_->state_list);
+        std::vector<MM_METHOD*> methods;
+        for (MM_STATE* s : fsm_->state_list) {
+            orders_.emplace_back(s->transition_list);
+            for (MM_TRANSITION* t : s->transition_list)
+                if (t && t->method && std::find(methods.begin(), methods.end(), t->method) == methods.end())
+                    methods.push_back(t->method);
+        }
+        for (MM_METHOD* m : methods) orders_.emplace_back(m->transition_list);
+        if (port_) memo_ = port_->save_layout(fsm_);
     }
     void do_undo() override {
+        for (const LIST_ORDER& order : orders_) order.restore();
         if (port_ && fsm_ && memo_) port_->restore_layout(fsm_, *memo_);
     }
     QString description() const override { return caption_; }
@@ -42,6 +84,7 @@ private:
     FSM_LAYOUT_PORT* port_;
     MM_ROLE_FSM* fsm_;
     QString caption_;
+    std::vector<LIST_ORDER> orders_;
     std::shared_ptr<FSM_LAYOUT_MEMO> memo_;
 };
 
@@ -70,8 +113,8 @@ QString CHECK_FSM_EVH::group_state_name(int groupid) {
     return QStringLiteral("S") + QString::number(groupid);
 }
 
-void CHECK_FSM_EVH::remember_layout(MM_ROLE_FSM* m, const QString& caption) {
-    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, caption)->execute();
+void CHECK_FSM_EVH::remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QString& caption) {
+    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, o, caption)->execute();
 }
 
 // ---------------------------------------------------------------------------
@@ -174,9 +217,18 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
         }
     }
 
-    while (fsm_refine_partition(im, ip)) {
+    // Ranks: positions in the machine's state list.
+    std::vector<int> rank(states.size(), 0);
+    if (!states.empty() && states.front()->role_fsm) {
+        std::unordered_map<const MM_STATE*, int> position;
+        for (MM_STATE* s : states.front()->role_fsm->state_list)
+            position.emplace(s, static_cast<int>(position.size()));
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            auto it = position.find(states[i]);
+            rank[i] = it == position.end() ? static_cast<int>(position.size() + i) : it->second;
+        }
     }
-    fsm_join_equivalent_groups(im, ip);
+    fsm_complete_partition(im, ip, rank);
 
     p.assign(ip.groups.size(), FSM_GROUP());
     for (std::size_t g = 0; g < ip.groups.size(); ++g) {

@@ -47,14 +47,23 @@ bool fsm_refine_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
 
 // After refinements that move nothing more, groups whose states cannot be
 // told apart by any sequence of events (and are of one kind) are joined: the
-// first such group keeps its number and takes the states of the later ones,
-// which are left empty. True when groups were joined.
+// first such group takes the states of the later ones, and the groups are
+// numbered again without the emptied ones. True when groups were joined.
 bool fsm_join_equivalent_groups(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
 
-// The complete partition: the initial partition, refinements repeated until
-// one moves nothing, then equivalent groups joined. Two states end in one
-// group exactly when they are of one kind and accept the same continuations.
-FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m);
+// Numbers the groups independently of how they were found: initial states
+// first, then final states, then by the position (rank) of their earliest
+// state; the states of a group in rank order.
+void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank);
+
+// The complete partition: the initial partition and one refinement; when
+// further refinements still move states or equivalent groups are joined,
+// the refinement alone was not complete, and the groups are numbered by
+// rank (rank: each state's position in the machine's state list). Two
+// states end in one group exactly when they are of one kind and accept the
+// same continuations.
+FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m, const std::vector<int>& rank);
+void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank);
 
 // Where one state's figure is centred.
 struct FSM_STATE_PLACE {

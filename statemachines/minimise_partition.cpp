@@ -1,5 +1,6 @@
 #include "statemachines/minimise.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -117,13 +118,45 @@ bool fsm_join_equivalent_groups(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION&
         }
         p.groups[g].clear();
     }
-    return joined;
+    if (!joined) return false;
+    // The groups emptied by the joining leave no gaps in the numbering.
+    std::vector<std::vector<int>> kept;
+    for (std::vector<int>& g : p.groups) {
+        if (g.empty()) continue;
+        for (int s : g) p.group_of[static_cast<std::size_t>(s)] = static_cast<int>(kept.size()) + 1;
+        kept.push_back(std::move(g));
+    }
+    p.groups.swap(kept);
+    return true;
 }
 
-FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m) {
-    FSM_INDEX_PARTITION p = fsm_initial_partition(m);
-    while (fsm_refine_partition(m, p)) {
+void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank) {
+    auto rank_of = [&rank](int s) { return rank[static_cast<std::size_t>(s)]; };
+    std::vector<std::vector<int>> groups;
+    for (std::vector<int>& g : p.groups) {
+        if (g.empty()) continue;
+        std::sort(g.begin(), g.end(), [&](int a, int b) { return rank_of(a) < rank_of(b); });
+        groups.push_back(std::move(g));
     }
-    fsm_join_equivalent_groups(m, p);
+    auto key = [&](const std::vector<int>& g) {
+        return std::make_pair(m.kind[static_cast<std::size_t>(g.front())], rank_of(g.front()));
+    };
+    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (int s : groups[g]) p.group_of[static_cast<std::size_t>(s)] = static_cast<int>(g) + 1;
+    p.groups.swap(groups);
+}
+
+void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank) {
+    fsm_refine_partition(m, p);
+    bool incomplete = false;
+    while (fsm_refine_partition(m, p)) incomplete = true;
+    if (fsm_join_equivalent_groups(m, p)) incomplete = true;
+    if (incomplete) fsm_number_by_rank(m, p, rank);
+}
+
+FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m, const std::vector<int>& rank) {
+    FSM_INDEX_PARTITION p = fsm_initial_partition(m);
+    fsm_complete_partition(m, p, rank);
     return p;
 }

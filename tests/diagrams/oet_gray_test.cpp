@@ -149,3 +149,27 @@ TEST(OetGray, RemovingTheSelectedCellClearsTheSelection) {
     // The cell of a sub method also leaves its parent's list.
     EXPECT_EQ(OET_LISTS::index_of(g.cell_of(g.own2)->sub_methods, c), 0);
 }
+
+// Undo switches a method and those acquired from it back on last first: the
+// acquired cells still see their source disabled when told, and must follow
+// it when the source itself is told.
+TEST(OetGray, AcquiredCellsFollowTheirSourceWhateverTheOrderOfNotifications) {
+    OET_FIXTURE f;
+    MM_OBJECT_TYPE* top = f.column("Top");
+    MM_OBJECT_TYPE* mid = f.column("Mid");
+    MM_OBJECT_TYPE* low = f.column("Low");
+    MM_EVENT* e = f.row("e");
+    MM_OWNED_METHOD* own = f.cell(f.model.owned(low, e));
+    MM_ACQUIRED_METHOD* acq1 = f.cell(f.model.acquired(own, f.model.dependency(mid, low)));
+    MM_ACQUIRED_METHOD* acq2 = f.cell(f.model.acquired(acq1, f.model.dependency(top, mid)));
+    for (MM_METHOD* m : {static_cast<MM_METHOD*>(own), static_cast<MM_METHOD*>(acq1), static_cast<MM_METHOD*>(acq2)})
+        m->disable();
+    for (MM_METHOD* m : {static_cast<MM_METHOD*>(own), static_cast<MM_METHOD*>(acq1), static_cast<MM_METHOD*>(acq2)})
+        f.table.refresh_method_state(m);
+    for (MM_METHOD* m : {static_cast<MM_METHOD*>(acq2), static_cast<MM_METHOD*>(acq1), static_cast<MM_METHOD*>(own)}) {
+        m->enable();
+        f.table.refresh_method_state(m);
+    }
+    EXPECT_TRUE(f.table.methods.gray_methods.empty());
+    EXPECT_FALSE(f.cell_of(acq2)->disabled);
+}

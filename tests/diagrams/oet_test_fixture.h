@@ -3,7 +3,8 @@
 #pragma once
 
 #include "diagrams/oet.h"
-#include "diagrams/oet_actions.h"
+#include "diagrams/oet_steps.h"
+#include "diagrams/sub_view_model.h"
 #include "editing/event_dispatcher.h"
 #include "tests/support/model_builder.h"
 
@@ -36,15 +37,15 @@ struct OET_FIXTURE {
     static int text_width(const QString& s) { return QFontMetrics(QGuiApplication::font()).horizontalAdvance(s); }
 };
 
-// Keeps one table in step with the model through the table's notification
-// actions, as a view's draw handler does.
-class OET_FOLLOWER : public EVENT_DISPATCHER_OBSERVER {
-public:
-    explicit OET_FOLLOWER(OET& table) : table_(table) {}
-    void on_add(MM_ELEMENT* e) override { OET_ACTIONS::on_add(table_, e); }
-    void on_delete(MM_ELEMENT* e) override { OET_ACTIONS::on_delete(table_, e); }
-    void on_modify(MM_ELEMENT* e) override { OET_ACTIONS::on_modify(table_, e); }
-
-private:
-    OET& table_;
+// A main view whose draw handler hears the subject's notifications, with
+// the table's steps installed.
+struct MAIN_VIEW {
+    explicit MAIN_VIEW(EVENT_DISPATCHER_SUBJECT* subject) {
+        OET_STEPS::install();
+        view = SUB_VIEW_MODEL::make_main_view();
+        registration = SCOPED_OBSERVER(subject, view->draw_evh);
+    }
+    std::unique_ptr<SUB_VIEW_MODEL> view;
+    SCOPED_OBSERVER registration;
+    OET& table() const { return *view->oet; }
 };

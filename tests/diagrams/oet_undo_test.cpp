@@ -11,12 +11,11 @@
 namespace {
 
 struct FOLLOWED_ENGINE : ENGINE_FIXTURE {
-    OET table;
-    OET_FOLLOWER follower{table};
+    MAIN_VIEW main{evh.get()};
+    OET& table = main.table();
     FOLLOWED_ENGINE() {
         window.options->set_option_auto_propagation(true);
         window.options->set_option_group_undo_redo(true);
-        evh->add_observer(&follower);
     }
     CREATE_EVH& create() { return *evh->create_evh; }
     MM_OBJECT_TYPE* o_type(const QString& name) {
@@ -110,9 +109,9 @@ TEST(OetUndo, NotificationsReachTheTable) {
     EXPECT_TRUE(f.table.methods.gray_methods.empty());
     f.table.show_disabled_cells();
     const QString enabled = f.dump();
-    OET_ACTIONS::on_add(f.table, f.evh->error);
-    OET_ACTIONS::on_delete(f.table, f.evh->error);
-    OET_ACTIONS::on_modify(f.table, f.evh->error);
+    f.main.view->draw_evh->on_add(f.evh->error);
+    f.main.view->draw_evh->on_delete(f.evh->error);
+    f.main.view->draw_evh->on_modify(f.evh->error);
     EXPECT_EQ(f.dump(), enabled);
 
     // Attributes and datatypes reach no part of the table.

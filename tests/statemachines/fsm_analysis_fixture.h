@@ -8,6 +8,7 @@
 #include "tests/support/model_dump.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <map>
@@ -40,11 +41,14 @@ public:
         ++restores;
         for (const auto& [s, c] : saved[&memo]) centre[s] = c;
     }
+    // "name@x,y" for each state of the machine with a figure, in list order.
     QStringList text_of(MM_ROLE_FSM* fsm) {
         QStringList out;
-        for (const auto& [s, c] : centres_of(fsm))
-            out << s->name() + QStringLiteral("@") + QString::number(c.first) + QLatin1Char(',') +
-                       QString::number(c.second);
+        for (MM_STATE* s : fsm->state_list) {
+            if (!centre.count(s)) continue;
+            const auto [x, y] = centre[s];
+            out << s->name() + QStringLiteral("@") + QString::number(x) + QLatin1Char(',') + QString::number(y);
+        }
         return out;
     }
 
@@ -76,10 +80,11 @@ struct FSM_FIXTURE : ENGINE_FIXTURE {
     CREATE_EVH& create() { return *evh->create_evh; }
 
     // The object type's method for the event, made on first use.
-    MM_METHOD* method(const QString& event) {
+    // type: 'C', 'M' or 'E'; the default machine gets its transition.
+    MM_METHOD* method(const QString& event, char type = 'M') {
         if (MM_METHOD* m = methods.value(event)) return m;
         MM_EVENT* e = create().add_event(0, event, true);
-        MM_METHOD* m = create().add_owned_method(0, 'M', e, o_type);
+        MM_METHOD* m = create().add_owned_method(0, type, e, o_type);
         methods.insert(event, m);
         return m;
     }
@@ -152,4 +157,14 @@ inline QString exact_text(const MM_ROLE_FSM* m) {
                    QLatin1Char(']');
     }
     return out.join(QLatin1Char('\n'));
+}
+
+// The model's text without the analysis marks (reachability, conflict flags,
+// group numbers), which each analysis sets afresh.
+inline QString structure_dump(const MM_DB& db) {
+    QString text = dump_model(db);
+    text.remove(QRegularExpression(
+        QStringLiteral(" (groupid|has_equivalents|backward_accessible|forward_accessible|non_determinism)=\\d+")));
+    text.remove(QRegularExpression(QStringLiteral(" not_used_events=\"[^\"]*\"")));
+    return text;
 }

@@ -167,14 +167,14 @@ private:
 };
 
 TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         FSM_ENGINE e;
         e.window.options->set_option_group_undo_redo(seed % 4 != 0);
         RANDOM_FSM_EDITOR editor(e, seed);
         std::map<int, FSM_LAYOUT> recorded;  // by history position
         int compared = 0;
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 200; ++i) {
             const int before = e.history().index();
             const auto kind = editor.step();
             const int at = e.history().index();

@@ -2,9 +2,11 @@
 // figure model in step, as the main view's draw handler does.
 #pragma once
 
+#include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "statemachines/fsm_db.h"
+#include "statemachines/fsm_draw_steps.h"
 #include "tests/support/fake_ports.h"
 
 // A state figure of a fixed size, for the geometry that the font would
@@ -44,10 +46,17 @@ private:
     FSM_DB& db_;
 };
 
+inline std::unique_ptr<SUB_VIEW_MODEL> fsm_main_view() {
+    install_fsm_diagram_steps();
+    return SUB_VIEW_MODEL::make_main_view();
+}
+
+// The engine with a main view whose draw handler keeps its figures.
 struct FSM_ENGINE : ENGINE_FIXTURE {
-    FSM_DB fsm_db;
-    FSM_FEED feed{fsm_db};
-    FSM_ENGINE() { evh->add_observer(&feed); }
+    std::unique_ptr<SUB_VIEW_MODEL> view = fsm_main_view();
+    FSM_DB& fsm_db = *view->fsm_db;
+    FSM_ENGINE() { evh->add_observer(view->draw_evh); }
+    ~FSM_ENGINE() { evh->remove_observer(view->draw_evh); }
 
     CREATE_EVH& create() { return *evh->create_evh; }
     DELETE_EVH& remove() { return *evh->delete_evh; }

@@ -1,7 +1,9 @@
 // Writes a large document over a file through the XML output, for the tests
 // that kill a writer part way:
 //   xml_write_helper <file> <variant> <items>
-// The document depends only on the variant and the item count.
+// The document depends only on the variant and the item count. "writing" on
+// the standard output says the document is built and the write starts,
+// "written" that the write has ended.
 #include "persistence/xml_putter.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
         item.append_text(QStringLiteral("text of item %1 in %2").arg(i).arg(variant));
     }
     STDERR_REPORTER reporter;
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
     const XML_OUTPUTTER output(QString::fromLocal8Bit(argv[1]), document, reporter);
+    std::fputs("written\n", stdout);
+    std::fflush(stdout);
     return output.failed() ? 1 : 0;
 }

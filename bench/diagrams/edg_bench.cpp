@@ -1,0 +1,131 @@
+// Drawing an EDG of 2,000 object types and 2,000 dependencies into an image,
+// against drawing the same primitives with a bare QPainter; and the cost of
+// one notification as the figure database grows.
+//
+// Goals: the figure drawing costs at most twice the bare drawing, and a
+// notification at 10,000 figures at most three times one at 100.
+#include "diagrams/draw_evh.h"
+#include "diagrams/edg_db.h"
+#include "diagrams/painter_canvas.h"
+#include "tests/support/model_builder.h"
+#include "tests/support/recording_canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+void ensure_application() {
+    static std::unique_ptr<QGuiApplication> app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "diagrams_bench";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
+// n boxes on a grid, each the master of a dependency to its right-hand (or
+// lower) neighbour, laid out as a redraw would.
+struct GRAPH {
+    MODEL_BUILDER model;
+    EDG_DB db;
+    std::vector<MM_OBJECT_TYPE*> types;
+    static constexpr int columns = 50;
+
+    explicit GRAPH(int boxes, int dependencies) {
+        for (int i = 0; i < boxes; ++i) {
+            types.push_back(model.o_type(QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0'))));
+            db.set_last_clicked_coordinate(QPoint(60 + (i % columns) * 100, 40 + (i / columns) * 70));
+            db.add_o_type(types.back());
+        }
+        for (int i = 0; i < dependencies && boxes > 1; ++i) {
+            const int from = i % boxes;
+            const int to = (i / boxes) % 2 == 0 ? (from + 1) % boxes : (from + columns) % boxes;
+            db.add_dependency(model.dependency(types[std::size_t(from)], types[std::size_t(to)], 1 + i % 4, "d"));
+        }
+        db.layout();
+    }
+    QSize size() const { return QSize(columns * 100 + 100, int(types.size() / columns + 1) * 70 + 100); }
+};
+
+void draw_edg(benchmark::State& state) {
+    ensure_application();
+    GRAPH graph(2000, 2000);
+    QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PAINTER_CANVAS canvas(painter);
+        DRAW_CONTEXT context{canvas, 100, true};
+        graph.db.draw(context);
+    }
+}
+BENCHMARK(draw_edg)->Unit(benchmark::kMillisecond);
+
+void layout_edg(benchmark::State& state) {
+    ensure_application();
+    GRAPH graph(2000, 2000);
+    for (auto _ : state) graph.db.layout();
+}
+BENCHMARK(layout_edg)->Unit(benchmark::kMillisecond);
+
+// The same primitives, recorded once, drawn straight with a QPainter.
+void draw_bare(benchmark::State& state) {
+    ensure_application();
+    GRAPH graph(2000, 2000);
+    RECORDING_CANVAS recording;
+    DRAW_CONTEXT context{recording, 100, true};
+    graph.db.draw(context);
+    const std::vector<DRAWN_PRIMITIVE> primitives = recording.primitives();
+    QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(QGuiApplication::font());
+        QColor pen, brush;
+        for (const DRAWN_PRIMITIVE& p : primitives) {
+            if (p.pen != pen) painter.setPen(pen = p.pen);
+            if (p.brush != brush) {
+                brush = p.brush;
+                painter.setBrush(brush.isValid() ? QBrush(brush) : QBrush(Qt::NoBrush));
+            }
+            switch (p.kind) {
+                case DRAWN_PRIMITIVE::LINE: painter.drawLine(p.points[0], p.points[1]); break;
+                case DRAWN_PRIMITIVE::POLYLINE: painter.drawPolyline(p.points.constData(), int(p.points.size())); break;
+                case DRAWN_PRIMITIVE::POLYGON: painter.drawPolygon(p.points.constData(), int(p.points.size())); break;
+                case DRAWN_PRIMITIVE::RECTANGLE: painter.drawRect(p.rect); break;
+                case DRAWN_PRIMITIVE::ELLIPSE: painter.drawEllipse(p.rect); break;
+                case DRAWN_PRIMITIVE::TEXT: painter.drawText(p.points[0], p.text); break;
+            }
+        }
+    }
+    state.counters["primitives"] = double(primitives.size());
+}
+BENCHMARK(draw_bare)->Unit(benchmark::kMillisecond);
+
+// One added and deleted box with a line to an existing box, as four
+// notifications of a view's draw handler.
+void notification(benchmark::State& state) {
+    ensure_application();
+    const int n = int(state.range(0));
+    GRAPH graph(n / 2, n / 2);
+    DRAW_EVH handler(&graph.db, nullptr, nullptr);
+    MM_OBJECT_TYPE* fresh = graph.model.o_type("Fresh");
+    MM_DEPENDENCY* line = graph.model.dependency(graph.types[std::size_t(n / 4)], fresh, 3, "x");
+    for (auto _ : state) {
+        handler.on_add(fresh);
+        handler.on_add(line);
+        handler.on_delete(line);
+        handler.on_delete(fresh);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(notification)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The cost of the state-machine analyses on seeded random machines with five
+// events as the number of states grows: the checks, the partitioning alone,
+// and the whole minimisation through the editing engine.
+#include "statemachines/minimise.h"
+#include "tests/statemachines/fsm_analysis_fixture.h"
+#include "tests/support/model_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+
+namespace {
+
+constexpr int event_count = 5;
+
+// State 0 is initial, the last tenth final, the rest ordinary; initial and
+// ordinary states have a transition for each event with a chance of 3 in 5
+// (the initial state to ordinary states only), so parts are unreachable or
+// dead.
+struct RANDOM_SPEC {
+    int first_final = 0;
+    std::vector<std::array<int, event_count>> target;
+
+    RANDOM_SPEC(int n, unsigned seed) {
+        std::mt19937 rng(seed);
+        first_final = n - std::max(1, n / 10);
+        target.assign(static_cast<std::size_t>(n), {-1, -1, -1, -1, -1});
+        for (int s = 0; s < first_final; ++s)
+            for (int e = 0; e < event_count; ++e)
+                if (rng() % 5 < 3)
+                    target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)] =
+                        s == 0 ? 1 + static_cast<int>(rng() % static_cast<unsigned>(first_final - 1))
+                               : 1 + static_cast<int>(rng() % static_cast<unsigned>(n - 1));
+    }
+    int size() const { return static_cast<int>(target.size()); }
+    char kind(int s) const { return s == 0 ? 'I' : s >= first_final ? 'F' : 'S'; }
+};
+
+void check_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    MODEL_BUILDER b;
+    MM_OBJECT_TYPE* o = b.o_type("Order");
+    MM_ROLE_FSM* m = b.fsm(o, "Life");
+    std::vector<MM_METHOD*> methods;
+    for (int e = 0; e < event_count; ++e) methods.push_back(b.owned(o, b.event("e" + QString::number(e))));
+    std::vector<MM_STATE*> states;
+    for (int s = 0; s < n; ++s) {
+        const QString name = "s" + QString::number(s);
+        states.push_back(spec.kind(s) == 'I'   ? b.initial_state(m, name)
+                         : spec.kind(s) == 'F' ? static_cast<MM_STATE*>(b.final_state(m, name))
+                                               : b.state(m, name));
+    }
+    for (int s = 0; s < n; ++s)
+        for (int e = 0; e < event_count; ++e)
+            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
+                b.transition(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
+                             methods[static_cast<std::size_t>(e)]);
+    CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
+    for (auto _ : state) {
+        check.check_accessibility(m);
+        benchmark::DoNotOptimize(m->not_used_events);
+    }
+    state.SetComplexityN(n);
+}
+
+void partition_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    FSM_INDEX_MACHINE m;
+    m.state_count = n;
+    m.event_count = event_count;
+    std::vector<int> rank;
+    for (int s = 0; s < n; ++s) {
+        m.kind.push_back(spec.kind(s) == 'I'   ? FSM_INDEX_MACHINE::initial
+                         : spec.kind(s) == 'F' ? FSM_INDEX_MACHINE::final_state
+                                               : FSM_INDEX_MACHINE::ordinary);
+        for (int t : spec.target[static_cast<std::size_t>(s)]) m.target.push_back(t);
+        rank.push_back(s);
+    }
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        FSM_INDEX_PARTITION p = fsm_minimal_partition(m, rank);
+        groups = p.groups.size();
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+    state.SetComplexityN(n);
+}
+
+void minimise_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    FSM_FIXTURE f;
+    MM_ROLE_FSM* m = f.machine("Life");
+    std::vector<MM_STATE*> states;
+    for (int s = 0; s < n; ++s) states.push_back(f.state(m, spec.kind(s), "s" + QString::number(s)));
+    for (int s = 0; s < n; ++s)
+        for (int e = 0; e < event_count; ++e)
+            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
+                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)], "e" + QString::number(e));
+    int minimised = 0;
+    for (auto _ : state) {
+        f.fsm_evh->minimize_fsm(m);
+        state.PauseTiming();
+        if (!f.dialogs.errors.empty()) state.SkipWithError("the machine was not minimised");
+        minimised = m->state_list.count();
+        f.window.undo(f.db.get());
+        if (m->state_list.count() != n) state.SkipWithError("undo did not restore the machine");
+        state.ResumeTiming();
+    }
+    state.counters["states_after"] = minimised;
+    state.SetComplexityN(n);
+}
+
+}  // namespace
+
+BENCHMARK(check_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(partition_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(minimise_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -1,0 +1,265 @@
+#include "diagrams/sub_view_evh.h"
+
+#include "diagrams/draw_events.h"
+#include "diagrams/edg_db.h"
+#include "diagrams/oet_steps.h"
+#include "diagrams/sub_view_model.h"
+#include "editing/main_evh.h"
+#include "model/mm_db.h"
+
+#include <deque>
+
+SUB_VIEW_EVH::SUB_VIEW_EVH(MM_DB* mm_db) : DRAW_EVH(nullptr, nullptr, nullptr), mm_db(mm_db) {}
+
+SUB_VIEW_EVH::~SUB_VIEW_EVH() = default;
+
+void SUB_VIEW_EVH::observe(EVENT_DISPATCHER_SUBJECT* subject) { registration_ = SCOPED_OBSERVER(subject, this); }
+
+void SUB_VIEW_EVH::on_add(MM_ELEMENT*) { on_model_event(); }
+void SUB_VIEW_EVH::on_delete(MM_ELEMENT*) { on_model_event(); }
+void SUB_VIEW_EVH::on_modify(MM_ELEMENT*) { on_model_event(); }
+
+void SUB_VIEW_EVH::on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) {
+    (void)new_db;
+    if (old_db != mm_db) return;
+    registration_.release();
+    empty_figure_models();
+    shown_ids_.clear();
+    mm_db = nullptr;
+}
+
+OET_ORDER SUB_VIEW_EVH::empty_figure_models() {
+    if (edg_db) {
+        // Last first, so that each figure's kept place is its place now.
+        auto reversed = [](const auto& list) {
+            std::vector<std::decay_t<decltype(*list.begin())>> out(list.begin(), list.end());
+            return std::vector(out.rbegin(), out.rend());
+        };
+        for (EDG_DEPENDENCY* f : reversed(edg_db->dependency_list)) edg_db->remove_dependency(f->mm_element);
+        for (EDG_INHERITANCE* f : reversed(edg_db->inheritance_list)) edg_db->remove_inheritance(f->mm_element);
+        for (EDG_O_TYPE* f : reversed(edg_db->o_type_list)) edg_db->remove_o_type(f->mm_element);
+    }
+    OET_ORDER order;
+    if (oet) {
+        order = oet->order();
+        oet->clear();
+    }
+    return order;
+}
+
+void SUB_VIEW_EVH::on_model_event() {
+    if (rebuilding_ || !mm_db || !edg_db) return;
+    rebuilding_ = true;
+    std::vector<int> ids;
+    for (const EDG_O_TYPE* f : edg_db->o_type_list) ids.push_back(f->mm_element->id);
+    const OET_ORDER order = empty_figure_models();
+    shown_ids_.clear();
+    // Object types deleted from the model drop out here.
+    std::vector<MM_OBJECT_TYPE*> o_types;
+    for (int id : ids)
+        if (MM_OBJECT_TYPE* o = mm_db->o_type_list.first_with_id(id)) o_types.push_back(o);
+    add_o_types(o_types);
+    add_related_elements(o_types);
+    add_methods();
+    if (oet) oet->apply_order(order);
+    rebuilding_ = false;
+}
+
+void SUB_VIEW_EVH::add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types) {
+    add_o_types(o_types);
+    add_related_elements(o_types);
+    add_methods();
+}
+
+void SUB_VIEW_EVH::refresh_views() {
+    if (sub_view_model) sub_view_model->make_diagrams();
+    shown_ids_.clear();
+}
+
+// ---- Building steps ---------------------------------------------------------
+
+void SUB_VIEW_EVH::add_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types) {
+    for (MM_OBJECT_TYPE* o : o_types) add_o_type(o);
+}
+
+void SUB_VIEW_EVH::add_o_type(MM_OBJECT_TYPE* o_type) {
+    if (!o_type || shows_o_type(o_type->id)) return;
+    DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(o_type);
+    shown_ids_.insert(o_type->id);
+}
+
+void SUB_VIEW_EVH::add_related_elements(const std::vector<MM_OBJECT_TYPE*>& o_types) {
+    for (MM_OBJECT_TYPE* o : o_types) {
+        if (!o) continue;
+        add_dependencies_of(o->id);
+        add_inheritances_of(o->id);
+        add_events_of(o);
+    }
+}
+
+void SUB_VIEW_EVH::add_dependencies_of(int id) {
+    if (!mm_db) return;
+    for (MM_DEPENDENCY* d : mm_db->dependency_list)
+        if (d->master && d->master->id == id && d->dependent && shows_o_type(d->dependent->id) &&
+            !(edg_db && edg_db->dependency_figure_of(d)))
+            DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(d);
+}
+
+void SUB_VIEW_EVH::add_inheritances_of(int id) {
+    if (!mm_db) return;
+    for (MM_INHERITANCE* i : mm_db->inheritance_list) {
+        if (!i->sub_type || i->sub_type->id != id) continue;
+        MM_INHERITANCE* shown = nullptr;
+        if (i->super_type && shows_o_type(i->super_type->id))
+            shown = i;
+        else if (MM_OBJECT_TYPE* ancestor = first_shown_ancestor(i))
+            shown = view_inheritance(i->sub_type, ancestor);
+        // One figure per inheritance, also when two paths lead to one ancestor.
+        if (shown && !(oet && oet->o_type_header.inheritance_of(shown)) &&
+            !(edg_db && edg_db->inheritance_figure_of(shown)))
+            DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(shown);
+    }
+}
+
+MM_INHERITANCE* SUB_VIEW_EVH::view_inheritance(MM_OBJECT_TYPE* sub_type, MM_OBJECT_TYPE* ancestor) {
+    auto& kept = view_inheritances_[{sub_type, ancestor}];
+    if (!kept) kept = std::make_unique<MM_INHERITANCE>(0, sub_type, ancestor);
+    return kept.get();
+}
+
+void SUB_VIEW_EVH::add_events_of(MM_OBJECT_TYPE* o_type) {
+    if (!mm_db || !oet) return;
+    for (MM_EVENT* e : mm_db->event_list) {
+        if (mm_as<MM_SPECIALISATION>(e) || mm_as<MM_ALIAS>(e)) continue;
+        // An event shared by several shown object types gets one row.
+        if (!e->has_owned_method_in(o_type) || shows_event(e)) continue;
+        oet->add_event(e);
+        add_specialisations(e->specialisations, e);
+        add_aliases(e->aliases);
+    }
+}
+
+void SUB_VIEW_EVH::add_specialisations(const LINKED_LIST_MM<MM_SPECIALISATION>& specialisations, MM_EVENT* under) {
+    // A copy: the walk must not move the model's list cursors.
+    const std::vector<MM_SPECIALISATION*> list = specialisations.items();
+    for (MM_SPECIALISATION* s : list) {
+        MM_SPECIALISED_METHOD* m = s->specialised_method;
+        if (m && m->in_o_type() && shows_o_type(m->in_o_type()->id)) {
+            if (!shows_event(s)) oet->add_specialisation(s, under);
+            add_specialisations(s->specialisations, s);
+        } else {
+            // Not shown: its own specialisations stand in its place.
+            add_specialisations(s->specialisations, under);
+        }
+    }
+}
+
+void SUB_VIEW_EVH::add_aliases(const LINKED_LIST_MM<MM_ALIAS>& aliases) {
+    for (MM_ALIAS* a : aliases)
+        if (!a->aliased_methods.is_empty() && !shows_event(a)) oet->add_alias(a);
+}
+
+void SUB_VIEW_EVH::add_methods() {
+    if (!mm_db || !oet) return;
+    auto shown = [this](const MM_METHOD* m) { return m && m->in_o_type() && shows_o_type(m->in_o_type()->id); };
+    for (MM_METHOD* m : mm_db->method_list) {
+        if (!shown(m) || !shows_event(m->for_event()) || oet->cell_of(m, true)) continue;
+        auto* acquired = mm_as<MM_ACQUIRED_METHOD>(m);
+        auto* inherited = mm_as<MM_INHERITED_METHOD>(m);
+        auto* specialised = mm_as<MM_SPECIALISED_METHOD>(m);
+        if (acquired && !shown(acquired->via_method)) {
+            if (MM_METHOD* origin = shown_acquired_origin(acquired)) oet->add_sub_method_cell(m, origin);
+        } else if (inherited && !shown(inherited->via_method)) {
+            if (MM_METHOD* origin = shown_inherited_origin(inherited)) oet->add_sub_method_cell(m, origin);
+        } else if (specialised && specialised->inherited_method && specialised->inherited_method->via_inheritance &&
+                   !(specialised->inherited_method->via_inheritance->super_type &&
+                     shows_o_type(specialised->inherited_method->via_inheritance->super_type->id))) {
+            oet->add_specialised_method(specialised, this);
+        } else {
+            oet->add_method(m);
+        }
+    }
+}
+
+// ---- Queries -------------------------------------------------------------------
+
+bool SUB_VIEW_EVH::shows_o_type(int id) const { return shown_ids_.count(id) != 0; }
+
+bool SUB_VIEW_EVH::shows_event(const MM_EVENT* event) const { return oet && event && oet->event_of(event); }
+
+MM_OBJECT_TYPE* SUB_VIEW_EVH::first_shown_ancestor(const MM_INHERITANCE* inheritance) const {
+    if (!inheritance || !inheritance->sub_type) return nullptr;
+    const MM_OBJECT_TYPE* sub = inheritance->sub_type;
+    std::unordered_set<const MM_OBJECT_TYPE*> seen{sub};
+    std::deque<MM_OBJECT_TYPE*> todo{inheritance->super_type};
+    while (!todo.empty()) {
+        MM_OBJECT_TYPE* o = todo.front();
+        todo.pop_front();
+        if (!o || !seen.insert(o).second) continue;
+        if (o->id != sub->id && shows_o_type(o->id)) return o;
+        for (MM_INHERITANCE* up : o->super_type_list) todo.push_back(up->super_type);
+    }
+    return nullptr;
+}
+
+MM_METHOD* SUB_VIEW_EVH::shown_acquired_origin(const MM_ACQUIRED_METHOD* method) const {
+    std::unordered_set<const MM_METHOD*> seen;
+    for (const MM_ACQUIRED_METHOD* s = method; s && seen.insert(s).second;) {
+        MM_METHOD* v = s->via_method;
+        if (!v) return nullptr;
+        if (v->in_o_type() && shows_o_type(v->in_o_type()->id)) return v;
+        s = mm_as<MM_ACQUIRED_METHOD>(v);
+    }
+    return nullptr;
+}
+
+MM_METHOD* SUB_VIEW_EVH::shown_inherited_origin(const MM_INHERITED_METHOD* method) const {
+    std::unordered_set<const MM_METHOD*> seen;
+    for (const MM_INHERITED_METHOD* s = method; s && seen.insert(s).second;) {
+        MM_METHOD* v = s->via_method;
+        if (!v) return nullptr;
+        if (v->in_o_type() && shows_o_type(v->in_o_type()->id)) return v;
+        s = mm_as<MM_INHERITED_METHOD>(v);
+    }
+    return nullptr;
+}
+
+MM_METHOD* SUB_VIEW_EVH::shown_origin_of_inherited(MM_INHERITED_METHOD* method) {
+    std::unordered_set<const MM_METHOD*> seen;
+    MM_METHOD* v = method ? method->via_method : nullptr;
+    while (v && seen.insert(v).second) {
+        if (v->in_o_type() && shows_o_type(v->in_o_type()->id)) return v;
+        if (auto* s = mm_as<MM_SPECIALISED_METHOD>(v))
+            v = s->inherited_method;
+        else if (auto* i = mm_as<MM_INHERITED_METHOD>(v))
+            v = i->via_method;
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// ---- Making a sub-view ------------------------------------------------------------
+
+void SUB_VIEW_MAKER::create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) {
+    last_view = nullptr;
+    if (!project || !main_evh) return;
+    OET_STEPS::install();
+    auto handler = std::make_unique<SUB_VIEW_EVH>(main_evh->mm_db);
+    SUB_VIEW_EVH* h = handler.get();
+    auto view = std::make_unique<SUB_VIEW_MODEL>(title, std::move(handler));
+    view->set_main_view(false);
+    h->observe(main_evh);
+    if (add_tree_item) add_tree_item(view.get());
+    h->add_o_types(elements);
+    h->add_related_elements(elements);
+    h->add_methods();
+    h->set_sub_view_model(view.get());
+    SUB_VIEW_MODEL* raw = project->store().keep(std::move(view));
+    project->add_sub_view(raw);
+    last_view = raw;
+    if (main_evh->history && !main_evh->history->modified) {
+        main_evh->history->modified = true;
+        if (main_evh->main_w) main_evh->main_w->set_modified(true);
+    }
+}

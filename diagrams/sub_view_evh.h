@@ -1,0 +1,108 @@
+// The named sub-views of a project. A sub-view shows a chosen set of object
+// types and what the model derives from them: the dependencies and
+// inheritances between shown object types, the events in which they take
+// part and their methods. Its handler rebuilds the view's figure models on
+// every notification, keeping the layout of every figure that survives.
+#pragma once
+
+#include "diagrams/draw_evh.h"
+#include "diagrams/oet.h"
+#include "editing/ports.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class MAIN_EVH;
+class MM_DB;
+class SUB_VIEW_MODEL;
+class TORVALE_DATABASE;
+
+class SUB_VIEW_EVH : public DRAW_EVH, public OET_ORIGIN_QUERY {
+public:
+    explicit SUB_VIEW_EVH(MM_DB* mm_db);
+    ~SUB_VIEW_EVH() override;
+
+    MM_DB* mm_db;
+    SUB_VIEW_MODEL* sub_view_model = nullptr;
+
+    void set_sub_view_model(SUB_VIEW_MODEL* view) { sub_view_model = view; }
+    // Registers the handler with the subject for as long as the handler
+    // lives, or until the subject's model database is replaced.
+    void observe(EVENT_DISPATCHER_SUBJECT* subject);
+    bool is_observing() const { return registration_.active(); }
+
+    // Every notification, whatever the element, rebuilds the view.
+    void on_add(MM_ELEMENT* element) override;
+    void on_delete(MM_ELEMENT* element) override;
+    void on_modify(MM_ELEMENT* element) override;
+    // The view belongs to the old model: it stops listening and lets go of
+    // every figure, before the old elements go.
+    void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override;
+
+    // Rebuilds the figure models from the object types shown now; the
+    // figures that survive keep their places, bends, contracted state and
+    // table order.
+    void on_model_event();
+    // Shows these object types too, with what is derived from them.
+    void add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types);
+    // Fresh, empty figure models (the view's make_diagrams).
+    void refresh_views();
+
+    // ---- Building steps ----------------------------------------------------
+    void add_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types);
+    void add_o_type(MM_OBJECT_TYPE* o_type);
+    void add_related_elements(const std::vector<MM_OBJECT_TYPE*>& o_types);
+    void add_dependencies_of(int id);
+    void add_inheritances_of(int id);
+    void add_events_of(MM_OBJECT_TYPE* o_type);
+    void add_methods();
+
+    // ---- Queries -------------------------------------------------------------
+    bool shows_o_type(int id) const;
+    bool shows_event(const MM_EVENT* event) const;
+    // The nearest shown object type above the sub type, along super types
+    // only; null when none is shown.
+    MM_OBJECT_TYPE* first_shown_ancestor(const MM_INHERITANCE* inheritance) const;
+    MM_METHOD* shown_acquired_origin(const MM_ACQUIRED_METHOD* method) const;
+    MM_METHOD* shown_inherited_origin(const MM_INHERITED_METHOD* method) const;
+    MM_METHOD* shown_origin_of_inherited(MM_INHERITED_METHOD* method) override;
+
+private:
+    void add_specialisations(const LINKED_LIST_MM<MM_SPECIALISATION>& specialisations, MM_EVENT* under);
+    void add_aliases(const LINKED_LIST_MM<MM_ALIAS>& aliases);
+    // Takes every figure out of the view's figure models; the EDG keeps the
+    // layout of each, the table's order is returned.
+    OET_ORDER empty_figure_models();
+    // The inheritance the view shows between a sub type and its nearest shown
+    // ancestor; the same object for the same pair, so its figure keeps its
+    // layout across rebuilds. It is not in the model.
+    MM_INHERITANCE* view_inheritance(MM_OBJECT_TYPE* sub_type, MM_OBJECT_TYPE* ancestor);
+
+    SCOPED_OBSERVER registration_;
+    std::unordered_set<int> shown_ids_;
+    std::map<std::pair<MM_OBJECT_TYPE*, MM_OBJECT_TYPE*>, std::unique_ptr<MM_INHERITANCE>> view_inheritances_;
+    bool rebuilding_ = false;
+};
+
+// Makes the sub-views of the project the handler works on; the element tree
+// adds a node for each through the hook.
+class SUB_VIEW_MAKER : public SUB_VIEW_MAKER_PORT {
+public:
+    explicit SUB_VIEW_MAKER(MAIN_EVH* main_evh) : main_evh(main_evh) {}
+    MAIN_EVH* main_evh;
+    // The project whose list of sub-views gets the new ones; set on New and
+    // Open. Without one, no view is made.
+    TORVALE_DATABASE* project = nullptr;
+    std::function<void(SUB_VIEW_MODEL*)> add_tree_item;
+
+    void set_project(TORVALE_DATABASE* p) { project = p; }
+    void create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) override;
+    // The view just made, for the caller that wants to show it.
+    SUB_VIEW_MODEL* last_view = nullptr;
+};

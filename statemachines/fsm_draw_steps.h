@@ -1,0 +1,46 @@
+#pragma once
+
+// The state-machine rows of the draw notifications: the steps that keep a
+// view's state-machine figures in step with the model, registered by kind
+// name, and the maker of a view's state-machine figure model.
+
+#include "diagrams/draw_hooks.h"
+
+class DAA_FSM_ROLE : public DAA_ADD {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAA_STATE : public DAA_ADD {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAA_INITIAL_STATE : public DAA_ADD {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAA_FINAL_STATE : public DAA_ADD {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAA_TRANSITION : public DAA_ADD {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAD_FSM_ROLE : public DAD_DELETE {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+// One step for the three state kinds.
+class DAD_STATE : public DAD_DELETE {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+class DAD_TRANSITION : public DAD_DELETE {
+public:
+    void execute(MM_ELEMENT* element) override;
+};
+
+// Registers the rows "ROLE-FSM", "STATE", "INITIAL-STATE", "FINAL-STATE"
+// and "TRANSITION" and installs the maker of FSM_DB; only the first call
+// does anything. Run it at start-up, before the first view is made.
+void install_fsm_diagram_steps();

@@ -1,0 +1,163 @@
+// Random edits, undos and redos through the engine: after every step the main
+// view's EDG holds the figures and relations of one rebuilt from scratch for
+// the same model, and after every Undo or Redo its layout (places, contract
+// states, bends, label places) is the one recorded at that history position.
+#include "diagrams/sub_view_model.h"
+#include "editing/create_evh.h"
+#include "editing/delete_evh.h"
+#include "editing/update_evh.h"
+#include "tests/diagrams/edg_checks.h"
+#include "tests/support/fake_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+class RANDOM_EDG_EDITOR {
+public:
+    RANDOM_EDG_EDITOR(ENGINE_FIXTURE& engine, unsigned seed) : engine_(engine), rng_(seed) {}
+
+    // What the last step was.
+    enum STEP { EDIT, UNDO, REDO };
+
+    // One edit, or one to three undos or one redo; `after_each` runs after
+    // every single undo or redo.
+    template <class F>
+    STEP step(F after_each) {
+        if (chance(5)) {
+            for (int i = pick(3); i >= 0; --i) {
+                engine_.evh->history->undo();
+                after_each();
+                if (::testing::Test::HasFatalFailure()) break;
+            }
+            return UNDO;
+        }
+        if (chance(3)) {
+            engine_.evh->history->redo();
+            after_each();
+            return REDO;
+        }
+        edit();
+        return EDIT;
+    }
+
+private:
+    MM_DB& db() { return *engine_.evh->mm_db; }
+    CREATE_EVH& create() { return *engine_.evh->create_evh; }
+    UPDATE_EVH& update() { return *engine_.evh->update_evh; }
+    DELETE_EVH& remove() { return *engine_.evh->delete_evh; }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(int percent) { return pick(100) < percent; }
+    QString name() { return chance(4) ? QStringLiteral("9bad") : QStringLiteral("N%1").arg(pick(20)); }
+    template <class L>
+    auto any(const L& list) -> decltype(list.first()) {
+        return list.is_empty() ? nullptr : list.i_th(pick(list.count()) + 1);
+    }
+    MM_ELEMENT* any_element() {
+        switch (pick(7)) {
+            case 0:
+            case 1: return any(db().o_type_list);
+            case 2: return any(db().dependency_list);
+            case 3: return any(db().inheritance_list);
+            case 4: return any(db().comment_list);
+            case 5: return any(db().event_list);
+            default: return any(db().method_list);
+        }
+    }
+
+    void edit() {
+        MM_OBJECT_TYPE* o = any(db().o_type_list);
+        MM_OBJECT_TYPE* p = any(db().o_type_list);
+        switch (pick(12)) {
+            case 0:
+            case 1:
+            case 2: {
+                const QString n = name();
+                create().create_o_type(0, n, "cr_" + n, "end_" + n);
+                break;
+            }
+            case 3:
+            case 4:
+                if (o && p) create().create_dependency(0, o, p, 1 + pick(4), chance(50) ? QString("") : name());
+                break;
+            case 5:
+                if (o && p) create().create_inheritance(0, o, p, QStringLiteral("isa"));
+                break;
+            case 6: create().create_comment(0, chance(50) ? name() : QString(70, 'w')); break;
+            case 7: {
+                MM_EVENT* e = any(db().event_list);
+                if (e && o && !mm_as<MM_ALIAS>(e) && !mm_as<MM_SPECIALISATION>(e)) create().create_owned_method(0, 'M', e, o);
+                break;
+            }
+            case 8:
+                if (MM_ELEMENT* e = any_element()) update().rename_element(e, name());
+                break;
+            case 9:
+                if (MM_DEPENDENCY* d = any(db().dependency_list)) update().modify_dependency_type(d, 1 + pick(4));
+                break;
+            default:
+                if (MM_ELEMENT* e = any_element()) remove().delete_element(e, true, true);
+                break;
+        }
+    }
+
+    ENGINE_FIXTURE& engine_;
+    std::mt19937 rng_;
+};
+
+}  // namespace
+
+TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " (replay it with this seed)");
+        ENGINE_FIXTURE engine;
+        engine.window.options->set_option_group_undo_redo(seed % 3 != 0);
+        engine.window.options->set_option_auto_propagation(seed % 2 == 0);
+        auto main_view = SUB_VIEW_MODEL::make_main_view();
+        main_view->observe(engine.evh.get());
+        SUB_VIEW_MODEL second(QStringLiteral("Second"));
+        second.observe(engine.evh.get());
+        COMMAND_HISTORY& history = *engine.evh->history;
+        RANDOM_EDG_EDITOR editor(engine, seed);
+
+        // The layout at each history position, after the passes of the idle
+        // redraws.
+        std::map<int, QString> recorded;
+        auto settle = [&] {
+            engine.window.go_idle();
+            for (int pass = 0; pass < 2; ++pass) {
+                main_view->edg_db->layout();
+                second.edg_db->layout();
+            }
+        };
+        settle();
+        recorded[0] = edg_checks::kept_layout(*main_view->edg_db);
+        int undos = 0;
+        for (int i = 0; i < 200; ++i) {
+            auto check_position = [&] {
+                settle();
+                auto at = recorded.find(history.position());
+                if (at == recorded.end()) return;
+                ++undos;
+                const QString now = edg_checks::kept_layout(*main_view->edg_db);
+                ASSERT_EQ(now, at->second) << "step " << i << " at position " << history.position() << "\n"
+                                           << edg_checks::line_difference(at->second, now);
+            };
+            const auto kind = editor.step(check_position);
+            if (::testing::Test::HasFatalFailure()) return;
+            settle();
+            const std::string faults = edg_checks::differences_from_rebuilt(*main_view->edg_db, *engine.evh->mm_db);
+            ASSERT_EQ(faults, "") << "step " << i;
+            ASSERT_EQ(edg_checks::relations(*second.edg_db), edg_checks::relations(*main_view->edg_db)) << "step " << i;
+            if (kind == RANDOM_EDG_EDITOR::EDIT) {
+                recorded.erase(recorded.upper_bound(history.position()), recorded.end());
+                recorded[history.position()] = edg_checks::kept_layout(*main_view->edg_db);
+            }
+        }
+        EXPECT_GT(undos, 10);
+        EXPECT_GT(main_view->edg_db->o_type_list.count(), 0);
+    }
+}

@@ -1,0 +1,98 @@
+#include "tests/support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int items = 8000;
+constexpr int kills = 24;
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts the helper writing the variant to the path; returns once it has
+// begun the write.
+bool start_writing(QProcess& helper, const QString& path, const char* variant)
+{
+    helper.start(QStringLiteral(TORVALE_XML_WRITE_HELPER),
+                 {path, QString::fromLatin1(variant), QString::number(items)});
+    while (helper.waitForReadyRead(10000)) {
+        if (helper.readAllStandardOutput().contains("writing"))
+            return true;
+    }
+    return false;
+}
+
+// Runs the helper to its end; the time its write took, in microseconds, or
+// -1 when it failed.
+qint64 write_with_helper(const QString& path, const char* variant)
+{
+    QProcess helper;
+    if (!start_writing(helper, path, variant))
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray output;
+    while (!output.contains("written") && helper.waitForReadyRead(60000))
+        output += helper.readAllStandardOutput();
+    const qint64 elapsed = clock.nsecsElapsed() / 1000;
+    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        return -1;
+    return elapsed;
+}
+
+TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("model.kvx"));
+    const QString reference = folder.filePath(QStringLiteral("reference.kvx"));
+
+    const qint64 write_us = write_with_helper(reference, "new");
+    ASSERT_GT(write_us, 0);
+    const QByteArray new_bytes = read_bytes(reference);
+    ASSERT_GT(write_with_helper(target, "old"), 0);
+    const QByteArray old_bytes = read_bytes(target);
+    ASSERT_GT(new_bytes.size(), 400000);
+    ASSERT_NE(old_bytes, new_bytes);
+
+    int old_count = 0;
+    int new_count = 0;
+    for (int i = 0; i < kills; ++i) {
+        QProcess helper;
+        ASSERT_TRUE(start_writing(helper, target, "new"));
+        // Anywhere in the write, and a little after it.
+        QThread::usleep(QRandomGenerator::global()->bounded(static_cast<quint64>(write_us * 6 / 5) + 1));
+        helper.kill();
+        helper.waitForFinished();
+
+        const QByteArray now = read_bytes(target);
+        if (now == old_bytes) {
+            ++old_count;
+        } else if (now == new_bytes) {
+            ++new_count;
+            // Put the old document back for the next kill.
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old_bytes);
+        } else {
+            FAIL() << "kill " << i << " left " << now.size() << " bytes, neither document";
+        }
+    }
+    EXPECT_EQ(old_count + new_count, kills);
+    std::printf("%d kills: %d left the old document, %d the new one\n", kills, old_count, new_count);
+}
+
+} // namespace
