@@ -244,7 +244,8 @@ void OET::detach_nested_row(OET_EVENT* row) {
 
 void OET::add_specialisation(MM_SPECIALISATION* specialisation, MM_EVENT* under) {
     if (!specialisation) return;
-    OET_EVENT* parent = event_of(under ? under : specialisation->event);
+    MM_EVENT* parent_event = under ? under : specialisation->event;
+    OET_EVENT* parent = parent_event ? event_of(parent_event) : nullptr;
     if (!parent) return;
     ROW_PLACE place;
     if (auto it = row_places_.find(specialisation); it != row_places_.end()) {

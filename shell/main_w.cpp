@@ -225,6 +225,7 @@ void MAIN_W::run_at_idle(std::function<void()> action) {
 // Model notifications
 
 void MAIN_W::on_model_event(MM_ELEMENT* element) {
+    if (reading_) return;
     if (element && element->type_name() == QStringLiteral("ERROR")) show_error(static_cast<MM_ERROR*>(element));
 }
 

@@ -195,4 +195,7 @@ private:
     SUB_VIEW_PORT* views_ = nullptr;
     int busy_depth_ = 0;
     bool quitting_ = false;
+    // While a file is read, refused creations are the reader's to report
+    // (once), not one dialog each.
+    bool reading_ = false;
 };

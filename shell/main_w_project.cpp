@@ -150,8 +150,10 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     const int was_saved_at = history->saved_position;
     main_evh->set_busy();
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
+    reading_ = true;
     const FILE_RESULT result =
         services.project_files->read(file, project->database(), main_evh.get(), status_bar);
+    reading_ = false;
     if (!result.ok) {
         install_project(std::move(previous));
         // The history of the project that stays is as it was.

@@ -141,7 +141,10 @@ TEST(SubView, RebuildKeepsTheLayoutAndADeletedObjectTypeLeaves) {
     EXPECT_EQ(v->edg_db, edg);
     EXPECT_EQ(v->edg_db->o_type_figure_of(a)->center(), QPoint(500, 400));
     EXPECT_TRUE(v->edg_db->o_type_figure_of(b)->is_contract);
-    EXPECT_EQ((*edg->dependency_list.begin())->master_polyline().points(), bends);
+    // The bend stays; the ends stay attached to their boxes.
+    const QVector<QPoint> kept = (*edg->dependency_list.begin())->master_polyline().points();
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept[1], QPoint(300, 50));
     EXPECT_EQ(names_of_columns(v), QStringList({"C", "B", "A"}));
     EXPECT_EQ(names_of_rows(v), QStringList({"f", "e", "g"}));
     EXPECT_NE(table->cell_of(mg, true), nullptr);

@@ -66,6 +66,10 @@ TEST(ProjectCommands, OpenReadsIntoAFreshProjectAndCannotBeUndone) {
     EXPECT_EQ(views->shown.back(), f.window->project->database());
     EXPECT_EQ(views->reads, 1);
     EXPECT_FALSE(f.window->is_locked());
+    // A refusal while reading is the reader's to report, not one dialog each.
+    f.write_project("twice.kvx", {"pay", "pay"});
+    f.window->open_project(f.path("twice.kvx"));
+    EXPECT_TRUE(f.messages.shown.empty());
 }
 
 TEST(ProjectCommands, FailedOpenLeavesThePreviousProjectOpenAndBound) {

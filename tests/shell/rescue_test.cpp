@@ -37,7 +37,10 @@ struct RESCUE_FIXTURE : SHELL_FIXTURE {
     void fail_in_event_handler() {
         FAILING_WIDGET widget;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        APPLICATION::deliver_guarded([&] { return qApp->notify(&widget, &press); }, &widget, &press);
+        // Straight to the handler: the toolkit's own dispatch code is not
+        // built to be unwound through, and the process ends after a rescue.
+        QObject& receiver = widget;
+        APPLICATION::deliver_guarded([&] { return receiver.event(&press); }, &widget, &press);
     }
     int trace_reports() const {
         QFile trace(FAILURE_RESCUE::trace_file_name());

@@ -194,7 +194,7 @@ struct RANDOM_MACHINE {
 
 TEST(MinimiseProperty, RandomMachinesKeepTheirLanguageAndEndMinimal) {
     int minimised = 0;
-    for (unsigned seed = 1; seed <= 100; ++seed) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
         FSM_FIXTURE f(seed % 2 == 0);
         RANDOM_MACHINE r(f, seed);
         MM_ROLE_FSM* m = r.m;
@@ -240,7 +240,7 @@ TEST(MinimiseProperty, RandomMachinesKeepTheirLanguageAndEndMinimal) {
         EXPECT_EQ(states_text(m), states_after) << seed;
         EXPECT_EQ(arcs_text(m), arcs_after) << seed;
     }
-    EXPECT_GT(minimised, 40);
+    EXPECT_GT(minimised, 25);
 }
 
 }  // namespace

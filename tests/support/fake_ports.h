@@ -95,7 +95,11 @@ public:
     void show_error(QObject*, const QString& title, const QString& text) override {
         errors.push_back(title + QLatin1Char('|') + text);
     }
-    void open_dialog(ELEMENT_DIALOG kind, QObject*, MM_ELEMENT*, MM_ELEMENT*) override { opened.push_back(kind); }
+    std::vector<std::pair<MM_ELEMENT*, MM_ELEMENT*>> opened_with;  // the elements of each opened dialog
+    void open_dialog(ELEMENT_DIALOG kind, QObject*, MM_ELEMENT* first, MM_ELEMENT* second) override {
+        opened.push_back(kind);
+        opened_with.emplace_back(first, second);
+    }
     bool check_code_gen_name(const QString& name) override { return code_gen_rule(name); }
     // Answers questions; nothing is confirmed unless a test says so.
     std::function<QString(const QString&)> question_rule = [](const QString&) { return QStringLiteral("No"); };
