@@ -52,7 +52,12 @@ struct PROGRAM {
         fsm_owner->show();
     }
     ~PROGRAM() {
+        // Each area goes before its scroll area, which it watches.
+        fsm_owner->hide();
+        delete fsm_area;
         fsm_owner.reset();
+        edg->form->hide();
+        delete edg->da();
         edg.reset();
         view.reset();
         shell.reset();
