@@ -506,11 +506,13 @@ MM_METHOD* KVX_HASH::method_object(int id)
         fail();
     }
     e.set_object(m);
-    if (const XML_ELEMENT* c = child(x, u"precondition"))
+    // A text is set only when it changes anything: an acquired method's
+    // setters reach all its parallel methods.
+    if (const XML_ELEMENT* c = child(x, u"precondition"); c && text_or_empty(c) != m->precondition)
         m->set_precondition(text_or_empty(c));
-    if (const XML_ELEMENT* c = child(x, u"postcondition"))
+    if (const XML_ELEMENT* c = child(x, u"postcondition"); c && text_or_empty(c) != m->postcondition)
         m->set_postcondition(text_or_empty(c));
-    if (const XML_ELEMENT* c = child(x, u"implementation"))
+    if (const XML_ELEMENT* c = child(x, u"implementation"); c && text_or_empty(c) != m->implementation)
         m->set_implementation(text_or_empty(c));
     make_attributes(m, child(x, u"has_attributes"));
     return m;
