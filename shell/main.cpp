@@ -5,6 +5,7 @@
 #include "reports/project_file_dialogs.h"
 #include "reports/update_d.h"
 #include "shell/application.h"
+#include "shell/kvx_project_files.h"
 #include "shell/main_w.h"
 #include "shell/shell_reporter.h"
 #include "shell/windows.h"
@@ -42,11 +43,13 @@ int main(int argc, char** argv) {
     TORVALE_DIALOGS dialogs;
     REPORT_FILE_DIALOGS file_dialogs;
     CONFIG_SETTINGS_FILE settings_file;
+    KVX_PROJECT_FILES project_files;
     SHELL_SERVICES services;
     services.dialogs = &dialogs;
     services.messages = &dialogs;
     services.file_dialogs = &file_dialogs;
     services.settings_file = &settings_file;
+    services.project_files = &project_files;
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
     services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
     WINDOWS::install(services);
