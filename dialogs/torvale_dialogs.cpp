@@ -1,7 +1,10 @@
 #include "dialogs/torvale_dialogs.h"
 
 #include "dialogs/any_w.h"
+#include "dialogs/element_dialogs.h"
 #include "dialogs/message_dialogs.h"
+#include "shell/main_w.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,18 +26,26 @@ void show_modal(QMessageBox& box) {
 
 }  // namespace
 
-std::optional<QString> TORVALE_DIALOGS::ask_string(QObject*, const QString&, const QString&) {
-    return std::nullopt;
+MAIN_EVH* TORVALE_DIALOGS::main_evh() const {
+    if (handler) return handler;
+    MAIN_W* w = WINDOWS::existing_main_window();
+    return w ? w->main_evh.get() : nullptr;
+}
+
+std::optional<QString> TORVALE_DIALOGS::ask_string(QObject* window, const QString& title, const QString& text) {
+    return ELEMENT_DIALOGS::ask_string(parent_of(window), title, text);
 }
 
 void TORVALE_DIALOGS::show_error(QObject* window, const QString& title, const QString& text) {
     show_error(parent_of(window), title, text);
 }
 
-void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG, QObject*, MM_ELEMENT*, MM_ELEMENT*) {}
+void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) {
+    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh());
+}
 
-bool TORVALE_DIALOGS::check_code_gen_name(const QString&) {
-    return true;
+bool TORVALE_DIALOGS::check_code_gen_name(const QString& name) {
+    return ELEMENT_DIALOGS::check_name(main_evh(), name);
 }
 
 QString TORVALE_DIALOGS::ask_question(QObject* window, const QString& text) {
@@ -50,10 +61,13 @@ QString TORVALE_DIALOGS::ask_question(QObject* window, const QString& text) {
     return box.clickedButton() ? box.clickedButton()->text() : QString();
 }
 
-void TORVALE_DIALOGS::open_element_window(ELEMENT_WINDOW_KIND, QObject*, MM_ELEMENT*, MAIN_EVH*) {}
+void TORVALE_DIALOGS::open_element_window(ELEMENT_WINDOW_KIND kind, QObject* window, MM_ELEMENT* element,
+                                          MAIN_EVH* handler_) {
+    ELEMENT_DIALOGS::open_window(kind, parent_of(window), element, handler_ ? handler_ : main_evh());
+}
 
-bool TORVALE_DIALOGS::confirm_deletion(QObject*, const std::vector<MM_ELEMENT*>&) {
-    return false;
+bool TORVALE_DIALOGS::confirm_deletion(QObject* window, const std::vector<MM_ELEMENT*>& elements) {
+    return ELEMENT_DIALOGS::confirm_deletion(parent_of(window), elements, main_evh());
 }
 
 void TORVALE_DIALOGS::show_error(QWidget* parent, const QString& title, const QString& text) {

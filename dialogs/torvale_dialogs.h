@@ -1,6 +1,6 @@
-// The dialogs the editing engine and the main window open. The element
-// dialogs and naming dialogs are not part of the program yet: until they
-// are, asking for them opens nothing and answers as a cancelled dialog does.
+// The dialogs the editing engine and the main window open. The property
+// windows of elements are not part of the program yet: asking for one opens
+// nothing.
 #pragma once
 
 #include "editing/ports.h"
@@ -8,6 +8,11 @@
 
 class TORVALE_DIALOGS : public DIALOG_PORT, public SHELL_MESSAGES {
 public:
+    // The handler the element dialogs work through; the main window's when
+    // not set.
+    MAIN_EVH* handler = nullptr;
+    MAIN_EVH* main_evh() const;
+
     // DIALOG_PORT
     std::optional<QString> ask_string(QObject* window, const QString& title, const QString& text) override;
     void show_error(QObject* window, const QString& title, const QString& text) override;

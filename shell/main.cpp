@@ -3,6 +3,7 @@
 #include "dialogs/options_d.h"
 #include "dialogs/torvale_dialogs.h"
 #include "reports/project_file_dialogs.h"
+#include "reports/torvale_reports.h"
 #include "reports/update_d.h"
 #include "shell/application.h"
 #include "shell/kvx_project_files.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     application.setDesktopFileName(QStringLiteral("torvale"));
 
     TORVALE_DIALOGS dialogs;
+    TORVALE_REPORTS reports;
+    DIALOG_REPORTS::install(&reports);
     REPORT_FILE_DIALOGS file_dialogs;
     CONFIG_SETTINGS_FILE settings_file;
     KVX_PROJECT_FILES project_files;

@@ -104,15 +104,19 @@ TEST(MessageDialogs, TitleIconTextAndButton) {
     }
 }
 
-TEST(MessageDialogs, EnginePortAnswersWithCaptionsAndOpensNothingElse) {
+TEST(MessageDialogs, EnginePortAnswersWithCaptionsAndCancelledDialogsAnswerNothing) {
     TORVALE_DIALOGS dialogs;
     answer_next_modal<QMessageBox>([](QMessageBox* box) {
         for (QAbstractButton* b : box->buttons())
             if (b->text() == "Yes") b->click();
     });
     EXPECT_EQ(dialogs.ask_question(nullptr, "Are you sure you want to delete this transition?"), "Yes");
+    // A cancelled input and a declined deletion answer nothing.
+    answer_next_modal<QDialog>([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(dialogs.ask_string(nullptr, "Name", "x").has_value());
+    answer_next_modal<QDialog>([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(dialogs.confirm_deletion(nullptr, {}));
+    // Without installed reports every name passes.
     EXPECT_TRUE(dialogs.check_code_gen_name("anything"));
 }
 
