@@ -38,7 +38,9 @@ DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_
 
 DRAW_AREA::~DRAW_AREA()
 {
-    if (scrolled_w) scrolled_w->viewport()->removeEventFilter(this);
+    // The viewport is the area's parent; while the scroll area is being
+    // destroyed it must not be asked for it.
+    if (scrolled_w && parentWidget()) parentWidget()->removeEventFilter(this);
 }
 
 void DRAW_AREA::make()
@@ -375,7 +377,7 @@ void DRAW_AREA::keyPressEvent(QKeyEvent* event)
 
 bool DRAW_AREA::eventFilter(QObject* watched, QEvent* event)
 {
-    if (scrolled_w && watched == scrolled_w->viewport() && event->type() == QEvent::Resize) {
+    if (scrolled_w && watched == parentWidget() && event->type() == QEvent::Resize) {
         const QSize s = static_cast<QResizeEvent*>(event)->size();
         on_resize(s.width(), s.height());
     }
