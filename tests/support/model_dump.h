@@ -101,6 +101,10 @@ public:
     }
 
     MM_DB* db = nullptr;
+    QString line_of(const MM_ELEMENT* e) const {
+        auto it = lines_.find(e);
+        return it == lines_.end() ? QString() : it->second;
+    }
     // Every element reached, and every element list met on the way.
     std::vector<const MM_ELEMENT*> elements;
     std::set<const MM_LIST*> lists;
@@ -319,7 +323,7 @@ inline QStringList model_integrity_problems(const MM_DB& db) {
             if (list->position_of_element(e) == 0) {
                 QString line = who(e) + QStringLiteral(" is missing from ") + QString::fromLatin1(r.name);
                 if (auto it = d.referred.find(e); it != d.referred.end() && it->second)
-                    line += QStringLiteral(" (referred to by ") + who(it->second) + QLatin1Char(')');
+                    line += QStringLiteral(" (referred to by ") + d.line_of(it->second) + QLatin1Char(')');
                 problems << line;
             }
         }
