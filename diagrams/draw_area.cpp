@@ -36,10 +36,8 @@ DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-DRAW_AREA::~DRAW_AREA()
-{
-    if (scrolled_w) scrolled_w->viewport()->removeEventFilter(this);
-}
+// The area goes with its scroll area; the toolkit drops its event filter.
+DRAW_AREA::~DRAW_AREA() = default;
 
 void DRAW_AREA::make()
 {
@@ -54,7 +52,8 @@ void DRAW_AREA::make()
     set_tool(pen_tool_code);
     scrolled_w->setWidget(this);
     scrolled_w->setWidgetResizable(false);
-    scrolled_w->viewport()->installEventFilter(this);
+    viewport_ = scrolled_w->viewport();
+    viewport_->installEventFilter(this);
     pointer_button_down = false;
 }
 
@@ -375,7 +374,7 @@ void DRAW_AREA::keyPressEvent(QKeyEvent* event)
 
 bool DRAW_AREA::eventFilter(QObject* watched, QEvent* event)
 {
-    if (scrolled_w && watched == scrolled_w->viewport() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == viewport_) {
         const QSize s = static_cast<QResizeEvent*>(event)->size();
         on_resize(s.width(), s.height());
     }

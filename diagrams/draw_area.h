@@ -171,6 +171,8 @@ private:
     int dispatch_depth_ = 0;
     bool events_blocked_ = false;
     QPoint pointer_pixel_{0, 0};
+    // The scroll area's viewport, whose resizes set the least size.
+    QObject* viewport_ = nullptr;
     QPixmap pixmap_;
 };
 

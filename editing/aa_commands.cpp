@@ -5,19 +5,9 @@
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 
+#include "model/mm_relations.h"
+
 #include <algorithm>
-
-namespace {
-
-// Runs the delete command D on the element, as a command of no history.
-template <class D, class E>
-void run_delete(MAIN_EVH* main_evh, E* element) {
-    D* remove = COMMAND::make<D>(main_evh, element, false);
-    remove->restoring = true;
-    remove->execute();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // AA_ADD
@@ -26,6 +16,7 @@ void AA_ADD::do_execute() {
     start_record();
     if (mm_element) add_to_model();
     start_record();
+    restore_positions_.clear();
     if (!error->no_error())
         main_evh->notify_add(error);
     else if (mm_element)
@@ -42,6 +33,36 @@ QString AA_ADD::description() const {
     return QStringLiteral("Add ") + mm_element->type_name() + QLatin1Char(' ') + mm_element->name();
 }
 
+void AA_ADD::enter_lists(MM_ELEMENT* e) {
+    const std::vector<MM_RELATION>& relations = mm_relations_of(e);
+    const std::size_t n = relations.size();
+    const bool from_deletion = restoring && restore_positions_.size() == n;
+    const std::vector<int>* wanted = from_deletion ? &restore_positions_ : placed_ ? &first_positions_ : nullptr;
+    std::vector<int> taken(n, 0);
+    auto enter = [&](std::size_t i) {
+        // A list the deletion did not find the element in stays without it.
+        if (from_deletion && restore_positions_[i] == 0) return;
+        MM_LIST* list = relations[i].list_of(e, mm_db);
+        if (!list || list->position_of_element(e) > 0) return;
+        const int end = list->element_count() + 1;
+        const int at = wanted && (*wanted)[i] > 0 ? std::min((*wanted)[i], end) : end;
+        list->insert_element_at(at, e);
+        taken[i] = at;
+        remember([list, e] { list->remove_element(e); });
+    };
+    // A deletion left the lists in table order, so they take the element
+    // back last first; a first run or a redo enters them in table order.
+    if (from_deletion) {
+        for (std::size_t i = n; i-- > 0;) enter(i);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) enter(i);
+    }
+    if (!placed_ && !restoring && wanted == nullptr) {
+        first_positions_ = taken;
+        placed_ = true;
+    }
+}
+
 void AA_ADD::take_back() {
     while (!taken_back_by_.empty()) {
         auto step = std::move(taken_back_by_.back());
@@ -56,21 +77,21 @@ void AA_ADD::take_back() {
 void AA_STATE::add_to_model() {
     MM_STATE* e = state();
     if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
-    if (e->role_fsm) append(e->role_fsm->state_list, e);
+    enter_lists(e);
 }
 
 void AA_STATE::undo_by_delete() {
-    run_delete<AD_STATE>(main_evh, state());
+    run_reverse<AD_STATE>(state());
 }
 
 void AA_FINAL_STATE::add_to_model() {
     MM_FINAL_STATE* e = state();
     if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
-    if (e->role_fsm) append(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
+    enter_lists(e);
 }
 
 void AA_FINAL_STATE::undo_by_delete() {
-    run_delete<AD_FINAL_STATE>(main_evh, state());
+    run_reverse<AD_FINAL_STATE>(state());
 }
 
 void AA_INITIAL_STATE::add_to_model() {
@@ -78,11 +99,11 @@ void AA_INITIAL_STATE::add_to_model() {
     if (!e) return;
     AT_INITIAL_STATE(mm_db, rule_error(), e).check_first_state();
     if (!error->no_error()) return;
-    if (e->role_fsm) append(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
+    enter_lists(e);
 }
 
 void AA_INITIAL_STATE::undo_by_delete() {
-    run_delete<AD_INITIAL_STATE>(main_evh, state());
+    run_reverse<AD_INITIAL_STATE>(state());
 }
 
 void AA_ROLE_FSM::add_to_model() {
@@ -90,12 +111,11 @@ void AA_ROLE_FSM::add_to_model() {
     if (!e) return;
     AT_ROLE_FSM(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
-    if (e->o_type) append(e->o_type->fsm_list, e);
-    append(mm_db->role_fsm_list, e);
+    enter_lists(e);
 }
 
 void AA_ROLE_FSM::undo_by_delete() {
-    run_delete<AD_ROLE_FSM>(main_evh, role_fsm());
+    run_reverse<AD_ROLE_FSM>(role_fsm());
 }
 
 void AA_TRANSITION::add_to_model() {
@@ -103,14 +123,11 @@ void AA_TRANSITION::add_to_model() {
     if (!e) return;
     AT_TRANSITION(mm_db, rule_error(), e).check_states();
     if (!error->no_error()) return;
-    if (e->from_state) append(e->from_state->transition_list, e);
-    // A transition from a state to itself is in that state's list once.
-    if (e->to_state && e->to_state != e->from_state) append(e->to_state->transition_list, e);
-    if (e->method) append(e->method->transition_list, e);
+    enter_lists(e);
 }
 
 void AA_TRANSITION::undo_by_delete() {
-    run_delete<AD_TRANSITION>(main_evh, transition());
+    run_reverse<AD_TRANSITION>(transition());
 }
 
 // ---------------------------------------------------------------------------
@@ -120,13 +137,11 @@ void AA_DEPENDENCY::add_to_model() {
     MM_DEPENDENCY* e = dependency();
     if (!e) return;
     if (!answer(AT_DEPENDENCY(mm_db, rule_error(), e).add_allowed())) return;
-    append(mm_db->dependency_list, e);
-    if (e->master) append(e->master->dependent_list, e);
-    if (e->dependent) append(e->dependent->master_list, e);
+    enter_lists(e);
 }
 
 void AA_DEPENDENCY::undo_by_delete() {
-    run_delete<AD_DEPENDENCY>(main_evh, dependency());
+    run_reverse<AD_DEPENDENCY>(dependency());
 }
 
 void AA_INHERITANCE::add_to_model() {
@@ -136,13 +151,11 @@ void AA_INHERITANCE::add_to_model() {
     test.check_single_inheritance();
     test.check_loops();
     if (!error->no_error()) return;
-    append(mm_db->inheritance_list, e);
-    if (e->super_type) append(e->super_type->sub_type_list, e);
-    if (e->sub_type) append(e->sub_type->super_type_list, e);
+    enter_lists(e);
 }
 
 void AA_INHERITANCE::undo_by_delete() {
-    run_delete<AD_INHERITANCE>(main_evh, inheritance());
+    run_reverse<AD_INHERITANCE>(inheritance());
 }
 
 void AA_ATTRIBUTE::add_to_model() {
@@ -150,27 +163,18 @@ void AA_ATTRIBUTE::add_to_model() {
     if (!e) return;
     AT_ATTRIBUTE(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
-    append(mm_db->attribute_list, e);
-    if (e->datatype) append(e->datatype->is_type_of, e);
-    // The owner files the attribute in its own list (an alias in its
-    // event's), so the test looks at the list the owner reports.
-    if (MM_ELEMENT_WITH_ATTRIBUTES* owner = e->owner(); owner && !owner->attribute_list().has(e)) {
-        owner->add_attribute(e);
-        remember([owner, e] { owner->remove_attribute(e); });
-    }
+    enter_lists(e);
 }
 
 void AA_ATTRIBUTE::undo_by_delete() {
-    run_delete<AD_ATTRIBUTE>(main_evh, attribute());
+    run_reverse<AD_ATTRIBUTE>(attribute());
 }
 
 void AA_CONSTRAINT::add_to_model() {
     MM_CONSTRAINT* e = constraint();
     if (!e) return;
     AT_CONSTRAINT test(mm_db, rule_error(), e);
-    append(mm_db->constraint_list, e);
-    if (auto* constrained = mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element))
-        append(constrained->has_constraints, e);
+    enter_lists(e);
     if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
         for (MM_ACQUIRED_METHOD* m : mpc->method_list)
             if (m) assign(m->constraint, mpc);
@@ -178,7 +182,7 @@ void AA_CONSTRAINT::add_to_model() {
 }
 
 void AA_CONSTRAINT::undo_by_delete() {
-    run_delete<AD_CONSTRAINT>(main_evh, constraint());
+    run_reverse<AD_CONSTRAINT>(constraint());
 }
 
 void AA_COMMENT::add_to_model() {
@@ -186,11 +190,11 @@ void AA_COMMENT::add_to_model() {
     if (!e) return;
     AT_COMMENT(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
-    append(mm_db->comment_list, e);
+    enter_lists(e);
 }
 
 void AA_COMMENT::undo_by_delete() {
-    run_delete<AD_COMMENT>(main_evh, comment());
+    run_reverse<AD_COMMENT>(comment());
 }
 
 // ---------------------------------------------------------------------------
@@ -199,11 +203,11 @@ void AA_COMMENT::undo_by_delete() {
 void AA_DATATYPE::add_to_model() {
     MM_DATATYPE* e = datatype();
     if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).add_allowed())) return;
-    append(mm_db->datatype_list, e);
+    enter_lists(e);
 }
 
 void AA_DATATYPE::undo_by_delete() {
-    run_delete<AD_DATATYPE>(main_evh, datatype());
+    run_reverse<AD_DATATYPE>(datatype());
 }
 
 void AA_O_TYPE::add_to_model() {
@@ -211,12 +215,11 @@ void AA_O_TYPE::add_to_model() {
     if (!e) return;
     AT_O_TYPE(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
-    append(mm_db->o_type_list, e);
-    append(mm_db->datatype_list, static_cast<MM_DATATYPE*>(e));
+    enter_lists(e);
 }
 
 void AA_O_TYPE::undo_by_delete() {
-    run_delete<AD_O_TYPE>(main_evh, o_type());
+    run_reverse<AD_O_TYPE>(o_type());
 }
 
 // ---------------------------------------------------------------------------
@@ -225,22 +228,21 @@ void AA_O_TYPE::undo_by_delete() {
 void AA_EVENT::add_to_model() {
     MM_EVENT* e = event();
     if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).add_allowed())) return;
-    append(mm_db->event_list, e);
+    enter_lists(e);
 }
 
 void AA_EVENT::undo_by_delete() {
-    run_delete<AD_EVENT>(main_evh, event());
+    run_reverse<AD_EVENT>(event());
 }
 
 void AA_SPECIALISATION::add_to_model() {
     MM_SPECIALISATION* e = specialisation();
     if (!e || !answer(AT_SPECIALISATION(mm_db, rule_error(), e).add_allowed())) return;
-    append(mm_db->event_list, static_cast<MM_EVENT*>(e));
-    if (e->event) append(e->event->specialisations, e);
+    enter_lists(e);
 }
 
 void AA_SPECIALISATION::undo_by_delete() {
-    run_delete<AD_SPECIALISATION>(main_evh, specialisation());
+    run_reverse<AD_SPECIALISATION>(specialisation());
 }
 
 void AA_ALIAS::add_to_model() {
@@ -248,37 +250,34 @@ void AA_ALIAS::add_to_model() {
     if (!e) return;
     AT_ALIAS(mm_db, rule_error(), e).check_name(e->name());
     if (!error->no_error()) return;
-    append(mm_db->event_list, static_cast<MM_EVENT*>(e));
-    if (e->event) append(e->event->aliases, e);
+    enter_lists(e);
 }
 
 void AA_ALIAS::undo_by_delete() {
-    run_delete<AD_ALIAS>(main_evh, alias());
+    run_reverse<AD_ALIAS>(alias());
 }
 
 // ---------------------------------------------------------------------------
 // Methods
 
 void AA_METHOD::register_method(MM_METHOD* e) {
-    const bool entered = append(mm_db->method_list, e);
-    if (MM_OBJECT_TYPE* o = e->in_o_type()) append(o->method_list, e);
-    if (MM_EVENT* ev = e->for_event()) append(ev->methods, e);
+    const bool entered = !mm_db->method_list.has(e);
+    enter_lists(e);
     // A method that was in the model already has had its default transition.
     if (!entered) return;
     if (restoring || ran_before_) {
-        // Undo of a deletion, or a redo: the same transitions come back.
-        const std::vector<MM_TRANSITION*>& back = restoring ? restore_ : default_transitions_;
-        for (MM_TRANSITION* t : back) {
-            if (!t || e->transition_list.has(t)) continue;
-            COMMAND::make<AA_TRANSITION>(main_evh, t, false)->execute();
+        // Undo of a deletion, or a redo: the transitions the deletion (or the
+        // undo of this add) took away come back where they were, last first.
+        std::vector<AD_TRANSITION*> back = restoring ? restore_ : std::vector<AD_TRANSITION*>{};
+        if (!restoring && last_reverse_) back = last_reverse_->transition_deletions();
+        for (auto it = back.rbegin(); it != back.rend(); ++it) {
+            AD_TRANSITION* deletion = *it;
+            if (!deletion || !deletion->transition() || e->transition_list.has(deletion->transition())) continue;
+            deletion->undo();
             if (!error->no_error()) break;
         }
-        if (restoring) default_transitions_ = restore_;
     } else {
-        const std::vector<MM_TRANSITION*> before = e->transition_list.items();
         main_evh->create_evh->add_default_transition(e);
-        for (MM_TRANSITION* t : e->transition_list)
-            if (std::find(before.begin(), before.end(), t) == before.end()) default_transitions_.push_back(t);
     }
     ran_before_ = true;
     if (!error->no_error()) take_back();
@@ -286,7 +285,11 @@ void AA_METHOD::register_method(MM_METHOD* e) {
 
 void AA_METHOD::add_computed(MM_METHOD* e) {
     if (!mm_db->computed_method_list) mm_db->reset_computed_method_list();
-    append(*mm_db->computed_method_list, e);
+    LINKED_LIST_MM_METHOD* computed = mm_db->computed_method_list;
+    if (!computed->has(e)) {
+        computed->extend(e);
+        remember([computed, e] { computed->remove_first(e); });
+    }
     main_evh->announce_add(e);
 }
 
@@ -301,12 +304,11 @@ void AA_OWNED_METHOD::add_to_model() {
     test.check_unique();
     test.check_event_ownership();
     if (!error->no_error()) return;
-    if (MM_EVENT* ev = e->for_event()) append(ev->owned_methods, e);
     register_method(e);
 }
 
 void AA_OWNED_METHOD::undo_by_delete() {
-    run_delete<AD_OWNED_METHOD>(main_evh, owned_method());
+    run_reverse<AD_OWNED_METHOD>(owned_method());
 }
 
 void AA_ACQUIRED_METHOD::add_to_model() {
@@ -319,16 +321,13 @@ void AA_ACQUIRED_METHOD::add_to_model() {
     }
     test.check_unique();
     if (!error->no_error()) return;
-    if (e->via_method) append(e->via_method->acquired_methods, e);
-    if (e->via_dependency) append(e->via_dependency->acquired_methods, e);
     // The deletion took the method out of its constraint's list; it goes
     // back there with the method.
-    if (e->constraint) append(e->constraint->method_list, e);
     register_method(e);
 }
 
 void AA_ACQUIRED_METHOD::undo_by_delete() {
-    run_delete<AD_ACQUIRED_METHOD>(main_evh, acquired_method());
+    run_reverse<AD_ACQUIRED_METHOD>(acquired_method());
 }
 
 void AA_ALIASED_METHOD::add_to_model() {
@@ -339,13 +338,12 @@ void AA_ALIASED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    if (MM_ALIAS* a = e->alias()) append(a->aliased_methods, e);
     if (e->acquired_method) assign(e->acquired_method->aliased_method, e);
     register_method(e);
 }
 
 void AA_ALIASED_METHOD::undo_by_delete() {
-    run_delete<AD_ALIASED_METHOD>(main_evh, aliased_method());
+    run_reverse<AD_ALIASED_METHOD>(aliased_method());
 }
 
 void AA_SPECIALISED_METHOD::add_to_model() {
@@ -364,7 +362,7 @@ void AA_SPECIALISED_METHOD::add_to_model() {
 }
 
 void AA_SPECIALISED_METHOD::undo_by_delete() {
-    run_delete<AD_SPECIALISED_METHOD>(main_evh, specialised_method());
+    run_reverse<AD_SPECIALISED_METHOD>(specialised_method());
 }
 
 void AA_INHERITED_METHOD::add_to_model() {
@@ -375,11 +373,9 @@ void AA_INHERITED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    if (e->via_method) append(e->via_method->inherited_methods, e);
-    if (e->via_inheritance) append(e->via_inheritance->inherited_methods, e);
     register_method(e);
 }
 
 void AA_INHERITED_METHOD::undo_by_delete() {
-    run_delete<AD_INHERITED_METHOD>(main_evh, inherited_method());
+    run_reverse<AD_INHERITED_METHOD>(inherited_method());
 }

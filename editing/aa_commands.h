@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+class AD_DELETE;
+class AD_TRANSITION;
+
 // Base of every add command. The element keeps the references it was made
 // with; the command sets only the back-references of the model.
 class AA_ADD : public ATOMIC_COMMAND {
@@ -28,16 +31,20 @@ public:
     virtual void add_to_model() = 0;
     virtual void undo_by_delete() = 0;
 
-protected:
-    // Appends e at the end of the list unless the list already holds it.
-    // True when it was appended; the append is remembered for take_back.
-    template <class L, class E>
-    bool append(L& list, E* e) {
-        if (!e || list.has(e)) return false;
-        list.extend(e);
-        taken_back_by_.push_back([&list, e] { list.remove_first(e); });
-        return true;
+    // Undo of a deletion: the element goes back to these positions in the
+    // lists of its kind (one per entry of its relation table, 0 for a list
+    // it was not in).
+    void restore_positions(std::vector<int> positions) {
+        restore_positions_ = std::move(positions);
+        restoring = true;
     }
+
+protected:
+    // Puts e into every list of its kind (model/mm_relations.h) that does not
+    // hold it yet: when restoring, at the positions the deletion took it
+    // from; on a redo, where the first run put it; else at the end. Each
+    // entry is remembered for take_back.
+    void enter_lists(MM_ELEMENT* e);
     // Sets a reference, remembering its former value for take_back.
     template <class P, class V>
     void assign(P*& field, V* value) {
@@ -51,9 +58,23 @@ protected:
     void take_back();
     // Starts the record of the changes of one execution.
     void start_record() { taken_back_by_.clear(); }
+    // The reverse: the delete command D on the element, not new.
+    template <class D, class E>
+    void run_reverse(E* element) {
+        D* remove = helper<D>(element);
+        remove->restoring = true;
+        remove->execute();
+        last_reverse_ = remove;
+    }
+    // The reverse that ran last (the undo of this add), or null.
+    AD_DELETE* last_reverse_ = nullptr;
 
 private:
     std::vector<std::function<void()>> taken_back_by_;
+    std::vector<int> restore_positions_;
+    // Where the first successful run put the element.
+    std::vector<int> first_positions_;
+    bool placed_ = false;
 };
 
 class AA_STATE : public AA_ADD {
@@ -195,10 +216,11 @@ public:
     AA_METHOD(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_METHOD* method() const { return mm_as<MM_METHOD>(mm_element); }
 
-    // Takes back a deletion of the method: puts back these transitions (the
-    // ones the deletion took away) instead of making a default transition.
-    void restore_transitions(const std::vector<MM_TRANSITION*>& transitions) {
-        restore_ = transitions;
+    // Takes back a deletion of the method: these transition deletions (the
+    // ones the method's deletion ran) are taken back instead of making a
+    // default transition.
+    void restore_transitions(const std::vector<AD_TRANSITION*>& deletions) {
+        restore_ = deletions;
         restoring = true;
     }
 
@@ -213,11 +235,8 @@ protected:
     void add_computed(MM_METHOD* e);
 
 private:
-    // The default transitions this command gave its method on its first
-    // run; a redo puts the same ones back, so a method never gets a second.
-    std::vector<MM_TRANSITION*> default_transitions_;
     bool ran_before_ = false;
-    std::vector<MM_TRANSITION*> restore_;
+    std::vector<AD_TRANSITION*> restore_;
 };
 
 class AA_OWNED_METHOD : public AA_METHOD {

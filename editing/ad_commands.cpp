@@ -5,25 +5,10 @@
 #include "editing/cc_commands.h"
 #include "editing/main_evh.h"
 
+#include "model/mm_relations.h"
+
 #include <vector>
 
-namespace {
-
-// Runs the add command A on the element, as a command of no history.
-template <class A, class E>
-void run_add(MAIN_EVH* main_evh, E* element) {
-    A* add = COMMAND::make<A>(main_evh, element, false);
-    add->restoring = true;
-    add->execute();
-}
-
-// Takes the first occurrence of e out of the list; nothing when absent.
-template <class L, class E>
-void drop(L& list, E* e) {
-    if (e) list.remove_first(e);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // AD_DELETE
@@ -46,10 +31,19 @@ QString AD_DELETE::description() const {
     return QStringLiteral("Delete ") + mm_element->type_name() + QLatin1Char(' ') + mm_element->name();
 }
 
+void AD_DELETE::leave_lists(MM_ELEMENT* e) {
+    const std::vector<MM_RELATION>& relations = mm_relations_of(e);
+    positions_.assign(relations.size(), 0);
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        MM_LIST* list = relations[i].list_of(e, mm_db);
+        if (!list) continue;
+        positions_[i] = list->position_of_element(e);
+        if (positions_[i] > 0) list->remove_element(e);
+    }
+}
+
 void AD_DELETE::remove_method(MM_METHOD* e) {
-    drop(mm_db->method_list, e);
-    if (MM_OBJECT_TYPE* o = e->in_o_type()) drop(o->method_list, e);
-    if (MM_EVENT* ev = e->for_event()) drop(ev->methods, e);
+    leave_lists(e);
     delete_default_transitions(e);
 }
 
@@ -60,8 +54,9 @@ void AD_DELETE::delete_default_transitions(MM_METHOD* e) {
     for (MM_TRANSITION* t : transitions) {
         const MM_STATE* from = t ? t->from_state : nullptr;
         if (from && from->role_fsm && from->role_fsm->is_default_fsm) {
-            COMMAND::make<AD_TRANSITION>(main_evh, t, false)->execute();
-            deleted_transitions_.push_back(t);
+            AD_TRANSITION* deletion = helper<AD_TRANSITION>(t);
+            deletion->execute();
+            deleted_transitions_.push_back(deletion);
         }
     }
 }
@@ -72,21 +67,21 @@ void AD_DELETE::delete_default_transitions(MM_METHOD* e) {
 void AD_STATE::remove_from_model() {
     MM_STATE* e = state();
     if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
-    if (e->role_fsm) drop(e->role_fsm->state_list, e);
+    leave_lists(e);
 }
 
 void AD_STATE::undo_by_add() {
-    run_add<AA_STATE>(main_evh, state());
+    restore<AA_STATE>(state());
 }
 
 void AD_FINAL_STATE::remove_from_model() {
     MM_FINAL_STATE* e = state();
     if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
-    if (e->role_fsm) drop(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
+    leave_lists(e);
 }
 
 void AD_FINAL_STATE::undo_by_add() {
-    run_add<AA_FINAL_STATE>(main_evh, state());
+    restore<AA_FINAL_STATE>(state());
 }
 
 void AD_INITIAL_STATE::remove_from_model() {
@@ -94,34 +89,31 @@ void AD_INITIAL_STATE::remove_from_model() {
     if (!e) return;
     AT_INITIAL_STATE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    if (e->role_fsm) drop(e->role_fsm->state_list, static_cast<MM_STATE*>(e));
+    leave_lists(e);
 }
 
 void AD_INITIAL_STATE::undo_by_add() {
-    run_add<AA_INITIAL_STATE>(main_evh, state());
+    restore<AA_INITIAL_STATE>(state());
 }
 
 void AD_ROLE_FSM::remove_from_model() {
     MM_ROLE_FSM* e = role_fsm();
     if (!e) return;
-    if (e->o_type) drop(e->o_type->fsm_list, e);
-    drop(mm_db->role_fsm_list, e);
+    leave_lists(e);
 }
 
 void AD_ROLE_FSM::undo_by_add() {
-    run_add<AA_ROLE_FSM>(main_evh, role_fsm());
+    restore<AA_ROLE_FSM>(role_fsm());
 }
 
 void AD_TRANSITION::remove_from_model() {
     MM_TRANSITION* e = transition();
     if (!e) return;
-    if (e->method) drop(e->method->transition_list, e);
-    if (e->to_state) drop(e->to_state->transition_list, e);
-    if (e->from_state) drop(e->from_state->transition_list, e);
+    leave_lists(e);
 }
 
 void AD_TRANSITION::undo_by_add() {
-    run_add<AA_TRANSITION>(main_evh, transition());
+    restore<AA_TRANSITION>(transition());
 }
 
 // ---------------------------------------------------------------------------
@@ -132,13 +124,11 @@ void AD_DEPENDENCY::remove_from_model() {
     if (!e) return;
     AT_DEPENDENCY(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->dependency_list, e);
-    if (e->master) drop(e->master->dependent_list, e);
-    if (e->dependent) drop(e->dependent->master_list, e);
+    leave_lists(e);
 }
 
 void AD_DEPENDENCY::undo_by_add() {
-    run_add<AA_DEPENDENCY>(main_evh, dependency());
+    restore<AA_DEPENDENCY>(dependency());
 }
 
 void AD_INHERITANCE::remove_from_model() {
@@ -146,13 +136,11 @@ void AD_INHERITANCE::remove_from_model() {
     if (!e) return;
     AT_INHERITANCE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->inheritance_list, e);
-    if (e->super_type) drop(e->super_type->sub_type_list, e);
-    if (e->sub_type) drop(e->sub_type->super_type_list, e);
+    leave_lists(e);
 }
 
 void AD_INHERITANCE::undo_by_add() {
-    run_add<AA_INHERITANCE>(main_evh, inheritance());
+    restore<AA_INHERITANCE>(inheritance());
 }
 
 void AD_ATTRIBUTE::remove_from_model() {
@@ -160,21 +148,18 @@ void AD_ATTRIBUTE::remove_from_model() {
     if (!e) return;
     AT_ATTRIBUTE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->attribute_list, e);
-    if (e->datatype) drop(e->datatype->is_type_of, e);
-    if (MM_ELEMENT_WITH_ATTRIBUTES* owner = e->owner()) owner->remove_attribute(e);
+    leave_lists(e);
 }
 
 void AD_ATTRIBUTE::undo_by_add() {
-    run_add<AA_ATTRIBUTE>(main_evh, attribute());
+    restore<AA_ATTRIBUTE>(attribute());
 }
 
 void AD_CONSTRAINT::remove_from_model() {
     MM_CONSTRAINT* e = constraint();
     if (!e) return;
     AT_CONSTRAINT test(mm_db, rule_error(), e);
-    drop(mm_db->constraint_list, e);
-    if (auto* constrained = mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element)) drop(constrained->has_constraints, e);
+    leave_lists(e);
     if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
         for (MM_ACQUIRED_METHOD* m : mpc->method_list)
             if (m) m->clear_constraint();
@@ -182,7 +167,7 @@ void AD_CONSTRAINT::remove_from_model() {
 }
 
 void AD_CONSTRAINT::undo_by_add() {
-    run_add<AA_CONSTRAINT>(main_evh, constraint());
+    restore<AA_CONSTRAINT>(constraint());
 }
 
 void AD_COMMENT::remove_from_model() {
@@ -190,11 +175,11 @@ void AD_COMMENT::remove_from_model() {
     if (!e) return;
     AT_COMMENT(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->comment_list, e);
+    leave_lists(e);
 }
 
 void AD_COMMENT::undo_by_add() {
-    run_add<AA_COMMENT>(main_evh, comment());
+    restore<AA_COMMENT>(comment());
 }
 
 // ---------------------------------------------------------------------------
@@ -203,11 +188,11 @@ void AD_COMMENT::undo_by_add() {
 void AD_DATATYPE::remove_from_model() {
     MM_DATATYPE* e = datatype();
     if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).delete_allowed())) return;
-    drop(mm_db->datatype_list, e);
+    leave_lists(e);
 }
 
 void AD_DATATYPE::undo_by_add() {
-    run_add<AA_DATATYPE>(main_evh, datatype());
+    restore<AA_DATATYPE>(datatype());
 }
 
 void AD_O_TYPE::remove_from_model() {
@@ -215,22 +200,21 @@ void AD_O_TYPE::remove_from_model() {
     if (!e) return;
     AT_O_TYPE(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->o_type_list, e);
-    drop(mm_db->datatype_list, static_cast<MM_DATATYPE*>(e));
+    leave_lists(e);
 }
 
 void AD_O_TYPE::undo_by_add() {
-    run_add<AA_O_TYPE>(main_evh, o_type());
+    restore<AA_O_TYPE>(o_type());
 }
 
 void AD_EVENT::remove_from_model() {
     MM_EVENT* e = event();
     if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).delete_allowed())) return;
-    drop(mm_db->event_list, e);
+    leave_lists(e);
 }
 
 void AD_EVENT::undo_by_add() {
-    run_add<AA_EVENT>(main_evh, event());
+    restore<AA_EVENT>(event());
 }
 
 void AD_SPECIALISATION::remove_from_model() {
@@ -238,23 +222,21 @@ void AD_SPECIALISATION::remove_from_model() {
     if (!e) return;
     AT_SPECIALISATION(mm_db, rule_error(), e).check_delete();
     if (!error->no_error()) return;
-    drop(mm_db->event_list, static_cast<MM_EVENT*>(e));
-    if (e->event) drop(e->event->specialisations, e);
+    leave_lists(e);
 }
 
 void AD_SPECIALISATION::undo_by_add() {
-    run_add<AA_SPECIALISATION>(main_evh, specialisation());
+    restore<AA_SPECIALISATION>(specialisation());
 }
 
 void AD_ALIAS::remove_from_model() {
     MM_ALIAS* e = alias();
     if (!e) return;
-    if (e->event) drop(e->event->aliases, e);
-    drop(mm_db->event_list, static_cast<MM_EVENT*>(e));
+    leave_lists(e);
 }
 
 void AD_ALIAS::undo_by_add() {
-    run_add<AA_ALIAS>(main_evh, alias());
+    restore<AA_ALIAS>(alias());
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +251,6 @@ bool AD_METHOD::delete_allowed(MM_METHOD* e) {
 void AD_OWNED_METHOD::remove_from_model() {
     MM_OWNED_METHOD* e = owned_method();
     if (!e || !delete_allowed(e)) return;
-    if (MM_EVENT* ev = e->for_event()) drop(ev->owned_methods, e);
     remove_method(e);
 }
 
@@ -294,11 +275,8 @@ void AD_SPECIALISED_METHOD::undo_by_add() {
 void AD_ACQUIRED_METHOD::remove_from_model() {
     MM_ACQUIRED_METHOD* e = acquired_method();
     if (!e || !delete_allowed(e)) return;
-    if (e->via_method) drop(e->via_method->acquired_methods, e);
-    if (e->via_dependency) drop(e->via_dependency->acquired_methods, e);
     // The method keeps its constraint, so that its re-addition puts it back
     // into the constraint's list.
-    if (e->constraint) drop(e->constraint->method_list, e);
     remove_method(e);
 }
 
@@ -309,8 +287,6 @@ void AD_ACQUIRED_METHOD::undo_by_add() {
 void AD_INHERITED_METHOD::remove_from_model() {
     MM_INHERITED_METHOD* e = inherited_method();
     if (!e || !delete_allowed(e)) return;
-    if (e->via_method) drop(e->via_method->inherited_methods, e);
-    if (e->via_inheritance) drop(e->via_inheritance->inherited_methods, e);
     remove_method(e);
 }
 
@@ -322,7 +298,6 @@ void AD_ALIASED_METHOD::remove_from_model() {
     MM_ALIASED_METHOD* e = aliased_method();
     if (!e || !delete_allowed(e)) return;
     if (e->acquired_method && e->acquired_method->aliased_method == e) e->acquired_method->clear_aliased_method();
-    if (MM_ALIAS* a = e->alias()) drop(a->aliased_methods, e);
     remove_method(e);
 }
 
@@ -341,6 +316,44 @@ DELETE_OBJECT_EVENT::DELETE_OBJECT_EVENT(MAIN_EVH* main_evh_, MM_ELEMENT* elemen
     set_g_new(is_new);
 }
 
+namespace {
+
+using DELETE_MAKER = AD_DELETE* (*)(MAIN_EVH*, MM_ELEMENT*, bool);
+
+template <class D, class E>
+AD_DELETE* make_delete(MAIN_EVH* evh, MM_ELEMENT* e, bool is_new) {
+    return COMMAND::make<D>(evh, mm_as<E>(e), is_new);
+}
+
+// The delete command of each kind name.
+const QHash<QString, DELETE_MAKER>& delete_makers() {
+    static const QHash<QString, DELETE_MAKER> makers = {
+        {QStringLiteral("ATTRIBUTE"), &make_delete<AD_ATTRIBUTE, MM_ATTRIBUTE>},
+        {QStringLiteral("DATATYPE"), &make_delete<AD_DATATYPE, MM_DATATYPE>},
+        {QStringLiteral("PRIMITIVE DATATYPE"), &make_delete<AD_DATATYPE, MM_DATATYPE>},
+        {QStringLiteral("DEPENDENCY"), &make_delete<AD_DEPENDENCY, MM_DEPENDENCY>},
+        {QStringLiteral("COMMENT"), &make_delete<AD_COMMENT, MM_COMMENT>},
+        {QStringLiteral("EVENT"), &make_delete<AD_EVENT, MM_EVENT>},
+        {QStringLiteral("INHERITANCE"), &make_delete<AD_INHERITANCE, MM_INHERITANCE>},
+        {QStringLiteral("OWNED METHOD"), &make_delete<AD_OWNED_METHOD, MM_OWNED_METHOD>},
+        {QStringLiteral("ACQUIRED METHOD"), &make_delete<AD_ACQUIRED_METHOD, MM_ACQUIRED_METHOD>},
+        {QStringLiteral("INHERITED METHOD"), &make_delete<AD_INHERITED_METHOD, MM_INHERITED_METHOD>},
+        {QStringLiteral("SPECIALISED METHOD"), &make_delete<AD_SPECIALISED_METHOD, MM_SPECIALISED_METHOD>},
+        {QStringLiteral("ALIASED METHOD"), &make_delete<AD_ALIASED_METHOD, MM_ALIASED_METHOD>},
+        {QStringLiteral("SPECIALISATION"), &make_delete<AD_SPECIALISATION, MM_SPECIALISATION>},
+        {QStringLiteral("ALIAS"), &make_delete<AD_ALIAS, MM_ALIAS>},
+        {QStringLiteral("STATE"), &make_delete<AD_STATE, MM_STATE>},
+        {QStringLiteral("FINAL-STATE"), &make_delete<AD_FINAL_STATE, MM_FINAL_STATE>},
+        {QStringLiteral("INITIAL-STATE"), &make_delete<AD_INITIAL_STATE, MM_INITIAL_STATE>},
+        {QStringLiteral("ROLE-FSM"), &make_delete<AD_ROLE_FSM, MM_ROLE_FSM>},
+        {QStringLiteral("TRANSITION"), &make_delete<AD_TRANSITION, MM_TRANSITION>},
+        {QStringLiteral("CONSTRAINT"), &make_delete<AD_CONSTRAINT, MM_CONSTRAINT>},
+    };
+    return makers;
+}
+
+}  // namespace
+
 void DELETE_OBJECT_EVENT::execute() {
     if (!main_evh || !mm_element) return;
     const QString kind = mm_element->type_name();
@@ -348,45 +361,19 @@ void DELETE_OBJECT_EVENT::execute() {
         if (auto* o = mm_as<MM_OBJECT_TYPE>(mm_element)) COMMAND::make<CC_DEL_O_TYPE>(main_evh, o)->execute();
         return;
     }
-    const QHash<QString, AD_DELETE*> table = delete_commands();
-    if (AD_DELETE* command = table.value(kind, nullptr)) command->execute();
+    // Only the command of the element's kind is made.
+    if (DELETE_MAKER make = delete_makers().value(kind, nullptr)) make(main_evh, mm_element, g_new)->execute();
 }
 
 QHash<QString, AD_DELETE*> DELETE_OBJECT_EVENT::delete_commands() const {
     QHash<QString, AD_DELETE*> table;
     if (!main_evh) return table;
-    MM_ELEMENT* e = mm_element;
-    table.insert(QStringLiteral("ATTRIBUTE"), COMMAND::make<AD_ATTRIBUTE>(main_evh, mm_as<MM_ATTRIBUTE>(e), g_new));
-    AD_DELETE* datatype = COMMAND::make<AD_DATATYPE>(main_evh, mm_as<MM_DATATYPE>(e), g_new);
-    table.insert(QStringLiteral("DATATYPE"), datatype);
-    table.insert(QStringLiteral("PRIMITIVE DATATYPE"), datatype);
-    table.insert(QStringLiteral("DEPENDENCY"), COMMAND::make<AD_DEPENDENCY>(main_evh, mm_as<MM_DEPENDENCY>(e), g_new));
-    table.insert(QStringLiteral("COMMENT"), COMMAND::make<AD_COMMENT>(main_evh, mm_as<MM_COMMENT>(e), g_new));
-    table.insert(QStringLiteral("EVENT"), COMMAND::make<AD_EVENT>(main_evh, mm_as<MM_EVENT>(e), g_new));
-    table.insert(QStringLiteral("INHERITANCE"),
-                 COMMAND::make<AD_INHERITANCE>(main_evh, mm_as<MM_INHERITANCE>(e), g_new));
-    table.insert(QStringLiteral("OWNED METHOD"),
-                 COMMAND::make<AD_OWNED_METHOD>(main_evh, mm_as<MM_OWNED_METHOD>(e), g_new));
-    table.insert(QStringLiteral("ACQUIRED METHOD"),
-                 COMMAND::make<AD_ACQUIRED_METHOD>(main_evh, mm_as<MM_ACQUIRED_METHOD>(e), g_new));
-    table.insert(QStringLiteral("INHERITED METHOD"),
-                 COMMAND::make<AD_INHERITED_METHOD>(main_evh, mm_as<MM_INHERITED_METHOD>(e), g_new));
-    table.insert(QStringLiteral("SPECIALISED METHOD"),
-                 COMMAND::make<AD_SPECIALISED_METHOD>(main_evh, mm_as<MM_SPECIALISED_METHOD>(e), g_new));
-    table.insert(QStringLiteral("ALIASED METHOD"),
-                 COMMAND::make<AD_ALIASED_METHOD>(main_evh, mm_as<MM_ALIASED_METHOD>(e), g_new));
-    table.insert(QStringLiteral("SPECIALISATION"),
-                 COMMAND::make<AD_SPECIALISATION>(main_evh, mm_as<MM_SPECIALISATION>(e), g_new));
-    table.insert(QStringLiteral("ALIAS"), COMMAND::make<AD_ALIAS>(main_evh, mm_as<MM_ALIAS>(e), g_new));
-    table.insert(QStringLiteral("STATE"), COMMAND::make<AD_STATE>(main_evh, mm_as<MM_STATE>(e), g_new));
-    table.insert(QStringLiteral("FINAL-STATE"),
-                 COMMAND::make<AD_FINAL_STATE>(main_evh, mm_as<MM_FINAL_STATE>(e), g_new));
-    table.insert(QStringLiteral("INITIAL-STATE"),
-                 COMMAND::make<AD_INITIAL_STATE>(main_evh, mm_as<MM_INITIAL_STATE>(e), g_new));
-    table.insert(QStringLiteral("ROLE-FSM"), COMMAND::make<AD_ROLE_FSM>(main_evh, mm_as<MM_ROLE_FSM>(e), g_new));
-    table.insert(QStringLiteral("TRANSITION"),
-                 COMMAND::make<AD_TRANSITION>(main_evh, mm_as<MM_TRANSITION>(e), g_new));
-    table.insert(QStringLiteral("CONSTRAINT"),
-                 COMMAND::make<AD_CONSTRAINT>(main_evh, mm_as<MM_CONSTRAINT>(e), g_new));
+    // Kinds with the same command share one.
+    QHash<DELETE_MAKER, AD_DELETE*> made;
+    for (auto it = delete_makers().cbegin(); it != delete_makers().cend(); ++it) {
+        AD_DELETE*& command = made[it.value()];
+        if (!command) command = it.value()(main_evh, mm_element, g_new);
+        table.insert(it.key(), command);
+    }
     return table;
 }

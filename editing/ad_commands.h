@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class AD_TRANSITION;
+
 // Base of every delete command.
 class AD_DELETE : public ATOMIC_COMMAND {
 public:
@@ -35,17 +37,37 @@ protected:
     // transitions in default state machines are deleted.
     void remove_method(MM_METHOD* e);
     void delete_default_transitions(MM_METHOD* e);
-    // Runs the method add command A on the method, not new, putting back the
-    // transitions this deletion took away.
+    // Takes e out of every list of its kind (model/mm_relations.h),
+    // remembering the position it had in each for the undo.
+    void leave_lists(MM_ELEMENT* e);
+    // The reverse: the add command A on the element, not new, putting it back
+    // at the positions it had.
+    template <class A, class E>
+    A* run_reverse(E* element) {
+        A* add = helper<A>(element);
+        add->restore_positions(positions_);
+        return add;
+    }
+    template <class A, class E>
+    void restore(E* element) {
+        run_reverse<A>(element)->execute();
+    }
+    // The same for a method: the transitions this deletion took away come
+    // back too.
     template <class A, class M>
     void restore_method(M* method) {
-        A* add = COMMAND::make<A>(main_evh, method, false);
+        A* add = run_reverse<A>(method);
         add->restore_transitions(deleted_transitions_);
         add->execute();
     }
 
-    // The default transitions the last run of this deletion took away.
-    std::vector<MM_TRANSITION*> deleted_transitions_;
+    // The transition deletions the last run of this deletion made.
+    std::vector<AD_TRANSITION*> deleted_transitions_;
+    // The element's positions in the lists of its kind before the last run.
+    std::vector<int> positions_;
+
+public:
+    const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
 
 };
 

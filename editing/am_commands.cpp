@@ -106,8 +106,19 @@ void AM_METHOD_TYPE::apply_change() {
     // A method that is not in the model yet (its add command still to come)
     // gets its default transition from that add command; giving it one here
     // as well would leave it with two.
-    added_transitions_.clear();
     if (!mm_db->method_list.has(m) || !main_evh->create_evh) return;
+    if (ran_before_) {
+        // A redo: the default transitions of the first run come back where
+        // the undo took them from.
+        for (auto it = added_transitions_.rbegin(); it != added_transitions_.rend(); ++it) {
+            if (m->transition_list.has(*it)) continue;
+            helper<AD_TRANSITION>(*it)->undo();
+        }
+        error->reset();
+        return;
+    }
+    ran_before_ = true;
+    added_transitions_.clear();
     const std::vector<MM_TRANSITION*> before(m->transition_list.begin(), m->transition_list.end());
     main_evh->create_evh->add_default_transition(m);
     for (MM_TRANSITION* t : m->transition_list)
@@ -122,7 +133,7 @@ void AM_METHOD_TYPE::delete_transitions() {
     const std::vector<MM_TRANSITION*> copy(element()->transition_list.begin(),
                                            element()->transition_list.end());
     for (MM_TRANSITION* t : copy) {
-        COMMAND* d = COMMAND::make<AD_TRANSITION>(main_evh, t, false);
+        COMMAND* d = helper<AD_TRANSITION>(t);
         d->execute();
         deletions_.push_back(d);
     }
@@ -131,15 +142,15 @@ void AM_METHOD_TYPE::delete_transitions() {
 void AM_METHOD_TYPE::revert_change() {
     MM_METHOD* m = element();
     // Last step first: the default transition of the new type goes, the
-    // deleted transitions come back in their old order, then the old type.
+    // deleted transitions come back where they were, last first, then the
+    // old type.
     for (auto it = added_transitions_.rbegin(); it != added_transitions_.rend(); ++it) {
         if (!m->transition_list.has(*it)) continue;
-        COMMAND::make<AD_TRANSITION>(main_evh, *it, false)->execute();
+        helper<AD_TRANSITION>(*it)->execute();
     }
-    added_transitions_.clear();
-    for (COMMAND* d : deletions_) {
-        d->g_new = false;
-        d->undo();
+    for (auto it = deletions_.rbegin(); it != deletions_.rend(); ++it) {
+        (*it)->g_new = false;
+        (*it)->undo();
     }
     deletions_.clear();
     m->set_type(original);

@@ -102,7 +102,8 @@ public:
 
 private:
     std::vector<COMMAND*> deletions_;              // of the last execution, in order
-    std::vector<MM_TRANSITION*> added_transitions_;  // the new default transition(s)
+    std::vector<MM_TRANSITION*> added_transitions_;  // the new default transition(s) of the first run
+    bool ran_before_ = false;
 };
 
 // ---------------------------------------------------------------------------

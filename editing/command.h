@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class MAIN_EVH;
 
@@ -47,6 +48,17 @@ public:
     // Makes a command of class T in the model database's store.
     template <class T, class... Args>
     static T* make(MAIN_EVH* evh, Args&&... args);
+
+protected:
+    // The command of class T (not new) on the element that does a part of
+    // this command's work: its reverse, or the add or delete of a
+    // transition it brings along. Made on first use and reused by every
+    // later run, so Undo and Redo make no new commands.
+    template <class T, class E>
+    T* helper(E* element);
+
+private:
+    std::vector<std::pair<const void*, COMMAND*>> helpers_;
 };
 
 // A command about one element.
@@ -88,4 +100,14 @@ MM_DB* command_db_of(MAIN_EVH* evh);
 template <class T, class... Args>
 T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
     return command_db_of(evh)->keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+}
+
+template <class T, class E>
+T* COMMAND::helper(E* element) {
+    for (const auto& [key, command] : helpers_)
+        if (key == element)
+            if (auto* found = dynamic_cast<T*>(command)) return found;
+    T* made = make<T>(main_evh, element, false);
+    helpers_.emplace_back(element, made);
+    return made;
 }

@@ -57,12 +57,33 @@ void DELETE_EVH::refuse(const QString& error_type, MM_ELEMENT* element) {
     if (element) parent->announce_delete(error);
 }
 
+void DELETE_EVH::take_specialisations_along_inheritances(MM_ELEMENT_LIST& list) const {
+    std::vector<const MM_INHERITANCE*> inheritances;
+    for (MM_ELEMENT* e : list)
+        if (auto* i = mm_as<MM_INHERITANCE>(e)) inheritances.push_back(i);
+    if (inheritances.empty()) return;
+    // A specialisation names its inheritance: whatever is left of one along
+    // a deleted inheritance (one without methods, say) goes too.
+    std::vector<MM_SPECIALISATION*> along;
+    for (MM_EVENT* ev : mm_db->event_list) {
+        auto* s = mm_as<MM_SPECIALISATION>(ev);
+        if (s && std::find(inheritances.begin(), inheritances.end(), s->inheritance) != inheritances.end() &&
+            std::find(list.begin(), list.end(), static_cast<MM_ELEMENT*>(s)) == list.end())
+            along.push_back(s);
+    }
+    for (MM_SPECIALISATION* s : along)
+        if (const auto more = COLLECT_GARBAGE_EVENT().elements_to_delete(s))
+            for (MM_ELEMENT* e : *more)
+                if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+}
+
 void DELETE_EVH::delete_element(MM_ELEMENT* element, bool no_confirmation, bool is_new) {
     if (!element) {
         error->set_error(nothing_to_delete_msg(), nullptr, QString());
         return;
     }
-    const std::optional<MM_ELEMENT_LIST> found = COLLECT_GARBAGE_EVENT().elements_to_delete(element);
+    std::optional<MM_ELEMENT_LIST> found = COLLECT_GARBAGE_EVENT().elements_to_delete(element);
+    if (found) take_specialisations_along_inheritances(*found);
     // Delete exactly what the collection lists, and only when it lists the
     // element itself: a state deleted without its transitions would leave
     // them dangling.

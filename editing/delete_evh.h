@@ -44,6 +44,9 @@ private:
     void delete_single(MM_ELEMENT* element, bool is_new);
     // Sets error and shows it to the observers once.
     void refuse(const QString& error_type, MM_ELEMENT* element);
+    // Adds to a deletion list what remains of the specialisations along the
+    // inheritances it deletes.
+    void take_specialisations_along_inheritances(std::vector<MM_ELEMENT*>& list) const;
 
     // The elements whose lists are being deleted, outermost first.
     std::vector<MM_ELEMENT*> in_progress_;

@@ -160,6 +160,26 @@ MM_ELEMENT_LIST specialisation_walk(const MM_ELEMENT_LIST& list, const MM_INHERI
     return found;
 }
 
+// A specialisation along i that has no method yet goes with i too: it names
+// the inheritance.
+void add_specialisations_along(const MM_INHERITANCE* i, MM_ELEMENT_LIST& out) {
+    ELEMENT_SET listed(out.begin(), out.end());
+    auto along = [&](MM_METHOD* m) {
+        MM_EVENT* general = m ? m->for_event() : nullptr;
+        if (!general) return;
+        for (MM_SPECIALISATION* s : general->specialisations) {
+            if (!s || s->inheritance != i || listed.count(s)) continue;
+            for (MM_ELEMENT* c : event_collection(s))
+                if (listed.insert(c).second) out.push_back(c);
+        }
+    };
+    // The general event is the event of a method of the super type, which
+    // the sub type inherits (a computed copy is in no inheritance's list).
+    for (MM_INHERITED_METHOD* m : i->inherited_methods) along(m);
+    if (i->super_type)
+        for (MM_METHOD* m : i->super_type->method_list) along(m);
+}
+
 }  // namespace
 
 MM_ELEMENT_LIST mm_without_duplicates(const MM_ELEMENT_LIST& list) {
@@ -243,6 +263,7 @@ MM_ELEMENT_LIST AGC_INHERITANCE::collect(MM_ELEMENT* e) const {
         inherited_dependency_walk(i->sub_type, i, D, out, path);
     }
     append_all(out, specialisation_walk(out, i));
+    add_specialisations_along(i, out);
     return out;
 }
 
@@ -255,6 +276,8 @@ MM_ELEMENT_LIST AGC_O_TYPE::collect(MM_ELEMENT* e) const {
     append_all(out, o->master_list);
     append_all(out, o->super_type_list);
     append_all(out, o->sub_type_list);
+    for (MM_INHERITANCE* i : o->super_type_list) add_specialisations_along(i, out);
+    for (MM_INHERITANCE* i : o->sub_type_list) add_specialisations_along(i, out);
     for (MM_METHOD* m : o->method_list) append_all(out, method_collection(m));
     append_all(out, o->is_type_of);
     append_all(out, o->has_attributes);

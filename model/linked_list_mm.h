@@ -10,6 +10,27 @@
 #include <cstddef>
 #include <vector>
 
+class MM_ELEMENT;
+
+// A list of model elements seen without its element class: the relation
+// table (model/mm_relations.h) reaches every list of the model through it.
+// Positions count from 1.
+class MM_LIST {
+public:
+    virtual ~MM_LIST() = default;
+    virtual int element_count() const = 0;
+    // The element at the position, or null outside 1..element_count().
+    virtual MM_ELEMENT* element_at(int position) const = 0;
+    // The position of the element's first occurrence; 0 when it is absent
+    // or not of the list's element class.
+    virtual int position_of_element(const MM_ELEMENT* element) const = 0;
+    // Puts the element at the position (1..element_count()+1; a position
+    // past the end appends); false when it is not of the list's class.
+    virtual bool insert_element_at(int position, MM_ELEMENT* element) = 0;
+    // Removes the element's first occurrence; false when there is none.
+    virtual bool remove_element(MM_ELEMENT* element) = 0;
+};
+
 // The largest id an element may carry. Ids are 32-bit signed; keeping one
 // value of head room means the counter can never overflow.
 constexpr int MM_MAX_ID = INT_MAX - 1;
@@ -66,19 +87,22 @@ public:
         const bool was_after = after();
         items_.push_back(v);
         if (was_after) index_ = count() + 1;
-        on_insert(v);
+        on_insert(v, count());
     }
-    void put_front(T v) {
-        items_.insert(items_.begin(), v);
-        if (index_ > 0) ++index_;
-        on_insert(v);
+    void put_front(T v) { insert_at(1, v); }
+    // Puts v at the position (clamped to 1..count()+1); the cursor stays on
+    // the element (or off end) it was on.
+    void insert_at(int position, T v) {
+        position = std::clamp(position, 1, count() + 1);
+        items_.insert(items_.begin() + (position - 1), v);
+        if (index_ >= position) ++index_;
+        on_insert(v, position);
     }
     // Removes the element under the cursor; the cursor moves to its right
     // neighbour.
     void remove() {
         if (off()) return;
-        on_erase(items_[static_cast<std::size_t>(index_ - 1)]);
-        items_.erase(items_.begin() + (index_ - 1));
+        erase_at(index_);
     }
     // Removes the first occurrence of v at or after the cursor and leaves the
     // cursor on its right neighbour, or after the end when there is none.
@@ -86,8 +110,7 @@ public:
         if (index_ < 1) index_ = 1;
         for (int i = index_; i <= count(); ++i) {
             if (items_[static_cast<std::size_t>(i - 1)] == v) {
-                on_erase(v);
-                items_.erase(items_.begin() + (i - 1));
+                erase_at(i);
                 index_ = i;
                 return;
             }
@@ -119,10 +142,15 @@ public:
     const std::vector<T>& items() const { return items_; }
 
 protected:
-    // Told of every element that enters or leaves the list.
-    virtual void on_insert(T) {}
-    virtual void on_erase(T) {}
+    // Told of every element that enters the list (at the position it now
+    // has) or is about to leave it (from the position it has).
+    virtual void on_insert(T, int) {}
+    virtual void on_erase(T, int) {}
     virtual void on_clear() {}
+    void erase_at(int position) {
+        on_erase(items_[static_cast<std::size_t>(position - 1)], position);
+        items_.erase(items_.begin() + (position - 1));
+    }
 
     std::vector<T> items_;
     int index_ = 0;
@@ -140,7 +168,7 @@ QString mm_folded_name(const QString& name);
 // A list of model elements, with the searches by name and by id that start at
 // the cursor, and access to the run's id counter.
 template <class E>
-class LINKED_LIST_MM : public CURSOR_LIST<E*> {
+class LINKED_LIST_MM : public CURSOR_LIST<E*>, public MM_LIST {
 public:
     LINKED_LIST_MM() = default;
     LINKED_LIST_MM(std::initializer_list<E*> init) {
@@ -178,9 +206,24 @@ public:
             return found() ? this->item() : nullptr;
         }
         E* first = nullptr;
-        for (auto it = ids().constFind(id); it != ids().cend() && it.key() == id; ++it)
-            if (!first || this->index_of(it.value()) < this->index_of(first)) first = it.value();
-        return settle_on(first);
+        int first_position = 0;
+        for (auto it = ids().constFind(id); it != ids().cend() && it.key() == id; ++it) {
+            const int position = index_of(it.value());
+            if (!first || position < first_position) {
+                first = it.value();
+                first_position = position;
+            }
+        }
+        if (!first) return settle_on(nullptr);
+        this->go_i_th(first_position);
+        return first;
+    }
+
+    // The position of v's first occurrence, 0 when absent. Long lists answer
+    // from a table of positions that appends keep and other changes drop.
+    int index_of(E* v) const {
+        if (this->count() <= small_list) return CURSOR_LIST<E*>::index_of(v);
+        return positions().value(v, 0);
     }
 
     // The elements whose name equals the given one (exactly, or with the case
@@ -227,14 +270,10 @@ public:
             if (n == 1) {
                 // The only occurrence is the first: find it from the back,
                 // where the element that leaves is usually found.
-                for (int i = this->count(); i >= 1; --i) {
-                    if (this->items_[static_cast<std::size_t>(i - 1)] == v) {
-                        on_erase(v);
-                        this->items_.erase(this->items_.begin() + (i - 1));
-                        this->index_ = i;
-                        return;
-                    }
-                }
+                const int i = find_position(v);
+                this->erase_at(i);
+                this->index_ = i;
+                return;
             }
         }
         this->prune(v);
@@ -245,14 +284,45 @@ public:
     static int last_id() { return id_counter().last_id; }
     static void set_last_id(int value) { id_counter().set_last_id(value); }
 
+    // The list seen without its element class.
+    int element_count() const override { return this->count(); }
+    MM_ELEMENT* element_at(int position) const override {
+        if (position < 1 || position > this->count()) return nullptr;
+        return this->items_[static_cast<std::size_t>(position - 1)];
+    }
+    int position_of_element(const MM_ELEMENT* element) const override {
+        E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
+        return e ? find_position(e) : 0;
+    }
+    bool insert_element_at(int position, MM_ELEMENT* element) override {
+        E* e = dynamic_cast<E*>(element);
+        if (!e) return false;
+        this->insert_at(position, e);
+        return true;
+    }
+    bool remove_element(MM_ELEMENT* element) override {
+        E* e = dynamic_cast<E*>(element);
+        const int position = e ? find_position(e) : 0;
+        if (position == 0) return false;
+        this->erase_at(position);
+        return true;
+    }
+
 protected:
-    void on_insert(E* e) override {
+    void on_insert(E* e, int position) override {
         keep(exact_, e, false, true);
         keep(folded_, e, true, true);
         if (members_valid_) ++members_[e];
         if (ids_valid_) ids_.insert(e->id, e);
+        if (positions_valid_) {
+            // An append keeps every position; it names a new member's place.
+            if (position == this->count())
+                positions_.insert(e, positions_.value(e, position));
+            else
+                positions_valid_ = false;
+        }
     }
-    void on_erase(E* e) override {
+    void on_erase(E* e, int position) override {
         keep(exact_, e, false, false);
         keep(folded_, e, true, false);
         if (members_valid_) {
@@ -263,8 +333,18 @@ protected:
             auto it = ids_.find(e->id, e);
             if (it != ids_.end()) ids_.erase(it);
         }
+        if (positions_valid_) {
+            // Taking the last element keeps the others' positions.
+            if (position == this->count()) {
+                if (positions_.value(e, 0) == position) positions_.remove(e);
+            } else {
+                positions_valid_ = false;
+            }
+        }
     }
     void on_clear() override {
+        positions_valid_ = false;
+        positions_.clear();
         exact_.valid = false;
         folded_.valid = false;
         members_valid_ = false;
@@ -305,6 +385,28 @@ private:
     }
     mutable QHash<E*, int> members_;
     mutable bool members_valid_ = false;
+    // The first position of v without building the table of positions: a
+    // change usually follows, which would drop it again. Without the table,
+    // the list is walked from the back, where changes usually happen.
+    int find_position(E* v) const {
+        if (positions_valid_) return positions_.value(v, 0);
+        if (this->count() > small_list && members().value(v) == 1) {
+            for (int i = this->count(); i >= 1; --i)
+                if (this->items_[static_cast<std::size_t>(i - 1)] == v) return i;
+        }
+        return CURSOR_LIST<E*>::index_of(v);
+    }
+    // Each member's first position.
+    const QHash<E*, int>& positions() const {
+        if (!positions_valid_) {
+            positions_.clear();
+            for (int i = this->count(); i >= 1; --i) positions_.insert(this->items_[static_cast<std::size_t>(i - 1)], i);
+            positions_valid_ = true;
+        }
+        return positions_;
+    }
+    mutable QHash<E*, int> positions_;
+    mutable bool positions_valid_ = false;
 
     struct NAME_INDEX {
         bool valid = false;

@@ -7,6 +7,7 @@ TORVALE_PACKAGES=(
   qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  clang-14 libclang-rt-14-dev
 )
 
 # Installs whichever of the packages above are missing.

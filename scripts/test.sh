@@ -24,3 +24,20 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --output-on-failure -j"$(nproc)"
 )
+
+# The project-file reader under libFuzzer, for a bounded time, on its seed
+# corpus of saved projects (new inputs go to a scratch folder).
+if command -v clang++-14 >/dev/null 2>&1; then
+  cmake -S "$TORVALE_ROOT" -B "$TORVALE_ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+    -DTORVALE_SANITIZE=ON -DTORVALE_FUZZ=ON -DTORVALE_BUILD_BENCHMARKS=OFF
+  cmake --build "$TORVALE_ROOT/build-fuzz" --target kvx_fuzz
+  scratch="$(mktemp -d)"
+  (
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    "$TORVALE_ROOT/build-fuzz/tests/persistence/kvx_fuzz" -max_total_time="${TORVALE_FUZZ_SECONDS:-60}" \
+      -timeout=10 -max_len=100000 "$scratch" "$TORVALE_ROOT/tests/persistence/fuzz/corpus"
+  )
+  rm -rf "$scratch"
+fi

@@ -6,6 +6,7 @@
 #include "reports/torvale_reports.h"
 #include "reports/update_d.h"
 #include "shell/application.h"
+#include "shell/kvx_project_files.h"
 #include "shell/main_w.h"
 #include "shell/shell_reporter.h"
 #include "shell/windows.h"
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
     DIALOG_REPORTS::install(&reports);
     REPORT_FILE_DIALOGS file_dialogs;
     CONFIG_SETTINGS_FILE settings_file;
+    KVX_PROJECT_FILES project_files;
     SHELL_SERVICES services;
     services.dialogs = &dialogs;
     services.messages = &dialogs;
     services.file_dialogs = &file_dialogs;
     services.settings_file = &settings_file;
+    services.project_files = &project_files;
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
     services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
     WINDOWS::install(services);

@@ -1,5 +1,6 @@
 #include "editing/aa_commands.h"
 #include "editing/ad_commands.h"
+#include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_builder.h"
@@ -739,3 +740,40 @@ TEST(AddDeleteObjectEvent, ObjectTypeGoesThroughItsCascadeAsANewEntry) {
 }
 
 }  // namespace
+
+// Undo puts a deleted element back where it stood in every list, Redo puts
+// an added one back where it was first added, and neither makes commands.
+TEST(AddDeleteOrder, UndoAndRedoKeepListOrderAndMakeNoNewCommands) {
+    ENGINE_FIXTURE fx;
+    CREATE_EVH& create = *fx.evh->create_evh;
+    for (const char* n : {"First", "Middle", "Last"}) create.add_o_type(0, QString::fromLatin1(n));
+    MM_DB& db = *fx.db;
+    MM_OBJECT_TYPE* middle = db.o_type_list.i_th(2);
+    const std::vector<MM_OBJECT_TYPE*> types = db.o_type_list.items();
+    const std::vector<MM_DATATYPE*> datatypes = db.datatype_list.items();
+
+    COMMAND::make<AD_O_TYPE>(fx.evh.get(), middle, true)->execute();
+    ASSERT_TRUE(fx.error().no_error());
+    ASSERT_EQ(db.o_type_list.count(), 2);
+    fx.evh->history->undo();
+    EXPECT_EQ(db.o_type_list.items(), types);
+    EXPECT_EQ(db.datatype_list.items(), datatypes);
+
+    // Redo of the first addition after the middle one was removed and put
+    // back: the first type returns at the front.
+    fx.evh->history->redo();  // the deletion again
+    while (fx.evh->history->can_undo()) fx.evh->history->undo();
+    ASSERT_TRUE(db.o_type_list.is_empty());
+    fx.evh->history->redo();
+    fx.evh->history->redo();
+    fx.evh->history->redo();
+    EXPECT_EQ(db.o_type_list.items(), types);
+
+    const std::size_t store = db.store().size();
+    for (int i = 0; i < 50; ++i) {
+        fx.evh->history->redo();  // deletes Middle
+        fx.evh->history->undo();
+    }
+    EXPECT_EQ(db.store().size(), store);
+    EXPECT_EQ(db.o_type_list.items(), types);
+}

@@ -530,8 +530,10 @@ TEST(CascadeSingleDefaultTransition, StatesAreTakenByKindAfterTheirOrderChanged)
     ENGINE e;
     MM_OBJECT_TYPE* o = e.o_type("Customer");
     MM_ROLE_FSM* def = ENGINE::default_fsm(o);
-    COMMAND::make<AD_STATE>(e.main(), ENGINE::state(def, "exists"), true)->execute();
-    e.undo();
+    // A machine whose states stand in another order (as a file may hold it).
+    MM_STATE* exists = ENGINE::state(def, "exists");
+    def->state_list.remove_first(exists);
+    def->state_list.extend(exists);
     ASSERT_EQ(names_of(def), QStringList({"INITIAL-STATE initial", "FINAL-STATE ended", "STATE exists"}));
 
     MM_EVENT* ev = e.event("open");

@@ -1,6 +1,8 @@
 // A model built by a few hundred random operations through the handlers must
-// come back exactly when everything is undone, and again when everything is
-// redone.
+// be, after every Undo and Redo, exactly the model it was when the history
+// last stood at that position, lists in order; after every step it must be
+// whole. TORVALE_ROUND_TRIP_SEEDS sets the number of sequences (4 by
+// default), TORVALE_ROUND_TRIP_WIDE=1 widens the operations.
 #include "editing/am_commands.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
@@ -11,16 +13,64 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <random>
 
 namespace {
 
+// The lines of one dump missing from the other, for the failure report.
+std::string difference(const QString& expected, const QString& actual) {
+    const QStringList a = expected.split('\n'), b = actual.split('\n');
+    std::string out;
+    for (const QString& l : a)
+        if (!b.contains(l)) out += "- " + l.toStdString() + "\n";
+    for (const QString& l : b)
+        if (!a.contains(l)) out += "+ " + l.toStdString() + "\n";
+    return out.empty() ? std::string("(same lines, another order)") : out;
+}
+
+// The model at each history position, as last seen there.
+class SNAPSHOTS {
+public:
+    explicit SNAPSHOTS(ENGINE_FIXTURE& engine) : engine_(engine) {}
+    // After an Undo or Redo: the model must be the one last seen at the
+    // position. After any other step the model at the position is taken
+    // anew. Either way the model must be whole.
+    void check(bool moved, const char* what) {
+        COMMAND_HISTORY& h = *engine_.evh->history;
+        const int at = h.position();
+        const QString now = dump_model(*engine_.db);
+        // A step that recorded several entries (an ungrouped creation) left
+        // the positions between unseen; they are taken when first met.
+        auto it = moved ? seen_.find(at) : seen_.end();
+        if (it != seen_.end()) {
+            ++compared;
+            ASSERT_TRUE(now == it->second) << what << " to position " << at << ":\n" << difference(it->second, now);
+        }
+        seen_[at] = now;
+        // Positions past the end of the history are gone.
+        seen_.erase(seen_.upper_bound(h.count()), seen_.end());
+        const QStringList problems = model_integrity_problems(*engine_.db);
+        ASSERT_TRUE(problems.isEmpty()) << what << " (history at " << at << ", entry "
+                                        << (at >= 1 ? h.commands()->i_th(at)->description().toStdString() : "none")
+                                        << "): " << problems.join('\n').toStdString();
+    }
+
+    int compared = 0;
+
+private:
+    ENGINE_FIXTURE& engine_;
+    std::map<int, QString> seen_;
+};
+
 class RANDOM_EDITOR {
 public:
-    RANDOM_EDITOR(ENGINE_FIXTURE& engine, unsigned seed) : engine_(engine), rng_(seed) {}
+    RANDOM_EDITOR(ENGINE_FIXTURE& engine, unsigned seed, SNAPSHOTS& snapshots)
+        : engine_(engine), rng_(seed), snapshots_(snapshots) {}
 
     void run(int operations) {
-        for (int i = 0; i < operations; ++i) step();
+        for (int i = 0; i < operations && !::testing::Test::HasFatalFailure(); ++i) step();
     }
 
 private:
@@ -60,18 +110,41 @@ private:
     }
 
     void step() {
-        MM_OBJECT_TYPE* o = any(db().o_type_list);
-        MM_OBJECT_TYPE* p = any(db().o_type_list);
         if (chance(4)) {
             // Now and then take a few steps back, or forward again.
-            for (int i = pick(3); i >= 0; --i) engine_.window.undo(&db());
+            for (int i = pick(3); i >= 0 && !::testing::Test::HasFatalFailure(); --i) {
+                engine_.window.undo(&db());
+                snapshots_.check(true, "undo");
+            }
             return;
         }
-        if (chance(2)) {
-            engine_.window.redo(&db());
+        if (chance(3)) {
+            for (int i = pick(2); i >= 0 && !::testing::Test::HasFatalFailure(); --i) {
+                engine_.window.redo(&db());
+                snapshots_.check(true, "redo");
+            }
             return;
         }
-        switch (pick(15)) {
+        edit();
+        snapshots_.check(false, "edit");
+    }
+
+    MM_EVENT* plain_event() {
+        MM_EVENT* e = any(db().event_list);
+        return e && !mm_as<MM_ALIAS>(e) && !mm_as<MM_SPECIALISATION>(e) ? e : nullptr;
+    }
+    template <class M>
+    M* any_method_of_kind() {
+        std::vector<M*> found;
+        for (MM_METHOD* m : db().method_list)
+            if (auto* x = mm_as<M>(m)) found.push_back(x);
+        return found.empty() ? nullptr : found[static_cast<std::size_t>(pick(static_cast<int>(found.size())))];
+    }
+
+    void edit() {
+        MM_OBJECT_TYPE* o = any(db().o_type_list);
+        MM_OBJECT_TYPE* p = any(db().o_type_list);
+        switch (pick(widened_ ? 22 : 15)) {
             case 0:
             case 1: {
                 const QString n = name();
@@ -121,7 +194,55 @@ private:
             case 13:
                 if (MM_ELEMENT* e = any_element()) remove().delete_element(e, true, true);
                 break;
-            default: create().add_primitive_datatype(0, "D" + name()); break;
+            case 14: create().add_primitive_datatype(0, "D" + name()); break;
+            case 15:
+                if (MM_EVENT* e = plain_event()) create().add_alias(0, "l" + name(), e);
+                break;
+            case 16: {
+                // An aliased method: an alias of the acquired method's event.
+                MM_ACQUIRED_METHOD* m = any_method_of_kind<MM_ACQUIRED_METHOD>();
+                MM_EVENT* e = m ? m->for_event() : nullptr;
+                MM_ALIAS* a = e ? any(e->aliases) : nullptr;
+                if (m && a && !m->aliased_method) create().create_aliased_method(0, a, m);
+                break;
+            }
+            case 17: {
+                // A specialised method: a specialisation of the inherited
+                // method's event along its inheritance.
+                MM_INHERITED_METHOD* m = any_method_of_kind<MM_INHERITED_METHOD>();
+                MM_EVENT* e = m ? m->for_event() : nullptr;
+                if (!m || !e || !m->can_be_specialised() || m->is_specialised()) break;
+                MM_SPECIALISATION* s = nullptr;
+                for (MM_SPECIALISATION* x : e->specialisations)
+                    if (x->inheritance == m->via_inheritance) s = x;
+                if (!s && m->via_inheritance) {
+                    s = create().add_specialisation(0, "s" + name(), e, m->via_inheritance, true);
+                    if (!engine_.error().no_error()) break;  // refused: not in the model
+                }
+                if (s) create().create_specialised_method(0, s, m);
+                break;
+            }
+            case 18: {
+                // A constraint over two acquired methods of one object type
+                // for one event, along different paths.
+                MM_ACQUIRED_METHOD* a = any_method_of_kind<MM_ACQUIRED_METHOD>();
+                if (!a) break;
+                for (MM_METHOD* m : a->in_o_type()->method_list) {
+                    auto* b = mm_as<MM_ACQUIRED_METHOD>(m);
+                    if (b && b != a && b->for_event() == a->for_event() && !(PATH(a) == PATH(b))) {
+                        create().add_constraint(0, PATH(a), PATH(b), a->in_o_type());
+                        break;
+                    }
+                }
+                break;
+            }
+            case 19: create().create_comment(0, "c" + name()); break;
+            case 20:
+                if (MM_METHOD* m = any(db().method_list)) update().set_method_disabled(m, !m->is_disabled);
+                break;
+            default:
+                if (auto* m = any_method_of_kind<MM_ACQUIRED_METHOD>()) update().modify_alias(m, chance(30) ? QString() : "x" + name());
+                break;
         }
     }
 
@@ -148,17 +269,19 @@ private:
 
     ENGINE_FIXTURE& engine_;
     std::mt19937 rng_;
+    SNAPSHOTS& snapshots_;
+
+public:
+    // TORVALE_ROUND_TRIP_WIDE=1 adds aliases, aliased and specialised
+    // methods, constraints, comments, method disabling and alias names.
+    bool widened_ = qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_WIDE") != 0;
 };
 
-// The lines of one dump missing from the other, for the failure report.
-std::string difference(const QString& expected, const QString& actual) {
-    const QStringList a = expected.split('\n'), b = actual.split('\n');
-    std::string out;
-    for (const QString& l : a)
-        if (!b.contains(l)) out += "- " + l.toStdString() + "\n";
-    for (const QString& l : b)
-        if (!a.contains(l)) out += "+ " + l.toStdString() + "\n";
-    return out;
+unsigned seed_count() {
+    const QByteArray v = qgetenv("TORVALE_ROUND_TRIP_SEEDS");
+    bool ok = false;
+    const unsigned n = v.toUInt(&ok);
+    return ok && n > 0 ? n : 4;
 }
 
 std::string entry(const COMMAND_LIST& history, int i) {
@@ -167,42 +290,42 @@ std::string entry(const COMMAND_LIST& history, int i) {
 
 }  // namespace
 
-TEST(RandomRoundTrip, EverythingUndoneAndRedoneGivesTheSameModels) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+TEST(RandomRoundTrip, EveryUndoAndRedoGivesTheModelLastSeenAtThatPosition) {
+    const unsigned seeds = seed_count();
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " (replay it with this seed)");
         ENGINE_FIXTURE engine;
         engine.window.options->set_option_default_cr_e_events(seed % 2 == 0);
         engine.window.options->set_option_default_cr_e_methods(seed % 4 < 2);
         engine.window.options->set_option_auto_propagation(seed % 3 != 0);
         engine.window.options->set_option_group_undo_redo(seed % 5 != 0);
-        MM_DB& db = *engine.db;
-        const QString empty = dump_model(db);
+        SNAPSHOTS snapshots(engine);
+        snapshots.check(false, "start");
 
-        RANDOM_EDITOR(engine, seed).run(300);
-        const QString built = dump_model(db);
+        RANDOM_EDITOR(engine, seed, snapshots).run(200);
+        if (::testing::Test::HasFatalFailure()) return;
         const int entries = engine.history().count();
-        // The model as built stands at this history position; what lies
-        // beyond it was undone on the way.
-        const int built_at = std::min(engine.history().index(), entries);
         ASSERT_GT(entries, 20);
+        const int built_at = engine.evh->history->position();
 
+        // All the way back, and forward again to where the run ended.
         for (int guard = 0; !engine.history().before() && guard <= entries; ++guard) {
             const int at = engine.history().index();
-            engine.window.undo(&db);
+            engine.window.undo(engine.db.get());
             ASSERT_LT(engine.history().index(), at) << "undo refused at history entry " << at << " ("
                                                     << entry(engine.history(), at)
                                                     << "): " << engine.error().error_type.toStdString();
+            snapshots.check(true, "undo");
         }
         ASSERT_TRUE(engine.history().before());
-        EXPECT_EQ(dump_model(db), empty) << difference(empty, dump_model(db));
-
-        for (int guard = 0; engine.history().index() < built_at && guard <= entries; ++guard) {
+        for (int guard = 0; engine.evh->history->position() < built_at && guard <= entries; ++guard) {
             const int at = engine.history().index();
-            engine.window.redo(&db);
+            engine.window.redo(engine.db.get());
             ASSERT_GT(engine.history().index(), at) << "redo refused at history entry " << at + 1 << " ("
                                                     << entry(engine.history(), at + 1)
                                                     << "): " << engine.error().error_type.toStdString();
+            snapshots.check(true, "redo");
         }
-        EXPECT_EQ(dump_model(db), built) << difference(built, dump_model(db));
+        EXPECT_GT(snapshots.compared, entries);
     }
 }

@@ -3,11 +3,19 @@
 // them (through every relation list and reference, states and transitions
 // included), with its id, kind name, name, relations and flags.
 //
-// Every list is printed as the ids of its elements sorted by id, so that two
-// models that differ only in the order of list members give the same text;
-// an element that a list holds twice shows its id twice. Lines are sorted by
-// id (then kind and name). An element outside the database's lists that is
-// still referred to shows up too, so dangling references are visible.
+// Every list is printed as the ids of its elements in list order, so that two
+// models that differ in the order of a list (which the tables, the first
+// state of a machine and the saved file follow) give different texts; an
+// element that a list holds twice shows its id twice. Each element line also
+// gives the element's position in every list of its kind's relation table
+// (model/mm_relations.h). Lines are sorted by id (then kind and name). An
+// element outside the database's lists that is still referred to shows up
+// too, so dangling references are visible.
+//
+// model_integrity_problems checks a model against the relation table: every
+// element is in each list its kind names (and every list holds only elements
+// that name it), and every element that an element refers to is itself in
+// its lists.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
 // of its id, so that the dump shows the state machines as the user sees them.
@@ -15,6 +23,7 @@
 
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
+#include "model/mm_relations.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +32,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace model_dump_detail {
@@ -48,6 +58,7 @@ public:
             all.push_back(e);
             describe(e);  // reaches the neighbours
         }
+        elements = all;
         std::vector<std::tuple<QString, QString, QString, QString>> rows;
         for (const MM_ELEMENT* e : all) rows.emplace_back(id_of(e), e->type_name(), e->name(), lines_[e]);
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -86,14 +97,25 @@ public:
     static QString ids(const L& list) {
         QStringList parts;
         for (auto* e : list) parts << id_of(e);
-        std::sort(parts.begin(), parts.end(), key_less);
         return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
     }
+
+    MM_DB* db = nullptr;
+    QString line_of(const MM_ELEMENT* e) const {
+        auto it = lines_.find(e);
+        return it == lines_.end() ? QString() : it->second;
+    }
+    // Every element reached, and every element list met on the way.
+    std::vector<const MM_ELEMENT*> elements;
+    std::set<const MM_LIST*> lists;
+    // An element that refers to each element reached through a reference.
+    std::map<const MM_ELEMENT*, const MM_ELEMENT*> referred;
 
 private:
     std::set<const MM_ELEMENT*> seen_;
     std::vector<const MM_ELEMENT*> todo_;
     std::map<const MM_ELEMENT*, QString> lines_;
+    const MM_ELEMENT* current_ = nullptr;
 
     struct LINE {
         QStringList parts;
@@ -104,13 +126,16 @@ private:
     void list(LINE& l, const char* key, const L& v) {
         l.add(key, ids(v));
         reach_all(v);
+        if constexpr (std::is_base_of_v<MM_LIST, L>) lists.insert(&v);
     }
     void ref(LINE& l, const char* key, const MM_ELEMENT* e) {
         l.add(key, id_of(e));
+        if (e && !referred.count(e)) referred[e] = current_;
         reach(e);
     }
 
     void describe(const MM_ELEMENT* e) {
+        current_ = e;
         LINE l;
         l.parts << id_of(e) << e->type_name() << text(e->name());
         if (auto* c = mm_as<MM_CONSTRAINABLE_ELEMENT>(e)) list(l, "has_constraints", c->has_constraints);
@@ -224,20 +249,27 @@ private:
             ref(l, "alias", m->alias());
             ref(l, "acquired_method", m->acquired_method);
         }
+        auto* element = const_cast<MM_ELEMENT*>(e);
+        const std::vector<MM_RELATION>& relations = mm_relations_of(e);
+        const std::vector<int> at = mm_positions_in_relations(element, db);
+        for (std::size_t i = 0; i < relations.size(); ++i)
+            l.parts << QStringLiteral("@") + QString::fromLatin1(relations[i].name) + QLatin1Char('=') +
+                           QString::number(at[i]);
         lines_[e] = l.parts.join(QLatin1Char(' '));
     }
 };
 
 }  // namespace model_dump_detail
 
-// The canonical text of the model database (see above).
-inline QString dump_model(const MM_DB& db) {
-    using model_dump_detail::DUMPER;
-    DUMPER d;
+namespace model_dump_detail {
+
+inline QString dump_into(DUMPER& d, const MM_DB& db) {
+    d.db = const_cast<MM_DB*>(&db);
     QStringList head;
     auto add = [&](const char* key, const auto& list) {
         head << QString::fromLatin1(key) + QStringLiteral(": ") + DUMPER::ids(list);
         d.reach_all(list);
+        if (static_cast<const void*>(&list) != static_cast<const void*>(db.computed_method_list)) d.lists.insert(&list);
     };
     add("datatype_list", db.datatype_list);
     add("o_type_list", db.o_type_list);
@@ -254,4 +286,56 @@ inline QString dump_model(const MM_DB& db) {
     add("role_fsm_list", db.role_fsm_list);
     add("constraint_list", db.constraint_list);
     return head.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + d.run();
+}
+
+}  // namespace model_dump_detail
+
+// The canonical text of the model database (see above).
+inline QString dump_model(const MM_DB& db) {
+    model_dump_detail::DUMPER d;
+    return model_dump_detail::dump_into(d, db);
+}
+
+// What breaks the model's integrity (see above); empty for a sound model.
+inline QStringList model_integrity_problems(const MM_DB& db) {
+    using model_dump_detail::DUMPER;
+    DUMPER d;
+    model_dump_detail::dump_into(d, db);
+    QStringList problems;
+    auto who = [](const MM_ELEMENT* e) { return DUMPER::id_of(e) + QLatin1Char(' ') + e->type_name(); };
+    // Computed methods and the specialisations made for them belong to the
+    // object-event table's calculation, not to the model's lists.
+    auto computed = [](const MM_ELEMENT* e) {
+        if (const auto* m = mm_as<MM_METHOD>(e)) return m->computed;
+        if (const auto* s = mm_as<MM_SPECIALISATION>(e)) return s->computer_added;
+        return false;
+    };
+    // Which lists each element says it is in.
+    std::map<const MM_LIST*, std::multiset<const MM_ELEMENT*>> claimed;
+    for (const MM_ELEMENT* e : d.elements) {
+        if (computed(e)) continue;
+        auto* element = const_cast<MM_ELEMENT*>(e);
+        const std::vector<MM_RELATION>& relations = mm_relations_of(e);
+        for (const MM_RELATION& r : relations) {
+            MM_LIST* list = r.list_of(element, d.db);
+            if (!list) continue;
+            claimed[list].insert(e);
+            if (list->position_of_element(e) == 0) {
+                QString line = who(e) + QStringLiteral(" is missing from ") + QString::fromLatin1(r.name);
+                if (auto it = d.referred.find(e); it != d.referred.end() && it->second)
+                    line += QStringLiteral(" (referred to by ") + d.line_of(it->second) + QLatin1Char(')');
+                problems << line;
+            }
+        }
+    }
+    // Every member of every list says it belongs there.
+    for (const MM_LIST* list : d.lists) {
+        const auto& mine = claimed[list];
+        for (int i = 1; i <= list->element_count(); ++i) {
+            const MM_ELEMENT* e = list->element_at(i);
+            if (!mine.count(e))
+                problems << who(e) + QStringLiteral(" is in a list it does not name, at ") + QString::number(i);
+        }
+    }
+    return problems;
 }

@@ -1,0 +1,219 @@
+// Opening and saving projects of 1,000 and 10,000 object types (with events,
+// methods, dependencies, state machines and layouts), beside a bare
+// QXmlStreamReader pass and a bare QXmlStreamWriter pass over the same file.
+// Goals: open at most 3 times the bare read, save at most 2 times the bare
+// write, and the 10,000 case at most 15 times the 1,000 case.
+#include "diagrams/edg_db.h"
+#include "diagrams/oet_steps.h"
+#include "diagrams/sub_view_evh.h"
+#include "diagrams/sub_view_model.h"
+#include "editing/create_evh.h"
+#include "persistence/kvx_files.h"
+#include "persistence/xml_io_reporter.h"
+#include "statemachines/fsm_draw_steps.h"
+#include "tests/support/fake_ports.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class QUIET_REPORTER final : public XML_IO_REPORTER {
+public:
+    void show_error(const QString&) override {}
+    void set_status_text(const QString&) override {}
+    void set_progress_text(const QString&) override {}
+    void clear_status_label() override {}
+    void set_busy() override {}
+    void set_idle() override {}
+};
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "kvx_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    OET_STEPS::install();
+    install_fsm_diagram_steps();
+    return app;
+}
+
+struct PROJECT {
+    FAKE_MAIN_W window;
+    std::unique_ptr<MAIN_EVH> evh;
+    std::unique_ptr<TORVALE_DATABASE> database;
+    std::unique_ptr<SUB_VIEW_MAKER> maker;
+    std::unique_ptr<SUB_VIEW_MODEL> main_view;
+
+    PROJECT()
+    {
+        application();
+        window.options->set_option_auto_propagation(true);
+        database = std::make_unique<TORVALE_DATABASE>();
+        evh = std::make_unique<MAIN_EVH>(database->mm_db);
+        evh->set_main_window(&window);
+        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get());
+        maker->set_project(database.get());
+        evh->sub_view_maker = maker.get();
+        main_view = SUB_VIEW_MODEL::make_main_view();
+        main_view->observe(evh.get());
+    }
+    ~PROJECT()
+    {
+        main_view.reset();
+        database.reset();
+    }
+};
+
+// Object types in a shallow tree of dependencies (each the dependent of the
+// one a tenth of its number), each with its creating and ending event and
+// method and one more event and method; every tenth has a state machine of
+// its own; boxes moved off their first places.
+void build(PROJECT& p, int o_types)
+{
+    CREATE_EVH& c = *p.evh->create_evh;
+    std::vector<MM_OBJECT_TYPE*> made;
+    for (int i = 0; i < o_types; ++i) {
+        const QString name = QStringLiteral("T%1").arg(i);
+        c.create_o_type(0, name, "cr_" + name, "end_" + name);
+        auto* o = mm_as<MM_OBJECT_TYPE>(c.take_last_object());
+        made.push_back(o);
+        if (i > 0)
+            c.create_dependency(0, made[std::size_t(i / 10)], o, 1 + i % 4, QString());
+        MM_EVENT* e = c.add_event(0, QStringLiteral("use_%1").arg(i), true);
+        c.create_owned_method(0, 'M', e, o);
+        if (i % 10 == 0) {
+            c.create_role_fsm(0, o, QStringLiteral("life%1").arg(i), false);
+            auto* f = mm_as<MM_ROLE_FSM>(c.take_last_object());
+            c.add_initial_state(0, f, "start");
+            c.add_state(0, f, "busy");
+            c.add_final_state(0, f, "done");
+            std::vector<MM_STATE*> s(f->state_list.begin(), f->state_list.end());
+            std::vector<MM_METHOD*> m(o->method_list.begin(), o->method_list.end());
+            c.add_transition(0, s[0], s[1], m[0]);
+            c.add_transition(0, s[1], s[1], m.back());
+            c.add_transition(0, s[1], s[2], m[1]);
+        }
+    }
+    int k = 0;
+    for (EDG_O_TYPE* f : p.main_view->edg_db->o_type_list) {
+        f->set_center(QPoint(100 + 160 * (k % 100), 100 + 120 * (k / 100)));
+        ++k;
+    }
+    p.main_view->edg_db->layout();
+}
+
+struct SAVED {
+    std::unique_ptr<PROJECT> project;
+    QByteArray file;
+};
+
+SAVED& saved(int o_types)
+{
+    static std::map<int, SAVED> cache;
+    SAVED& s = cache[o_types];
+    if (!s.project) {
+        s.project = std::make_unique<PROJECT>();
+        build(*s.project, o_types);
+        s.file = kvx_bytes("bench", *s.project->database, s.project->main_view.get());
+    }
+    return s;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray bytes = kvx_bytes("bench", *s.project->database, s.project->main_view.get());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = double(s.file.size());
+}
+
+void BM_BareWrite(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    // The file's events, read once; the pass writes them again.
+    struct EVENT {
+        QXmlStreamReader::TokenType type;
+        QString name;
+        QXmlStreamAttributes attributes;
+        QString text;
+    };
+    std::vector<EVENT> events;
+    QXmlStreamReader reader(s.file);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        const auto t = reader.readNext();
+        if (t == QXmlStreamReader::StartElement)
+            events.push_back({t, reader.qualifiedName().toString(), reader.attributes(), {}});
+        else if (t == QXmlStreamReader::EndElement)
+            events.push_back({t, {}, {}, {}});
+        else if (t == QXmlStreamReader::Characters && !reader.isWhitespace())
+            events.push_back({t, {}, {}, reader.text().toString()});
+    }
+    for (auto _ : state) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter writer(&buffer);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(2);
+        writer.writeStartDocument();
+        for (const EVENT& e : events) {
+            if (e.type == QXmlStreamReader::StartElement) {
+                writer.writeStartElement(e.name);
+                writer.writeAttributes(e.attributes);
+            } else if (e.type == QXmlStreamReader::EndElement) {
+                writer.writeEndElement();
+            } else {
+                writer.writeCharacters(e.text);
+            }
+        }
+        writer.writeEndDocument();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+void BM_Open(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    for (auto _ : state) {
+        auto p = std::make_unique<PROJECT>();
+        QUIET_REPORTER reporter;
+        if (read_kvx_bytes(s.file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+            state.SkipWithError("the saved project was refused");
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareRead(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    for (auto _ : state) {
+        QXmlStreamReader reader(s.file);
+        qsizetype attributes = 0;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement)
+                attributes += reader.attributes().size();
+        benchmark::DoNotOptimize(attributes);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BareRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/mm_elements.h"
+#include "persistence/settings/prj_cst.h"
+
+#include <QDateTime>
+#include <QString>
+
+
+// The constants of the project file format, shared by its writer and reader.
+class KVX_CST : public PRJ_CST, public DEP_CST {
+public:
+    // The format version: "kvx.version" and the last segment of the
+    // namespace URI.
+    static const QString& kvx_version();
+    // The scheme and host that start the namespace URI and the schema
+    // location, ending in "/". A setting of the installation.
+    static const QString& namespace_base();
+    static void set_namespace_base(const QString& base);
+    // namespace_base, "torvale/kvx/" and the format version.
+    static QString namespace_uri();
+    // The namespace URI of version 1.1, a blank, "kvxSchema.xsd".
+    static QString schema_location();
+    static const QString& xsi_namespace_uri();
+    // The prefix every element of the file carries.
+    static const QString& prefix();
+    // The data of the style-sheet instruction.
+    static QString stylesheet_instruction_data();
+    // The moment in the file's form, in UTC: "THU JUN 07 9:05:03 GMT 2007".
+    static QString timestamp_text(const QDateTime& moment);
+
+    // Booleans as the file writes them.
+    static QString boolean_text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    // "A", "L", "I", "S", "O" or "?", then "/" and the type letter.
+    static QString method_code(const MM_METHOD* method);
+    // The cardinality code for the "optional" and "many" values.
+    static int cardinality_code(bool optional, bool many);
+
+    // The one message for every project file that cannot be read.
+    static const QString& invalid_file_message();
+    // The status text while a project is read.
+    static const QString& importing_status_text();
+
+    int return_code = 0;  // not used by the writer or the reader
+};

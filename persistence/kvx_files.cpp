@@ -1,0 +1,81 @@
+#include "persistence/kvx_files.h"
+
+#include "persistence/kvx_exporter.h"
+#include "persistence/kvx_parser.h"
+#include "persistence/xml_io_reporter.h"
+#include "persistence/xml_parse.h"
+#include "persistence/xml_putter.h"
+#include "persistence/xml_write.h"
+
+
+namespace {
+
+// Passes the status bar's texts on and keeps the first error in place of
+// showing it.
+class CAPTURING_REPORTER final : public XML_IO_REPORTER {
+public:
+    explicit CAPTURING_REPORTER(XML_IO_REPORTER& status_bar) : status_bar_(status_bar) {}
+    std::optional<QString> error;
+
+    void show_error(const QString& message) override
+    {
+        if (!error)
+            error = message;
+    }
+    void set_status_text(const QString& text) override { status_bar_.set_status_text(text); }
+    void set_progress_text(const QString& text) override { status_bar_.set_progress_text(text); }
+    void clear_status_label() override { status_bar_.clear_status_label(); }
+    void set_busy() override { status_bar_.set_busy(); }
+    void set_idle() override { status_bar_.set_idle(); }
+
+private:
+    XML_IO_REPORTER& status_bar_;
+};
+
+std::optional<QString> read_root(const XML_ELEMENT* root, MAIN_EVH* handler, TORVALE_DATABASE* database,
+                                 SUB_VIEW_MODEL* main_view, CAPTURING_REPORTER& reporter)
+{
+    KVX_PARSER parser(root, handler, database, main_view, reporter);
+    if (!parser.process() && !reporter.error)
+        reporter.error = KVX_CST::invalid_file_message();
+    return reporter.error;
+}
+
+} // namespace
+
+std::optional<QString> read_kvx_file(const QString& file, MAIN_EVH* handler, TORVALE_DATABASE* database,
+                                     SUB_VIEW_MODEL* main_view, XML_IO_REPORTER& status_bar)
+{
+    CAPTURING_REPORTER reporter(status_bar);
+    XML_INPUTTER input = XML_INPUTTER::make_with_progress(file, reporter);
+    if (input.error())
+        return reporter.error ? reporter.error : std::optional<QString>(KVX_CST::invalid_file_message());
+    return read_root(input.root_element(), handler, database, main_view, reporter);
+}
+
+std::optional<QString> read_kvx_bytes(const QByteArray& bytes, MAIN_EVH* handler, TORVALE_DATABASE* database,
+                                      SUB_VIEW_MODEL* main_view, XML_IO_REPORTER& status_bar)
+{
+    CAPTURING_REPORTER reporter(status_bar);
+    XML_TREE_BUILDER builder;
+    const QString message = parse_xml(bytes, builder, builder);
+    if (!message.isEmpty())
+        return message;
+    return read_root(builder.document().root_element(), handler, database, main_view, reporter);
+}
+
+QByteArray kvx_bytes(const QString& base_name, const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view)
+{
+    return xml_to_bytes(KVX_EXPORTER(database, main_view, base_name));
+}
+
+std::optional<QString> write_kvx_file(const QString& file, const QString& base_name, const TORVALE_DATABASE& database,
+                                      const SUB_VIEW_MODEL* main_view, XML_IO_REPORTER& status_bar)
+{
+    CAPTURING_REPORTER reporter(status_bar);
+    const KVX_EXPORTER document(database, main_view, base_name);
+    XML_OUTPUTTER output(file, document, reporter);
+    if (output.failed())
+        return reporter.error ? reporter.error : std::optional<QString>(file + QStringLiteral(" cannot be opened in write mode"));
+    return std::nullopt;
+}

@@ -1,0 +1,891 @@
+#include "persistence/kvx_hash.h"
+
+#include "editing/ad_commands.h"
+#include "editing/create_evh.h"
+#include "editing/main_evh.h"
+#include "editing/update_evh.h"
+#include "persistence/xml_io_reporter.h"
+
+#include <limits>
+#include <unordered_map>
+
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner)
+{
+    if (index_.contains(id))
+        KVX_HASH::fail();
+    index_.insert(id, static_cast<qsizetype>(entries_.size()));
+    entries_.emplace_back(element, owner);
+}
+
+KVX_HASH_EL* KVX_TABLE::find(int id)
+{
+    const auto it = index_.constFind(id);
+    return it == index_.constEnd() ? nullptr : &entries_[static_cast<std::size_t>(*it)];
+}
+
+const KVX_HASH_EL* KVX_TABLE::find(int id) const
+{
+    const auto it = index_.constFind(id);
+    return it == index_.constEnd() ? nullptr : &entries_[static_cast<std::size_t>(*it)];
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+const QString& KVX_HASH::required(const XML_ELEMENT& e, QStringView name)
+{
+    const QString* value = e.attribute(name);
+    if (value == nullptr)
+        fail();
+    return *value;
+}
+
+namespace {
+
+// The digits of text as a number no larger than limit; false for anything
+// else (empty, a sign, blanks, other characters, too large).
+bool digits_value(QStringView text, qint64 limit, qint64& value)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return false;
+    value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value <= limit;
+}
+
+} // namespace
+
+int KVX_HASH::id_value(const XML_ELEMENT& e, QStringView name)
+{
+    qint64 value = 0;
+    if (!digits_value(required(e, name), std::numeric_limits<int>::max(), value) || value == 0)
+        fail();
+    return static_cast<int>(value);
+}
+
+int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
+{
+    QStringView text = required(e, name);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text = text.mid(1);
+    qint64 value = 0;
+    if (!digits_value(text, max_magnitude, value))
+        fail();
+    return static_cast<int>(negative ? -value : value);
+}
+
+int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
+{
+    QStringView text = required(e, name);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qint64 value = 0;
+    if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, value))
+        fail();
+    if (point >= 0) {
+        const QStringView fraction = text.mid(point + 1);
+        if (fraction.isEmpty())
+            fail();
+        for (const QChar c : fraction)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                fail();
+        // Halves and more round away from zero.
+        if (fraction.front() >= QLatin1Char('5') && ++value > max_coordinate)
+            fail();
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// ---------------------------------------------------------------------------
+// Making
+
+KVX_HASH::KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar)
+    : main_evh_(main_evh), create_(main_evh->create_evh), status_bar_(status_bar)
+{
+}
+
+void KVX_HASH::show_progress(const QString& text) const
+{
+    status_bar_.set_progress_text(text);
+}
+
+KVX_HASH_EL& KVX_HASH::entry(KVX_TABLE& table, int id)
+{
+    KVX_HASH_EL* e = table.find(id);
+    if (e == nullptr)
+        fail();
+    return *e;
+}
+
+void KVX_HASH::begin(KVX_HASH_EL& e)
+{
+    if (e.state == KVX_HASH_EL::STATE::in_progress)
+        fail();
+    e.state = KVX_HASH_EL::STATE::in_progress;
+}
+
+void KVX_HASH::before_creation()
+{
+    main_evh_->error->reset();
+    create_->take_last_object();
+}
+
+// The element a creation made, when the engine accepted it and it is of the
+// expected class; anything else makes the file invalid.
+template <class T>
+T* KVX_HASH::made(KVX_HASH_EL& e, MM_ELEMENT* element)
+{
+    create_->take_last_object();
+    T* result = mm_as<T>(element);
+    if (result == nullptr || !main_evh_->error->no_error())
+        fail();
+    e.set_object(result);
+    return result;
+}
+
+namespace {
+
+// The list's elements in the order of the wanted ones, the others after them
+// as they stand.
+template <class E>
+void put_in_order(LINKED_LIST_MM<E>& list, const std::vector<MM_ELEMENT*>& wanted)
+{
+    std::unordered_map<const MM_ELEMENT*, bool> present;
+    for (E* e : list)
+        present.emplace(e, false);
+    std::vector<E*> order;
+    order.reserve(static_cast<std::size_t>(list.count()));
+    for (MM_ELEMENT* w : wanted) {
+        auto it = present.find(w);
+        if (it == present.end() || it->second)
+            continue;
+        it->second = true;
+        order.push_back(mm_as<E>(w));
+    }
+    for (E* e : list)
+        if (!present[e])
+            order.push_back(e);
+    list.wipe_out();
+    for (E* e : order)
+        list.extend(e);
+}
+
+std::vector<MM_ELEMENT*> objects_of(const KVX_TABLE& table)
+{
+    std::vector<MM_ELEMENT*> out;
+    out.reserve(table.entries().size());
+    for (const KVX_HASH_EL& e : table.entries())
+        if (e.object != nullptr)
+            out.push_back(e.object);
+    return out;
+}
+
+bool type_among(const KVX_HASH_EL& e, std::initializer_list<const char*> types)
+{
+    const QString& type = KVX_HASH::required(*e.xm_el, u"type");
+    for (const char* t : types)
+        if (type == QLatin1String(t))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void KVX_HASH::make_objects()
+{
+    show_progress(QStringLiteral("making metamodel objects"));
+    // Each loop takes its entries in document order; an element that another
+    // one needs before its turn is made on demand then. The order of the
+    // kinds follows what each kind's rules need to exist first: object types
+    // before anything that joins them, a specialised method's inherited
+    // method before its specialisation, initial states before the others.
+    auto loop = [this](const char* progress, KVX_TABLE& table, auto&& make, auto&& wanted) {
+        show_progress(QString::fromLatin1(progress));
+        for (const KVX_HASH_EL& e : table.entries())
+            if (wanted(e))
+                make(id_value(*e.xm_el, u"id"));
+    };
+    auto all = [](const KVX_HASH_EL&) { return true; };
+    loop("making datatype objects", datatype, [&](int id) { datatype_object(id); }, all);
+    loop("making o_type objects", o_type, [&](int id) { o_type_object(id); }, all);
+    // Attributes may be typed by any object type: they come once all exist.
+    for (const KVX_HASH_EL& e : o_type.entries())
+        make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, u"has_attributes"));
+    loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
+    loop("making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
+    loop("making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
+    loop("making method objects", method, [&](int id) { method_object(id); }, all);
+    loop("making event objects", event, [&](int id) { event_object(id); }, all);
+    loop("making fsm objects", fsm, [&](int id) { fsm_object(id); }, all);
+    loop("making state objects", state, [&](int id) { state_object(id); },
+         [](const KVX_HASH_EL& e) { return type_among(e, {"Initial"}); });
+    loop("making state objects", state, [&](int id) { state_object(id); }, all);
+    loop("making transition objects", transition, [&](int id) { transition_object(id); }, all);
+    loop("making constraint objects", constraint, [&](int id) { constraint_object(id); }, all);
+
+    // The model's lists in the file's order, whatever order the making took.
+    MM_DB& db = *main_evh_->mm_db;
+    put_in_order(db.o_type_list, objects_of(o_type));
+    put_in_order(db.comment_list, objects_of(comment));
+    put_in_order(db.event_list, objects_of(event));
+    put_in_order(db.dependency_list, objects_of(dependency));
+    put_in_order(db.inheritance_list, objects_of(inheritance));
+    put_in_order(db.method_list, objects_of(method));
+    std::vector<MM_ELEMENT*> machines;
+    for (const XML_ELEMENT* e : fsm_order)
+        if (const KVX_HASH_EL* f = fsm.find(id_value(*e, u"id")))
+            machines.push_back(f->object);
+        else
+            machines.push_back(default_fsm_object(id_value(*e, u"id")));
+    put_in_order(db.role_fsm_list, machines);
+
+    restore_method_switches();
+    restore_default_machines();
+}
+
+void KVX_HASH::restore_method_switches()
+{
+    // The switches as saved, set once everything is made: what the making
+    // derived by itself stays where the file agrees.
+    for (const KVX_HASH_EL& e : method.entries()) {
+        auto* m = mm_as<MM_METHOD>(e.object);
+        const QString* disabled = e.xm_el->attribute(u"is_disabled");
+        if (m == nullptr || disabled == nullptr)
+            continue;
+        const bool saved = *disabled == QLatin1String("True");
+        if ((saved || *disabled == QLatin1String("False")) && saved != m->is_disabled) {
+            main_evh_->error->reset();
+            main_evh_->update_evh->set_method_disabled(m, saved);
+            if (!main_evh_->error->no_error())
+                fail();
+        }
+    }
+}
+
+void KVX_HASH::restore_default_machines()
+{
+    // A default machine comes anew with its object type and gains a
+    // transition for each method made while it was switched on; which ones
+    // it holds depends on the order of the edits that built the model. The
+    // file's machine says which it held: the others go and the missing come.
+    std::unordered_map<int, std::vector<KVX_HASH_EL*>> by_machine;
+    for (KVX_HASH_EL& t : default_transition.entries())
+        if (const KVX_HASH_EL* from = default_state.find(t.owner))
+            by_machine[from->owner].push_back(&t);
+    for (const KVX_HASH_EL& f : default_fsm.entries()) {
+        const int fsm_id = id_value(*f.xm_el, u"id");
+        MM_ROLE_FSM* machine = default_fsm_object(fsm_id);
+        if (machine == nullptr)
+            continue;
+        struct WANTED {
+            KVX_HASH_EL* entry;
+            MM_STATE* from;
+            MM_STATE* to;
+            MM_METHOD* method;
+        };
+        std::vector<WANTED> wanted;
+        for (KVX_HASH_EL* t : by_machine[fsm_id]) {
+            const XML_ELEMENT& x = *t->xm_el;
+            const int method_id = id_value(x, u"method");
+            MM_STATE* from = default_state_object(t->owner);
+            MM_STATE* to = default_state_object(id_value(x, u"to_state"));
+            if (from != nullptr && to != nullptr && method.holds(method_id))
+                wanted.push_back(WANTED{t, from, to, method_object(method_id)});
+        }
+        std::vector<MM_TRANSITION*> present;
+        for (MM_STATE* s : machine->state_list)
+            for (MM_TRANSITION* t : s->outgoing_transitions())
+                present.push_back(t);
+        std::vector<bool> kept(present.size(), false);
+        // The present transitions by what they join, each found once.
+        QMultiHash<QString, std::size_t> by_key;
+        auto key_of = [](const MM_STATE* from, const MM_STATE* to, const MM_METHOD* m) {
+            return QStringLiteral("%1 %2 %3")
+                .arg(quintptr(from))
+                .arg(quintptr(to))
+                .arg(quintptr(m));
+        };
+        for (std::size_t i = present.size(); i-- > 0;)
+            by_key.insert(key_of(present[i]->from_state, present[i]->to_state, present[i]->method), i);
+        for (WANTED& w : wanted) {
+            MM_TRANSITION* found = nullptr;
+            const QString key = key_of(w.from, w.to, w.method);
+            for (auto it = by_key.find(key); it != by_key.end() && it.key() == key; ++it)
+                if (!kept[*it]) {
+                    kept[*it] = true;
+                    found = present[*it];
+                    break;
+                }
+            if (found == nullptr) {
+                before_creation();
+                found = create_->add_transition(0, w.from, w.to, w.method);
+                create_->take_last_object();
+                if (found == nullptr || !main_evh_->error->no_error())
+                    fail();
+            }
+            w.entry->object = found;
+            w.entry->state = KVX_HASH_EL::STATE::made;
+        }
+        for (std::size_t i = 0; i < present.size(); ++i)
+            if (!kept[i]) {
+                main_evh_->error->reset();
+                COMMAND::make<AD_TRANSITION>(main_evh_, present[i], false)->execute();
+            }
+        std::vector<MM_ELEMENT*> order;
+        for (const WANTED& w : wanted)
+            order.push_back(w.entry->object);
+        for (MM_STATE* s : machine->state_list)
+            put_in_order(s->transition_list, order);
+    }
+}
+
+MM_PRIMITIVE_DATATYPE* KVX_HASH::datatype_object(int id)
+{
+    KVX_HASH_EL& e = entry(datatype, id);
+    if (e.object != nullptr)
+        return mm_as<MM_PRIMITIVE_DATATYPE>(e.object);
+    begin(e);
+    const QString& name = required(*e.xm_el, u"name");
+    before_creation();
+    create_->add_primitive_datatype(0, name);
+    return made<MM_PRIMITIVE_DATATYPE>(e, create_->last_object);
+}
+
+MM_OBJECT_TYPE* KVX_HASH::o_type_object(int id)
+{
+    KVX_HASH_EL& e = entry(o_type, id);
+    if (e.object != nullptr)
+        return mm_as<MM_OBJECT_TYPE>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    const QString& total = required(x, u"specialisation_total");
+    before_creation();
+    create_->add_o_type(0, name);
+    MM_OBJECT_TYPE* o = made<MM_OBJECT_TYPE>(e, create_->last_object);
+    if (total == QLatin1String("True"))
+        o->set_specialisation_total(true);
+    else if (total == QLatin1String("False"))
+        o->set_specialisation_total(false);
+    if (const XML_ELEMENT* d = child(x, u"description"))
+        o->set_description(text_or_empty(d));
+    if (const XML_ELEMENT* c = child(x, u"constraints"))
+        o->set_constraints(text_or_empty(c));
+    return o;
+}
+
+MM_COMMENT* KVX_HASH::comment_object(int id)
+{
+    KVX_HASH_EL& e = entry(comment, id);
+    if (e.object != nullptr)
+        return mm_as<MM_COMMENT>(e.object);
+    begin(e);
+    const QString& name = required(*e.xm_el, u"name");
+    before_creation();
+    create_->create_comment(0, name);
+    return made<MM_COMMENT>(e, create_->last_object);
+}
+
+MM_INHERITANCE* KVX_HASH::inheritance_object(int id)
+{
+    KVX_HASH_EL& e = entry(inheritance, id);
+    if (e.object != nullptr)
+        return mm_as<MM_INHERITANCE>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    MM_OBJECT_TYPE* super_type = o_type_object(id_value(x, u"super"));
+    MM_OBJECT_TYPE* sub_type = o_type_object(id_value(x, u"sub"));
+    before_creation();
+    create_->create_inheritance(0, super_type, sub_type, name);
+    return made<MM_INHERITANCE>(e, create_->last_object);
+}
+
+MM_DEPENDENCY* KVX_HASH::dependency_object(int id)
+{
+    KVX_HASH_EL& e = entry(dependency, id);
+    if (e.object != nullptr)
+        return mm_as<MM_DEPENDENCY>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    MM_OBJECT_TYPE* master = o_type_object(id_value(x, u"master"));
+    MM_OBJECT_TYPE* dependent = o_type_object(id_value(x, u"dependent"));
+    const bool many = required(x, u"many") == QLatin1String("True");
+    const bool optional = required(x, u"optional") == QLatin1String("True");
+    before_creation();
+    create_->create_dependency(0, master, dependent, cardinality_code(optional, many), name);
+    return made<MM_DEPENDENCY>(e, create_->last_object);
+}
+
+MM_EVENT* KVX_HASH::event_object(int id)
+{
+    KVX_HASH_EL& e = entry(event, id);
+    if (e.object != nullptr)
+        return mm_as<MM_EVENT>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    const QString& type = required(x, u"type");
+    MM_EVENT* result = nullptr;
+    bool is_alias = false;
+    if (type == QLatin1String("alias")) {
+        const XML_ELEMENT* a = child(x, u"alias");
+        if (a == nullptr)
+            fail();
+        MM_EVENT* aliased = event_object(id_value(*a, u"event"));
+        before_creation();
+        create_->add_alias(0, name, aliased);
+        result = made<MM_ALIAS>(e, create_->last_object);
+        is_alias = true;
+    } else if (type == QLatin1String("specialisation")) {
+        const XML_ELEMENT* s = child(x, u"specialisation");
+        if (s == nullptr)
+            fail();
+        MM_EVENT* general = event_object(id_value(*s, u"event"));
+        MM_INHERITANCE* via = inheritance_object(id_value(*s, u"inheritance"));
+        before_creation();
+        create_->add_specialisation(0, name, general, via, false);
+        result = made<MM_SPECIALISATION>(e, create_->last_object);
+    } else {
+        before_creation();
+        create_->add_event(0, name, false);
+        result = made<MM_EVENT>(e, create_->last_object);
+    }
+    if (const XML_ELEMENT* d = child(x, u"description"))
+        result->set_description(text_or_empty(d));
+    // An alias's attributes are its event's; the file repeats none under it.
+    if (!is_alias)
+        make_attributes(result, child(x, u"has_attributes"));
+    return result;
+}
+
+MM_METHOD* KVX_HASH::method_object(int id)
+{
+    KVX_HASH_EL& e = entry(method, id);
+    if (e.object != nullptr)
+        return mm_as<MM_METHOD>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    required(x, u"name");
+    const QString& code = required(x, u"type");
+    if (code.size() != 3 || code.at(1) != QLatin1Char('/'))
+        fail();
+    const char type = code.at(2).toLatin1();
+    if (type != METHOD_CST::creating_type && type != METHOD_CST::modifying_type && type != METHOD_CST::ending_type)
+        fail();
+    MM_METHOD* m = nullptr;
+    switch (code.at(0).toLatin1()) {
+    case 'O':
+        m = make_owned_method(x, type);
+        break;
+    case 'A':
+        m = make_acquired_method(x, type);
+        break;
+    case 'I':
+        m = make_inherited_method(x);
+        break;
+    case 'S':
+        m = make_specialised_method(x);
+        break;
+    case 'L':
+        m = make_aliased_method(x);
+        break;
+    default:
+        fail();
+    }
+    e.set_object(m);
+    // A text is set only when it changes anything: an acquired method's
+    // setters reach all its parallel methods.
+    if (const XML_ELEMENT* c = child(x, u"precondition"); c && text_or_empty(c) != m->precondition)
+        m->set_precondition(text_or_empty(c));
+    if (const XML_ELEMENT* c = child(x, u"postcondition"); c && text_or_empty(c) != m->postcondition)
+        m->set_postcondition(text_or_empty(c));
+    if (const XML_ELEMENT* c = child(x, u"implementation"); c && text_or_empty(c) != m->implementation)
+        m->set_implementation(text_or_empty(c));
+    make_attributes(m, child(x, u"has_attributes"));
+    return m;
+}
+
+namespace {
+
+// The method's kind element, which its code requires.
+const XML_ELEMENT& kind_element(const XML_ELEMENT& method, QStringView name)
+{
+    const XML_ELEMENT* e = method.first_child_element(name);
+    if (e == nullptr)
+        KVX_HASH::fail();
+    return *e;
+}
+
+template <class T>
+T* of_class(MM_ELEMENT* element)
+{
+    T* result = mm_as<T>(element);
+    if (result == nullptr)
+        KVX_HASH::fail();
+    return result;
+}
+
+} // namespace
+
+MM_METHOD* KVX_HASH::make_owned_method(const XML_ELEMENT& x, char type)
+{
+    MM_EVENT* ev = event_object(id_value(x, u"for_event"));
+    MM_OBJECT_TYPE* o = o_type_object(id_value(x, u"in_o_type"));
+    before_creation();
+    MM_ELEMENT* m = create_->add_owned_method(0, type, ev, o);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    return of_class<MM_OWNED_METHOD>(m);
+}
+
+MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
+{
+    const QString& name = required(x, u"name");
+    const XML_ELEMENT& k = kind_element(x, u"acquired");
+    MM_METHOD* via_method = method_object(id_value(k, u"via_method"));
+    MM_DEPENDENCY* via_dependency = dependency_object(id_value(k, u"via_dependency"));
+    before_creation();
+    MM_ELEMENT* made_element = create_->add_acquired_method(0, via_method, via_dependency, type);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    auto* m = of_class<MM_ACQUIRED_METHOD>(made_element);
+    const MM_EVENT* ev = m->for_event();
+    if (ev == nullptr || name != ev->name())
+        m->set_alias_name(name);
+    return m;
+}
+
+MM_METHOD* KVX_HASH::make_inherited_method(const XML_ELEMENT& x)
+{
+    const XML_ELEMENT& k = kind_element(x, u"inherited");
+    MM_METHOD* via_method = method_object(id_value(k, u"via_method"));
+    MM_INHERITANCE* via_inheritance = inheritance_object(id_value(k, u"via_inheritance"));
+    before_creation();
+    MM_ELEMENT* m = create_->add_inherited_method(0, via_method, via_inheritance);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    return of_class<MM_INHERITED_METHOD>(m);
+}
+
+MM_METHOD* KVX_HASH::make_specialised_method(const XML_ELEMENT& x)
+{
+    const XML_ELEMENT& k = kind_element(x, u"specialised");
+    auto* inherited = of_class<MM_INHERITED_METHOD>(method_object(id_value(k, u"inherited_method")));
+    auto* specialisation = of_class<MM_SPECIALISATION>(event_object(id_value(k, u"for_event")));
+    before_creation();
+    MM_ELEMENT* m = create_->add_specialised_method(0, specialisation, inherited);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    return of_class<MM_SPECIALISED_METHOD>(m);
+}
+
+MM_METHOD* KVX_HASH::make_aliased_method(const XML_ELEMENT& x)
+{
+    const XML_ELEMENT& k = kind_element(x, u"aliased");
+    auto* acquired = of_class<MM_ACQUIRED_METHOD>(method_object(id_value(k, u"acquired_method")));
+    auto* alias = of_class<MM_ALIAS>(event_object(id_value(k, u"for_event")));
+    before_creation();
+    MM_ELEMENT* m = create_->add_aliased_method(0, alias, acquired);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    return of_class<MM_ALIASED_METHOD>(m);
+}
+
+void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes)
+{
+    if (has_attributes == nullptr)
+        return;
+    for (const XML_ELEMENT* a : has_attributes->child_elements()) {
+        const QString& name = required(*a, u"name");
+        id_value(*a, u"id");
+        const int type_id = id_value(*a, u"datatype");
+        MM_DATATYPE* type = nullptr;
+        if (datatype.holds(type_id))
+            type = datatype_object(type_id);
+        else
+            type = o_type_object(type_id);
+        before_creation();
+        MM_ELEMENT* made_element = create_->add_attribute(0, name, type, owner);
+        create_->take_last_object();
+        if (!main_evh_->error->no_error())
+            fail();
+        auto* attribute = of_class<MM_ATTRIBUTE>(made_element);
+        if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(attribute))
+            if (const XML_ELEMENT* c = child(*a, u"implementation"))
+                oa->set_implementation(text_or_empty(c));
+        if (const XML_ELEMENT* c = child(*a, u"validation_rule"))
+            attribute->set_validation_rule(text_or_empty(c));
+        if (const XML_ELEMENT* c = child(*a, u"description"))
+            attribute->set_description(text_or_empty(c));
+    }
+}
+
+MM_ROLE_FSM* KVX_HASH::fsm_object(int id)
+{
+    KVX_HASH_EL& e = entry(fsm, id);
+    if (e.object != nullptr)
+        return mm_as<MM_ROLE_FSM>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    MM_OBJECT_TYPE* o = o_type_object(id_value(x, u"o_type"));
+    const bool calculated = required(x, u"is_calculated_fsm") == QLatin1String("True");
+    before_creation();
+    create_->create_role_fsm(0, o, name, false);
+    MM_ROLE_FSM* f = made<MM_ROLE_FSM>(e, create_->last_object);
+    if (calculated)
+        f->set_calculated();
+    if (const XML_ELEMENT* c = child(x, u"not_used_events"))
+        f->set_not_used_events(text_or_empty(c));
+    return f;
+}
+
+MM_STATE* KVX_HASH::state_object(int id)
+{
+    KVX_HASH_EL& e = entry(state, id);
+    if (e.object != nullptr)
+        return mm_as<MM_STATE>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    const QString& name = required(x, u"name");
+    const QString& type = required(x, u"type");
+    MM_ROLE_FSM* f = fsm_object(e.owner);
+    before_creation();
+    if (type == QLatin1String("Initial"))
+        create_->add_initial_state(0, f, name);
+    else if (type == QLatin1String("Final"))
+        create_->add_final_state(0, f, name);
+    else
+        create_->add_state(0, f, name);
+    return made<MM_STATE>(e, create_->last_object);
+}
+
+MM_TRANSITION* KVX_HASH::transition_object(int id)
+{
+    KVX_HASH_EL& e = entry(transition, id);
+    if (e.object != nullptr)
+        return mm_as<MM_TRANSITION>(e.object);
+    begin(e);
+    const XML_ELEMENT& x = *e.xm_el;
+    required(x, u"name");
+    const int to_id = id_value(x, u"to_state");
+    const int from_id = id_value(x, u"from_state");
+    MM_METHOD* m = method_object(id_value(x, u"method"));
+    MM_STATE* from = state_object(from_id);
+    MM_STATE* to = state_object(to_id);
+    // A transition joins two states of one machine.
+    if (from->role_fsm != to->role_fsm)
+        fail();
+    before_creation();
+    create_->add_transition(0, from, to, m);
+    return made<MM_TRANSITION>(e, create_->last_object);
+}
+
+MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id)
+{
+    KVX_HASH_EL& e = entry(constraint, id);
+    const XML_ELEMENT& x = *e.xm_el;
+    MM_OBJECT_TYPE* source = o_type_object(id_value(x, u"source"));
+    MM_OBJECT_TYPE* sink = o_type_object(id_value(x, u"sink"));
+    const QString& primary_text = required(x, u"primary");
+    const QString& alternate_text = required(x, u"alternate");
+    PATH primary;
+    PATH alternate;
+    if (!find_path(sink, primary_text, primary) || !find_path(sink, alternate_text, alternate))
+        return nullptr;
+    before_creation();
+    MM_ELEMENT* c = create_->add_constraint(0, primary, alternate, source);
+    create_->take_last_object();
+    if (!main_evh_->error->no_error())
+        fail();
+    return of_class<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
+}
+
+// ---------------------------------------------------------------------------
+// Default state machines
+
+MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id)
+{
+    KVX_HASH_EL* e = default_fsm.find(id);
+    if (e == nullptr)
+        return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made)
+        return mm_as<MM_ROLE_FSM>(e->object);
+    e->state = KVX_HASH_EL::STATE::made;
+    MM_OBJECT_TYPE* o = o_type_object(id_value(*e->xm_el, u"o_type"));
+    for (MM_ROLE_FSM* f : o->fsm_list)
+        if (f != nullptr && f->is_default_fsm) {
+            e->object = f;
+            break;
+        }
+    return mm_as<MM_ROLE_FSM>(e->object);
+}
+
+MM_STATE* KVX_HASH::default_state_object(int id)
+{
+    KVX_HASH_EL* e = default_state.find(id);
+    if (e == nullptr)
+        return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made)
+        return mm_as<MM_STATE>(e->object);
+    e->state = KVX_HASH_EL::STATE::made;
+    MM_ROLE_FSM* f = default_fsm_object(e->owner);
+    const QString& name = required(*e->xm_el, u"name");
+    if (f != nullptr)
+        for (MM_STATE* s : f->state_list)
+            if (s != nullptr && s->name() == name) {
+                e->object = s;
+                break;
+            }
+    return mm_as<MM_STATE>(e->object);
+}
+
+MM_TRANSITION* KVX_HASH::default_transition_object(int id)
+{
+    KVX_HASH_EL* e = default_transition.find(id);
+    if (e == nullptr)
+        return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made)
+        return mm_as<MM_TRANSITION>(e->object);
+    e->state = KVX_HASH_EL::STATE::made;
+    const XML_ELEMENT& x = *e->xm_el;
+    MM_STATE* from = default_state_object(id_value(x, u"from_state"));
+    MM_STATE* to = default_state_object(id_value(x, u"to_state"));
+    MM_METHOD* m = method_object(id_value(x, u"method"));
+    if (from != nullptr && to != nullptr)
+        for (MM_TRANSITION* t : from->transition_list)
+            if (t != nullptr && t->from_state == from && t->to_state == to && t->method == m) {
+                e->object = t;
+                break;
+            }
+    return mm_as<MM_TRANSITION>(e->object);
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+namespace {
+
+QString key_of(const MM_DEPENDENCY* d)
+{
+    const QString own = d->name();
+    return (own.isEmpty() ? (d->dependent ? d->dependent->name() : QString()) : own).toLower();
+}
+
+} // namespace
+
+bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& path)
+{
+    if (sink == nullptr)
+        return false;
+    // A state is an object type reached with the first pos characters of
+    // the key spelled. Its answer is the dependency to go on with (the last
+    // one in list order that leads to a match) and whether the match ends
+    // right after it.
+    struct ANSWER {
+        const MM_DEPENDENCY* next = nullptr;
+        bool ends = false;
+        bool done = false;
+        bool busy = false;
+    };
+    using STATE = std::pair<const MM_OBJECT_TYPE*, int>;
+    struct STATE_HASH {
+        std::size_t operator()(const STATE& s) const
+        {
+            return std::hash<const void*>()(s.first) * 1000003u ^ std::hash<int>()(s.second);
+        }
+    };
+    std::unordered_map<STATE, ANSWER, STATE_HASH> answers;
+    std::unordered_map<const MM_DEPENDENCY*, QString> keys;
+    auto key_for = [&](const MM_DEPENDENCY* d) -> const QString& {
+        auto it = keys.find(d);
+        if (it == keys.end())
+            it = keys.emplace(d, key_of(d)).first;
+        return it->second;
+    };
+    auto follows = [&](const MM_DEPENDENCY* d, int pos) {
+        return d != nullptr && d->dependent != nullptr && QStringView(key).mid(pos).startsWith(key_for(d));
+    };
+
+    // Depth first over the states, without recursion: a state is answered
+    // once all the states below it are.
+    struct FRAME {
+        STATE state;
+        int child = 0;
+    };
+    std::vector<FRAME> stack;
+    auto open = [&](STATE s) {
+        ANSWER& a = answers[s];
+        if (a.done || a.busy)
+            return;  // answered, or a cycle: nothing new below it
+        a.busy = true;
+        stack.push_back(FRAME{s, 0});
+    };
+    open(STATE{sink, 0});
+    while (!stack.empty()) {
+        FRAME& top = stack.back();
+        const MM_OBJECT_TYPE* o = top.state.first;
+        const int pos = top.state.second;
+        const int count = o->dependent_list.count();
+        if (top.child < count) {
+            const MM_DEPENDENCY* d = o->dependent_list.i_th(++top.child);
+            if (follows(d, pos))
+                open(STATE{d->dependent, pos + static_cast<int>(key_for(d).size())});
+            continue;
+        }
+        // Every child answered: the last one with a match wins, its own
+        // extensions coming after it.
+        ANSWER result;
+        for (int i = count; i >= 1 && result.next == nullptr; --i) {
+            const MM_DEPENDENCY* d = o->dependent_list.i_th(i);
+            if (!follows(d, pos))
+                continue;
+            const int next_pos = pos + static_cast<int>(key_for(d).size());
+            const ANSWER& below = answers[STATE{d->dependent, next_pos}];
+            if (below.done && below.next != nullptr)
+                result.next = d;
+            else if (next_pos == key.size())
+                result = ANSWER{d, true, false, false};
+        }
+        result.done = true;
+        answers[top.state] = result;
+        stack.pop_back();
+    }
+
+    const ANSWER* a = &answers[STATE{sink, 0}];
+    if (a->next == nullptr)
+        return false;
+    path = PATH();
+    int pos = 0;
+    for (int steps = 0; a != nullptr && a->next != nullptr; ++steps) {
+        const MM_DEPENDENCY* d = a->next;
+        path.append(const_cast<MM_DEPENDENCY*>(d));
+        if (a->ends)
+            break;
+        pos += static_cast<int>(key_for(d).size());
+        auto it = answers.find(STATE{d->dependent, pos});
+        a = it == answers.end() ? nullptr : &it->second;
+        if (steps > static_cast<int>(answers.size()))
+            return false;
+    }
+    path.item_text = path.text();
+    return path.key_text() == key;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "model/mm_db.h"
+#include "persistence/kvx_cst.h"
+#include "persistence/xml_tree.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <exception>
+#include <vector>
+
+class CREATE_EVH;
+class MAIN_EVH;
+class XML_IO_REPORTER;
+
+// Thrown wherever the file turns out not to describe a model; ends the
+// reading with the one failure message.
+struct KVX_INVALID_FILE : std::exception {
+    const char* what() const noexcept override { return "invalid project file"; }
+};
+
+// One entry of an id table: the file's element and, once made, the model
+// element made from it.
+class KVX_HASH_EL {
+public:
+    enum class STATE { registered, in_progress, made };
+
+    KVX_HASH_EL(const XML_ELEMENT* xm_el, int owner) : xm_el(xm_el), owner(owner) {}
+
+    const XML_ELEMENT* xm_el;
+    MM_ELEMENT* object = nullptr;
+    // The id of the enclosing element: a state's machine, a transition's
+    // state; 0 for the others.
+    int owner;
+    STATE state = STATE::registered;
+
+    void set_object(MM_ELEMENT* element)
+    {
+        object = element;
+        state = STATE::made;
+    }
+};
+
+// The entries of one kind, in document order, found by id.
+class KVX_TABLE {
+public:
+    // A second entry under an id makes the file invalid.
+    void add(int id, const XML_ELEMENT* element, int owner = 0);
+    KVX_HASH_EL* find(int id);
+    const KVX_HASH_EL* find(int id) const;
+    bool holds(int id) const { return index_.contains(id); }
+    std::vector<KVX_HASH_EL>& entries() { return entries_; }
+    const std::vector<KVX_HASH_EL>& entries() const { return entries_; }
+
+private:
+    std::vector<KVX_HASH_EL> entries_;
+    QHash<int, qsizetype> index_;
+};
+
+// The id tables of one reading and the operations that make a model element
+// from its entry, making what it refers to first. Every element is made once,
+// through the editing engine's creation operations; a reference to nothing,
+// a reference cycle, a refused creation or a missing attribute makes the file
+// invalid (KVX_INVALID_FILE).
+class KVX_HASH : public KVX_CST {
+public:
+    KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar);
+
+    KVX_TABLE o_type, comment, constraint, method, dependency, inheritance, event, datatype, state, transition, fsm;
+    // The default state machines of the file: read only for their layout,
+    // which goes to the default machines that the object types get anew.
+    KVX_TABLE default_fsm, default_state, default_transition;
+    // Every "el.fsm" of the file, default ones included, in document order.
+    std::vector<const XML_ELEMENT*> fsm_order;
+
+    // Makes every registered element, kind by kind, each kind in document
+    // order.
+    void make_objects();
+
+    MM_PRIMITIVE_DATATYPE* datatype_object(int id);
+    MM_OBJECT_TYPE* o_type_object(int id);
+    MM_COMMENT* comment_object(int id);
+    MM_INHERITANCE* inheritance_object(int id);
+    MM_DEPENDENCY* dependency_object(int id);
+    MM_EVENT* event_object(int id);
+    MM_METHOD* method_object(int id);
+    MM_ROLE_FSM* fsm_object(int id);
+    MM_STATE* state_object(int id);
+    MM_TRANSITION* transition_object(int id);
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint_object(int id);
+
+    // The state and transition of the object type's new default machine that
+    // stand for those of the file's default machine; none when there is none.
+    MM_ROLE_FSM* default_fsm_object(int id);
+    MM_STATE* default_state_object(int id);
+    MM_TRANSITION* default_transition_object(int id);
+
+    // The path from the sink down the dependencies whose key text is the
+    // given one (the last such path of a depth-first walk that lists each
+    // path before its extensions); false when there is none. Only the
+    // chains that spell a prefix of the text are followed.
+    static bool find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& path);
+
+    void show_progress(const QString& text) const;
+
+    // ---- Reading attributes -------------------------------------------------
+    [[noreturn]] static void fail() { throw KVX_INVALID_FILE{}; }
+    static const QString& required(const XML_ELEMENT& e, QStringView name);
+    // A positive decimal id.
+    static int id_value(const XML_ELEMENT& e, QStringView name);
+    // A decimal integer (a "-" for negative ones) of at most max_magnitude.
+    static int integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude);
+    // A decimal coordinate; a fraction is rounded to the nearest integer,
+    // halves away from zero.
+    static int coordinate_value(const XML_ELEMENT& e, QStringView name);
+    // The text of the child, "" when it has none; none when there is no child.
+    static const XML_ELEMENT* child(const XML_ELEMENT& e, QStringView name) { return e.first_child_element(name); }
+    static QString text_or_empty(const XML_ELEMENT* e) { return e ? e->text() : QString(""); }
+
+    static constexpr int max_coordinate = 100000000;
+
+private:
+    KVX_HASH_EL& entry(KVX_TABLE& table, int id);
+    // Marks the entry as being made; a second visit before it is made is a
+    // reference cycle.
+    static void begin(KVX_HASH_EL& e);
+    void before_creation();
+    template <class T>
+    T* made(KVX_HASH_EL& e, MM_ELEMENT* element);
+
+    MM_METHOD* make_owned_method(const XML_ELEMENT& e, char type);
+    MM_METHOD* make_acquired_method(const XML_ELEMENT& e, char type);
+    MM_METHOD* make_inherited_method(const XML_ELEMENT& e);
+    MM_METHOD* make_specialised_method(const XML_ELEMENT& e);
+    MM_METHOD* make_aliased_method(const XML_ELEMENT& e);
+    void make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes);
+    void restore_method_switches();
+    void restore_default_machines();
+
+    MAIN_EVH* main_evh_;
+    CREATE_EVH* create_;
+    XML_IO_REPORTER& status_bar_;
+};

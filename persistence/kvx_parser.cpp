@@ -1,0 +1,545 @@
+#include "persistence/kvx_parser.h"
+
+#include "diagrams/edg_db.h"
+#include "diagrams/oet.h"
+#include "diagrams/sub_view_evh.h"
+#include "diagrams/sub_view_model.h"
+#include "editing/create_evh.h"
+#include "editing/history.h"
+#include "editing/main_evh.h"
+#include "statemachines/fsm_db.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+
+namespace {
+
+// Stands in for an observer while a file is read: a refused creation ends
+// the reading with one message, so the observers are not told of it (and
+// show no dialog of their own). Everything else passes through.
+class REFUSAL_FILTER final : public EVENT_DISPATCHER_OBSERVER {
+public:
+    REFUSAL_FILTER(EVENT_DISPATCHER_OBSERVER* inner, const MM_ERROR* error) : inner(inner), error_(error) {}
+    EVENT_DISPATCHER_OBSERVER* inner;
+
+    void on_add(MM_ELEMENT* e) override
+    {
+        if (!refusal(e))
+            inner->on_add(e);
+    }
+    void on_delete(MM_ELEMENT* e) override
+    {
+        if (!refusal(e))
+            inner->on_delete(e);
+    }
+    void on_modify(MM_ELEMENT* e) override
+    {
+        if (!refusal(e))
+            inner->on_modify(e);
+    }
+    void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override { inner->on_mm_db_replaced(old_db, new_db); }
+
+private:
+    bool refusal(const MM_ELEMENT* e) const { return e != nullptr && e == error_; }
+    const MM_ERROR* error_;
+};
+
+// Puts a filter in the place of every observer for its lifetime.
+class REFUSAL_MUTE {
+public:
+    explicit REFUSAL_MUTE(MAIN_EVH& evh) : evh_(evh)
+    {
+        for (EVENT_DISPATCHER_OBSERVER*& slot : evh_.observers) {
+            if (slot == nullptr)
+                continue;
+            filters_.push_back(std::make_unique<REFUSAL_FILTER>(slot, evh_.error));
+            slot = filters_.back().get();
+        }
+    }
+    ~REFUSAL_MUTE()
+    {
+        for (EVENT_DISPATCHER_OBSERVER*& slot : evh_.observers)
+            for (const auto& filter : filters_)
+                if (slot == filter.get()) {
+                    slot = filter->inner;
+                    break;
+                }
+    }
+    REFUSAL_MUTE(const REFUSAL_MUTE&) = delete;
+    REFUSAL_MUTE& operator=(const REFUSAL_MUTE&) = delete;
+
+private:
+    MAIN_EVH& evh_;
+    std::vector<std::unique_ptr<REFUSAL_FILTER>> filters_;
+};
+
+[[noreturn]] void invalid()
+{
+    KVX_HASH::fail();
+}
+
+} // namespace
+
+KVX_PARSER::KVX_PARSER(const XML_ELEMENT* root, MAIN_EVH* main_evh, TORVALE_DATABASE* database,
+                       SUB_VIEW_MODEL* main_view, XML_IO_REPORTER& status_bar)
+    : IN_XML(root, status_bar, importing_status_text()), main_evh_(main_evh), database_(database),
+      main_view_(main_view)
+{
+}
+
+KVX_PARSER::~KVX_PARSER() = default;
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void KVX_PARSER::process_node()
+{
+    if (main_evh_ == nullptr || database_ == nullptr)
+        invalid();
+    REFUSAL_MUTE mute(*main_evh_);
+    // The sub-views of the file belong to the project being read.
+    if (auto* maker = dynamic_cast<SUB_VIEW_MAKER*>(main_evh_->sub_view_maker))
+        maker->set_project(database_);
+    ht_ = std::make_unique<KVX_HASH>(main_evh_, status_bar());
+    bool has_project = false;
+    for (const XML_ELEMENT* e : node()->child_elements())
+        if (e->name() == QLatin1String("project")) {
+            has_project = true;
+            process_project_node(*e);
+        }
+    if (!has_project || metamodel_count_ != 1)
+        invalid();
+    // Nothing the reading did can be undone; the project is as its file.
+    if (main_evh_->history != nullptr)
+        main_evh_->history->reset();
+}
+
+void KVX_PARSER::process_project_node(const XML_ELEMENT& project)
+{
+    show_progress(QStringLiteral("processing project node"));
+    for (const XML_ELEMENT* e : project.child_elements()) {
+        if (e->name() == QLatin1String("metamodel"))
+            process_metamodel_node(*e);
+        else if (e->name() == QLatin1String("drawmodel"))
+            process_drawmodel_node(*e);
+    }
+}
+
+void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
+{
+    // A second model section would make every element a second time.
+    if (++metamodel_count_ > 1)
+        invalid();
+    show_progress(QStringLiteral("processing metamodel node"));
+    KVX_HASH& ht = *ht_;
+    for (const XML_ELEMENT* e : metamodel.child_elements()) {
+        const QString& name = e->name();
+        if (name == QLatin1String("object_types") || name == QLatin1String("o_types"))
+            process_o_types_node(*e);
+        else if (name == QLatin1String("events"))
+            register_children(*e, "processing events node", u"el.event", {}, ht.event);
+        else if (name == QLatin1String("dependencies"))
+            register_children(*e, "processing dependencies node", u"el.dependency", {}, ht.dependency);
+        else if (name == QLatin1String("inheritances"))
+            register_children(*e, "processing inheritances node", u"el.inheritance", {}, ht.inheritance);
+        else if (name == QLatin1String("datatypes"))
+            register_children(*e, "processing datatypes node", u"el.datatype", {}, ht.datatype);
+        else if (name == QLatin1String("methods"))
+            register_children(*e, "processing methods node", u"el.method", {}, ht.method);
+        else if (name == QLatin1String("fsms"))
+            process_fsms_node(*e);
+        else if (name == QLatin1String("comments"))
+            register_children(*e, "processing comments node", u"el.comment", {}, ht.comment);
+    }
+    ht.make_objects();
+}
+
+void KVX_PARSER::register_children(const XML_ELEMENT& list, const char* progress, QStringView entry_name,
+                                   QStringView other_name, KVX_TABLE& table)
+{
+    show_progress(QString::fromLatin1(progress));
+    for (const XML_ELEMENT* e : list.child_elements())
+        if (e->name() == entry_name || (!other_name.isEmpty() && e->name() == other_name))
+            table.add(KVX_HASH::id_value(*e, u"id"), e);
+}
+
+void KVX_PARSER::process_o_types_node(const XML_ELEMENT& list)
+{
+    show_progress(QStringLiteral("processing o_types node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("el.object_type") && e->name() != QLatin1String("el.o_type"))
+            continue;
+        ht_->o_type.add(KVX_HASH::id_value(*e, u"id"), e);
+        if (const XML_ELEMENT* c = e->first_child_element(u"MultiplePropagationConstraints"))
+            process_constraints_node(*c);
+    }
+}
+
+void KVX_PARSER::process_constraints_node(const XML_ELEMENT& list)
+{
+    register_children(list, "processing constraints node", u"el.MultiplePropagationConstraint", {},
+                      ht_->constraint);
+}
+
+void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
+{
+    show_progress(QStringLiteral("processing fsms node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("el.fsm"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"id");
+        // A default machine is made anew with its object type; the file's
+        // one is kept only to put its layout on the new one.
+        const QString* is_default = e->attribute(u"is_default_fsm");
+        const bool default_fsm = is_default != nullptr && *is_default == QLatin1String("True");
+        if (ht_->fsm.holds(id) || ht_->default_fsm.holds(id))
+            invalid();
+        (default_fsm ? ht_->default_fsm : ht_->fsm).add(id, e);
+        ht_->fsm_order.push_back(e);
+        if (const XML_ELEMENT* states = e->first_child_element(u"state_list"))
+            process_states_node(*states, id, default_fsm);
+    }
+}
+
+void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool is_default)
+{
+    show_progress(QStringLiteral("processing states node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("el.state"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"id");
+        if (ht_->state.holds(id) || ht_->default_state.holds(id))
+            invalid();
+        (is_default ? ht_->default_state : ht_->state).add(id, e, fsm_id);
+        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
+            process_transitions_node(*t, id, is_default);
+    }
+}
+
+void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id, bool is_default)
+{
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("el.transition"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"id");
+        if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
+            invalid();
+        (is_default ? ht_->default_transition : ht_->transition).add(id, e, state_id);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layouts
+
+void KVX_PARSER::process_drawmodel_node(const XML_ELEMENT& drawmodel)
+{
+    // The layouts name the elements the model section made.
+    if (metamodel_count_ == 0)
+        invalid();
+    show_progress(QStringLiteral("processing drawmodel node"));
+    for (const XML_ELEMENT* view : drawmodel.child_elements()) {
+        if (view->name() != QLatin1String("view"))
+            continue;
+        const QString& title = KVX_HASH::required(*view, u"title");
+        const QString& flag = KVX_HASH::required(*view, u"main_view");
+        SUB_VIEW_MODEL* target = main_view_;
+        if (flag == QLatin1String("False")) {
+            const XML_ELEMENT* add_list = view->first_child_element(u"add_list");
+            if (add_list == nullptr)
+                invalid();
+            target = process_add_list_node(*add_list, title);
+        }
+        process_view_node(*view, target);
+    }
+}
+
+SUB_VIEW_MODEL* KVX_PARSER::process_add_list_node(const XML_ELEMENT& add_list, const QString& title)
+{
+    show_progress(QStringLiteral("processing add_list node"));
+    std::vector<MM_OBJECT_TYPE*> o_types;
+    for (const XML_ELEMENT* e : add_list.child_elements())
+        if (e->name() == QLatin1String("o_type"))
+            o_types.push_back(ht_->o_type_object(KVX_HASH::id_value(*e, u"idref")));
+    const std::size_t before = database_->sub_views.size();
+    main_evh_->create_evh->create_sub_view(title, o_types);
+    if (database_->sub_views.size() == before) {
+        // Without a maker of its own the handler still gets the view.
+        SUB_VIEW_MAKER maker(main_evh_);
+        maker.set_project(database_);
+        maker.create_sub_view(title, o_types);
+    }
+    return database_->sub_views.size() > before ? database_->sub_views.back() : nullptr;
+}
+
+void KVX_PARSER::process_view_node(const XML_ELEMENT& view, SUB_VIEW_MODEL* target)
+{
+    show_progress(QStringLiteral("processing view node"));
+    for (const XML_ELEMENT* e : view.child_elements()) {
+        if (target == nullptr)
+            break;
+        if (e->name() == QLatin1String("edg") && target->edg_db != nullptr)
+            process_edg_node(*e, *target->edg_db);
+        else if (e->name() == QLatin1String("oet") && target->oet != nullptr)
+            process_oet_node(*e, *target->oet);
+        else if (e->name() == QLatin1String("fsm") && target->fsm_db != nullptr)
+            process_fsm_node(*e, *target->fsm_db);
+    }
+}
+
+void KVX_PARSER::process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing edg node"));
+    // Boxes and comments first; the lines, laid out for the boxes where they
+    // now stand, then take the points the file gives them, so every line
+    // runs exactly as it was saved.
+    for (const XML_ELEMENT* e : edg.child_elements()) {
+        const QString& name = e->name();
+        if (name == QLatin1String("object_types") || name == QLatin1String("o_types"))
+            process_o_type_positions(*e, edg_db);
+        else if (name == QLatin1String("comments"))
+            process_comment_positions(*e, edg_db);
+    }
+    edg_db.layout();
+    for (const XML_ELEMENT* e : edg.child_elements()) {
+        if (e->name() == QLatin1String("dependencies"))
+            process_dependency_lines(*e, edg_db);
+        else if (e->name() == QLatin1String("inheritances"))
+            process_inheritance_lines(*e, edg_db);
+    }
+}
+
+void KVX_PARSER::process_o_type_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing o_type node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("pos"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"idref");
+        const int x = KVX_HASH::coordinate_value(*e, u"x");
+        const int y = KVX_HASH::coordinate_value(*e, u"y");
+        const QString* contract = e->attribute(u"is_contract");
+        EDG_O_TYPE* figure = edg_db.o_type_figure_of(ht_->o_type_object(id));
+        if (figure == nullptr)
+            invalid();
+        figure->set_center(QPoint(x, y));
+        figure->set_is_contract(contract != nullptr && *contract == QLatin1String("True"));
+    }
+}
+
+void KVX_PARSER::process_comment_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing comment node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("pos"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"idref");
+        const int x = KVX_HASH::coordinate_value(*e, u"x");
+        const int y = KVX_HASH::coordinate_value(*e, u"y");
+        EDG_COMMENT* figure = edg_db.comment_figure_of(ht_->comment_object(id));
+        if (figure == nullptr)
+            invalid();
+        figure->set_center(QPoint(x, y));
+    }
+}
+
+namespace {
+
+// The points of a line, each child giving the point at its "index"; the
+// indexes must be exactly 1 to point_count, each once.
+QVector<QPoint> line_points(const XML_ELEMENT& line)
+{
+    const std::vector<const XML_ELEMENT*> children = line.child_elements();
+    const int n = KVX_HASH::integer_value(line, u"point_count", static_cast<int>(children.size()));
+    if (n < 2 || static_cast<std::size_t>(n) != children.size())
+        invalid();
+    QVector<QPoint> points(n);
+    std::vector<bool> placed(static_cast<std::size_t>(n), false);
+    for (const XML_ELEMENT* p : children) {
+        const int index = KVX_HASH::integer_value(*p, u"index", n);
+        if (index < 1 || placed[static_cast<std::size_t>(index - 1)])
+            invalid();
+        placed[static_cast<std::size_t>(index - 1)] = true;
+        points[index - 1] = QPoint(KVX_HASH::coordinate_value(*p, u"x"), KVX_HASH::coordinate_value(*p, u"y"));
+    }
+    return points;
+}
+
+} // namespace
+
+void KVX_PARSER::process_dependency_lines(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing dependency node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("line") || !e->has_attribute(u"point_count"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"idref");
+        const QVector<QPoint> points = line_points(*e);
+        if (EDG_DEPENDENCY* figure = edg_db.dependency_figure_of(ht_->dependency_object(id)))
+            figure->master_polyline().set_points(points);
+    }
+}
+
+void KVX_PARSER::process_inheritance_lines(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing inheritance node"));
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("line") || !e->has_attribute(u"point_count"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"idref");
+        const QVector<QPoint> points = line_points(*e);
+        // A sub-view's line to a shown ancestor has no inheritance of the model.
+        if (!ht_->inheritance.holds(id))
+            continue;
+        if (EDG_INHERITANCE* figure = edg_db.inheritance_figure_of(ht_->inheritance_object(id)))
+            figure->super_polyline().set_points(points);
+    }
+}
+
+namespace {
+
+// Entries taken in file order, each exchanging the place of its item with the
+// item at its position, put the items in the file's order when the positions
+// are 1 to n. An index outside the list, a second entry for a position or an
+// item without a place makes the file invalid.
+template <class ITEM, class FIND>
+void exchange_in_order(std::vector<ITEM*>& items, const XML_ELEMENT& sequence, FIND&& find)
+{
+    std::unordered_map<const ITEM*, std::size_t> place;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        place.emplace(items[i], i);
+    std::vector<bool> taken(items.size(), false);
+    for (const XML_ELEMENT* entry : sequence.child_elements()) {
+        const int id = KVX_HASH::id_value(*entry, u"idref");
+        const int index = KVX_HASH::integer_value(*entry, u"index", static_cast<int>(items.size()));
+        if (index < 1 || taken[static_cast<std::size_t>(index - 1)])
+            invalid();
+        taken[static_cast<std::size_t>(index - 1)] = true;
+        ITEM* item = find(id);
+        const auto at = place.find(item);
+        if (item == nullptr || at == place.end())
+            invalid();
+        const std::size_t from = at->second;
+        const std::size_t to = static_cast<std::size_t>(index - 1);
+        std::swap(items[from], items[to]);
+        place[items[from]] = from;
+        place[items[to]] = to;
+    }
+}
+
+} // namespace
+
+void KVX_PARSER::process_oet_node(const XML_ELEMENT& oet_node, OET& oet)
+{
+    show_progress(QStringLiteral("processing oet node"));
+    for (const XML_ELEMENT* e : oet_node.child_elements()) {
+        if (e->name() == QLatin1String("event_sequence")) {
+            exchange_in_order(oet.event_header.events, *e,
+                              [&](int id) { return oet.event_of(ht_->event_object(id)); });
+            oet.event_header.rows_changed();
+        } else if (e->name() == QLatin1String("class_sequence")) {
+            exchange_in_order(oet.o_type_header.o_types, *e,
+                              [&](int id) { return oet.o_type_of(ht_->o_type_object(id)); });
+        }
+    }
+    oet.layout();
+}
+
+void KVX_PARSER::process_fsm_node(const XML_ELEMENT& fsm_node, FSM_DB& fsm_db)
+{
+    show_progress(QStringLiteral("processing fsm node"));
+    for (const XML_ELEMENT* e : fsm_node.child_elements())
+        if (e->name() == QLatin1String("states"))
+            process_state_positions(*e, fsm_db);
+}
+
+void KVX_PARSER::process_state_positions(const XML_ELEMENT& states, FSM_DB& fsm_db)
+{
+    show_progress(QStringLiteral("processing state node"));
+    show_progress(QStringLiteral("processing transitions node"));
+    std::vector<FSM_ROLE*> file_order;
+    for (const XML_ELEMENT* r : states.child_elements()) {
+        if (r->name() != QLatin1String("role_fsm"))
+            continue;
+        const int id = KVX_HASH::id_value(*r, u"idref");
+        const bool is_default = ht_->default_fsm.holds(id);
+        MM_ROLE_FSM* machine = nullptr;
+        if (ht_->fsm.holds(id))
+            machine = ht_->fsm_object(id);
+        else if (is_default)
+            machine = ht_->default_fsm_object(id);
+        else
+            continue;
+        FSM_ROLE* role = machine != nullptr ? fsm_db.fsm_role_by_mm_element(machine) : nullptr;
+        if (role != nullptr)
+            file_order.push_back(role);
+        for (const XML_ELEMENT* s : r->child_elements()) {
+            if (s->name() != QLatin1String("state"))
+                continue;
+            const int state_id = KVX_HASH::id_value(*s, u"idref");
+            const int x = KVX_HASH::coordinate_value(*s, u"x");
+            const int y = KVX_HASH::coordinate_value(*s, u"y");
+            MM_STATE* mm_state = nullptr;
+            if (is_default)
+                mm_state = ht_->default_state_object(state_id);
+            else if (ht_->state.holds(state_id))
+                mm_state = ht_->state_object(state_id);
+            else
+                invalid();
+            FSM_STATE* figure = (role != nullptr && mm_state != nullptr) ? fsm_db.state_by_mm_element(mm_state, role)
+                                                                         : nullptr;
+            if (figure == nullptr) {
+                // The default machine made anew may lack what the file had.
+                if (is_default)
+                    continue;
+                invalid();
+            }
+            figure->set_center(QPoint(x, y));
+            if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
+                process_transition_layouts(*t, *figure, is_default);
+        }
+        FSM_DB::layout_role(role);
+    }
+    // The machines in the file's order, those it does not name after them.
+    std::vector<FSM_ROLE*> order;
+    for (FSM_ROLE* role : file_order)
+        if (std::find(order.begin(), order.end(), role) == order.end())
+            order.push_back(role);
+    for (FSM_ROLE* role : fsm_db.fsm_role_list)
+        if (std::find(order.begin(), order.end(), role) == order.end())
+            order.push_back(role);
+    fsm_db.fsm_role_list = order;
+}
+
+void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, bool is_default)
+{
+    for (const XML_ELEMENT* e : list.child_elements()) {
+        if (e->name() != QLatin1String("transition"))
+            continue;
+        const int id = KVX_HASH::id_value(*e, u"idref");
+        MM_TRANSITION* t = nullptr;
+        if (is_default)
+            t = ht_->default_transition_object(id);
+        else if (ht_->transition.holds(id))
+            t = ht_->transition_object(id);
+        else
+            invalid();
+        FSM_TRANSITION* curve = t != nullptr ? figure.transition_by_mm_element(t) : nullptr;
+        if (curve == nullptr) {
+            if (is_default)
+                continue;
+            invalid();
+        }
+        if (const XML_ELEMENT* label = e->first_child_element(u"label"))
+            curve->fsm_name_box->set_position(KVX_HASH::coordinate_value(*label, u"x"),
+                                              KVX_HASH::coordinate_value(*label, u"y"));
+        if (const XML_ELEMENT* bezier = e->first_child_element(u"bezier")) {
+            const QPoint p2(KVX_HASH::coordinate_value(*bezier, u"x1"), KVX_HASH::coordinate_value(*bezier, u"y1"));
+            const QPoint p3(KVX_HASH::coordinate_value(*bezier, u"x2"), KVX_HASH::coordinate_value(*bezier, u"y2"));
+            if (curve->polyline != nullptr && curve->polyline->count() >= 4) {
+                curve->polyline->set_point(2, p2);
+                curve->polyline->set_point(3, p3);
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// The project files of the main window, read and written by the
+// project-file layer.
+#pragma once
+
+#include "shell/shell_ports.h"
+
+#include <functional>
+
+class SUB_VIEW_MODEL;
+
+class KVX_PROJECT_FILES : public PROJECT_FILES {
+public:
+    // main_view gives the view that shows the main view's layout; while it
+    // gives none, that layout is written empty and not read.
+    explicit KVX_PROJECT_FILES(std::function<SUB_VIEW_MODEL*()> main_view = {}) : main_view_(std::move(main_view)) {}
+
+    FILE_RESULT read(const QString& file, TORVALE_DATABASE* database, MAIN_EVH* handler,
+                     STATUS_BAR* status_bar) override;
+    FILE_RESULT write(const QString& file, const QString& base_name, TORVALE_DATABASE* database,
+                      MAIN_EVH* handler) override;
+
+private:
+    SUB_VIEW_MODEL* main_view() const { return main_view_ ? main_view_() : nullptr; }
+    std::function<SUB_VIEW_MODEL*()> main_view_;
+};
