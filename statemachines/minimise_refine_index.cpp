@@ -109,7 +109,9 @@ private:
 // split moves only its smaller part and renumbers the blocks. Within each
 // block, states are bucketed by the sum of their key terms: states whose
 // transitions lead, event by event, to the same blocks share a bucket
-// (states of a bucket may still differ when sums collide).
+// (states of a bucket may still differ when sums collide). A block of one
+// state never splits, so its state leaves the buckets and its key is no
+// longer kept.
 class INDEXED_REFINEMENT {
 public:
     INDEXED_REFINEMENT(const FSM_INDEX_MACHINE& m, const FSM_INDEX_PARTITION& p)
@@ -150,7 +152,7 @@ public:
                 key += key_term(e, t < 0 ? -1 : block_[at(t)]);
             }
             key_[at(s)] = key;
-            bucket_insert(s);
+            if (size_[at(block_[at(s)])] > 1) bucket_insert(s);
         }
     }
 
@@ -270,18 +272,21 @@ private:
     // Moves the states (in list order) from block "from" to block "to" and
     // brings the keys of their predecessors up to date.
     void move_states(const std::vector<int>& states, int from, int to) {
+        const bool single = states.size() == 1;
         for (int s : states) {
             unlink(from, s);
             bucket_remove(s);
             block_[at(s)] = to;
             append(to, s);
-            bucket_insert(s);
+            if (!single) bucket_insert(s);
         }
+        if (size_[at(from)] == 1) bucket_remove(head_[at(from)]);
         for (int s : states) {
             for (int q = predecessor_start_[at(s)]; q < predecessor_start_[at(s) + 1]; ++q) {
                 const int slot = predecessors_[at(q)];
                 const int p = slot / k_;
                 const int e = slot % k_;
+                if (bucket_of_[at(p)] < 0) continue;  // alone in its block
                 bucket_remove(p);
                 key_[at(p)] += key_term(e, to) - key_term(e, from);
                 bucket_insert(p);
@@ -317,6 +322,7 @@ private:
     // one never takes the number of the passed group or of its new group.
     bool pass(std::size_t i) {
         const int b = block_of_group_[i];
+        if (size_[at(b)] == 1) return false;
         const int first = head_[at(b)];
         ++pass_;
         kept_[at(first)] = pass_;
