@@ -45,6 +45,20 @@ FSM_INDEX_PARTITION fsm_initial_partition(const FSM_INDEX_MACHINE& m);
 // the change. True when some state moved.
 bool fsm_refine_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
 
+// The same refinement with the same groups, numbers and order, found through
+// an index of each group's states by the groups their transitions lead to, so
+// that a pass looks only at the states that can still agree with the group's
+// first state, and of the two parts of a split only the smaller is moved.
+// Needs every state in exactly one group (group_of to match); otherwise it
+// refines as fsm_refine_partition does.
+bool fsm_refine_partition_indexed(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p);
+
+// The classes of states of one kind that accept the same continuations (no
+// sequence of events tells them apart, a missing transition counting as a
+// step of its own), in no particular order; found by splitting the classes
+// of kinds by their predecessors, always with the smaller half.
+std::vector<std::vector<int>> fsm_equivalence_classes(const FSM_INDEX_MACHINE& m);
+
 // After refinements that move nothing more, groups whose states cannot be
 // told apart by any sequence of events (and are of one kind) are joined: the
 // first such group takes the states of the later ones, and the groups are
@@ -62,8 +76,19 @@ void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, cons
 // rank (rank: each state's position in the machine's state list). Two
 // states end in one group exactly when they are of one kind and accept the
 // same continuations.
+//
+// fsm_complete_partition runs the refinement once (indexed) and compares its
+// groups with the equivalence classes: when they are the same, the further
+// refinements would move nothing and nothing would be joined, so the groups
+// stand as they are; otherwise the result is the classes numbered by rank.
+// When the partition or the ranks do not allow that (a state in no group or
+// in two, a group of mixed kinds, two states of one rank), it runs the
+// refinements and the joining one after the other, as
+// fsm_complete_partition_by_passes does.
 FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m, const std::vector<int>& rank);
 void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank);
+void fsm_complete_partition_by_passes(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p,
+                                      const std::vector<int>& rank);
 
 // Where one state's figure is centred.
 struct FSM_STATE_PLACE {

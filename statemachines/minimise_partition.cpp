@@ -147,7 +147,8 @@ void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, cons
     p.groups.swap(groups);
 }
 
-void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank) {
+void fsm_complete_partition_by_passes(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p,
+                                      const std::vector<int>& rank) {
     fsm_refine_partition(m, p);
     bool incomplete = false;
     while (fsm_refine_partition(m, p)) incomplete = true;
