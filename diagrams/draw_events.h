@@ -76,10 +76,10 @@ public:
     void execute(MM_ELEMENT* element) override;
 };
 
-// Wraps one view's figure models for one added element.
-class DRAW_ADD_OBJECT_EVENT {
+// One view's figure models, aimed at by an add, delete or modify event.
+class DRAW_OBJECT_EVENT {
 public:
-    DRAW_ADD_OBJECT_EVENT(EDG_DB* edg_db = nullptr, OET* oet = nullptr, FSM_DB* fsm_db = nullptr)
+    DRAW_OBJECT_EVENT(EDG_DB* edg_db = nullptr, OET* oet = nullptr, FSM_DB* fsm_db = nullptr)
         : edg_db(edg_db), oet(oet), fsm_db(fsm_db) {}
     EDG_DB* edg_db;
     OET* oet;
@@ -87,35 +87,30 @@ public:
     void set_edg_db(EDG_DB* db) { edg_db = db; }
     void set_oet(OET* table) { oet = table; }
     void set_fsm_db(FSM_DB* db) { fsm_db = db; }
+};
+
+// Wraps one view's figure models for one added element.
+class DRAW_ADD_OBJECT_EVENT : public DRAW_OBJECT_EVENT {
+public:
+    using DRAW_OBJECT_EVENT::DRAW_OBJECT_EVENT;
     // Runs the steps of the element's kind; nothing when it has none.
     void notify_added(MM_ELEMENT* element) const;
     // Shared by every view for the whole run.
     static DRAW_STEP_TABLE<DAA_ADD>& draw_actions();
 };
 
-class DRAW_DELETE_OBJECT_EVENT {
+class DRAW_DELETE_OBJECT_EVENT : public DRAW_OBJECT_EVENT {
 public:
-    DRAW_DELETE_OBJECT_EVENT(EDG_DB* edg_db = nullptr, OET* oet = nullptr, FSM_DB* fsm_db = nullptr)
-        : edg_db(edg_db), oet(oet), fsm_db(fsm_db) {}
-    EDG_DB* edg_db;
-    OET* oet;
-    FSM_DB* fsm_db;
-    void set_edg_db(EDG_DB* db) { edg_db = db; }
-    void set_oet(OET* table) { oet = table; }
-    void set_fsm_db(FSM_DB* db) { fsm_db = db; }
+    using DRAW_OBJECT_EVENT::DRAW_OBJECT_EVENT;
     void notify_deleted(MM_ELEMENT* element) const;
     static DRAW_STEP_TABLE<DAD_DELETE>& delete_actions();
 };
 
 // The steps run for a modified element (none of the EDG's own: figures read
 // names and flags when they are drawn).
-class DRAW_MODIFY_OBJECT_EVENT {
+class DRAW_MODIFY_OBJECT_EVENT : public DRAW_OBJECT_EVENT {
 public:
-    DRAW_MODIFY_OBJECT_EVENT(EDG_DB* edg_db = nullptr, OET* oet = nullptr, FSM_DB* fsm_db = nullptr)
-        : edg_db(edg_db), oet(oet), fsm_db(fsm_db) {}
-    EDG_DB* edg_db;
-    OET* oet;
-    FSM_DB* fsm_db;
+    using DRAW_OBJECT_EVENT::DRAW_OBJECT_EVENT;
     void notify_modified(MM_ELEMENT* element) const;
     static DRAW_STEP_TABLE<DRAW_STEP>& modify_actions();
 };

@@ -10,19 +10,11 @@ bool is_model_element(MM_ELEMENT* element) { return element && !dynamic_cast<MM_
 }  // namespace
 
 void DRAW_CREATE_EVH::add_element(MM_ELEMENT* element) {
-    DRAW_ADD_OBJECT_EVENT event;
-    event.set_edg_db(edg_db);
-    event.set_oet(oet);
-    event.set_fsm_db(fsm_db);
-    event.notify_added(element);
+    DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(element);
 }
 
 void DRAW_DELETE_EVH::delete_element(MM_ELEMENT* element) {
-    DRAW_DELETE_OBJECT_EVENT event;
-    event.set_edg_db(edg_db);
-    event.set_oet(oet);
-    event.set_fsm_db(fsm_db);
-    event.notify_deleted(element);
+    DRAW_DELETE_OBJECT_EVENT(edg_db, oet, fsm_db).notify_deleted(element);
 }
 
 void DRAW_UPDATE_EVH::modify_element(MM_ELEMENT* element) {
