@@ -60,6 +60,34 @@ struct LATTICE : BENCH_MODEL {
     }
 };
 
+// Layers of two object types; each object type of a layer is a sub type of
+// both object types of the layer above and the master of a part of its own.
+struct INHERITANCE_LATTICE : BENCH_MODEL {
+    MM_OBJECT_TYPE* bottom = nullptr;
+
+    explicit INHERITANCE_LATTICE(int layers) {
+        std::vector<MM_OBJECT_TYPE*> above;
+        for (int k = 0; k < layers; ++k) {
+            std::vector<MM_OBJECT_TYPE*> layer{o_type(QStringLiteral("L%1a").arg(k)),
+                                               o_type(QStringLiteral("L%1b").arg(k))};
+            for (MM_OBJECT_TYPE* sub_type : layer) {
+                for (MM_OBJECT_TYPE* super_type : above) inheritance(super_type, sub_type);
+                dependency(sub_type, o_type(sub_type->name() + QStringLiteral("_part")));
+            }
+            above = layer;
+        }
+        bottom = above.back();
+    }
+
+    MM_INHERITANCE* inheritance(MM_OBJECT_TYPE* super_type, MM_OBJECT_TYPE* sub_type) {
+        MM_INHERITANCE* i = new_inheritance(super_type, sub_type);
+        db.inheritance_list.extend(i);
+        super_type->add_sub_inheritance(i);
+        sub_type->add_super_inheritance(i);
+        return i;
+    }
+};
+
 void set_layers(benchmark::State& state) { state.SetComplexityN(state.range(0)); }
 
 void BM_DependencyLoopTest(benchmark::State& state) {
@@ -74,6 +102,24 @@ void BM_InheritanceLoopTest(benchmark::State& state) {
     MM_INHERITANCE* x = m.new_inheritance(m.bottom, m.o_type(QStringLiteral("Sub")));
     for (auto _ : state) benchmark::DoNotOptimize(x->is_loop_free(nullptr, nullptr, &m.db));
     set_layers(state);
+}
+
+void BM_InheritanceLatticeLoopTest(benchmark::State& state) {
+    INHERITANCE_LATTICE m(static_cast<int>(state.range(0)));
+    MM_INHERITANCE* x = m.new_inheritance(m.bottom, m.o_type(QStringLiteral("Sub")));
+    for (auto _ : state) benchmark::DoNotOptimize(x->is_loop_free(nullptr, nullptr, &m.db));
+    set_layers(state);
+}
+
+// A 20-layer lattice beside n unrelated pairs of master and dependent: the
+// dependency test at the foot of the lattice does not walk them.
+void BM_DependencyLoopTestBesideUnrelated(benchmark::State& state) {
+    LATTICE m(20);
+    for (int k = 0; k < state.range(0); ++k)
+        m.dependency(m.o_type(QStringLiteral("M%1").arg(k)), m.o_type(QStringLiteral("D%1").arg(k)));
+    MM_DEPENDENCY* p = m.new_dependency(m.bottom, m.o_type(QStringLiteral("Fresh")));
+    for (auto _ : state) benchmark::DoNotOptimize(p->is_loop_free());
+    state.SetComplexityN(state.range(0));
 }
 
 void BM_DependentsClosure(benchmark::State& state) {
@@ -122,6 +168,8 @@ void BM_SearchObjectTypeByName(benchmark::State& state) {
 
 BENCHMARK(BM_DependencyLoopTest)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_InheritanceLoopTest)->Arg(20)->Arg(40)->Arg(80)->Complexity();
+BENCHMARK(BM_InheritanceLatticeLoopTest)->Arg(20)->Arg(40)->Arg(80)->Complexity();
+BENCHMARK(BM_DependencyLoopTestBesideUnrelated)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_DependentsClosure)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_AllMasterDependencies)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_FirstNamed)->Arg(1000)->Arg(10000)->Complexity();
