@@ -354,8 +354,7 @@ void AA_SPECIALISED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    test.check_inheritance();
-    if (!error->no_error()) return;
+    if (!answer(test.add_allowed())) return;
     if (MM_SPECIALISATION* s = e->specialisation()) assign(s->specialised_method, e);
     if (e->inherited_method) assign(e->inherited_method->specialised_method, e);
     register_method(e);

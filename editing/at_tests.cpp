@@ -482,8 +482,36 @@ AT_SPECIALISED_METHOD::AT_SPECIALISED_METHOD(MM_DB* mm_db_, MM_ERROR* error_,
     : AT_METHOD(mm_db_, error_, method_) {}
 
 bool AT_SPECIALISED_METHOD::add_allowed() {
-    check_inheritance();
+    check_parts_exist();
+    if (error->no_error()) check_inheritance();
+    if (error->no_error()) check_parts_free();
     return error->no_error();
+}
+
+// The method links its specialisation and its inherited method to itself, so
+// both must be in the model.
+void AT_SPECIALISED_METHOD::check_parts_exist() {
+    MM_SPECIALISED_METHOD* m = specialised_method();
+    if (!m) return;
+    MM_SPECIALISATION* s = m->specialisation();
+    if (!s || !mm_db->event_list.has(s)) {
+        record(unknown_event_msg(), m, s ? s->name() : QString());
+        return;
+    }
+    if (!m->inherited_method || !mm_db->method_list.has(m->inherited_method))
+        record(unknown_method_msg(), m, m->name());
+}
+
+// A specialisation carries one specialised method, and an inherited method
+// is specialised once: a second one would take the link from the first.
+void AT_SPECIALISED_METHOD::check_parts_free() {
+    MM_SPECIALISED_METHOD* m = specialised_method();
+    if (!m) return;
+    const MM_SPECIALISATION* s = m->specialisation();
+    const MM_INHERITED_METHOD* i = m->inherited_method;
+    const bool taken = (s && s->specialised_method && s->specialised_method != m) ||
+                       (i && i->specialised_method && i->specialised_method != m);
+    if (taken) record(specialisation_not_usable_msg(), m, m->name());
 }
 
 void AT_SPECIALISED_METHOD::check_inheritance() {

@@ -187,7 +187,9 @@ public:
 
     bool add_allowed() override;
 
+    void check_parts_exist();
     void check_inheritance();
+    void check_parts_free();
 };
 
 class AT_INHERITED_METHOD : public AT_METHOD {
