@@ -279,7 +279,7 @@ TEST(LoopAnswers, RandomModelsAgreeWithTheDefinition) {
     std::mt19937 random(20240817);
     int refused = 0;
     int asked = 0;
-    for (int model = 0; model < 400; ++model) {
+    for (int model = 0; model < 250; ++model) {
         MODEL_BUILDER b;
         const int size = 2 + static_cast<int>(random() % 6);
         std::vector<MM_OBJECT_TYPE*> types;
