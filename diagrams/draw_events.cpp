@@ -93,6 +93,7 @@ struct FACTORIES {
     std::function<void(OET*)> drop_oet;
     std::function<FSM_DB*()> make_fsm_db;
     std::function<void(FSM_DB*)> drop_fsm_db;
+    DRAW_HOOKS::FSM_SHOW_MACHINES show_machines;
 };
 
 FACTORIES& factories() {
@@ -143,4 +144,10 @@ DRAW_HOOKS::OET_HANDLE DRAW_HOOKS::make_oet() {
 
 DRAW_HOOKS::FSM_DB_HANDLE DRAW_HOOKS::make_fsm_db() {
     return made_by<FSM_DB>(factories().make_fsm_db, factories().drop_fsm_db);
+}
+
+void DRAW_HOOKS::install_fsm_show_machines(FSM_SHOW_MACHINES show) { factories().show_machines = std::move(show); }
+
+void DRAW_HOOKS::show_machines(FSM_DB* fsm_db, const std::vector<MM_ROLE_FSM*>& machines) {
+    if (fsm_db && factories().show_machines) factories().show_machines(fsm_db, machines);
 }

@@ -17,11 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EDG_DB;
 class OET;
 class FSM_DB;
 class MM_ELEMENT;
+class MM_ROLE_FSM;
 
 // A diagram step: the figure models of the view being notified, and what to
 // do with the element.
@@ -59,4 +61,13 @@ public:
     using FSM_DB_HANDLE = std::unique_ptr<FSM_DB, std::function<void(FSM_DB*)>>;
     static OET_HANDLE make_oet();
     static FSM_DB_HANDLE make_fsm_db();
+
+    // How a view that is rebuilt, not notified element by element, brings
+    // its state-machine figures up to date: they show exactly the machines
+    // given, as the model has them now, and the figures that stay keep
+    // their layout. Installed with the state-machine factory; without one,
+    // or for a null figure model, nothing happens.
+    using FSM_SHOW_MACHINES = std::function<void(FSM_DB*, const std::vector<MM_ROLE_FSM*>&)>;
+    static void install_fsm_show_machines(FSM_SHOW_MACHINES show);
+    static void show_machines(FSM_DB* fsm_db, const std::vector<MM_ROLE_FSM*>& machines);
 };

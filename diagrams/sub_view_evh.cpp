@@ -24,6 +24,7 @@ void SUB_VIEW_EVH::on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) {
     if (old_db != mm_db) return;
     registration_.release();
     empty_figure_models();
+    DRAW_HOOKS::show_machines(fsm_db, {});
     shown_ids_.clear();
     mm_db = nullptr;
 }
@@ -62,6 +63,7 @@ void SUB_VIEW_EVH::on_model_event() {
     add_related_elements(o_types);
     add_methods();
     if (oet) oet->apply_order(order);
+    add_machines();
     rebuilding_ = false;
 }
 
@@ -69,6 +71,7 @@ void SUB_VIEW_EVH::add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& 
     add_o_types(o_types);
     add_related_elements(o_types);
     add_methods();
+    add_machines();
 }
 
 void SUB_VIEW_EVH::refresh_views() {
@@ -181,6 +184,14 @@ void SUB_VIEW_EVH::add_methods() {
     }
 }
 
+void SUB_VIEW_EVH::add_machines() {
+    if (!mm_db || !fsm_db) return;
+    std::vector<MM_ROLE_FSM*> machines;
+    for (MM_ROLE_FSM* f : mm_db->role_fsm_list)
+        if (f->o_type && shows_o_type(f->o_type->id)) machines.push_back(f);
+    DRAW_HOOKS::show_machines(fsm_db, machines);
+}
+
 // ---- Queries -------------------------------------------------------------------
 
 bool SUB_VIEW_EVH::shows_o_type(int id) const { return shown_ids_.count(id) != 0; }
@@ -251,9 +262,7 @@ void SUB_VIEW_MAKER::create_sub_view(const QString& title, const std::vector<MM_
     view->set_main_view(false);
     h->observe(main_evh);
     if (add_tree_item) add_tree_item(view.get());
-    h->add_o_types(elements);
-    h->add_related_elements(elements);
-    h->add_methods();
+    h->add_element_with_related(elements);
     h->set_sub_view_model(view.get());
     SUB_VIEW_MODEL* raw = project->store().keep(std::move(view));
     project->add_sub_view(raw);

@@ -1,7 +1,7 @@
 // The named sub-views of a project. A sub-view shows a chosen set of object
 // types and what the model derives from them: the dependencies and
 // inheritances between shown object types, the events in which they take
-// part and their methods. Its handler rebuilds the view's figure models on
+// part, their methods and their state machines. Its handler rebuilds the view's figure models on
 // every notification, keeping the layout of every figure that survives.
 #pragma once
 
@@ -46,8 +46,8 @@ public:
     void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override;
 
     // Rebuilds the figure models from the object types shown now; the
-    // figures that survive keep their places, bends, contracted state and
-    // table order.
+    // figures that survive keep their places, bends, contracted state,
+    // table order and state-machine layout.
     void on_model_event();
     // Shows these object types too, with what is derived from them.
     void add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types);
@@ -62,6 +62,9 @@ public:
     void add_inheritances_of(int id);
     void add_events_of(MM_OBJECT_TYPE* o_type);
     void add_methods();
+    // The state machines of the shown object types, in the model's order;
+    // their figures that stay keep their layout.
+    void add_machines();
 
     // ---- Queries -------------------------------------------------------------
     bool shows_o_type(int id) const;

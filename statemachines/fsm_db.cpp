@@ -3,6 +3,7 @@
 #include "statemachines/fsm_db_ports.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 // ---- FSM_ROLE ---------------------------------------------------------------
 
@@ -236,6 +237,63 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
         remove_transition_figure(figure);
     }
     dropped_transitions_[t] = memory;
+}
+
+void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
+    const std::unordered_set<const MM_ROLE_FSM*> wanted(machines.begin(), machines.end());
+    // What left goes first, last figures first and each transition before
+    // its states, so that what is remembered of each is its place then.
+    const std::vector<FSM_ROLE*> roles = fsm_role_list;
+    for (auto r = roles.rbegin(); r != roles.rend(); ++r) {
+        FSM_ROLE* role = *r;
+        MM_ROLE_FSM* machine = role->mm_element;
+        const bool kept = machine && wanted.contains(machine);
+        auto shown = [&](MM_STATE* s) { return kept && s && s->role_fsm == machine && machine->state_list.has(s); };
+        std::vector<MM_TRANSITION*> leaving;
+        const std::vector<FSM_STATE*> states(role->state_list.begin(), role->state_list.end());
+        for (auto s = states.rbegin(); s != states.rend(); ++s) {
+            const std::vector<FSM_TRANSITION*> lines((*s)->transition_list.begin(), (*s)->transition_list.end());
+            for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+                if ((*l)->from_state != *s) continue;  // once per figure, from its from state
+                const std::vector<MM_TRANSITION*>& held = (*l)->mm_transition_list;
+                for (auto t = held.rbegin(); t != held.rend(); ++t)
+                    if (!(shown((*t)->from_state) && shown((*t)->to_state) && (*t)->from_state->transition_list.has(*t)))
+                        leaving.push_back(*t);
+            }
+        }
+        for (MM_TRANSITION* t : leaving) remove_transition(t);
+        for (auto s = states.rbegin(); s != states.rend(); ++s)
+            if (!shown((*s)->mm_element)) remove_state((*s)->mm_element);
+        if (!kept) remove_fsm_role(machine);
+    }
+    // Then what is new, in the model's order.
+    for (MM_ROLE_FSM* machine : machines) {
+        if (!machine || fsm_role_by_mm_element(machine)) continue;
+        add_fsm_role(machine);
+    }
+    for (MM_ROLE_FSM* machine : machines) {
+        if (!machine) continue;
+        const FSM_ROLE* role = fsm_role_by_mm_element(machine);
+        for (MM_STATE* s : machine->state_list) {
+            if (state_by_mm_element(s, role)) continue;
+            if (auto* i = mm_as<MM_INITIAL_STATE>(s))
+                add_initial_state(i);
+            else if (auto* f = mm_as<MM_FINAL_STATE>(s))
+                add_final_state(f);
+            else
+                add_state(s);
+        }
+        for (MM_STATE* s : machine->state_list)
+            for (MM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s && !transition_figure(t, state_by_mm_element(s, role))) add_transition(t);
+    }
+    // The machines in the order given.
+    std::vector<FSM_ROLE*> ordered;
+    for (MM_ROLE_FSM* machine : machines)
+        if (FSM_ROLE* role = fsm_role_by_mm_element(machine);
+            role && std::find(ordered.begin(), ordered.end(), role) == ordered.end())
+            ordered.push_back(role);
+    fsm_role_list = std::move(ordered);
 }
 
 void FSM_DB::layout_role(FSM_ROLE* role) {

@@ -111,6 +111,14 @@ public:
     // The figure of a transition in its machine's role, or null.
     FSM_TRANSITION* transition_figure(const MM_TRANSITION* t) const;
 
+    // Makes the figures show exactly these machines, in this order, with
+    // the states and transitions the model gives them now: what left the
+    // view or the model goes (remembered, as for Undo, should it come
+    // back), what is new comes. Every figure that stays is left as it is,
+    // with its place, its curve and its label; the machine shown stays
+    // unless it left.
+    void show_machines(const std::vector<MM_ROLE_FSM*>& machines);
+
     // The layout step and the drawing of the machine shown.
     void layout();
     void draw(CANVAS& canvas, int zoom_factor);

@@ -40,6 +40,8 @@ void install_fsm_diagram_steps() {
             DRAW_HOOKS::register_delete_step(QString::fromLatin1(kind), state);
         DRAW_HOOKS::register_delete_step(QStringLiteral("TRANSITION"), std::make_shared<DAD_TRANSITION>());
         DRAW_HOOKS::install_fsm_db_factory([] { return new FSM_DB; }, [](FSM_DB* db) { delete db; });
+        DRAW_HOOKS::install_fsm_show_machines(
+            [](FSM_DB* db, const std::vector<MM_ROLE_FSM*>& machines) { db->show_machines(machines); });
         return true;
     }();
     (void)installed;

@@ -41,6 +41,7 @@ public:
 };
 
 // Registers the rows "ROLE-FSM", "STATE", "INITIAL-STATE", "FINAL-STATE"
-// and "TRANSITION" and installs the maker of FSM_DB; only the first call
+// and "TRANSITION" and installs the maker of FSM_DB and the update of a
+// rebuilt view's state-machine figures; only the first call
 // does anything. Run it at start-up, before the first view is made.
 void install_fsm_diagram_steps();

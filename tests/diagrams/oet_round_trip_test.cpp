@@ -141,12 +141,15 @@ private:
     std::mt19937 rng_;
 };
 
-// The dump without places, its lines sorted: the same for two tables with
-// the same columns, rows, marks and cells whatever their order. The model's
-// lists do not yet keep their order through an Undo, so a table built from
-// them may order its columns and rows differently from one that kept them
-// in place.
-QString structure(const QString& dump) {
+// The dump, line by line in the table's order: columns, marks, rows and
+// cells. Undo puts every element back at its place in the model's lists,
+// so a table kept in step equals one built from those lists, order and
+// places included.
+QString structure(const QString& dump) { return dump; }
+
+// The same without places and with its lines sorted: what a sub-view shows,
+// whatever the order the user gave its columns and rows.
+QString sorted_structure(const QString& dump) {
     QStringList lines = dump.split('\n');
     static const QRegularExpression place(QStringLiteral("@-?\\d+,-?\\d+ "));
     for (QString& l : lines) l.remove(place);
@@ -164,7 +167,7 @@ QString view_structure(const SUB_VIEW_MODEL& view) {
         lines << QStringLiteral("inheritance %1>%2").arg(f->sub_type->mm_element->id).arg(f->super_type->mm_element->id);
     lines.sort();
     view.oet->layout();
-    return lines.join('\n') + '\n' + structure(view.oet->layout_dump());
+    return lines.join('\n') + '\n' + sorted_structure(view.oet->layout_dump());
 }
 
 // A sub-view built from scratch on the model for the object types shown.

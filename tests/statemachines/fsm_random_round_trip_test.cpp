@@ -1,6 +1,9 @@
 // Random editing of state machines through the engine: after every step the
-// view's figures equal figures rebuilt from the model, and after every Undo
-// and Redo their layout equals the one recorded at that history position.
+// main view's figures, and those of a sub-view, equal figures rebuilt from
+// the model, and after every Undo and Redo their layout equals the one
+// recorded at that history position.
+#include "diagrams/edg_db.h"
+#include "diagrams/sub_view_evh.h"
 #include "editing/update_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
 
@@ -52,6 +55,35 @@ void rebuild(FSM_DB& fresh, MM_DB& model) {
             for (MM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s) feed.on_add(t);
     }
+}
+
+// The machines and states in their lists' order.
+QStringList order(const FSM_DB& db) {
+    QStringList out;
+    for (const FSM_ROLE* role : db.fsm_role_list) {
+        QStringList states;
+        for (const FSM_STATE* s : role->state_list) states << QString::number(s->mm_element->id);
+        out << QStringLiteral("role %1: %2").arg(role->mm_element->id).arg(states.join(' '));
+    }
+    return out;
+}
+
+// A sub-view of the object types, listening to the engine.
+std::unique_ptr<SUB_VIEW_MODEL> sub_view(MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
+                                         EVENT_DISPATCHER_SUBJECT* subject) {
+    auto handler = std::make_unique<SUB_VIEW_EVH>(db);
+    SUB_VIEW_EVH* h = handler.get();
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), std::move(handler));
+    h->set_sub_view_model(view.get());
+    h->add_element_with_related(o_types);
+    if (subject) h->observe(subject);
+    return view;
+}
+
+std::vector<MM_OBJECT_TYPE*> shown_o_types(const SUB_VIEW_MODEL& view) {
+    std::vector<MM_OBJECT_TYPE*> out;
+    for (const EDG_O_TYPE* f : view.edg_db->o_type_list) out.push_back(f->mm_element);
+    return out;
 }
 
 std::string describe(const FSM_LAYOUT& a, const FSM_LAYOUT& b) {
@@ -167,19 +199,68 @@ private:
 };
 
 TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
+    int steps_with_machines = 0;  // steps after which the sub-view showed a state
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         FSM_ENGINE e;
         e.window.options->set_option_group_undo_redo(seed % 4 != 0);
         RANDOM_FSM_EDITOR editor(e, seed);
         std::map<int, FSM_LAYOUT> recorded;  // by history position
-        int compared = 0;
+        std::map<int, FSM_LAYOUT> sub_recorded;
+        std::unique_ptr<SUB_VIEW_MODEL> sub;
+        std::vector<MM_OBJECT_TYPE*> sub_shown;
+        int compared = 0, sub_compared = 0;
         for (int i = 0; i < 200; ++i) {
+            if (i == 40) {
+                // A sub-view of every other object type so far.
+                std::vector<MM_OBJECT_TYPE*> chosen;
+                for (int k = 1; k <= e.db->o_type_list.count(); k += 2) chosen.push_back(e.db->o_type_list.i_th(k));
+                sub = sub_view(e.db.get(), chosen, e.evh.get());
+            }
             const int before = e.history().index();
             const auto kind = editor.step();
             const int at = e.history().index();
             // What the redraws of each machine do.
             for (FSM_ROLE* role : e.fsm_db.fsm_role_list) FSM_DB::layout_role(role);
+
+            if (sub) {
+                FSM_DB& mine = *sub->fsm_db;
+                for (const FSM_ROLE* role : mine.fsm_role_list)
+                    if (!role->state_list.is_empty()) {
+                        ++steps_with_machines;
+                        break;
+                    }
+                // An object type deleted from the model leaves the view for
+                // good, also when Undo brings it back into the model: the
+                // layouts recorded while it was shown no longer hold.
+                if (const auto now = shown_o_types(*sub); now != sub_shown) {
+                    sub_shown = now;
+                    sub_recorded.clear();
+                }
+                for (FSM_ROLE* role : mine.fsm_role_list) FSM_DB::layout_role(role);
+                const auto fresh = sub_view(e.db.get(), shown_o_types(*sub), nullptr);
+                ASSERT_EQ(structure(mine), structure(*fresh->fsm_db)) << "sub-view, step " << i;
+                ASSERT_EQ(order(mine), order(*fresh->fsm_db)) << "sub-view, step " << i;
+                if (kind == RANDOM_FSM_EDITOR::EDIT) {
+                    if (at != before) sub_recorded.erase(sub_recorded.upper_bound(before), sub_recorded.end());
+                    // The user moves a state of the sub-view now and then;
+                    // the places recorded before no longer hold.
+                    if (editor.chance(20)) {
+                        for (FSM_ROLE* role : mine.fsm_role_list)
+                            for (FSM_STATE* s : role->state_list)
+                                if (editor.chance(30))
+                                    mine.set_state_center(s->mm_element, QPoint(editor.pick(900), editor.pick(600)));
+                        for (FSM_ROLE* role : mine.fsm_role_list) FSM_DB::layout_role(role);
+                        sub_recorded.clear();
+                    }
+                    sub_recorded[at] = mine.capture_layout();
+                } else if (auto it = sub_recorded.find(at); it != sub_recorded.end()) {
+                    const FSM_LAYOUT now = mine.capture_layout();
+                    ASSERT_EQ(now, it->second) << "sub-view, step " << i << " at " << at << "\n"
+                                               << describe(it->second, now);
+                    ++sub_compared;
+                }
+            }
 
             FSM_DB fresh;
             rebuild(fresh, *e.db);
@@ -195,8 +276,12 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
             }
         }
         EXPECT_GT(compared, 10);
+        EXPECT_GT(sub_compared, 5);
+        ASSERT_TRUE(sub);
+        sub.reset();
 
     }
+    EXPECT_GT(steps_with_machines, 200);
 }
 
 }  // namespace
