@@ -36,6 +36,8 @@ public:
     // lives, or until the subject's model database is replaced.
     void observe(EVENT_DISPATCHER_SUBJECT* subject);
     bool is_observing() const { return registration_.active(); }
+    // Stops listening; the figures stay as they are.
+    void stop_observing() { registration_.release(); }
 
     // Every notification, whatever the element, rebuilds the view.
     void on_add(MM_ELEMENT* element) override;

@@ -1,6 +1,7 @@
 #include "diagrams/sub_view_model.h"
 
 #include "diagrams/edg_db.h"
+#include "diagrams/sub_view_evh.h"
 
 SUB_VIEW_MODEL::SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> handler)
     : title(title), owned_draw_evh_(std::move(handler)) {
@@ -32,4 +33,14 @@ void SUB_VIEW_MODEL::make_diagrams() {
     owned_edg_db_ = std::move(new_edg_db);
     owned_oet_ = std::move(new_oet);
     owned_fsm_db_ = std::move(new_fsm_db);
+}
+
+void SUB_VIEW_MODEL::detach() {
+    registration_.release();
+    if (auto* handler = dynamic_cast<SUB_VIEW_EVH*>(draw_evh)) handler->stop_observing();
+}
+
+void SUB_VIEW_MODEL::attach(EVENT_DISPATCHER_SUBJECT* subject) {
+    if (auto* handler = dynamic_cast<SUB_VIEW_EVH*>(draw_evh)) handler->observe(subject);
+    else observe(subject);
 }

@@ -38,6 +38,11 @@ public:
     // Registers the draw handler with the subject until the view model is
     // dropped or observes another subject.
     void observe(EVENT_DISPATCHER_SUBJECT* subject) { registration_ = SCOPED_OBSERVER(subject, draw_evh); }
+    // Stops listening to the handler, keeping every figure as it is; attach
+    // resumes. A project that is not the open one keeps its views this way,
+    // so they come back unchanged when it is opened again.
+    void detach();
+    void attach(EVENT_DISPATCHER_SUBJECT* subject);
     void set_title(const QString& t) { title = t; }
     void set_main_view(bool b) { main_view = b; }
 

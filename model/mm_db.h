@@ -81,6 +81,9 @@ class TORVALE_DATABASE {
 public:
     TORVALE_DATABASE();
     MM_DB* mm_db = nullptr;
+    // The figure models of the project's main view, kept in the store; null
+    // until the program gives the project one.
+    SUB_VIEW_MODEL* main_view = nullptr;
     std::vector<SUB_VIEW_MODEL*> sub_views;
     void add_sub_view(SUB_VIEW_MODEL* view) { sub_views.push_back(view); }
     MM_STORE& store() { return store_; }

@@ -1,6 +1,7 @@
 #include "shell/kvx_project_files.h"
 
 #include "persistence/kvx_files.h"
+#include "model/mm_db.h"
 #include "persistence/xml_io_reporter.h"
 #include "shell/status_bar.h"
 
@@ -39,7 +40,7 @@ FILE_RESULT result_of(const std::optional<QString>& failure) {
 FILE_RESULT KVX_PROJECT_FILES::read(const QString& file, TORVALE_DATABASE* database, MAIN_EVH* handler,
                                     STATUS_BAR* status_bar) {
     STATUS_BAR_REPORTER reporter(status_bar);
-    return result_of(read_kvx_file(file, handler, database, main_view(), reporter));
+    return result_of(read_kvx_file(file, handler, database, view_of(database), reporter));
 }
 
 FILE_RESULT KVX_PROJECT_FILES::write(const QString& file, const QString& base_name, TORVALE_DATABASE* database,
@@ -47,5 +48,9 @@ FILE_RESULT KVX_PROJECT_FILES::write(const QString& file, const QString& base_na
     (void)handler;
     if (!database) return FILE_RESULT::failure(file + QStringLiteral(" cannot be opened in write mode"));
     STATUS_BAR_REPORTER reporter(nullptr);
-    return result_of(write_kvx_file(file, base_name, *database, main_view(), reporter));
+    return result_of(write_kvx_file(file, base_name, *database, view_of(database), reporter));
+}
+
+SUB_VIEW_MODEL* KVX_PROJECT_FILES::view_of(TORVALE_DATABASE* database) const {
+    return database && database->main_view ? database->main_view : main_view();
 }

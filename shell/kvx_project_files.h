@@ -10,8 +10,9 @@ class SUB_VIEW_MODEL;
 
 class KVX_PROJECT_FILES : public PROJECT_FILES {
 public:
-    // main_view gives the view that shows the main view's layout; while it
-    // gives none, that layout is written empty and not read.
+    // The main view's layout is the project's own main view; main_view gives
+    // it for a project that has none. Without either, that layout is written
+    // empty and not read.
     explicit KVX_PROJECT_FILES(std::function<SUB_VIEW_MODEL*()> main_view = {}) : main_view_(std::move(main_view)) {}
 
     FILE_RESULT read(const QString& file, TORVALE_DATABASE* database, MAIN_EVH* handler,
@@ -21,5 +22,6 @@ public:
 
 private:
     SUB_VIEW_MODEL* main_view() const { return main_view_ ? main_view_() : nullptr; }
+    SUB_VIEW_MODEL* view_of(TORVALE_DATABASE* database) const;
     std::function<SUB_VIEW_MODEL*()> main_view_;
 };

@@ -6,6 +6,7 @@
 #include "reports/torvale_reports.h"
 #include "reports/update_d.h"
 #include "shell/application.h"
+#include "shell/diagram_views.h"
 #include "shell/kvx_project_files.h"
 #include "shell/main_w.h"
 #include "shell/shell_reporter.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     services.settings_file = &settings_file;
     services.project_files = &project_files;
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
+    services.make_views = [](MAIN_W* window) { return std::make_unique<MAIN_VIEW_WINDOWS>(window); };
     services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
     WINDOWS::install(services);
 

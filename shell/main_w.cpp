@@ -1,6 +1,12 @@
 #include "shell/main_w.h"
 
+#include "diagrams/oet_steps.h"
+#include "diagrams/sub_view_evh.h"
+#include "diagrams/sub_view_model.h"
 #include "editing/command.h"
+#include "statemachines/fsm_db.h"
+#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/fsm_evh.h"
 #include "shell/icons.h"
 #include "shell/placeholder_views.h"
 #include "shell/status_bar.h"
@@ -29,9 +35,25 @@ MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title) : services(std::mo
 MAIN_W::~MAIN_W() {
     if (busy_depth_ > 0) qApp->removeEventFilter(this);
     // The handler goes before the project whose model it works on; the
-    // views first of all, as they observe the handler.
+    // windows first of all, then the project's views stop listening. The
+    // notebook's page changes while its pages go mean nothing any more.
+    if (notebook) QObject::disconnect(notebook, nullptr, this, nullptr);
     owned_views_.reset();
+    if (project) project->detach_views();
+    if (main_evh) {
+        main_evh->fsm_evh = nullptr;
+        main_evh->sub_view_maker = nullptr;
+    }
     main_evh.reset();
+    fsm_evh.reset();
+    sub_view_maker.reset();
+    project.reset();
+}
+
+void MAIN_W::attach_project_services() {
+    if (sub_view_maker) sub_view_maker->set_project(project->database());
+    SUB_VIEW_MODEL* view = project->main_view();
+    if (fsm_evh) fsm_evh->set_layout_port(view && view->fsm_db ? view->fsm_db->layout_port() : nullptr);
 }
 
 void MAIN_W::build_widgets() {
@@ -39,10 +61,20 @@ void MAIN_W::build_widgets() {
 }
 
 void MAIN_W::initialize() {
+    // The views' figure models: table and state-machine figures follow the
+    // model's notifications.
+    OET_STEPS::install();
+    install_fsm_diagram_steps();
     project = std::make_unique<PROJECT>(this);
     main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
     main_evh->set_main_window(this);
     main_evh->dialogs = services.dialogs;
+    fsm_evh = std::make_unique<FSM_EVH>(main_evh->mm_db, main_evh->error, main_evh.get());
+    main_evh->fsm_evh = fsm_evh.get();
+    sub_view_maker = std::make_unique<SUB_VIEW_MAKER>(main_evh.get());
+    main_evh->sub_view_maker = sub_view_maker.get();
+    project->attach_views(main_evh.get());
+    attach_project_services();
     // The element tree comes first among the observers once it is built.
     main_evh->add_observer(this);
     if (services.make_views) owned_views_ = services.make_views(this);

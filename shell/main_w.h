@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+class FSM_EVH;
 class QAction;
+class SUB_VIEW_MAKER;
 class QActionGroup;
 class QApplication;
 class QMenu;
@@ -41,6 +43,10 @@ public:
 
     SHELL_SERVICES services;
     std::unique_ptr<MAIN_EVH> main_evh;
+    // The state-machine handler (minimise, calculate, check) and the maker
+    // of sub-views, plugged into the handler.
+    std::unique_ptr<FSM_EVH> fsm_evh;
+    std::unique_ptr<SUB_VIEW_MAKER> sub_view_maker;
     QWidget* form = nullptr;
     STATUS_BAR* status_bar = nullptr;
     QTabWidget* notebook = nullptr;
@@ -109,6 +115,8 @@ public:
     QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name); }
     QString project_base_name() const { return PROJECT_NAMES::base_name(project_name); }
     static QString file_extension(const QString& name) { return PROJECT_NAMES::file_extension(name); }
+    // Whether the name ends in ".kvx", in any case.
+    static bool is_project_file_name(const QString& name);
     QString default_project_name() const;
     // A name in the working directory for the crash backup that is no file
     // of the user's: "save.kvx", or "save-1.kvx", "save-2.kvx", ... when
@@ -190,6 +198,9 @@ private:
     // previous project is handed back.
     std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);
     void enable_service_entries();
+    // The state-machine handler lays out in the open project's main view,
+    // and new sub-views join the open project.
+    void attach_project_services();
 
     std::unique_ptr<SUB_VIEW_PORT> owned_views_;
     SUB_VIEW_PORT* views_ = nullptr;

@@ -63,7 +63,7 @@ void MAIN_W::show_open_dialog() {
 void MAIN_W::save() {
     if (is_locked()) return;
     // Only a ".kvx" name can be written; any other makes Save ask for one.
-    if (already_saved && file_extension(project_name) == project_extension()) save_project();
+    if (already_saved && is_project_file_name(project_name)) save_project();
     else save_as();
 }
 
@@ -102,11 +102,20 @@ void MAIN_W::quit() {
 // ---------------------------------------------------------------------------
 // Opening, resetting and writing
 
+bool MAIN_W::is_project_file_name(const QString& name) {
+    return file_extension(name).compare(project_extension(), Qt::CaseInsensitive) == 0;
+}
+
 std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh) {
     std::unique_ptr<PROJECT> previous = std::move(project);
+    // The project being left keeps its views as they are: they stop
+    // listening before the handler turns to the other model.
+    if (previous) previous->detach_views();
     project = std::move(fresh);
     MM_DB* db = project->database()->mm_db;
     main_evh->set_mm_db(db);
+    project->attach_views(main_evh.get());
+    attach_project_services();
     // The error status may name an element of the model being left.
     main_evh->error->reset();
     if (views_) views_->show_project(project->database());
@@ -131,7 +140,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
         views_->project_read();
         return;
     }
-    if (file_extension(file) != project_extension()) {
+    if (!is_project_file_name(file)) {
         // Not a project file: an empty project of that name; Save asks for
         // a project file name.
         reset_workspace(file);
@@ -178,7 +187,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
 bool MAIN_W::save_project() {
     const QString folder = project_directory();
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
-    if (file_extension(project_name) != project_extension()) {
+    if (!is_project_file_name(project_name)) {
         report_failure(project_name + QStringLiteral(" was not saved: a project file name ends in ") +
                        project_extension() + QStringLiteral("."));
         return false;

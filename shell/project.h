@@ -7,16 +7,25 @@
 
 #include <memory>
 
+class EVENT_DISPATCHER_SUBJECT;
 class MAIN_W;
+class SUB_VIEW_MODEL;
 
-// The main window's project: its project database (model and views).
+// The main window's project: its project database (model, main view and
+// sub-views).
 class PROJECT {
 public:
     explicit PROJECT(MAIN_W* main_w);
+    ~PROJECT();
     PROJECT(const PROJECT&) = delete;
     PROJECT& operator=(const PROJECT&) = delete;
 
     TORVALE_DATABASE* database() const { return database_.get(); }
+    SUB_VIEW_MODEL* main_view() const;
+    // The main view and every sub-view follow the handler's notifications,
+    // or stop following them with their figures kept as they are.
+    void attach_views(EVENT_DISPATCHER_SUBJECT* handler);
+    void detach_views();
     MAIN_W* main_w;
 
     static bool file_exists(const QString& path);

@@ -136,7 +136,7 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
         const char* typed;
         const char* saved;
     } cases[] = {{"model", "model.kvx"}, {"model.kvx", "model.kvx"}, {"model.kvx.old", "model.kvx.old.kvx"},
-                 {"Model.KVX", "Model.KVX.kvx"}};
+                 {"Model.KVX", "Model.KVX"}};
     for (const auto& c : cases) {
         DIALOG_FIXTURE d;
         d.f.add_event("pay");

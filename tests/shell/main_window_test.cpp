@@ -1,3 +1,4 @@
+#include "diagrams/sub_view_model.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <QAction>
@@ -22,10 +23,12 @@ TEST(MainWindow, LayoutAfterStartUp) {
     EXPECT_EQ(f.window->notebook->tabText(1), "OET");
     EXPECT_EQ(f.window->notebook->tabText(2), "FSM");
     EXPECT_EQ(f.window->notebook->currentIndex(), 0);
-    // Tree place left, notebook right; the main window is the model's observer.
+    // Tree place left, notebook right; the main window is the model's first
+    // observer, the main view's figures the second.
     EXPECT_EQ(f.window->split_area->widget(1), f.window->notebook);
-    ASSERT_EQ(f.evh()->observers.size(), 1u);
+    ASSERT_EQ(f.evh()->observers.size(), 2u);
     EXPECT_EQ(f.evh()->observers[0], f.window.get());
+    EXPECT_EQ(f.evh()->observers[1], f.window->project->main_view()->draw_evh);
     EXPECT_TRUE(f.window->first_time);
     EXPECT_EQ(f.window->status_bar->progress_text, "idle");
 }

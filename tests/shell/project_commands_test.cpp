@@ -214,7 +214,7 @@ TEST(ProjectCommands, FileNameRules) {
         const char* name, *expected;
     } extensions[] = {
         {"/f/model", "/f/model.kvx"},           {"/f/model.kvx", "/f/model.kvx"},
-        {"/f/model.kvx.old", "/f/model.kvx.old.kvx"}, {"/f/Model.KVX", "/f/Model.KVX.kvx"},
+        {"/f/model.kvx.old", "/f/model.kvx.old.kvx"}, {"/f/Model.KVX", "/f/Model.KVX"},
         {"/a.kvx/m", "/a.kvx/m.kvx"},           {"/a.kvx/m.kvx", "/a.kvx/m.kvx"},
     };
     for (const auto& e : extensions)

@@ -1,0 +1,156 @@
+// The main window with its real diagram windows and the real project files:
+// what the notebook shows follows the open project, a project keeps its
+// layout through Save and Open, and a failed Open leaves the open project
+// with its views exactly as they were.
+#include "diagrams/edg_db.h"
+#include "diagrams/edg_o_type.h"
+#include "diagrams/edg_w.h"
+#include "diagrams/oet.h"
+#include "diagrams/sub_view_model.h"
+#include "editing/delete_evh.h"
+#include "shell/diagram_views.h"
+#include "shell/kvx_project_files.h"
+#include "statemachines/fsm_evh.h"
+#include "statemachines/fsm_w.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/model_dump.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PROGRAM {
+    KVX_PROJECT_FILES files;
+    std::unique_ptr<SHELL_FIXTURE> shell;
+    MAIN_VIEW_WINDOWS* views = nullptr;
+
+    PROGRAM() {
+        shell = std::make_unique<SHELL_FIXTURE>([this](SHELL_SERVICES& s) {
+            s.project_files = &files;
+            s.make_views = [this](MAIN_W* w) {
+                auto v = std::make_unique<MAIN_VIEW_WINDOWS>(w);
+                views = v.get();
+                return std::unique_ptr<SUB_VIEW_PORT>(std::move(v));
+            };
+        });
+    }
+    MAIN_W& w() { return *shell->window; }
+    MAIN_EVH* evh() { return shell->evh(); }
+    SUB_VIEW_MODEL* main_view() { return w().project->main_view(); }
+    EDG_O_TYPE* box(const QString& name, SUB_VIEW_MODEL* view = nullptr) {
+        for (EDG_O_TYPE* o : (view ? view : main_view())->edg_db->o_type_list)
+            if (o->mm_element->name() == name) return o;
+        return nullptr;
+    }
+    MM_OBJECT_TYPE* o_type(const QString& name) {
+        for (MM_OBJECT_TYPE* o : shell->db()->o_type_list)
+            if (o->name() == name) return o;
+        return nullptr;
+    }
+    // Two object types, the second moved, and a sub-view of the first.
+    void build_project() {
+        evh()->create_evh->add_o_type(0, QStringLiteral("Customer"));
+        evh()->create_evh->add_o_type(0, QStringLiteral("Order"));
+        box(QStringLiteral("Order"))->set_center(QPoint(420, 260));
+        evh()->create_evh->create_sub_view(QStringLiteral("Customers"), {o_type(QStringLiteral("Customer"))});
+    }
+    QString layout() {
+        QString out;
+        for (EDG_O_TYPE* o : main_view()->edg_db->o_type_list)
+            out += o->mm_element->name() + QLatin1Char('@') + QString::number(o->center().x()) + QLatin1Char(',') +
+                   QString::number(o->center().y()) + QLatin1Char(' ');
+        return out;
+    }
+};
+
+TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
+    PROGRAM p;
+    ASSERT_NE(p.views, nullptr);
+    QTabWidget* notebook = p.w().notebook;
+    ASSERT_EQ(notebook->count(), 3);
+    EXPECT_EQ(notebook->widget(0), p.views->sub_view().edg_w->form);
+    EXPECT_EQ(notebook->widget(1), p.views->sub_view().oet_w->form);
+    EXPECT_EQ(notebook->widget(2), p.views->sub_view().fsm_w->form);
+    EXPECT_EQ(p.views->sub_view().edg_w->edg_db, p.main_view()->edg_db);
+    EXPECT_EQ(p.views->sub_view().oet_w->oet, p.main_view()->oet);
+    EXPECT_EQ(p.views->fsm_window()->fsm_db, p.main_view()->fsm_db);
+    // The state-machine handler is plugged in.
+    EXPECT_EQ(p.evh()->fsm_evh, p.w().fsm_evh.get());
+
+    // An object type appears in the graph and as a column of the table; Undo
+    // takes both away.
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Customer"));
+    EXPECT_NE(p.box(QStringLiteral("Customer")), nullptr);
+    ASSERT_NE(p.main_view()->oet, nullptr);
+    EXPECT_EQ(p.main_view()->oet->order().columns.size(), 1u);
+    p.w().undo_command();
+    EXPECT_EQ(p.box(QStringLiteral("Customer")), nullptr);
+    EXPECT_EQ(p.main_view()->oet->order().columns.size(), 0u);
+
+    // New gives the windows the new project's main view.
+    SUB_VIEW_MODEL* before = p.main_view();
+    p.w().new_project();
+    EXPECT_NE(p.main_view(), before);
+    EXPECT_EQ(p.views->sub_view().edg_w->edg_db, p.main_view()->edg_db);
+    EXPECT_EQ(p.views->fsm_window()->fsm_db, p.main_view()->fsm_db);
+}
+
+TEST(ProgramViews, SaveAndOpenKeepTheLayoutWhateverTheExtensionsCase) {
+    PROGRAM p;
+    p.build_project();
+    const QString layout = p.layout();
+    const QString file = p.shell->path(QStringLiteral("shop.KVX"));
+    p.shell->file_dialogs.save_answers.push_back(file);
+    p.w().save_as();
+    ASSERT_TRUE(QFileInfo::exists(file)) << p.shell->messages.shown.size();
+    EXPECT_EQ(p.w().windowTitle(), QStringLiteral("shop - Main View - TORVALE"));
+
+    p.w().new_project();
+    EXPECT_EQ(p.layout(), QString());
+    p.w().open_project(file);
+    EXPECT_TRUE(p.shell->messages.shown.empty()) << p.shell->messages.shown.front().toStdString();
+    // The model's object types in their order, each where it was drawn.
+    EXPECT_EQ(p.layout(), layout);
+    ASSERT_EQ(p.w().project->database()->sub_views.size(), 1u);
+    EXPECT_NE(p.box(QStringLiteral("Customer"), p.w().project->database()->sub_views.front()), nullptr);
+    // Save writes in place: the name ends in the project extension.
+    p.shell->file_dialogs.save_answers.clear();
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Product"));
+    p.w().save();
+    EXPECT_TRUE(p.shell->file_dialogs.save_suggestions.size() == 1u);
+    EXPECT_FALSE(p.w().windowTitle().contains(QLatin1Char('*')));
+}
+
+TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
+    PROGRAM p;
+    p.build_project();
+    SUB_VIEW_MODEL* view = p.w().project->database()->sub_views.front();
+    const QString layout = p.layout();
+    const QString model = dump_model(*p.shell->db());
+    const QString title = p.w().windowTitle();
+
+    QFile broken(p.shell->path(QStringLiteral("broken.kvx")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<?xml version=\"1.0\"?><project><model><o_type_list><o_type id=\"x\"/></o_type_list>");
+    broken.close();
+    p.w().open_project(broken.fileName());
+    ASSERT_EQ(p.shell->messages.shown.size(), 1u);
+    EXPECT_EQ(p.layout(), layout);
+    EXPECT_EQ(dump_model(*p.shell->db()), model);
+    EXPECT_EQ(p.w().windowTitle(), title);
+    EXPECT_EQ(p.views->sub_view().edg_w->edg_db, p.main_view()->edg_db);
+    ASSERT_EQ(p.w().project->database()->sub_views.size(), 1u);
+    EXPECT_NE(p.box(QStringLiteral("Customer"), view), nullptr);
+
+    // The views still follow the model: both lose the deleted object type,
+    // and Undo brings it back where it was.
+    p.evh()->delete_evh->delete_element(p.o_type(QStringLiteral("Customer")), true, false);
+    EXPECT_EQ(p.box(QStringLiteral("Customer")), nullptr);
+    EXPECT_EQ(p.box(QStringLiteral("Customer"), view), nullptr);
+    p.w().undo_command();
+    EXPECT_EQ(p.layout(), layout);
+}
+
+}  // namespace
