@@ -6,7 +6,7 @@ TORVALE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
 )
 

@@ -154,3 +154,10 @@ void MAIN_VIEW_WINDOWS::redraw_active_view() {
     sub_view_->actieve_view = active;
     sub_view_->redraw_active_view();
 }
+
+void MAIN_VIEW_WINDOWS::show_fsm(MM_ROLE_FSM* machine, MM_OBJECT_TYPE* o_type) {
+    if (FSM_W* fsm = fsm_window()) {
+        fsm->show_fsm(machine);
+        fsm->set_o_type(o_type);
+    }
+}

@@ -51,6 +51,7 @@ public:
     void show_project(TORVALE_DATABASE* database) override;
     void project_read() override;
     void redraw_active_view() override;
+    void show_fsm(MM_ROLE_FSM* machine, MM_OBJECT_TYPE* o_type) override;
 
     SUB_VIEW& sub_view() { return *sub_view_; }
     FSM_W* fsm_window() const;

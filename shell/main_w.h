@@ -157,6 +157,9 @@ public:
     void sync_oet_tools();
     void sync_fsm_tools();
     void sync_view_menu();
+    // "Active FSM": a sub-menu per object type whose items show one of its
+    // state machines on the FSM page.
+    void fill_active_fsm_menu(QMenu* menu);
     void on_show_element_tree();
     void press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool);
 

@@ -2,6 +2,7 @@
 // Tools menus.
 #include "shell/main_w.h"
 
+#include "model/mm_elements.h"
 #include "shell/icons.h"
 #include "shell/status_bar.h"
 
@@ -165,6 +166,7 @@ void MAIN_W::set_up_actions() {
     connect(oet_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_oet_tools);
     connect(edg_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_edg_tools);
     connect(fsm_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_fsm_tools);
+    connect(active_fsm_entry, &QMenu::aboutToShow, this, [this] { fill_active_fsm_menu(active_fsm_entry); });
     connect(new_entry, &QAction::triggered, this, &MAIN_W::new_project);
     connect(open_entry, &QAction::triggered, this, &MAIN_W::open_project_dialog);
     connect(save_entry, &QAction::triggered, this, &MAIN_W::save);
@@ -256,7 +258,7 @@ void MAIN_W::enable_service_entries() {
     for (QMenu* m : {modify_datatype_entry, delete_datatype_entry, modify_o_type_entry, delete_o_type_entry,
                      add_fsm_entry, modify_fsm_entry, delete_fsm_entry, modify_event_entry, delete_event_entry,
                      add_method_entry, modify_method_entry, delete_method_entry, modify_dependency_entry,
-                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry, active_fsm_entry,
+                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry,
                      verify_fsm_entry})
         not_yet(m);
     options_entry->setEnabled(static_cast<bool>(services.show_options));
@@ -362,4 +364,28 @@ void MAIN_W::on_show_element_tree() {
     if (QWidget* bar = views_->edg_w()->tool_bar()) bar->setVisible(shown);
     views_->redraw_active_view();
     views_->active_view()->fit_to_window();
+}
+
+void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
+    menu->clear();
+    MM_DB* db = main_evh ? main_evh->mm_db : nullptr;
+    if (db) {
+        for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
+            QMenu* inner = menu->addMenu(QStringLiteral("FSM for object-type ") + o_type->name());
+            // The machines are read when the sub-menu opens.
+            connect(inner, &QMenu::aboutToShow, this, [this, inner, o_type] {
+                inner->clear();
+                for (MM_ROLE_FSM* machine : o_type->fsm_list) {
+                    QAction* show = inner->addAction(QStringLiteral("Show ") + machine->name());
+                    connect(show, &QAction::triggered, this, [this, machine, o_type] {
+                        show_page(views_->fsm_w());
+                        views_->show_fsm(machine, o_type);
+                    });
+                }
+                if (inner->isEmpty()) inner->addAction(QStringLiteral("-- no items --"))->setEnabled(false);
+            });
+        }
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("-- no object-types to add FSM for --"))->setEnabled(false);
 }

@@ -12,6 +12,8 @@
 class DIALOG_PORT;
 class MAIN_EVH;
 class MAIN_W;
+class MM_OBJECT_TYPE;
+class MM_ROLE_FSM;
 class QWidget;
 class STATUS_BAR;
 class TORVALE_DATABASE;
@@ -134,6 +136,12 @@ public:
     virtual void project_read() {}
     // Redraws the window last made active.
     virtual void redraw_active_view() { active_view()->redraw(); }
+    // The state-machine window shows the machine (none: no machine) and then
+    // the object type.
+    virtual void show_fsm(MM_ROLE_FSM* machine, MM_OBJECT_TYPE* o_type) {
+        (void)machine;
+        (void)o_type;
+    }
 };
 
 // Everything main() plugs into the main window.

@@ -10,11 +10,13 @@
 #include "editing/delete_evh.h"
 #include "shell/diagram_views.h"
 #include "shell/kvx_project_files.h"
+#include "statemachines/fsm_db.h"
 #include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/model_dump.h"
 
+#include <QMenu>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,47 @@ TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
     EXPECT_EQ(p.box(QStringLiteral("Customer"), view), nullptr);
     p.w().undo_command();
     EXPECT_EQ(p.layout(), layout);
+}
+
+TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
+    PROGRAM p;
+    QMenu* menu = p.w().active_fsm_entry;
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu_entries(menu), QStringList{"-- no object-types to add FSM for --"});
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Customer"));
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Order"));
+    MM_OBJECT_TYPE* order = p.o_type(QStringLiteral("Order"));
+    p.evh()->create_evh->create_role_fsm(0, order, QStringLiteral("life"), false);
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu_entries(menu),
+              (QStringList{">FSM for object-type Customer", ">FSM for object-type Order"}));
+    QMenu* inner = menu->actions().at(1)->menu();
+    emit inner->aboutToShow();
+    QStringList shows;
+    for (MM_ROLE_FSM* m : order->fsm_list) shows << QStringLiteral("Show ") + m->name();
+    EXPECT_EQ(menu_entries(inner), shows);
+    ASSERT_TRUE(shows.contains(QStringLiteral("Show life")));
+    MM_ROLE_FSM* life = nullptr;
+    for (MM_ROLE_FSM* m : order->fsm_list)
+        if (m->name() == QStringLiteral("life")) life = m;
+
+    inner->actions().at(shows.indexOf(QStringLiteral("Show life")))->trigger();
+    EXPECT_EQ(p.w().notebook->currentWidget(), p.views->sub_view().fsm_w->form);
+    FSM_DB* fsm_db = p.main_view()->fsm_db;
+    ASSERT_NE(fsm_db->current_fsm_role, nullptr);
+    EXPECT_EQ(fsm_db->current_fsm_role->mm_element, life);
+    EXPECT_EQ(fsm_db->current_o_type, order);
+
+    // Each object type lists its own machines, or says it has none.
+    QMenu* first = menu->actions().at(0)->menu();
+    emit first->aboutToShow();
+    QStringList expected;
+    for (MM_ROLE_FSM* m : p.o_type(QStringLiteral("Customer"))->fsm_list) expected << QStringLiteral("Show ") + m->name();
+    if (expected.isEmpty()) expected << QStringLiteral("-- no items --");
+    EXPECT_EQ(menu_entries(first), expected);
 }
 
 }  // namespace

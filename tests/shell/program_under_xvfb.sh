@@ -1,0 +1,71 @@
+#!/bin/bash
+# Starts the built program on a virtual X display with a project file as its
+# argument, checks that its window shows that project, then quits it through
+# File > Exit as a user would, and checks that it ended cleanly and left the
+# file alone.
+#   program_under_xvfb.sh <program> <installation folder> <project file>
+set -euo pipefail
+
+program="$1"
+home="$2"
+project="$3"
+for tool in xvfb-run xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed: skipped"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$project" "$work/shop.kvx"
+mkdir "$work/settings"
+
+export TORVALE_HOME="$home"
+export TORVALE_SETTINGS_DIR="$work/settings"
+export PROGRAM="$program" WORK="$work"
+unset QT_QPA_PLATFORM
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+  set -u
+  cd "$WORK"
+  "$PROGRAM" shop.kvx > "$WORK/program.log" 2>&1 &
+  pid=$!
+  title="shop - Main View - TORVALE"
+  window=""
+  for _ in $(seq 1 120); do
+    window="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  if [ -z "$window" ]; then
+    echo "no window titled \"$title\""
+    cat "$WORK/program.log"
+    kill "$pid" 2>/dev/null || true
+    exit 1
+  fi
+  # File is the first menu of the bar at the top left of the window; Exit
+  # is its last entry.
+  xdotool mousemove --window "$window" 12 10 click 1
+  sleep 0.5
+  xdotool key --window "$window" Up Return
+  for _ in $(seq 1 80); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not quit from File > Exit"
+    kill "$pid"
+    exit 1
+  fi
+  wait "$pid"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "the program ended with status $status"
+    cat "$WORK/program.log"
+    exit 1
+  fi
+'
+cmp -s "$project" "$work/shop.kvx" || { echo "the project file was changed"; exit 1; }
+echo "opened, shown and quit cleanly"
