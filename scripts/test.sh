@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds everything and runs the tests, first normally, then under the
-# address and undefined-behaviour sanitizers.
+# Builds everything once, under the address and undefined-behaviour
+# sanitizers, and runs the tests there; then runs the project-file reader
+# under libFuzzer.
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -8,16 +9,12 @@ cd "$TORVALE_ROOT"
 
 torvale_install_packages
 
+# One build of every target (the program, the tests and the benchmarks, which
+# are only compiled here: under the sanitizers they would measure nothing).
 # Line tables (-g1) are all the failure reports need, and cost far less to
 # build than full debugging information.
-torvale_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-(cd build && ctest --output-on-failure -j"$(nproc)")
-
-# The benchmarks are built once, above: under the sanitizers they would
-# measure nothing.
 torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON
 (
   cd build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
