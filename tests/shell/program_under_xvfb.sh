@@ -25,6 +25,9 @@ export TORVALE_HOME="$home"
 export TORVALE_SETTINGS_DIR="$work/settings"
 export PROGRAM="$program" WORK="$work"
 unset QT_QPA_PLATFORM
+# In a sanitizer build the windowing libraries' own allocations, kept until
+# the process ends, are no leaks of the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   set -u
