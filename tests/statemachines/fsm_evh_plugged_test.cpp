@@ -183,6 +183,8 @@ TEST(FsmEvhPlugged, ANewModelDatabaseIsWorkedOnAndTheOldOneLeftAlone) {
     t.evh->remove_observer(t.view->draw_evh);
     t.evh->add_observer(fresh_view->draw_evh);
     t.evh->set_mm_db(&fresh);
+    // The view makes its figures anew for the new database: they are plugged
+    // in after the replacement.
     t.plug(*fresh_view->fsm_db);
     EXPECT_EQ(t.fsm_evh.mm_db, &fresh);
 
@@ -207,7 +209,7 @@ TEST(FsmEvhPlugged, ANewModelDatabaseIsWorkedOnAndTheOldOneLeftAlone) {
     t.evh->remove_observer(fresh_view->draw_evh);
     t.evh->add_observer(t.view->draw_evh);
     t.evh->set_mm_db(t.db.get());
-    t.plug(t.fsm_db);
+    t.plug(*t.view->fsm_db);  // the view made new figures for the replaced database
 }
 
 }  // namespace
