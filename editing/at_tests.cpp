@@ -90,8 +90,8 @@ MM_ROLE_FSM* find_fsm_named_ignoring_case(const MM_OBJECT_TYPE* o, const QString
 
 MM_STATE* find_state_named(const MM_ROLE_FSM* fsm, const QString& name, const MM_ELEMENT* except) {
     if (!fsm) return nullptr;
-    for (MM_STATE* s : fsm->state_list) {
-        if (s && s != except && s->name() == name) return s;
+    for (MM_STATE* s : fsm->state_list.named(name, false)) {
+        if (s && s != except) return s;
     }
     return nullptr;
 }

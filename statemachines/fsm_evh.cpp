@@ -1,5 +1,6 @@
 #include "statemachines/fsm_evh.h"
 
+#include "diagrams/draw_area.h"
 #include "editing/cc_commands.h"
 #include "editing/main_evh.h"
 
@@ -74,6 +75,19 @@ void FSM_EVH::tell(const QString& text) {
     if (main_evh->dialogs) main_evh->dialogs->show_error(nullptr, error_title(), text);
 }
 
+bool FSM_EVH::pause_drawing() {
+    if (!drawing_area) return false;
+    const bool was_disabled = drawing_area->drawing_disabled;
+    drawing_area->drawing_disabled = true;
+    return was_disabled;
+}
+
+void FSM_EVH::resume_drawing(bool was_disabled) {
+    if (!drawing_area) return;
+    if (!was_disabled) drawing_area->drawing_disabled = false;
+    drawing_area->redraw();
+}
+
 CC_CASCADE* FSM_EVH::open_group() {
     auto* group = COMMAND::make<CC_CASCADE>(main_evh);
     group->execute();  // no member yet: runs and records nothing
@@ -125,16 +139,19 @@ void FSM_EVH::minimize(MM_ROLE_FSM* fsm, bool tell_reasons) {
         if (tell_reasons) tell(non_deterministic_text(conflict.state, conflict.event));
         return;
     }
+    const bool was_disabled = pause_drawing();
     CC_CASCADE* group = open_group();
     if (minimize_in_group(fsm))
         close_group(group);
     else
         abandon_group(group);  // the engine has shown why
+    resume_drawing(was_disabled);
     main_evh->request_idle_redraw();
 }
 
 void FSM_EVH::calculate_fsm(MM_OBJECT_TYPE* o_type) {
     if (!o_type) return;
+    const bool was_disabled = pause_drawing();
     CC_CASCADE* group = open_group();
     check_fsm_evh->remember_machine(CALCULATED_FSM_EVH::calculated_fsm_of(o_type), o_type,
                                     QStringLiteral("Calculated FSM ") + o_type->name());
@@ -142,6 +159,7 @@ void FSM_EVH::calculate_fsm(MM_OBJECT_TYPE* o_type) {
     if (!calc) {
         const QString why = calculated_fsm_evh->failure;
         abandon_group(group);
+        resume_drawing(was_disabled);
         if (!why.isEmpty()) tell(why);
         main_evh->request_idle_redraw();
         return;
@@ -149,5 +167,6 @@ void FSM_EVH::calculate_fsm(MM_OBJECT_TYPE* o_type) {
     // A calculated machine that cannot be minimised stays as calculated.
     minimize(calc, false);
     close_group(group);
+    resume_drawing(was_disabled);
     main_evh->request_idle_redraw();
 }

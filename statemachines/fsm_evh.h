@@ -13,6 +13,7 @@
 
 class MAIN_EVH;
 class CC_CASCADE;
+class DRAW_AREA;
 
 class FSM_EVH : public FSM_HANDLER_PORT {
 public:
@@ -30,6 +31,11 @@ public:
     // The main view's state-machine figures, for the grid layout of a
     // minimised machine and for putting figures back on Undo.
     void set_layout_port(FSM_LAYOUT_PORT* port);
+    // The drawing area of the state-machine window: its drawing is switched
+    // off while a minimisation or calculation runs, and it is redrawn once
+    // at the end. Null for none.
+    void set_drawing_area(DRAW_AREA* area) { drawing_area = area; }
+    DRAW_AREA* drawing_area = nullptr;
 
     // The checks of the machine, their findings left on its elements.
     void check_fsm(MM_ROLE_FSM* fsm) override;
@@ -57,6 +63,10 @@ private:
     // Takes back what the group holds and drops it from the history.
     void abandon_group(CC_CASCADE* group);
     void tell(const QString& text);
+    // Switches the drawing area's drawing off, and back to what it was
+    // (then redraws it).
+    bool pause_drawing();
+    void resume_drawing(bool was_disabled);
     // The minimisation inside an open group; false when the engine refused
     // a step.
     bool minimize_in_group(MM_ROLE_FSM* fsm);

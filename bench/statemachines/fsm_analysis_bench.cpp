@@ -114,8 +114,43 @@ void minimise_machine(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// The calculated machine of an object type from the random machine: the copy
+// through the editing engine and its minimisation, as one step.
+void calculate_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    FSM_FIXTURE f;
+    MM_ROLE_FSM* m = f.machine("Life");
+    std::vector<MM_STATE*> states;
+    for (int s = 0; s < n; ++s) states.push_back(f.state(m, spec.kind(s), "s" + QString::number(s)));
+    for (int s = 0; s < n; ++s)
+        for (int e = 0; e < event_count; ++e)
+            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
+                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)], "e" + QString::number(e));
+    // The default machine takes part in no calculation here: it has every
+    // event's method in its one ordinary state, so the combination would end
+    // in the initial state. It leaves the list for the run and comes back.
+    MM_ROLE_FSM* default_fsm = f.o_type->fsm_list.first();
+    f.o_type->fsm_list.remove_first(default_fsm);
+    int calculated = 0;
+    for (auto _ : state) {
+        f.fsm_evh->calculate_fsm(f.o_type);
+        state.PauseTiming();
+        MM_ROLE_FSM* calc = CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type);
+        if (!calc || !f.dialogs.errors.empty()) state.SkipWithError("no calculated machine");
+        calculated = calc ? calc->state_list.count() : 0;
+        f.window.undo(f.db.get());
+        if (CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type)) state.SkipWithError("undo kept the machine");
+        state.ResumeTiming();
+    }
+    f.o_type->fsm_list.put_front(default_fsm);
+    state.counters["states_after"] = calculated;
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(check_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(partition_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(calculate_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

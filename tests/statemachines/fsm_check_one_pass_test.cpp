@@ -1,0 +1,107 @@
+// The whole check of a machine, gathered in one pass, against its steps run
+// one after the other, on seeded random machines: several or no initial
+// states, unreachable and dead parts, self-loops, conflicting transitions
+// and methods the machine does not use.
+#include "statemachines/check_fsm_evh.h"
+#include "tests/support/model_builder.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct OUTCOME {
+    QString forward, backward, conflicts, unused;
+    bool operator==(const OUTCOME&) const = default;
+};
+
+OUTCOME outcome(const MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs) {
+    OUTCOME out;
+    for (MM_STATE* s : m->state_list) {
+        out.forward += s->forward_accessible ? '1' : '0';
+        out.backward += s->backward_accessible ? '1' : '0';
+    }
+    for (MM_TRANSITION* t : arcs) out.conflicts += t->non_determinism ? '1' : '0';
+    out.unused = m->not_used_events;
+    return out;
+}
+
+void scramble(MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs, std::mt19937& rng) {
+    for (MM_STATE* s : m->state_list) {
+        s->set_forward_accessible(rng() % 2);
+        s->set_backward_accessible(rng() % 2);
+    }
+    for (MM_TRANSITION* t : arcs) t->set_non_determinism(rng() % 2);
+    m->set_not_used_events(QStringLiteral("stale"));
+}
+
+TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        MODEL_BUILDER b;
+        MM_OBJECT_TYPE* o = b.o_type("Order");
+        MM_ROLE_FSM* m = b.fsm(o, "Life");
+        std::vector<MM_METHOD*> methods;
+        const int events = 1 + static_cast<int>(rng() % 6);
+        for (int e = 0; e < events; ++e) methods.push_back(b.owned(o, b.event("e" + QString::number(e))));
+        const int n = 1 + static_cast<int>(rng() % (seed % 3 == 0 ? 60 : 12));
+        std::vector<MM_STATE*> states;
+        for (int i = 0; i < n; ++i) {
+            const QString name = "s" + QString::number(i);
+            const unsigned kind = rng() % 10;
+            states.push_back(kind == 0 ? static_cast<MM_STATE*>(b.initial_state(m, name))
+                             : kind < 3 ? static_cast<MM_STATE*>(b.final_state(m, name))
+                                        : b.state(m, name));
+        }
+        std::vector<MM_TRANSITION*> arcs;
+        const int arc_count = static_cast<int>(rng() % static_cast<unsigned>(3 * n + 1));
+        for (int a = 0; a < arc_count; ++a)
+            arcs.push_back(b.transition(states[rng() % states.size()], states[rng() % states.size()],
+                                        methods[rng() % methods.size()]));
+
+        CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
+        scramble(m, arcs, rng);
+        check.check_accessibility(m);
+        const OUTCOME one_pass = outcome(m, arcs);
+
+        scramble(m, arcs, rng);
+        for (MM_STATE* s : m->state_list) {
+            s->set_forward_accessible(false);
+            s->set_backward_accessible(false);
+        }
+        check.mark_forward_from_initial(m);
+        check.mark_backward_from_finals(m);
+        check.mark_non_determinism(m);
+        check.compute_not_used_events(m);
+        const OUTCOME steps = outcome(m, arcs);
+
+        EXPECT_EQ(one_pass.forward, steps.forward);
+        EXPECT_EQ(one_pass.backward, steps.backward);
+        EXPECT_EQ(one_pass.conflicts, steps.conflicts);
+        EXPECT_EQ(one_pass.unused, steps.unused);
+    }
+}
+
+// A state with more leaving transitions than the short comparison handles.
+TEST(CheckOnePass, ManyLeavingTransitions) {
+    MODEL_BUILDER b;
+    MM_OBJECT_TYPE* o = b.o_type("Order");
+    MM_ROLE_FSM* m = b.fsm(o, "Life");
+    MM_STATE* start = b.initial_state(m, "start");
+    MM_STATE* end = b.final_state(m, "end");
+    std::vector<MM_TRANSITION*> arcs;
+    for (int e = 0; e < 20; ++e) arcs.push_back(b.transition(start, end, b.owned(o, b.event("e" + QString::number(e)))));
+    arcs.push_back(b.transition(start, start, arcs[3]->method));
+    CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
+    check.check_accessibility(m);
+    for (std::size_t i = 0; i < arcs.size(); ++i)
+        EXPECT_EQ(arcs[i]->non_determinism, i != 3 && i != 20) << i;
+    EXPECT_EQ(outcome(m, arcs).forward, "11");
+    EXPECT_EQ(outcome(m, arcs).backward, "11");
+}
+
+}  // namespace
