@@ -14,8 +14,9 @@
 //
 // model_integrity_problems checks a model against the relation table: every
 // element is in each list its kind names (and every list holds only elements
-// that name it), and every element that an element refers to is itself in
-// its lists.
+// that name it; an acquired method listed by several constraints names one
+// of them), and every element that an element refers to is itself in its
+// lists.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
 // of its id, so that the dump shows the state machines as the user sees them.
@@ -328,12 +329,22 @@ inline QStringList model_integrity_problems(const MM_DB& db) {
             }
         }
     }
-    // Every member of every list says it belongs there.
+    // Every member of every list says it belongs there. Constraints whose
+    // alternate paths overlap list the same acquired methods, and a method
+    // names one of them: in another one's list it must name a constraint
+    // that lists it.
+    std::set<const MM_LIST*> constraint_method_lists;
+    for (const MM_ELEMENT* e : d.elements)
+        if (const auto* c = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) constraint_method_lists.insert(&c->method_list);
+    auto shared = [&](const MM_LIST* list, const MM_ELEMENT* e) {
+        const auto* m = mm_as<MM_ACQUIRED_METHOD>(e);
+        return m && constraint_method_lists.count(list) && m->constraint && m->constraint->method_list.has(const_cast<MM_ACQUIRED_METHOD*>(m));
+    };
     for (const MM_LIST* list : d.lists) {
         const auto& mine = claimed[list];
         for (int i = 1; i <= list->element_count(); ++i) {
             const MM_ELEMENT* e = list->element_at(i);
-            if (!mine.count(e))
+            if (!mine.count(e) && !shared(list, e))
                 problems << who(e) + QStringLiteral(" is in a list it does not name, at ") + QString::number(i);
         }
     }
