@@ -50,7 +50,9 @@ public:
         COMMAND_HISTORY& h = *engine_.evh->history;
         const int at = h.position();
         const bool recorded = !moved && (at != position_ || h.count() != count_);
-        const QString now = dump_model(*engine_.db);
+        // One walk of the model gives the dump and the integrity check.
+        const MODEL_CHECK model = dump_and_check_model(*engine_.db);
+        const QString& now = model.dump;
         if (trace_)
             fprintf(stderr, "[%s] at %d/%d: %s\n", what, at, h.count(),
                     at >= 1 ? qPrintable(h.commands()->i_th(at)->description()) : "none");
@@ -64,7 +66,7 @@ public:
         }
         position_ = at;
         count_ = h.count();
-        const QStringList problems = model_integrity_problems(*engine_.db);
+        const QStringList& problems = model.problems;
         if (trace_ && !problems.isEmpty()) fprintf(stderr, "%s\n", qPrintable(now));
         ASSERT_TRUE(problems.isEmpty()) << what << " (history at " << at << ", entry "
                                         << (at >= 1 ? h.commands()->i_th(at)->description().toStdString() : "none")
