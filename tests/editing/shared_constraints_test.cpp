@@ -5,6 +5,7 @@
 // that point of the history, and it is whole.
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
+#include "editing/update_evh.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_dump.h"
 
@@ -157,6 +158,35 @@ TEST_F(SharedConstraints, DeletingADependencyOnAPathTakesTheConstraintAlong) {
     EXPECT_EQ(state(), before);
     redo();
     EXPECT_EQ(state(), after);
+}
+
+// The two methods of Top for one event of Bottom are parallel: a text set on
+// one goes to the other, and clearing an alias gives the method the texts of
+// its parallel ones. Undo gives each method back its own texts (the undo of
+// a cleared alias used to keep the copied ones).
+using ParallelMethods = SharedConstraints;
+
+TEST_F(ParallelMethods, UndoGivesEachParallelMethodBackItsOwnTexts) {
+    const std::vector<MM_ACQUIRED_METHOD*> at_top = acquired_at_top(deliver);
+    UPDATE_EVH& update = *engine.evh->update_evh;
+    update.modify_alias(at_top[1], "hand_over");
+    update.modify_precondition(at_top[0], "paid");
+    ASSERT_TRUE(at_top[1]->precondition.isNull());
+    const QString aliased = state();
+
+    update.modify_alias(at_top[1], QString());
+    EXPECT_EQ(at_top[1]->precondition, QStringLiteral("paid"));
+    const QString cleared = state();
+    undo();
+    EXPECT_TRUE(at_top[1]->precondition.isNull());
+    EXPECT_EQ(state(), aliased);
+    redo();
+    EXPECT_EQ(state(), cleared);
+
+    update.modify_precondition(at_top[0], "checked");
+    EXPECT_EQ(at_top[1]->precondition, QStringLiteral("checked"));
+    undo();
+    EXPECT_EQ(state(), cleared);
 }
 
 }  // namespace
