@@ -54,7 +54,7 @@ public:
         const MODEL_CHECK model = dump_and_check_model(*engine_.db);
         const QString& now = model.dump;
         if (trace_)
-            fprintf(stderr, "[%s] at %d/%d: %s\n", what, at, h.count(),
+            fprintf(stderr, "[%s] at %d/%d store %zu: %s\n", what, at, h.count(), engine_.db->store().size(),
                     at >= 1 ? qPrintable(h.commands()->i_th(at)->description()) : "none");
         if (recorded) seen_.erase(seen_.upper_bound(position_), seen_.end());
         auto it = seen_.find(at);
