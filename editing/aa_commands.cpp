@@ -175,14 +175,29 @@ void AA_CONSTRAINT::add_to_model() {
     if (!e) return;
     AT_CONSTRAINT test(mm_db, rule_error(), e);
     enter_lists(e);
+    named_before_.clear();
     if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
         for (MM_ACQUIRED_METHOD* m : mpc->method_list)
-            if (m) assign(m->constraint, mpc);
+            if (m) named_before_.emplace_back(m, m->constraint);
+        for (MM_ACQUIRED_METHOD* m : mpc->method_list) {
+            if (!m) continue;
+            MM_MULTIPLE_PROPAGATION_CONSTRAINT* named = mpc;
+            if (restoring_named_)
+                for (const auto& [method, before] : restore_named_)
+                    if (method == m) named = before;
+            assign(m->constraint, named);
+        }
     }
+    restore_named_.clear();
+    restoring_named_ = false;
 }
 
 void AA_CONSTRAINT::undo_by_delete() {
-    run_reverse<AD_CONSTRAINT>(constraint());
+    auto* remove = helper<AD_CONSTRAINT>(constraint());
+    remove->restoring = true;
+    remove->restore_named(named_before_);
+    remove->execute();
+    last_reverse_ = remove;
 }
 
 void AA_COMMENT::add_to_model() {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class AD_DELETE;
@@ -149,6 +150,8 @@ public:
 };
 
 // Multiple-propagation constraints.
+// The listed methods name the new constraint; the constraint each named
+// before is remembered for the undo (see AD_CONSTRAINT).
 class AA_CONSTRAINT : public AA_ADD {
 public:
     AA_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
@@ -156,6 +159,18 @@ public:
     MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
+
+    using NAMED = std::vector<std::pair<MM_ACQUIRED_METHOD*, MM_MULTIPLE_PROPAGATION_CONSTRAINT*>>;
+    // Undo of a deletion: the methods name again what they named before it.
+    void restore_named(NAMED named) {
+        restore_named_ = std::move(named);
+        restoring_named_ = true;
+    }
+
+private:
+    NAMED named_before_;
+    NAMED restore_named_;
+    bool restoring_named_ = false;
 };
 
 class AA_COMMENT : public AA_ADD {

@@ -160,14 +160,39 @@ void AD_CONSTRAINT::remove_from_model() {
     if (!e) return;
     AT_CONSTRAINT test(mm_db, rule_error(), e);
     leave_lists(e);
-    if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) {
+    named_before_.clear();
+    auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e);
+    if (mpc) {
         for (MM_ACQUIRED_METHOD* m : mpc->method_list)
-            if (m) m->clear_constraint();
+            if (m) named_before_.emplace_back(m, m->constraint);
+        for (MM_ACQUIRED_METHOD* m : mpc->method_list) {
+            if (!m || m->constraint != mpc) continue;  // it names another constraint
+            // Undoing an add gives back what the method named before; else
+            // the last other constraint of the model that lists it
+            MM_MULTIPLE_PROPAGATION_CONSTRAINT* other = nullptr;
+            bool given = false;
+            for (const auto& [method, named] : restore_named_)
+                if (method == m) {
+                    other = named;
+                    given = true;
+                }
+            // (In the order in which CREATE_EVH::refresh_constraint_paths
+            // attaches them.)
+            if (!given)
+                for (MM_OBJECT_TYPE* o : mm_db->o_type_list)
+                    for (MM_CONSTRAINT* c : o->has_constraints)
+                        if (auto* x = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c); x && x->method_list.has(m))
+                            other = x;
+            m->constraint = other;
+        }
     }
+    restore_named_.clear();
 }
 
 void AD_CONSTRAINT::undo_by_add() {
-    restore<AA_CONSTRAINT>(constraint());
+    AA_CONSTRAINT* add = run_reverse<AA_CONSTRAINT>(constraint());
+    add->restore_named(named_before_);
+    add->execute();
 }
 
 void AD_COMMENT::remove_from_model() {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class AD_TRANSITION;
@@ -142,7 +143,10 @@ public:
     void undo_by_add() override;
 };
 
-// Multiple-propagation constraints.
+// Multiple-propagation constraints. Several constraints can list one
+// acquired method (their alternate paths overlap); the method names one of
+// them. The command remembers which constraint each listed method named
+// before it ran, so that its undo gives every method back exactly that one.
 class AD_CONSTRAINT : public AD_DELETE {
 public:
     AD_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
@@ -150,6 +154,17 @@ public:
     MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
+
+    using NAMED = std::vector<std::pair<MM_ACQUIRED_METHOD*, MM_MULTIPLE_PROPAGATION_CONSTRAINT*>>;
+    // Undo of an add: the methods get back the constraints they named before
+    // the add (in place of the one another constraint of the model gives).
+    void restore_named(NAMED named) { restore_named_ = std::move(named); }
+    // Which constraint each listed method named before the last run.
+    const NAMED& named_before() const { return named_before_; }
+
+private:
+    NAMED named_before_;
+    NAMED restore_named_;
 };
 
 class AD_COMMENT : public AD_DELETE {

@@ -146,13 +146,44 @@ public:
             return;
         }
         this->original = current();
+        remember_others();
         assign(this->changement);
     }
-    void revert_change() override { assign(this->original); }
+    void revert_change() override {
+        assign(this->original);
+        restore_others();
+    }
 
 protected:
     virtual QString current() const = 0;
     virtual void assign(const QString& text) = 0;
+    // The elements that the setter changes along with this one (the
+    // parallel acquired methods of a method) get back their own values.
+    virtual void remember_others() {}
+    virtual void restore_others() {}
+};
+
+// A method text set through the method's setter, which hands it on to the
+// method's parallel acquired methods: Undo gives each of them back the text
+// it had (they need not all have had this method's text).
+class AM_METHOD_TEXT : public AM_STRING_PROPERTY<MM_METHOD> {
+public:
+    AM_METHOD_TEXT(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text, QString MM_METHOD::*field)
+        : AM_STRING_PROPERTY(main_evh, element, is_new, new_text), field_(field) {}
+
+protected:
+    void remember_others() override {
+        others_.clear();
+        if (auto* a = mm_as<MM_ACQUIRED_METHOD>(element()))
+            for (MM_ACQUIRED_METHOD* p : a->parallel_acquired_methods()) others_.emplace_back(p, p->*field_);
+    }
+    void restore_others() override {
+        for (const auto& [method, text] : others_) method->*field_ = text;
+    }
+
+private:
+    QString MM_METHOD::*field_;
+    std::vector<std::pair<MM_ACQUIRED_METHOD*, QString>> others_;
 };
 
 class AM_O_TYPE_CONSTRAINTS : public AM_STRING_PROPERTY<MM_OBJECT_TYPE> {
@@ -166,7 +197,8 @@ protected:
 };
 
 // Through set_alias_name: an empty text or the event's own name clears the
-// alias.
+// alias, and the method takes its type and texts from its parallel acquired
+// methods; Undo gives it back its own.
 class AM_METHOD_ALIAS : public AM_STRING_PROPERTY<MM_ACQUIRED_METHOD> {
 public:
     using AM_STRING_PROPERTY::AM_STRING_PROPERTY;
@@ -175,6 +207,22 @@ public:
 protected:
     QString current() const override;
     void assign(const QString& text) override;
+    void remember_others() override {
+        const MM_ACQUIRED_METHOD* m = element();
+        type_ = m->type;
+        texts_ = {m->precondition, m->postcondition, m->implementation};
+    }
+    void restore_others() override {
+        MM_ACQUIRED_METHOD* m = element();
+        m->type = type_;
+        m->precondition = texts_[0];
+        m->postcondition = texts_[1];
+        m->implementation = texts_[2];
+    }
+
+private:
+    char type_ = 0;
+    std::vector<QString> texts_{3};
 };
 
 // Events, aliases and specialisations.
@@ -230,9 +278,10 @@ protected:
 
 // The three method texts go through the method's setters, so an acquired
 // method hands them on to its parallel acquired methods.
-class AM_METHOD_POSTCONDITION : public AM_STRING_PROPERTY<MM_METHOD> {
+class AM_METHOD_POSTCONDITION : public AM_METHOD_TEXT {
 public:
-    using AM_STRING_PROPERTY::AM_STRING_PROPERTY;
+    AM_METHOD_POSTCONDITION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::postcondition) {}
     QString description() const override;
 
 protected:
@@ -240,9 +289,10 @@ protected:
     void assign(const QString& text) override;
 };
 
-class AM_METHOD_PRECONDITION : public AM_STRING_PROPERTY<MM_METHOD> {
+class AM_METHOD_PRECONDITION : public AM_METHOD_TEXT {
 public:
-    using AM_STRING_PROPERTY::AM_STRING_PROPERTY;
+    AM_METHOD_PRECONDITION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::precondition) {}
     QString description() const override;
 
 protected:
@@ -250,9 +300,10 @@ protected:
     void assign(const QString& text) override;
 };
 
-class AM_METHOD_IMPLEMENTATION : public AM_STRING_PROPERTY<MM_METHOD> {
+class AM_METHOD_IMPLEMENTATION : public AM_METHOD_TEXT {
 public:
-    using AM_STRING_PROPERTY::AM_STRING_PROPERTY;
+    AM_METHOD_IMPLEMENTATION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::implementation) {}
     QString description() const override;
 
 protected:

@@ -122,6 +122,9 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT* CREATE_EVH::add_constraint(int id, const PAT
         AC_CONSTRAINT(mm_db, error).create_constraint(id, primary_path, alternate_path, o_type);
     if (c) {
         COMMAND::make<AA_CONSTRAINT>(parent, c, true)->execute();
+        // The methods it shares with another constraint name the one the
+        // model's order gives, as after every other edit.
+        refresh_constraint_paths();
         // Views redraw the constraint marks of the acquired methods.
         for (MM_METHOD* m : snapshot(mm_db->method_list))
             if (mm_as<MM_ACQUIRED_METHOD>(m)) parent->announce_modify(m);

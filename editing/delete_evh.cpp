@@ -77,13 +77,33 @@ void DELETE_EVH::take_specialisations_along_inheritances(MM_ELEMENT_LIST& list) 
                 if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
 }
 
+void DELETE_EVH::take_constraints_along_dependencies(MM_ELEMENT_LIST& list) const {
+    std::vector<MM_DEPENDENCY*> dependencies;
+    for (MM_ELEMENT* e : list)
+        if (auto* d = mm_as<MM_DEPENDENCY>(e)) dependencies.push_back(d);
+    if (dependencies.empty()) return;
+    auto along = [&](const PATH& path) {
+        for (MM_DEPENDENCY* d : path)
+            if (std::find(dependencies.begin(), dependencies.end(), d) != dependencies.end()) return true;
+        return false;
+    };
+    for (MM_CONSTRAINT* c : mm_db->constraint_list) {
+        auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
+        if (mpc && (along(mpc->primary_path) || along(mpc->alternate_path)) && !holds(list, mpc))
+            list.push_back(mpc);
+    }
+}
+
 void DELETE_EVH::delete_element(MM_ELEMENT* element, bool no_confirmation, bool is_new) {
     if (!element) {
         error->set_error(nothing_to_delete_msg(), nullptr, QString());
         return;
     }
     std::optional<MM_ELEMENT_LIST> found = COLLECT_GARBAGE_EVENT().elements_to_delete(element);
-    if (found) take_specialisations_along_inheritances(*found);
+    if (found) {
+        take_specialisations_along_inheritances(*found);
+        take_constraints_along_dependencies(*found);
+    }
     // Delete exactly what the collection lists, and only when it lists the
     // element itself: a state deleted without its transitions would leave
     // them dangling.

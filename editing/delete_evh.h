@@ -47,6 +47,9 @@ private:
     // Adds to a deletion list what remains of the specialisations along the
     // inheritances it deletes.
     void take_specialisations_along_inheritances(std::vector<MM_ELEMENT*>& list) const;
+    // A constraint names the dependencies of its two paths: the constraints
+    // whose paths run along a dependency of the list go too.
+    void take_constraints_along_dependencies(std::vector<MM_ELEMENT*>& list) const;
 
     // The elements whose lists are being deleted, outermost first.
     std::vector<MM_ELEMENT*> in_progress_;

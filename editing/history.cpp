@@ -1,6 +1,7 @@
 #include "editing/history.h"
 
 #include "editing/command.h"
+#include "editing/create_evh.h"
 #include "editing/main_evh.h"
 
 #include <algorithm>
@@ -16,6 +17,17 @@ void take_back_partial(COMPLEX_COMMAND* complex) {
     members->back();
     if (auto* inner = dynamic_cast<COMPLEX_COMMAND*>(members->item())) take_back_partial(inner);
     for (members->back(); !members->before(); members->back()) members->item()->undo();
+}
+
+// The lists of methods that the constraints hold follow from the model: the
+// acquired methods of each constraint's object type that travelled along its
+// alternate path, each naming the last constraint that lists it. Every edit
+// that adds or removes acquired methods works them out again when it ends;
+// an Undo or Redo does the same, so that a method that several constraints
+// list leaves and enters all of them (its own deletion takes it out of the
+// constraint it names only).
+void refresh_constraints(MAIN_EVH* evh) {
+    if (evh->create_evh && evh->mm_db) evh->create_evh->refresh_constraint_paths();
 }
 
 }  // namespace
@@ -69,6 +81,7 @@ bool COMMAND_HISTORY::undo() {
         // A command whose undo is refused stays in effect and under the
         // cursor, so the model and the history keep in step.
         if (list->item()->undo()) {
+            refresh_constraints(main_evh_);
             list->back();
             redo_entry.enabled = true;
             done = true;
@@ -99,6 +112,7 @@ bool COMMAND_HISTORY::redo() {
             c->error->set_error(type, element, message);
             list->back();
         } else {
+            refresh_constraints(main_evh_);
             done = true;
         }
     }

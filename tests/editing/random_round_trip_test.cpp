@@ -1,8 +1,11 @@
 // A model built by a few hundred random operations through the handlers must
 // be, after every Undo and Redo, exactly the model it was when the history
 // last stood at that position, lists in order; after every step it must be
-// whole. TORVALE_ROUND_TRIP_SEEDS sets the number of sequences (4 by
-// default), TORVALE_ROUND_TRIP_WIDE=1 widens the operations.
+// whole. The operations cover every kind the engine edits;
+// TORVALE_ROUND_TRIP_WIDE=0 keeps to the first, narrower set.
+// TORVALE_ROUND_TRIP_SEEDS sets the number of sequences (4 by default),
+// TORVALE_ROUND_TRIP_FIRST the first seed (to replay one),
+// TORVALE_ROUND_TRIP_TRACE=1 prints every step.
 #include "editing/am_commands.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -34,24 +38,36 @@ std::string difference(const QString& expected, const QString& actual) {
 class SNAPSHOTS {
 public:
     explicit SNAPSHOTS(ENGINE_FIXTURE& engine) : engine_(engine) {}
-    // After an Undo or Redo: the model must be the one last seen at the
-    // position. After any other step the model at the position is taken
-    // anew. Either way the model must be whole.
+    // After an Undo or Redo, and after an edit that recorded nothing, the
+    // model must be the one last seen at the position. After an edit that
+    // recorded entries the model at the new position is taken anew, and
+    // every position past the one the edit started from is forgotten: the
+    // redo tail it dropped is gone, and the positions between the start and
+    // the end of an edit that recorded several entries (an ungrouped
+    // creation) were never seen; they are taken when first met. Either way
+    // the model must be whole.
     void check(bool moved, const char* what) {
         COMMAND_HISTORY& h = *engine_.evh->history;
         const int at = h.position();
-        const QString now = dump_model(*engine_.db);
-        // A step that recorded several entries (an ungrouped creation) left
-        // the positions between unseen; they are taken when first met.
-        auto it = moved ? seen_.find(at) : seen_.end();
+        const bool recorded = !moved && (at != position_ || h.count() != count_);
+        // One walk of the model gives the dump and the integrity check.
+        const MODEL_CHECK model = dump_and_check_model(*engine_.db);
+        const QString& now = model.dump;
+        if (trace_)
+            fprintf(stderr, "[%s] at %d/%d store %zu: %s\n", what, at, h.count(), engine_.db->store().size(),
+                    at >= 1 ? qPrintable(h.commands()->i_th(at)->description()) : "none");
+        if (recorded) seen_.erase(seen_.upper_bound(position_), seen_.end());
+        auto it = seen_.find(at);
         if (it != seen_.end()) {
             ++compared;
             ASSERT_TRUE(now == it->second) << what << " to position " << at << ":\n" << difference(it->second, now);
+        } else {
+            seen_.emplace(at, now);
         }
-        seen_[at] = now;
-        // Positions past the end of the history are gone.
-        seen_.erase(seen_.upper_bound(h.count()), seen_.end());
-        const QStringList problems = model_integrity_problems(*engine_.db);
+        position_ = at;
+        count_ = h.count();
+        const QStringList& problems = model.problems;
+        if (trace_ && !problems.isEmpty()) fprintf(stderr, "%s\n", qPrintable(now));
         ASSERT_TRUE(problems.isEmpty()) << what << " (history at " << at << ", entry "
                                         << (at >= 1 ? h.commands()->i_th(at)->description().toStdString() : "none")
                                         << "): " << problems.join('\n').toStdString();
@@ -62,6 +78,9 @@ public:
 private:
     ENGINE_FIXTURE& engine_;
     std::map<int, QString> seen_;
+    int position_ = 0;
+    int count_ = 0;
+    bool trace_ = qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_TRACE") != 0;
 };
 
 class RANDOM_EDITOR {
@@ -272,9 +291,11 @@ private:
     SNAPSHOTS& snapshots_;
 
 public:
-    // TORVALE_ROUND_TRIP_WIDE=1 adds aliases, aliased and specialised
-    // methods, constraints, comments, method disabling and alias names.
-    bool widened_ = qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_WIDE") != 0;
+    // Aliases, aliased and specialised methods, constraints, comments,
+    // method disabling and alias names; TORVALE_ROUND_TRIP_WIDE=0 leaves
+    // them out.
+    bool widened_ = !qEnvironmentVariableIsSet("TORVALE_ROUND_TRIP_WIDE") ||
+                    qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_WIDE") != 0;
 };
 
 unsigned seed_count() {
@@ -292,7 +313,8 @@ std::string entry(const COMMAND_LIST& history, int i) {
 
 TEST(RandomRoundTrip, EveryUndoAndRedoGivesTheModelLastSeenAtThatPosition) {
     const unsigned seeds = seed_count();
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    const unsigned first = std::max(1, qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_FIRST"));
+    for (unsigned seed = first; seed <= seeds; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " (replay it with this seed)");
         ENGINE_FIXTURE engine;
         engine.window.options->set_option_default_cr_e_events(seed % 2 == 0);

@@ -14,8 +14,9 @@
 //
 // model_integrity_problems checks a model against the relation table: every
 // element is in each list its kind names (and every list holds only elements
-// that name it), and every element that an element refers to is itself in
-// its lists.
+// that name it; an acquired method listed by several constraints names one
+// of them), and every element that an element refers to is itself in its
+// lists.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
 // of its id, so that the dump shows the state machines as the user sees them.
@@ -59,16 +60,33 @@ public:
             describe(e);  // reaches the neighbours
         }
         elements = all;
-        std::vector<std::tuple<QString, QString, QString, QString>> rows;
-        for (const MM_ELEMENT* e : all) rows.emplace_back(id_of(e), e->type_name(), e->name(), lines_[e]);
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-            if (std::get<0>(a) != std::get<0>(b)) return key_less(std::get<0>(a), std::get<0>(b));
-            return std::tie(std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
-                   std::tie(std::get<1>(b), std::get<2>(b), std::get<3>(b));
+        // Sorted by a key worked out once per element: plain ids in numeric
+        // order, then transitions by their names, then kind name and line.
+        struct ROW {
+            bool transition;
+            qlonglong number;
+            QString id;
+            QString kind;
+            QString name;
+            const QString* line;
+        };
+        std::vector<ROW> rows;
+        rows.reserve(all.size());
+        for (const MM_ELEMENT* e : all) {
+            const bool transition = mm_as<MM_TRANSITION>(e) != nullptr;
+            rows.push_back({transition, transition ? 0 : static_cast<qlonglong>(e->id),
+                            transition ? id_of(e) : QString(), e->type_name(), e->name(), &lines_[e]});
+        }
+        std::sort(rows.begin(), rows.end(), [](const ROW& a, const ROW& b) {
+            return std::tie(a.transition, a.number, a.id, a.kind, a.name, *a.line) <
+                   std::tie(b.transition, b.number, b.id, b.kind, b.name, *b.line);
         });
-        QStringList out;
-        for (const auto& r : rows) out << std::get<3>(r);
-        return out.join(QLatin1Char('\n'));
+        QString out;
+        for (const ROW& r : rows) {
+            if (!out.isEmpty()) out += QLatin1Char('\n');
+            out += *r.line;
+        }
+        return out;
     }
 
     static QString number_of(const MM_ELEMENT* e) { return e ? QString::number(e->id) : QStringLiteral("-"); }
@@ -78,15 +96,6 @@ public:
             return QStringLiteral("T") + number_of(t->from_state) + QLatin1Char('>') + number_of(t->to_state) +
                    QLatin1Char(':') + number_of(t->method);
         return number_of(e);
-    }
-    // Plain ids in numeric order, before the transition names in text order.
-    static bool key_less(const QString& a, const QString& b) {
-        bool a_number = false;
-        bool b_number = false;
-        const qlonglong x = a.toLongLong(&a_number);
-        const qlonglong y = b.toLongLong(&b_number);
-        if (a_number != b_number) return a_number;
-        return a_number ? x < y : a < b;
     }
     static QString text(const QString& s) {
         return s.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + s + QLatin1Char('"');
@@ -296,11 +305,10 @@ inline QString dump_model(const MM_DB& db) {
     return model_dump_detail::dump_into(d, db);
 }
 
-// What breaks the model's integrity (see above); empty for a sound model.
-inline QStringList model_integrity_problems(const MM_DB& db) {
-    using model_dump_detail::DUMPER;
-    DUMPER d;
-    model_dump_detail::dump_into(d, db);
+namespace model_dump_detail {
+
+// The integrity problems of the model that d has dumped.
+inline QStringList problems_of(DUMPER& d) {
     QStringList problems;
     auto who = [](const MM_ELEMENT* e) { return DUMPER::id_of(e) + QLatin1Char(' ') + e->type_name(); };
     // Computed methods and the specialisations made for them belong to the
@@ -328,14 +336,46 @@ inline QStringList model_integrity_problems(const MM_DB& db) {
             }
         }
     }
-    // Every member of every list says it belongs there.
+    // Every member of every list says it belongs there. Constraints whose
+    // alternate paths overlap list the same acquired methods, and a method
+    // names one of them: in another one's list it must name a constraint
+    // that lists it.
+    std::set<const MM_LIST*> constraint_method_lists;
+    for (const MM_ELEMENT* e : d.elements)
+        if (const auto* c = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) constraint_method_lists.insert(&c->method_list);
+    auto shared = [&](const MM_LIST* list, const MM_ELEMENT* e) {
+        const auto* m = mm_as<MM_ACQUIRED_METHOD>(e);
+        return m && constraint_method_lists.count(list) && m->constraint && m->constraint->method_list.has(const_cast<MM_ACQUIRED_METHOD*>(m));
+    };
     for (const MM_LIST* list : d.lists) {
         const auto& mine = claimed[list];
         for (int i = 1; i <= list->element_count(); ++i) {
             const MM_ELEMENT* e = list->element_at(i);
-            if (!mine.count(e))
+            if (!mine.count(e) && !shared(list, e))
                 problems << who(e) + QStringLiteral(" is in a list it does not name, at ") + QString::number(i);
         }
     }
     return problems;
+}
+
+}  // namespace model_dump_detail
+
+// What breaks the model's integrity (see above); empty for a sound model.
+inline QStringList model_integrity_problems(const MM_DB& db) {
+    model_dump_detail::DUMPER d;
+    model_dump_detail::dump_into(d, db);
+    return model_dump_detail::problems_of(d);
+}
+
+// The dump and the integrity problems from one walk of the model.
+struct MODEL_CHECK {
+    QString dump;
+    QStringList problems;
+};
+inline MODEL_CHECK dump_and_check_model(const MM_DB& db) {
+    model_dump_detail::DUMPER d;
+    MODEL_CHECK out;
+    out.dump = model_dump_detail::dump_into(d, db);
+    out.problems = model_dump_detail::problems_of(d);
+    return out;
 }
