@@ -390,9 +390,13 @@ private:
     // the list is walked from the back, where changes usually happen.
     int find_position(E* v) const {
         if (positions_valid_) return positions_.value(v, 0);
-        if (this->count() > small_list && members().value(v) == 1) {
-            for (int i = this->count(); i >= 1; --i)
-                if (this->items_[static_cast<std::size_t>(i - 1)] == v) return i;
+        if (this->count() > small_list) {
+            // An element about to enter is usually absent: no walk for it.
+            const int n = members().value(v);
+            if (n == 0) return 0;
+            if (n == 1)
+                for (int i = this->count(); i >= 1; --i)
+                    if (this->items_[static_cast<std::size_t>(i - 1)] == v) return i;
         }
         return CURSOR_LIST<E*>::index_of(v);
     }
