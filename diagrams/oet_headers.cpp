@@ -191,6 +191,10 @@ void OET_EVENT_HEADER::insert_event(OET_EVENT* row, int position) {
     const bool at_end = position < 1 || position > static_cast<int>(events.size());
     OET_LISTS::insert_at(events, position, row);
     index_add(by_id_, row->mm_element->id, row);
+    if (holds_ > 0) {
+        layout_deferred_ = true;
+        return;
+    }
     const bool placed = rows_placed_ && placed_at_x_ == x() && placed_at_y_ == y();
     if (!(placed && at_end)) {
         layout();
@@ -208,8 +212,18 @@ int OET_EVENT_HEADER::remove_event(OET_EVENT* row) {
     if (!row) return 0;
     const int at = OET_LISTS::remove_first(events, row);
     if (at) index_remove(by_id_, row->mm_element->id, row);
-    layout();
+    if (holds_ > 0)
+        layout_deferred_ = true;
+    else
+        layout();
     return at;
+}
+
+void OET_EVENT_HEADER::release_layout() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    if (!layout_deferred_) return;
+    layout_deferred_ = false;
+    layout();
 }
 
 OET_EVENT* OET_EVENT_HEADER::event_of(const MM_ELEMENT* element) const {

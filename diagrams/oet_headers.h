@@ -62,9 +62,11 @@ public:
     void draw(const OET_DRAW_CONTEXT& context) override;
 
     void add_event(OET_EVENT* row) { insert_event(row, 0); }
-    // At a 1-based place (appended when 0 or beyond the end), then layout.
+    // At a 1-based place (appended when 0 or beyond the end), then layout
+    // (unless held).
     void insert_event(OET_EVENT* row, int position);
-    // Removes the row, then layout; the 1-based place it had, 0 when absent.
+    // Removes the row, then layout (unless held); the 1-based place it had, 0
+    // when absent.
     int remove_event(OET_EVENT* row);
     // The first row whose element has the element's id.
     OET_EVENT* event_of(const MM_ELEMENT* element) const;
@@ -84,6 +86,14 @@ public:
     // place every row again.
     void rows_changed() { rows_placed_ = false; }
 
+    // While held (the holds nest), inserting and removing rows places
+    // nothing; the last release lays out every row once when any insertion
+    // or removal would have done so. For a batch of changes such as reading
+    // a whole model, where each re-layout would cost the whole table.
+    void hold_layout() { ++holds_; }
+    void release_layout();
+    bool layout_held() const { return holds_ > 0; }
+
 private:
     std::unordered_map<int, std::vector<OET_EVENT*>> by_id_;
     // True while every row stands where a full layout would put it; the
@@ -92,4 +102,22 @@ private:
     int placed_at_x_ = 0;
     int placed_at_y_ = 0;
     int placed_extent_ = 0;  // the sum of (height - 1) of the event rows
+    int holds_ = 0;
+    bool layout_deferred_ = false;  // a held insertion or removal wanted a layout
+};
+
+// Holds the row layout of a table (when there is one) for its lifetime.
+class OET_ROW_LAYOUT_HOLD {
+public:
+    explicit OET_ROW_LAYOUT_HOLD(OET_EVENT_HEADER* header) : header_(header) {
+        if (header_) header_->hold_layout();
+    }
+    ~OET_ROW_LAYOUT_HOLD() {
+        if (header_) header_->release_layout();
+    }
+    OET_ROW_LAYOUT_HOLD(const OET_ROW_LAYOUT_HOLD&) = delete;
+    OET_ROW_LAYOUT_HOLD& operator=(const OET_ROW_LAYOUT_HOLD&) = delete;
+
+private:
+    OET_EVENT_HEADER* header_;
 };

@@ -62,12 +62,31 @@ MM_DEPENDENCY* find_dependency_named_ignoring_case(const MM_DB* db, const QStrin
                                                    const MM_OBJECT_TYPE* dependent,
                                                    const MM_ELEMENT* except) {
     if (!db) return nullptr;
-    for (MM_DEPENDENCY* d : db->dependency_list) {
+    // Every dependency of the model between the two is in the master's and
+    // the dependent's own lists; the shorter is searched, in model order.
+    const LINKED_LIST_MM<MM_DEPENDENCY>* near = nullptr;
+    if (master && dependent)
+        near = master->dependent_list.count() <= dependent->master_list.count() ? &master->dependent_list
+                                                                                 : &dependent->master_list;
+    MM_DEPENDENCY* first = nullptr;
+    int first_at = 0;
+    auto consider = [&](MM_DEPENDENCY* d, int at) {
         if (d && d != except && d->master == master && d->dependent == dependent &&
-            same_name_ignoring_case(d->name(), name))
-            return d;
+            same_name_ignoring_case(d->name(), name) && (!first || at < first_at)) {
+            first = d;
+            first_at = at;
+        }
+    };
+    if (near) {
+        for (MM_DEPENDENCY* d : *near)
+            if (const int at = db->dependency_list.index_of(d)) consider(d, at);
+        return first;
     }
-    return nullptr;
+    for (MM_DEPENDENCY* d : db->dependency_list) {
+        consider(d, 1);
+        if (first) break;
+    }
+    return first;
 }
 
 MM_COMMENT* find_comment_named_ignoring_case(const MM_DB* db, const QString& name,

@@ -48,7 +48,7 @@ MM_DEPENDENCY* AC_DEPENDENCY::create_dependency(int id, MM_OBJECT_TYPE* master, 
     const int i = take_id(id, true);
     if (!i) return nullptr;
     auto* d = mm_db->make<MM_DEPENDENCY>(i, master, dependent, cardinality_code);
-    d->set_name(name);
+    d->name_new_element(name);
     return d;
 }
 
@@ -57,7 +57,7 @@ MM_INHERITANCE* AC_INHERITANCE::create_inheritance(int id, MM_OBJECT_TYPE* super
     const int i = take_id(id, true);
     if (!i) return nullptr;
     auto* inh = mm_db->make<MM_INHERITANCE>(i, sub_type, super_type);
-    inh->set_name(name);
+    inh->name_new_element(name);
     return inh;
 }
 
@@ -65,7 +65,7 @@ MM_COMMENT* AC_COMMENT::create_comment(int id, const QString& text) {
     const int i = take_id(id, true);
     if (!i) return nullptr;
     auto* c = mm_db->make<MM_COMMENT>(i);
-    c->set_name(text);
+    c->name_new_element(text);
     return c;
 }
 
@@ -136,6 +136,6 @@ MM_TRANSITION* AC_TRANSITION::create_transition(int id, MM_STATE* from_state, MM
     const int i = take_id(id, false);
     if (!i) return nullptr;
     auto* t = mm_db->make<MM_TRANSITION>(i, from_state, to_state, method);
-    t->set_name(name);
+    t->name_new_element(name);
     return t;
 }

@@ -63,6 +63,9 @@ public:
         name_ = new_name;
         ++mm_name_epoch();
     }
+    // Names an element just made, which no list holds yet: no name index
+    // holds it, so none needs building again.
+    void name_new_element(const QString& new_name) { name_ = new_name; }
     // The kind name of the class ("OBJECT-TYPE", "OWNED METHOD", ...).
     virtual QString type_name() const;
     // The text that lists, trees and reports show for the element.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 
 namespace {
@@ -152,6 +153,16 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
         else if (name == QLatin1String("comments"))
             register_children(*e, "processing comments node", u"el.comment", {}, ht.comment);
     }
+    // Each element made reaches the tables of the views; their rows are laid
+    // out once the whole model is made instead of at each new row.
+    std::vector<std::unique_ptr<OET_ROW_LAYOUT_HOLD>> holds;
+    auto hold = [&](SUB_VIEW_MODEL* view) {
+        if (view != nullptr && view->oet != nullptr)
+            holds.push_back(std::make_unique<OET_ROW_LAYOUT_HOLD>(&view->oet->event_header));
+    };
+    hold(main_view_);
+    for (SUB_VIEW_MODEL* view : database_->sub_views)
+        hold(view);
     ht.make_objects();
 }
 
@@ -502,11 +513,12 @@ void KVX_PARSER::process_state_positions(const XML_ELEMENT& states, FSM_DB& fsm_
     }
     // The machines in the file's order, those it does not name after them.
     std::vector<FSM_ROLE*> order;
+    std::unordered_set<const FSM_ROLE*> ordered;
     for (FSM_ROLE* role : file_order)
-        if (std::find(order.begin(), order.end(), role) == order.end())
+        if (ordered.insert(role).second)
             order.push_back(role);
     for (FSM_ROLE* role : fsm_db.fsm_role_list)
-        if (std::find(order.begin(), order.end(), role) == order.end())
+        if (ordered.insert(role).second)
             order.push_back(role);
     fsm_db.fsm_role_list = order;
 }

@@ -71,6 +71,11 @@ FSM_DB::FSM_DB() = default;
 FSM_DB::~FSM_DB() = default;
 
 FSM_ROLE* FSM_DB::fsm_role_by_mm_element(const MM_ROLE_FSM* machine) const {
+    if (listed_count_ == fsm_role_list.size()) {
+        const auto it = listed_.find(machine);
+        if (it == listed_.end()) return nullptr;
+        if (it->second.size() == 1) return it->second.front();
+    }
     FSM_ROLE* found = nullptr;
     for (FSM_ROLE* r : fsm_role_list)
         if (r->mm_element == machine) found = r;
@@ -99,6 +104,8 @@ QPoint FSM_DB::next_state_position() {
 void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
     roles_.push_back(std::make_unique<FSM_ROLE>(machine));
     fsm_role_list.push_back(roles_.back().get());
+    listed_[machine].push_back(roles_.back().get());
+    ++listed_count_;
     last_clicked_coordinate.reset();
 }
 
@@ -106,6 +113,13 @@ void FSM_DB::remove_fsm_role(MM_ROLE_FSM* machine) {
     FSM_ROLE* role = fsm_role_by_mm_element(machine);
     if (!role) return;
     fsm_role_list.erase(std::find(fsm_role_list.begin(), fsm_role_list.end(), role));
+    if (const auto it = listed_.find(machine); it != listed_.end()) {
+        if (const auto at = std::find(it->second.begin(), it->second.end(), role); at != it->second.end()) {
+            it->second.erase(at);
+            --listed_count_;
+        }
+        if (it->second.empty()) listed_.erase(it);
+    }
     if (current_fsm_role == role) current_fsm_role = nullptr;
 }
 

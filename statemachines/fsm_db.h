@@ -159,6 +159,10 @@ private:
     };
     std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
+    // The roles of fsm_role_list by machine, kept by adding and removing;
+    // trusted while the list holds as many roles as they do.
+    std::unordered_map<const MM_ROLE_FSM*, std::vector<FSM_ROLE*>> listed_;
+    std::size_t listed_count_ = 0;
     std::unique_ptr<FSM_DB_AREA_PORT> area_port_;
     std::unique_ptr<FSM_DB_LAYOUT_PORT> layout_port_;
 };
