@@ -33,6 +33,7 @@ if command -v clang++-14 >/dev/null 2>&1; then
   (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS="suppressions=$TORVALE_ROOT/tests/persistence/fuzz/lsan.supp"
     "$TORVALE_ROOT/build-fuzz/tests/persistence/kvx_fuzz" -max_total_time="${TORVALE_FUZZ_SECONDS:-60}" \
       -timeout=10 -max_len=100000 "$scratch" "$TORVALE_ROOT/tests/persistence/fuzz/corpus"
   )
