@@ -371,6 +371,9 @@ MM_SPECIALISATION* CREATE_EVH::add_computed_specialisation(const QString& name, 
 }
 
 void CREATE_EVH::refresh_constraint_paths() {
+    // Every Undo and Redo comes here: a model without constraints has
+    // nothing to work out, whatever its size.
+    if (mm_db->constraint_list.is_empty()) return;
     for (MM_OBJECT_TYPE* o : snapshot(mm_db->o_type_list))
         for (MM_CONSTRAINT* c : snapshot(o->has_constraints))
             if (auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c)) mpc->refresh_paths();

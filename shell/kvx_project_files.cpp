@@ -40,7 +40,7 @@ FILE_RESULT result_of(const std::optional<QString>& failure) {
 FILE_RESULT KVX_PROJECT_FILES::read(const QString& file, TORVALE_DATABASE* database, MAIN_EVH* handler,
                                     STATUS_BAR* status_bar) {
     STATUS_BAR_REPORTER reporter(status_bar);
-    return result_of(read_kvx_file(file, handler, database, view_of(database), reporter));
+    return result_of(read_kvx_file(file, handler, database, database->main_view, reporter));
 }
 
 FILE_RESULT KVX_PROJECT_FILES::write(const QString& file, const QString& base_name, TORVALE_DATABASE* database,
@@ -48,9 +48,6 @@ FILE_RESULT KVX_PROJECT_FILES::write(const QString& file, const QString& base_na
     (void)handler;
     if (!database) return FILE_RESULT::failure(file + QStringLiteral(" cannot be opened in write mode"));
     STATUS_BAR_REPORTER reporter(nullptr);
-    return result_of(write_kvx_file(file, base_name, *database, view_of(database), reporter));
+    return result_of(write_kvx_file(file, base_name, *database, database->main_view, reporter));
 }
 
-SUB_VIEW_MODEL* KVX_PROJECT_FILES::view_of(TORVALE_DATABASE* database) const {
-    return database && database->main_view ? database->main_view : main_view();
-}

@@ -19,12 +19,12 @@ TEST(KvxFiles, WriteAndReadThroughTheMainWindowSeam)
     original.create().add_o_type(0, "Customer");
     (*original.main_view->edg_db->o_type_list.begin())->set_center(QPoint(321, 123));
     original.main_view->oet->layout();  // as its window does before drawing
-    KVX_PROJECT_FILES writer([&] { return original.main_view.get(); });
+    KVX_PROJECT_FILES writer;
     const QString file = dir.filePath("shop.kvx");
     ASSERT_TRUE(writer.write(file, "shop", original.database.get(), original.evh.get()).ok);
 
     PROJECT opened;
-    KVX_PROJECT_FILES reader([&] { return opened.main_view.get(); });
+    KVX_PROJECT_FILES reader;
     const FILE_RESULT read = reader.read(file, opened.database.get(), opened.evh.get(), nullptr);
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     EXPECT_EQ(kvx_test::model_text(opened.db()), kvx_test::model_text(original.db()));
@@ -35,7 +35,7 @@ TEST(KvxFiles, FailuresComeBackAsMessages)
 {
     QTemporaryDir dir;
     PROJECT p;
-    KVX_PROJECT_FILES files([&] { return p.main_view.get(); });
+    KVX_PROJECT_FILES files;
     const QString missing = dir.filePath("none.kvx");
     const FILE_RESULT read = files.read(missing, p.database.get(), p.evh.get(), nullptr);
     EXPECT_FALSE(read.ok);

@@ -47,6 +47,7 @@ struct PROJECT {
         evh->sub_view_maker = maker.get();
         main_view = SUB_VIEW_MODEL::make_main_view();
         main_view->observe(evh.get());
+        database->main_view = main_view.get();
     }
     ~PROJECT()
     {
