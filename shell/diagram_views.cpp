@@ -8,6 +8,7 @@
 #include "diagrams/sub_view_model.h"
 #include "model/mm_db.h"
 #include "shell/main_w.h"
+#include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 
 #include <QTabWidget>
@@ -122,9 +123,12 @@ MAIN_VIEW_WINDOWS::MAIN_VIEW_WINDOWS(MAIN_W* main_w) : main_w_(main_w) {
     oet_page_ = std::make_unique<OET_PAGE>(sub_view_->oet_w.get());
     fsm_page_ = std::make_unique<FSM_PAGE>(sub_view_->fsm_w.get());
     if (FSM_W* fsm = fsm_window(); fsm && model) fsm->set_fsm_db(model->fsm_db);
+    // Minimise and calculate draw the state-machine window once, at their end.
+    if (main_w->fsm_evh) main_w->fsm_evh->set_drawing_area(fsm_window()->fsm_da());
 }
 
 MAIN_VIEW_WINDOWS::~MAIN_VIEW_WINDOWS() {
+    if (main_w_->fsm_evh) main_w_->fsm_evh->set_drawing_area(nullptr);
     // The notebook owns the pages' forms; the windows go first.
     sub_view_.reset();
 }
