@@ -177,6 +177,9 @@ void MAIN_W::set_up_actions() {
     connect(update_entry, &QAction::triggered, this, [this] {
         if (services.check_for_updates) services.check_for_updates(this);
     });
+    connect(learning_entry, &QAction::triggered, this, [this] {
+        if (services.show_learning_report) services.show_learning_report(this);
+    });
     connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
     connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);
     connect(redo_action, &QAction::triggered, this, &MAIN_W::redo_command);
@@ -253,7 +256,7 @@ void MAIN_W::enable_service_entries() {
     // Commands whose windows or reports are not part of the program yet.
     for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, pref_entry, add_datatype_entry,
                        add_o_type_entry, add_event_entry, add_subview_entry, report_entry, xml_report_entry,
-                       learning_entry, verify_all_entry, verify_code_gen, contents_entry, about_entry})
+                       verify_all_entry, verify_code_gen, contents_entry, about_entry})
         not_yet(a);
     for (QMenu* m : {modify_datatype_entry, delete_datatype_entry, modify_o_type_entry, delete_o_type_entry,
                      add_fsm_entry, modify_fsm_entry, delete_fsm_entry, modify_event_entry, delete_event_entry,
@@ -263,6 +266,7 @@ void MAIN_W::enable_service_entries() {
         not_yet(m);
     options_entry->setEnabled(static_cast<bool>(services.show_options));
     update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
+    learning_entry->setEnabled(static_cast<bool>(services.show_learning_report));
     // Zoom and tool entries work on the windows' tool bars when they have them.
     const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
     for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);

@@ -158,6 +158,8 @@ struct SHELL_SERVICES {
     std::function<std::unique_ptr<SUB_VIEW_PORT>(MAIN_W*)> make_views;
     // Shows the Settings window over the main window's options.
     std::function<void(MAIN_W*)> show_options;
+    // Shows the learning report of the model, modal to the main window.
+    std::function<void(MAIN_W*)> show_learning_report;
     // Runs the update check; every newer version is announced in a dialog.
     std::function<void(MAIN_W*)> check_for_updates;
     // Asks whether to save the changes of the named project: "Yes", "No" or

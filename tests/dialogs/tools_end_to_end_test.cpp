@@ -1,250 +1,537 @@
-// The diagram tools in the real main window, with the real dialogs answered
-// as a user would.
+// The diagram tools in the program's own main window, built from the
+// program's parts, with the real dialogs answered as a user would: each tool
+// chosen on its page, a click or a drag on the diagram, the dialog answered,
+// the element shown in every diagram that shows it, and Undo from the Edit
+// menu putting the model and every figure back exactly.
+#include "diagrams/edg_comment.h"
 #include "diagrams/edg_db.h"
-#include "diagrams/edg_w.h"
+#include "diagrams/edg_dependency.h"
+#include "diagrams/edg_inheritance.h"
+#include "diagrams/edg_o_type.h"
+#include "diagrams/oet.h"
+#include "diagrams/oet_cells.h"
 #include "diagrams/sub_view_model.h"
 #include "dialogs/add_comment_d.h"
 #include "dialogs/add_method_d.h"
 #include "dialogs/add_method_to_transition_d.h"
 #include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"
-#include "dialogs/torvale_dialogs.h"
+#include "model/mm_db.h"
+#include "reports/learning_d.h"
+#include "reports/torvale_program.h"
+#include "shell/diagram_views.h"
+#include "shell/main_w.h"
+#include "shell/windows.h"
 #include "statemachines/fsm_db.h"
-#include "statemachines/fsm_draw_steps.h"
-#include "statemachines/fsm_tools.h"
+#include "statemachines/fsm_w.h"
 #include "tests/dialogs/dialog_fixture.h"
-#include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"
 
+#include <QDir>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
 
+QString at(QPoint p) { return QStringLiteral("@%1,%2").arg(p.x()).arg(p.y()); }
+
+// The program's main window, made as the program makes it, in a folder of
+// its own that is also the working directory and the settings folder.
 struct PROGRAM {
-    TORVALE_DIALOGS dialogs;
-    std::unique_ptr<SHELL_FIXTURE> shell;
-    std::unique_ptr<SUB_VIEW_MODEL> view;
-    std::unique_ptr<EDG_W> edg;
-    FSM_TOOLS fsm_tools;
-    FSM_DA* fsm_area = nullptr;
-    std::unique_ptr<QScrollArea> fsm_owner;
+    QTemporaryDir dir;
+    QString previous_folder = QDir::currentPath();
+    std::unique_ptr<TORVALE_PROGRAM> parts;
+    MAIN_W* w = nullptr;
 
     PROGRAM() {
-        shell = std::make_unique<SHELL_FIXTURE>([this](SHELL_SERVICES& s) { s.dialogs = &dialogs; });
-        dialogs.handler = evh();
-        MAIN_W& w = *shell->window;
-        w.options->set_option_default_cr_e_events(true);
-        w.options->set_option_default_cr_e_methods(true);
-        install_fsm_diagram_steps();
-        view = SUB_VIEW_MODEL::make_main_view();
-        view->observe(evh());
-        edg = std::make_unique<EDG_W>(nullptr, evh(), view->edg_db);
-        edg->form->resize(900, 700);
-        edg->form->show();
-        fsm_area = new FSM_DA(nullptr, evh(), view->fsm_db->area_port(), &fsm_tools);
-        fsm_owner.reset(fsm_area->scrolled_w);
-        fsm_owner->resize(800, 600);
-        fsm_owner->show();
+        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
+        QDir::setCurrent(dir.path());
+        qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
+        parts = std::make_unique<TORVALE_PROGRAM>();
+        WINDOWS::install(parts->services());
+        w = WINDOWS::main_window();
+        // The user's preferences: object types come with their creating and
+        // ending events and methods.
+        w->options->set_option_default_cr_e_events(true);
+        w->options->set_option_default_cr_e_methods(true);
+        w->resize(1200, 900);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     ~PROGRAM() {
-        // Each area goes before its scroll area, which it watches.
-        fsm_owner->hide();
-        delete fsm_area;
-        fsm_owner.reset();
-        edg->form->hide();
-        delete edg->da();
-        edg.reset();
-        view.reset();
-        shell.reset();
+        WINDOWS::release();
+        WINDOWS::install({});
+        parts.reset();
+        QDir::setCurrent(previous_folder);
+        qunsetenv("TORVALE_SETTINGS_DIR");
     }
-    MAIN_EVH* evh() { return shell->window->main_evh.get(); }
+
+    MAIN_VIEW_WINDOWS& views() { return *static_cast<MAIN_VIEW_WINDOWS*>(w->main_sub_view()); }
+    EDG_W* edg() { return views().sub_view().edg_w.get(); }
+    OET_W* oet_w() { return views().sub_view().oet_w.get(); }
+    FSM_W* fsm() { return views().fsm_window(); }
+    SUB_VIEW_MODEL* view() { return w->project->main_view(); }
+    MAIN_EVH* evh() { return w->main_evh.get(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
-    EDG_DA* da() { return edg->da(); }
-    void settle() {
-        QApplication::processEvents();
-        da()->redraw();
-    }
-    QPoint px(QPoint p) { return da()->zoomed(p); }
-    void choose(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    void click(QPoint p) {
-        QTest::mousePress(da(), Qt::LeftButton, {}, px(p));
-        QTest::mouseRelease(da(), Qt::LeftButton, {}, px(p));
-    }
-    void drag(QWidget* area, QPoint from, QPoint to) {
-        QTest::mousePress(area, Qt::LeftButton, {}, from);
-        QTest::mouseMove(area, (from + to) / 2);
-        QTest::mouseMove(area, to);
-        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
-    }
+    void settle() { QApplication::processEvents(); }
+
+    MM_OBJECT_TYPE* o_type(const QString& name) { return evh()->retrieve_evh->o_type_by_name(name); }
     EDG_O_TYPE* box(const QString& name) {
-        for (EDG_O_TYPE* o : view->edg_db->o_type_list)
-            if (o->mm_element->name() == name) return o;
+        MM_OBJECT_TYPE* o = o_type(name);
+        return o ? view()->edg_db->o_type_figure_of(o) : nullptr;
+    }
+    MM_ROLE_FSM* machine(MM_OBJECT_TYPE* o, const QString& name) {
+        for (MM_ROLE_FSM* m : o->fsm_list)
+            if (m->name() == name) return m;
         return nullptr;
     }
-    // Undo takes the last step back; Redo brings it again.
-    void expect_undo_redo(const QString& before) {
-        const QString after = model();
-        shell->window->undo_command();
-        settle();
-        EXPECT_EQ(model(), before);
-        shell->window->redo_command();
-        settle();
-        EXPECT_EQ(model(), after);
+
+    // A press and a release, or a drag, on a page's drawing area at points
+    // of the diagram.
+    void click(DRAW_AREA* area, QPoint p) {
+        QTest::mousePress(area, Qt::LeftButton, {}, area->zoomed(p));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, area->zoomed(p));
+    }
+    void drag(DRAW_AREA* area, QPoint from, QPoint to) {
+        QTest::mousePress(area, Qt::LeftButton, {}, area->zoomed(from));
+        QTest::mouseMove(area, area->zoomed((from + to) / 2));
+        QTest::mouseMove(area, area->zoomed(to));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, area->zoomed(to));
+    }
+    // The Model menu's "Active FSM" entry: the object type's sub-menu, then
+    // its entry "Show <machine>", which brings the state-machine page up.
+    QMenu* machines_menu(const QString& o_type_name) {
+        QMenu* menu = w->active_fsm_entry;
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == "FSM for object-type " + o_type_name) {
+                emit a->menu()->aboutToShow();
+                return a->menu();
+            }
+        return nullptr;
+    }
+    void show_machine(const QString& o_type_name, const QString& machine_name) {
+        QMenu* menu = machines_menu(o_type_name);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show " + machine_name) {
+                a->trigger();
+                ASSERT_EQ(w->notebook->currentWidget(), fsm()->form);
+                return;
+            }
+        FAIL() << "no machine " << machine_name.toStdString();
+    }
+    // The first machine of the object type on the state-machine page.
+    void show_machines_of(const QString& o_type_name) {
+        MM_OBJECT_TYPE* o = o_type(o_type_name);
+        ASSERT_NE(o, nullptr);
+        ASSERT_FALSE(o->fsm_list.is_empty());
+        show_machine(o_type_name, o->fsm_list.first()->name());
+    }
+    QStringList offered;  // the methods a dialog offered
+
+    // A shortcut of the main window with Ctrl, pressed once the window is
+    // active again (the offscreen platform gives the activation of a closed
+    // dialog back to no window; a desktop gives it back to the main window).
+    void shortcut(Qt::Key key) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, key, Qt::ControlModifier);
+    }
+    void choose(QToolButton* b) {
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(b->isChecked());
+    }
+
+    // What every diagram shows, as text: each figure with its element and
+    // place, the table's layout, each machine's states and transitions.
+    QString figures() {
+        QString out;
+        EDG_DB* e = view()->edg_db;
+        for (EDG_O_TYPE* f : e->o_type_list) out += "box " + f->element()->name() + at(f->center()) + '\n';
+        for (EDG_DEPENDENCY* f : e->dependency_list) out += "dependency " + f->element()->name() + at(f->center()) + '\n';
+        for (EDG_INHERITANCE* f : e->inheritance_list)
+            out += "inheritance " + f->element()->name() + at(f->center()) + '\n';
+        for (EDG_COMMENT* f : e->comment_list) out += "comment " + f->element()->name() + at(f->center()) + '\n';
+        out += view()->oet->layout_dump() + '\n';
+        FSM_DB* s = view()->fsm_db;
+        for (FSM_ROLE* role : s->fsm_role_list) {
+            out += "machine " + role->mm_element->name() + (role == s->current_fsm_role ? " shown\n" : "\n");
+            for (FSM_STATE* f : role->state_list) out += "  state " + f->mm_element->name() + at(f->center()) + '\n';
+            for (FSM_TRANSITION* f : role->all_transitions()) {
+                out += "  transition " + f->from_state->mm_element->name() + '>' + f->to_state->mm_element->name();
+                for (MM_TRANSITION* t : f->mm_transition_list) out += ' ' + t->display_name();
+                out += at(f->fsm_name_box->coord) + '\n';
+            }
+        }
+        return out;
+    }
+
+    // Every element of the model has its figures in every diagram that
+    // shows it: boxes, lines and comments in the graph, columns, rows and
+    // cells in the table, a role for each machine with its states and
+    // transitions.
+    void expect_diagrams_follow_model() {
+        EDG_DB* e = view()->edg_db;
+        OET* t = view()->oet;
+        FSM_DB* s = view()->fsm_db;
+        for (MM_OBJECT_TYPE* o : db()->o_type_list) {
+            EXPECT_NE(e->o_type_figure_of(o), nullptr) << o->name().toStdString();
+            EXPECT_NE(t->o_type_of(o), nullptr) << o->name().toStdString();
+        }
+        EXPECT_EQ(e->o_type_list.count(), db()->o_type_list.count());
+        for (MM_DEPENDENCY* d : db()->dependency_list) EXPECT_NE(e->dependency_figure_of(d), nullptr);
+        EXPECT_EQ(e->dependency_list.count(), db()->dependency_list.count());
+        for (MM_INHERITANCE* i : db()->inheritance_list) EXPECT_NE(e->inheritance_figure_of(i), nullptr);
+        EXPECT_EQ(e->inheritance_list.count(), db()->inheritance_list.count());
+        for (MM_COMMENT* c : db()->comment_list) EXPECT_NE(e->comment_figure_of(c), nullptr);
+        EXPECT_EQ(e->comment_list.count(), db()->comment_list.count());
+        for (MM_EVENT* ev : db()->event_list) EXPECT_NE(t->event_of(ev), nullptr) << ev->name().toStdString();
+        for (MM_METHOD* m : db()->method_list) EXPECT_NE(t->cell_of(m, true), nullptr) << m->name().toStdString();
+        for (MM_ROLE_FSM* m : db()->role_fsm_list) {
+            ASSERT_NE(s->fsm_role_by_mm_element(m), nullptr) << m->name().toStdString();
+            for (MM_STATE* st : m->state_list) {
+                EXPECT_NE(s->state_figure(st), nullptr) << st->name().toStdString();
+                for (MM_TRANSITION* tr : st->transition_list) EXPECT_NE(s->transition_figure(tr), nullptr);
+            }
+        }
     }
 };
 
-TEST(ToolsEndToEnd, EdgToolsCreateThroughTheirDialogs) {
-    PROGRAM p;
-    EDG_TB* tb = p.edg->tb();
+// One use of a tool: the page it is on brought up, then the tool chosen and
+// the gesture done with the dialog's answer queued; then what the model and
+// the diagrams must show.
+struct TOOL_CASE {
+    const char* what;
+    std::function<void(PROGRAM&)> show_page;
+    std::function<void(PROGRAM&)> use;
+    std::function<void(PROGRAM&)> expect;
+};
 
-    // An object type, named in its dialog.
-    p.choose(tb->o_type_b);
-    QString before = p.model();
+// Each tool in turn, each on what the ones before it made: the change shows
+// in every diagram; Undo from the Edit menu puts the model and every figure
+// back exactly; Redo with its shortcut brings both again.
+TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
+    PROGRAM p;
+    ASSERT_EQ(p.w->notebook->count(), 3);
+
+    const std::vector<TOOL_CASE> cases = {
+        {"an object type, named in its dialog, where the user clicked",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->o_type_b);
+             answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Customer"); });
+             p.click(p.edg()->da(), {150, 100});
+         },
+         [](PROGRAM& p) {
+             ASSERT_NE(p.box("Customer"), nullptr);
+             EXPECT_EQ(p.box("Customer")->center(), QPoint(150, 100));
+             MM_OBJECT_TYPE* o = p.o_type("Customer");
+             ASSERT_NE(p.view()->oet->o_type_of(o), nullptr);
+             // Its creating and ending events are rows, its methods cells.
+             EXPECT_NE(p.view()->oet->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("cr_Customer")), nullptr);
+             EXPECT_NE(p.view()->oet->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("end_Customer")), nullptr);
+             EXPECT_EQ(o->method_list.count(), 2);
+         }},
+        {"a second object type, from the Tools menu",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.w->edg_object_tool_entry->trigger();
+             answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Order"); });
+             p.click(p.edg()->da(), {150, 350});
+         },
+         [](PROGRAM& p) {
+             ASSERT_NE(p.box("Order"), nullptr);
+             EXPECT_EQ(p.box("Order")->center(), QPoint(150, 350));
+             EXPECT_NE(p.view()->oet->o_type_of(p.o_type("Order")), nullptr);
+         }},
+        {"a dependency drawn from the master to the dependent",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->dependency_b);
+             answer_next_modal<NEW_DEPENDENCY_D>([](NEW_DEPENDENCY_D* d) {
+                 pick(d->m_n);
+                 type_and_enter(d->text_field, "places");
+             });
+             p.drag(p.edg()->da(), p.box("Customer")->center(), p.box("Order")->center());
+         },
+         [](PROGRAM& p) {
+             ASSERT_EQ(p.db()->dependency_list.count(), 1);
+             MM_DEPENDENCY* d = p.db()->dependency_list.first();
+             EXPECT_EQ(d->master->name(), "Customer");
+             EXPECT_EQ(d->dependent->name(), "Order");
+             EXPECT_EQ(d->cardinality(), 4);
+             EXPECT_NE(p.view()->edg_db->dependency_figure_of(d), nullptr);
+         }},
+        {"a third object type",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->o_type_b);
+             answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "RushOrder"); });
+             p.click(p.edg()->da(), {450, 350});
+         },
+         [](PROGRAM& p) { ASSERT_NE(p.box("RushOrder"), nullptr); }},
+        {"an inheritance drawn from the sub type to the super type",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->inheritance_b);
+             answer_next_modal<NAME_INHERITANCE_DIALOG>(
+                 [](NAME_INHERITANCE_DIALOG* d) { type_and_enter(d->text_field, "kind"); });
+             p.drag(p.edg()->da(), p.box("RushOrder")->center(), p.box("Order")->center());
+         },
+         [](PROGRAM& p) {
+             ASSERT_EQ(p.db()->inheritance_list.count(), 1);
+             MM_INHERITANCE* i = p.db()->inheritance_list.first();
+             EXPECT_EQ(i->super_type->name(), "Order");
+             EXPECT_NE(p.view()->edg_db->inheritance_figure_of(i), nullptr);
+             // The table marks the sub type's column under the super type's.
+             OET_O_TYPE* super = p.view()->oet->o_type_of(p.o_type("Order"));
+             ASSERT_EQ(super->sub_types.size(), 1u);
+             EXPECT_EQ(p.view()->oet->o_type_of(p.o_type("RushOrder"))->super_types, super->sub_types);
+         }},
+        {"a comment where the user clicked",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->comment_b);
+             answer_next_modal<ADD_COMMENT_D>([](ADD_COMMENT_D* d) {
+                 d->text_box->setFocus();
+                 QTest::keyClicks(d->text_box, "Paid in advance");
+                 QTest::mouseClick(d->ok_b, Qt::LeftButton);
+             });
+             p.click(p.edg()->da(), {600, 120});
+         },
+         [](PROGRAM& p) {
+             ASSERT_EQ(p.db()->comment_list.count(), 1);
+             EDG_COMMENT* f = p.view()->edg_db->comment_figure_of(p.db()->comment_list.first());
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->center(), QPoint(600, 120));
+         }},
+        {"an event from the table's tool bar",
+         [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+         [](PROGRAM& p) {
+             answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "pay"); });
+             QTest::mouseClick(p.oet_w()->tb()->create_event_b, Qt::LeftButton);
+         },
+         [](PROGRAM& p) {
+             MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
+             ASSERT_NE(pay, nullptr);
+             EXPECT_NE(p.view()->oet->event_of(pay), nullptr);
+         }},
+        {"a method in the table, in the cell of its event and object type",
+         [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+         [](PROGRAM& p) {
+             p.choose(p.oet_w()->tb()->create_method_b);
+             OET* t = p.view()->oet;
+             OET_O_TYPE* column = t->o_type_of(p.o_type("Order"));
+             OET_EVENT* row = t->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"));
+             ASSERT_NE(column, nullptr);
+             ASSERT_NE(row, nullptr);
+             answer_next_modal<ADD_METHOD_D>([](ADD_METHOD_D* d) {
+                 pick(d->o_t_modify);
+                 QTest::mouseClick(d->ok_b, Qt::LeftButton);
+             });
+             p.click(p.oet_w()->da(), {column->x() + 20, row->y() + row->own_height() / 2});
+         },
+         [](PROGRAM& p) {
+             MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
+             MM_METHOD* made = nullptr;
+             for (MM_METHOD* m : p.o_type("Order")->method_list)
+                 if (m->for_event() == pay) made = m;
+             ASSERT_NE(made, nullptr);
+             EXPECT_EQ(made->type, 'M');
+             OET_METHOD* cell = p.view()->oet->cell_of(made, true);
+             ASSERT_NE(cell, nullptr);
+             EXPECT_EQ(cell->x(), p.view()->oet->o_type_of(p.o_type("Order"))->x());
+             EXPECT_EQ(cell->y(), p.view()->oet->event_of(pay)->y());
+             // The default machine takes the modifying method as a loop on
+             // its "exists" state.
+             ASSERT_EQ(made->transition_list.count(), 1);
+             MM_TRANSITION* loop = made->transition_list.first();
+             EXPECT_EQ(loop->from_state->name(), "exists");
+             EXPECT_EQ(loop->to_state, loop->from_state);
+             EXPECT_NE(p.view()->fsm_db->transition_figure(loop), nullptr);
+         }},
+        {"a state machine of the object type the state-machine page shows",
+         [](PROGRAM& p) { p.show_machines_of("Order"); },
+         [](PROGRAM& p) {
+             answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "Billing"); });
+             QTest::mouseClick(p.fsm()->new_fsm_button, Qt::LeftButton);
+         },
+         [](PROGRAM& p) {
+             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+             ASSERT_NE(billing, nullptr);
+             ASSERT_NE(p.view()->fsm_db->fsm_role_by_mm_element(billing), nullptr);
+         }},
+        {"an initial state where the user clicked",
+         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+         [](PROGRAM& p) {
+             p.choose(p.fsm()->fsm_tb()->initial_state_b);
+             p.click(p.fsm()->da(), {120, 150});
+         },
+         [](PROGRAM& p) {
+             MM_STATE* s = p.evh()->retrieve_evh->state_by_name("initial", p.machine(p.o_type("Order"), "Billing"));
+             ASSERT_NE(s, nullptr);
+             ASSERT_NE(p.view()->fsm_db->state_figure(s), nullptr);
+         }},
+        {"a state, named in its dialog, from the Tools menu",
+         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+         [](PROGRAM& p) {
+             p.w->fsm_state_tool_entry->trigger();
+             answer_next_modal<NAME_STATE_D>([](NAME_STATE_D* d) { type_and_enter(d->text_field, "open"); });
+             p.click(p.fsm()->da(), {350, 150});
+         },
+         [](PROGRAM& p) {
+             MM_STATE* s = p.evh()->retrieve_evh->state_by_name("open", p.machine(p.o_type("Order"), "Billing"));
+             ASSERT_NE(s, nullptr);
+             FSM_STATE* f = p.view()->fsm_db->state_figure(s);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->center(), QPoint(350, 150));
+         }},
+        {"a transition drawn between two states, with the methods chosen in its dialog",
+         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+         [](PROGRAM& p) {
+             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+             FSM_DB* s = p.view()->fsm_db;
+             const QPoint from = s->state_figure(p.evh()->retrieve_evh->state_by_name("initial", billing))->center();
+             const QPoint to = s->state_figure(p.evh()->retrieve_evh->state_by_name("open", billing))->center();
+             p.choose(p.fsm()->fsm_tb()->transition_b);
+             answer_next_modal<ADD_METHOD_TO_TRANSITION_D>([&p](ADD_METHOD_TO_TRANSITION_D* d) {
+                 for (int i = 0; i < d->add_method_list->count(); ++i)
+                     p.offered << d->add_method_list->item(i)->text();
+                 d->add_method_list->item(0)->setSelected(true);
+                 QTest::mouseClick(d->move_right_button, Qt::LeftButton);
+                 QTest::mouseClick(d->ok_button, Qt::LeftButton);
+             });
+             p.drag(p.fsm()->da(), from, to);
+         },
+         [](PROGRAM& p) {
+             EXPECT_EQ(p.offered, QStringList({"cr_Order"}));
+             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+             MM_STATE* initial = p.evh()->retrieve_evh->state_by_name("initial", billing);
+             ASSERT_EQ(initial->outgoing_transitions().size(), 1u);
+             MM_TRANSITION* t = initial->outgoing_transitions()[0];
+             EXPECT_EQ(t->to_state->name(), "open");
+             EXPECT_EQ(t->method->name(), "cr_Order");
+             FSM_TRANSITION* f = p.view()->fsm_db->transition_figure(t);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->mm_transition_list, std::vector<MM_TRANSITION*>({t}));
+         }},
+    };
+
+    for (const TOOL_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show_page(p);
+        p.settle();
+        if (HasFatalFailure()) return;
+        const QString model_before = p.model(), figures_before = p.figures();
+        c.use(p);
+        p.settle();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog stayed open";
+        c.expect(p);
+        p.expect_diagrams_follow_model();
+        const QString model_after = p.model(), figures_after = p.figures();
+        ASSERT_NE(model_after, model_before);
+
+        p.w->undo_action->trigger();
+        p.settle();
+        EXPECT_EQ(p.model(), model_before);
+        EXPECT_EQ(p.figures(), figures_before);
+        p.expect_diagrams_follow_model();
+
+        p.shortcut(Qt::Key_Y);
+        p.settle();
+        EXPECT_EQ(p.model(), model_after);
+        EXPECT_EQ(p.figures(), figures_after);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A name the engine refuses: the error dialog shows the rule over the name
+// dialog, which stays with the user's input until it is corrected. A
+// cancelled dialog changes nothing.
+TEST(ToolsEndToEnd, RefusedNameKeepsTheDialogAndCancelChangesNothing) {
+    PROGRAM p;
+    p.choose(p.edg()->tb()->o_type_b);
     answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Customer"); });
-    p.click({150, 100});
+    p.click(p.edg()->da(), {150, 100});
     p.settle();
     ASSERT_NE(p.box("Customer"), nullptr);
-    EXPECT_EQ(p.box("Customer")->center(), QPoint(150, 100));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    p.expect_undo_redo(before);
 
-    // A name the engine refuses: the main window shows the rule, the dialog
-    // stays with the input until the user corrects it.
     bool stayed = false;
-    QString kept;
-    std::size_t shown = 0;
+    QString kept, error_title, error_text;
     answer_next_modal<NAME_O_TYPE_D>([&](NAME_O_TYPE_D* d) {
+        answer_next_modal<QMessageBox>([&](QMessageBox* box) {
+            error_title = box->windowTitle();
+            error_text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
         type_and_enter(d->text_field, "Customer");
         stayed = d->isVisible();
         kept = d->text_field->text();
-        shown = p.shell->messages.shown.size();
         type_and_enter(d->text_field, "Order");
     });
-    p.click({150, 350});
+    p.click(p.edg()->da(), {150, 350});
     p.settle();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(kept, "Customer");
-    ASSERT_EQ(shown, 1u);
-    EXPECT_TRUE(p.shell->messages.shown[0].startsWith("Error|")) << p.shell->messages.shown[0].toStdString();
-    EXPECT_TRUE(p.shell->messages.shown[0].contains(ERROR_CST::o_type_name_exists_msg()))
-        << p.shell->messages.shown[0].toStdString();
+    EXPECT_EQ(error_title, "Error");
+    EXPECT_TRUE(error_text.contains(ERROR_CST::o_type_name_exists_msg())) << error_text.toStdString();
     ASSERT_NE(p.box("Order"), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    // A dependency drawn from the master to the dependent.
-    p.choose(tb->dependency_b);
-    before = p.model();
-    answer_next_modal<NEW_DEPENDENCY_D>([](NEW_DEPENDENCY_D* d) {
-        pick(d->m_n);
-        type_and_enter(d->text_field, "places");
-    });
-    p.drag(p.da(), p.px(p.box("Customer")->center()), p.px(p.box("Order")->center()));
-    p.settle();
-    ASSERT_EQ(p.view->edg_db->dependency_list.count(), 1);
-    MM_DEPENDENCY* dep = p.db()->dependency_list.first();
-    EXPECT_EQ(dep->master->name(), "Customer");
-    EXPECT_EQ(dep->cardinality(), 4);
-    p.expect_undo_redo(before);
-
-    // An inheritance drawn from the sub type to the super type.
-    p.choose(tb->o_type_b);
-    answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "RushOrder"); });
-    p.click({450, 350});
-    p.settle();
-    p.choose(tb->inheritance_b);
-    before = p.model();
-    answer_next_modal<NAME_INHERITANCE_DIALOG>([](NAME_INHERITANCE_DIALOG* d) { type_and_enter(d->text_field, "kind"); });
-    p.drag(p.da(), p.px(p.box("RushOrder")->center()), p.px(p.box("Order")->center()));
-    p.settle();
-    ASSERT_EQ(p.view->edg_db->inheritance_list.count(), 1);
-    EXPECT_EQ(p.db()->inheritance_list.first()->super_type->name(), "Order");
-    p.expect_undo_redo(before);
-
-    // A comment.
-    p.choose(tb->comment_b);
-    before = p.model();
-    answer_next_modal<ADD_COMMENT_D>([](ADD_COMMENT_D* d) {
-        d->text_box->setPlainText("Paid in advance");
-        QTest::mouseClick(d->ok_b, Qt::LeftButton);
-    });
-    p.click({600, 120});
-    p.settle();
-    ASSERT_EQ(p.view->edg_db->comment_list.count(), 1);
-    p.expect_undo_redo(before);
-
-    // Cancelled dialogs leave the model alone.
-    p.choose(tb->o_type_b);
-    before = p.model();
+    const QString model = p.model(), figures = p.figures();
     answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { QTest::mouseClick(d->cancel_b, Qt::LeftButton); });
-    p.click({700, 500});
+    p.click(p.edg()->da(), {700, 500});
     p.settle();
-    EXPECT_EQ(p.model(), before);
+    p.choose(p.edg()->tb()->dependency_b);
+    answer_next_modal<NEW_DEPENDENCY_D>([](NEW_DEPENDENCY_D* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    p.drag(p.edg()->da(), p.box("Customer")->center(), p.box("Order")->center());
+    p.settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(p.model(), model);
+    EXPECT_EQ(p.figures(), figures);
 }
 
-TEST(ToolsEndToEnd, StateAndTransitionToolsAndTheAddMethodDialog) {
+// The Model menu's "Learning Report" shows the report of the whole model,
+// modal to the main window, and changes nothing.
+TEST(ToolsEndToEnd, LearningReportEntryShowsTheModelsReport) {
     PROGRAM p;
+    p.evh()->create_evh->create_o_type(0, "Customer", "cr_Customer", "end_Customer");
     p.evh()->create_evh->create_o_type(0, "Order", "cr_Order", "end_Order");
-    MM_OBJECT_TYPE* order = p.evh()->retrieve_evh->o_type_by_name("Order");
-    ASSERT_NE(order, nullptr);
-    p.evh()->create_evh->create_role_fsm(0, order, "Billing", false);
-    MM_ROLE_FSM* billing = order->fsm_list.last();
-    p.evh()->create_evh->add_initial_state(0, billing, "start");
-    p.view->fsm_db->set_current_o_type(order);
-    p.view->fsm_db->select_fsm_role(billing);
-    p.settle();
-
-    // A state, named in its dialog, where the user clicked.
-    p.fsm_area->set_tool(TB_CST::state_tool_code);
-    QString before = p.model();
-    answer_next_modal<NAME_STATE_D>([](NAME_STATE_D* d) { type_and_enter(d->text_field, "open"); });
-    QTest::mouseClick(p.fsm_area, Qt::LeftButton, {}, QPoint(350, 150));
-    p.settle();
-    MM_STATE* open = p.evh()->retrieve_evh->state_by_name("open", billing);
-    ASSERT_NE(open, nullptr);
-    ASSERT_NE(p.view->fsm_db->state_figure(open), nullptr);
-    p.expect_undo_redo(before);
-    open = p.evh()->retrieve_evh->state_by_name("open", billing);
-
-    // A transition from the initial state to it, labelled with the creating
-    // method chosen in its dialog.
-    MM_STATE* start = p.evh()->retrieve_evh->state_by_name("start", billing);
-    const QPoint from = p.view->fsm_db->state_figure(start)->center();
-    const QPoint to = p.view->fsm_db->state_figure(open)->center();
-    p.fsm_area->set_tool(TB_CST::transition_tool_code);
-    before = p.model();
-    QStringList offered;
-    answer_next_modal<ADD_METHOD_TO_TRANSITION_D>([&](ADD_METHOD_TO_TRANSITION_D* d) {
-        for (int i = 0; i < d->add_method_list->count(); ++i) offered << d->add_method_list->item(i)->text();
-        d->add_method_list->item(0)->setSelected(true);
-        QTest::mouseClick(d->move_right_button, Qt::LeftButton);
+    p.evh()->create_evh->create_dependency(0, p.o_type("Customer"), p.o_type("Order"), 3, "places");
+    ASSERT_TRUE(p.w->learning_entry->isEnabled());
+    const QString model = p.model();
+    QString title, text;
+    QWidget* parent = nullptr;
+    answer_next_modal<LEARNING_D>([&](LEARNING_D* d) {
+        title = d->windowTitle();
+        text = d->report_text->toPlainText();
+        parent = d->parentWidget();
         QTest::mouseClick(d->ok_button, Qt::LeftButton);
     });
-    p.drag(p.fsm_area, from, to);
+    p.w->learning_entry->trigger();
     p.settle();
-    EXPECT_EQ(offered, QStringList({"cr_Order"}));
-    ASSERT_EQ(start->outgoing_transitions().size(), 1u);
-    EXPECT_EQ(start->outgoing_transitions()[0]->to_state, open);
-    p.expect_undo_redo(before);
-
-    // The object-event table's add-method tool asks the handler, which opens
-    // the add-method dialog.
-    p.evh()->create_evh->add_event(0, "pay", true);
-    MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
-    before = p.model();
-    answer_next_modal<ADD_METHOD_D>([](ADD_METHOD_D* d) {
-        pick(d->o_t_modify);
-        QTest::mouseClick(d->ok_b, Qt::LeftButton);
-    });
-    p.evh()->ask_new_method(p.edg->form, pay, order);
-    bool made = false;
-    for (MM_METHOD* m : order->method_list) made |= m->for_event() == pay && m->type == 'M';
-    EXPECT_TRUE(made);
-    p.expect_undo_redo(before);
+    EXPECT_EQ(title, "Learning report");
+    EXPECT_EQ(parent, p.w);
+    EXPECT_TRUE(text.startsWith("Customer exists as a master in the following relationships:.\n"
+                                "A Customer object must have a 1 dependent object of type Order.\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("A Order object can only be created after the Customer object it refers to has been "
+                              "created.\n"))
+        << text.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(p.model(), model);
 }
 
 }  // namespace

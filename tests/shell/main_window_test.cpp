@@ -83,7 +83,7 @@ TEST(MainWindow, MenusEntriesAndSeparators) {
                        f.window->exit_entry, f.window->view_oet_entry, f.window->show_otree_entry})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     for (QAction* a : {f.window->print_entry, f.window->report_entry, f.window->about_entry,
-                       f.window->options_entry, f.window->update_entry})
+                       f.window->options_entry, f.window->update_entry, f.window->learning_entry})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 

@@ -1,0 +1,32 @@
+#include "reports/torvale_program.h"
+
+#include "dialogs/options_d.h"
+#include "reports/learning_d.h"
+#include "reports/update_d.h"
+#include "shell/diagram_views.h"
+#include "shell/main_w.h"
+
+TORVALE_PROGRAM::TORVALE_PROGRAM() {
+    DIALOG_REPORTS::install(&reports);
+}
+
+TORVALE_PROGRAM::~TORVALE_PROGRAM() {
+    if (DIALOG_REPORTS::installed() == &reports) DIALOG_REPORTS::install(nullptr);
+}
+
+SHELL_SERVICES TORVALE_PROGRAM::services() {
+    SHELL_SERVICES services;
+    services.dialogs = &dialogs;
+    services.messages = &dialogs;
+    services.file_dialogs = &file_dialogs;
+    services.settings_file = &settings_file;
+    services.project_files = &project_files;
+    services.check_for_updates = update_check_command(PRJ_CST::update_url());
+    services.make_views = [](MAIN_W* window) { return std::make_unique<MAIN_VIEW_WINDOWS>(window); };
+    services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
+    services.show_learning_report = [](MAIN_W* window) {
+        LEARNING_D report(window->main_evh.get(), window);
+        report.exec();
+    };
+    return services;
+}
