@@ -227,7 +227,13 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
             role->name_list.insert_at(dropped->second.label_index, figure->fsm_name_box.get());
         }
     }
-    figure->add_mm_transition(t);
+    // A transition that comes back takes its old place among the figure's
+    // transitions, so that the label lists the methods as it did.
+    std::vector<MM_TRANSITION*>& held = figure->mm_transition_list;
+    if (restoring && dropped->second.in_figure > 0 && std::size_t(dropped->second.in_figure) <= held.size())
+        held.insert(held.begin() + (dropped->second.in_figure - 1), t);
+    else
+        figure->add_mm_transition(t);
     figure->place_name_box();
     if (restoring) {
         figure->fsm_name_box->coord = dropped->second.shape.label;
@@ -244,6 +250,8 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     DROPPED_TRANSITION memory{figure->shape(), false, figure->from_state->transition_list.index_of(figure),
                               figure->to_state->transition_list.index_of(figure),
                               role->name_list.index_of(figure->fsm_name_box.get())};
+    const auto& held = figure->mm_transition_list;
+    memory.in_figure = int(std::find(held.begin(), held.end(), t) - held.begin()) + 1;
     figure->remove_mm_transition(t);
     figure->place_name_box();
     if (figure->mm_transition_list.empty()) {

@@ -156,6 +156,7 @@ private:
         FSM_TRANSITION_SHAPE shape;  // of the figure before the transition left
         bool figure_dropped = false;
         int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
+        int in_figure = 0;  // 1-based place among the figure's transitions
     };
     std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones

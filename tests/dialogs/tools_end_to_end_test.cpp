@@ -138,7 +138,9 @@ struct PROGRAM {
         ASSERT_FALSE(o->fsm_list.is_empty());
         show_machine(o_type_name, o->fsm_list.first()->name());
     }
-    QStringList offered;  // the methods a dialog offered
+    QStringList offered, shown;            // the methods a dialog offered and showed
+    std::vector<MM_TRANSITION*> kept;      // transitions a dialog should leave alone
+    FSM_TRANSITION* kept_figure = nullptr;  // the figure that holds them
 
     // A shortcut of the main window with Ctrl, pressed once the window is
     // active again (the offscreen platform gives the activation of a closed
@@ -218,6 +220,138 @@ struct TOOL_CASE {
     std::function<void(PROGRAM&)> use;
     std::function<void(PROGRAM&)> expect;
 };
+
+// An event made from the table's tool bar.
+TOOL_CASE event_case(const QString& name) {
+    return {"an event from the table's tool bar",
+            [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+            [name](PROGRAM& p) {
+                answer_next_modal<ASK_STRING_DIALOG>([name](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, name); });
+                QTest::mouseClick(p.oet_w()->tb()->create_event_b, Qt::LeftButton);
+            },
+            [name](PROGRAM& p) {
+                MM_EVENT* e = AS_SEARCH_EVENT_BY_NAME(p.db()).search(name);
+                ASSERT_NE(e, nullptr);
+                EXPECT_NE(p.view()->oet->event_of(e), nullptr);
+            }};
+}
+
+// A modifying method of Order for the event, made with the table's tool in
+// the cell where the event's row crosses Order's column.
+TOOL_CASE method_case(const QString& event_name) {
+    return {"a method in the table, in the cell of its event and object type",
+            [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+            [event_name](PROGRAM& p) {
+                p.choose(p.oet_w()->tb()->create_method_b);
+                OET* t = p.view()->oet;
+                OET_O_TYPE* column = t->o_type_of(p.o_type("Order"));
+                OET_EVENT* row = t->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search(event_name));
+                ASSERT_NE(column, nullptr);
+                ASSERT_NE(row, nullptr);
+                answer_next_modal<ADD_METHOD_D>([](ADD_METHOD_D* d) {
+                    pick(d->o_t_modify);
+                    QTest::mouseClick(d->ok_b, Qt::LeftButton);
+                });
+                p.click(p.oet_w()->da(), {column->x() + 20, row->y() + row->own_height() / 2});
+            },
+            [event_name](PROGRAM& p) {
+                MM_EVENT* e = AS_SEARCH_EVENT_BY_NAME(p.db()).search(event_name);
+                MM_METHOD* made = nullptr;
+                for (MM_METHOD* m : p.o_type("Order")->method_list)
+                    if (m->for_event() == e) made = m;
+                ASSERT_NE(made, nullptr);
+                EXPECT_EQ(made->type, 'M');
+                OET_METHOD* cell = p.view()->oet->cell_of(made, true);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->x(), p.view()->oet->o_type_of(p.o_type("Order"))->x());
+                EXPECT_EQ(cell->y(), p.view()->oet->event_of(e)->y());
+                // The default machine takes the modifying method as a loop on
+                // its "exists" state.
+                ASSERT_EQ(made->transition_list.count(), 1);
+                MM_TRANSITION* loop = made->transition_list.first();
+                EXPECT_EQ(loop->from_state->name(), "exists");
+                EXPECT_EQ(loop->to_state, loop->from_state);
+                EXPECT_NE(p.view()->fsm_db->transition_figure(loop), nullptr);
+            }};
+}
+
+// The transitions of Billing from one state to another, each as its method's
+// name, in order.
+QStringList billing_transitions(PROGRAM& p, const QString& from, const QString& to) {
+    MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+    QStringList out;
+    for (MM_TRANSITION* t : p.evh()->retrieve_evh->state_by_name(from, billing)->outgoing_transitions())
+        if (t->to_state->name() == to) out << t->method->name();
+    return out;
+}
+
+// The transition tool's drag from a state of Billing to a state (the same
+// one for a loop) opens the dialog of the methods of the transition between
+// them: it offers the methods the states allow that no transition there has
+// yet, and shows those it has. The answer moves the named methods right and
+// left, then OK applies only the difference: the transitions that stay are
+// the very ones that were there, in the same figure.
+TOOL_CASE transition_methods_case(const char* what, const QString& from, const QString& to, QStringList offered,
+                                  QStringList shown, QStringList to_add, QStringList to_remove, QStringList result) {
+    return {what, [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+            [=](PROGRAM& p) {
+                MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+                FSM_DB* s = p.view()->fsm_db;
+                MM_STATE* a = p.evh()->retrieve_evh->state_by_name(from, billing);
+                MM_STATE* b = p.evh()->retrieve_evh->state_by_name(to, billing);
+                ASSERT_NE(a, nullptr);
+                ASSERT_NE(b, nullptr);
+                p.kept.clear();
+                for (MM_TRANSITION* t : a->outgoing_transitions())
+                    if (t->to_state == b && !to_remove.contains(t->method->name())) p.kept.push_back(t);
+                p.kept_figure = p.kept.empty() ? nullptr : s->transition_figure(p.kept.front());
+                p.choose(p.fsm()->fsm_tb()->transition_b);
+                answer_next_modal<ADD_METHOD_TO_TRANSITION_D>([=, &p](ADD_METHOD_TO_TRANSITION_D* d) {
+                    p.offered.clear();
+                    p.shown.clear();
+                    for (int i = 0; i < d->add_method_list->count(); ++i)
+                        p.offered << d->add_method_list->item(i)->text();
+                    for (int i = 0; i < d->has_method_list->count(); ++i)
+                        p.shown << d->has_method_list->item(i)->text();
+                    for (int i = 0; i < d->add_method_list->count(); ++i)
+                        d->add_method_list->item(i)->setSelected(to_add.contains(d->add_method_list->item(i)->text()));
+                    if (!to_add.isEmpty()) QTest::mouseClick(d->move_right_button, Qt::LeftButton);
+                    for (int i = 0; i < d->has_method_list->count(); ++i)
+                        d->has_method_list->item(i)->setSelected(
+                            to_remove.contains(d->has_method_list->item(i)->text()));
+                    if (!to_remove.isEmpty()) QTest::mouseClick(d->move_left_button, Qt::LeftButton);
+                    QTest::mouseClick(d->ok_button, Qt::LeftButton);
+                });
+                p.drag(p.fsm()->da(), s->state_figure(a)->center(), s->state_figure(b)->center());
+            },
+            [=](PROGRAM& p) {
+                EXPECT_EQ(p.offered, offered);
+                EXPECT_EQ(p.shown, shown);
+                EXPECT_EQ(billing_transitions(p, from, to), result);
+                MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+                MM_STATE* a = p.evh()->retrieve_evh->state_by_name(from, billing);
+                // The transitions left alone are the same objects, still in
+                // the figure they were in.
+                for (MM_TRANSITION* t : p.kept) {
+                    bool still = false;
+                    for (MM_TRANSITION* u : a->outgoing_transitions()) still |= u == t;
+                    EXPECT_TRUE(still) << t->method->name().toStdString();
+                    EXPECT_EQ(p.view()->fsm_db->transition_figure(t), p.kept_figure);
+                }
+                // One figure holds every transition between the two states.
+                FSM_TRANSITION* figure = nullptr;
+                int held = 0;
+                for (MM_TRANSITION* t : a->outgoing_transitions())
+                    if (t->to_state->name() == to) {
+                        FSM_TRANSITION* f = p.view()->fsm_db->transition_figure(t);
+                        ASSERT_NE(f, nullptr);
+                        if (!figure) figure = f;
+                        EXPECT_EQ(f, figure);
+                        ++held;
+                    }
+                if (figure) EXPECT_EQ(int(figure->mm_transition_list.size()), held);
+            }};
+}
 
 // Each tool in turn, each on what the ones before it made: the change shows
 // in every diagram; Undo from the Edit menu puts the model and every figure
@@ -317,51 +451,10 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              ASSERT_NE(f, nullptr);
              EXPECT_EQ(f->center(), QPoint(600, 120));
          }},
-        {"an event from the table's tool bar",
-         [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
-         [](PROGRAM& p) {
-             answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "pay"); });
-             QTest::mouseClick(p.oet_w()->tb()->create_event_b, Qt::LeftButton);
-         },
-         [](PROGRAM& p) {
-             MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
-             ASSERT_NE(pay, nullptr);
-             EXPECT_NE(p.view()->oet->event_of(pay), nullptr);
-         }},
-        {"a method in the table, in the cell of its event and object type",
-         [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
-         [](PROGRAM& p) {
-             p.choose(p.oet_w()->tb()->create_method_b);
-             OET* t = p.view()->oet;
-             OET_O_TYPE* column = t->o_type_of(p.o_type("Order"));
-             OET_EVENT* row = t->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"));
-             ASSERT_NE(column, nullptr);
-             ASSERT_NE(row, nullptr);
-             answer_next_modal<ADD_METHOD_D>([](ADD_METHOD_D* d) {
-                 pick(d->o_t_modify);
-                 QTest::mouseClick(d->ok_b, Qt::LeftButton);
-             });
-             p.click(p.oet_w()->da(), {column->x() + 20, row->y() + row->own_height() / 2});
-         },
-         [](PROGRAM& p) {
-             MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
-             MM_METHOD* made = nullptr;
-             for (MM_METHOD* m : p.o_type("Order")->method_list)
-                 if (m->for_event() == pay) made = m;
-             ASSERT_NE(made, nullptr);
-             EXPECT_EQ(made->type, 'M');
-             OET_METHOD* cell = p.view()->oet->cell_of(made, true);
-             ASSERT_NE(cell, nullptr);
-             EXPECT_EQ(cell->x(), p.view()->oet->o_type_of(p.o_type("Order"))->x());
-             EXPECT_EQ(cell->y(), p.view()->oet->event_of(pay)->y());
-             // The default machine takes the modifying method as a loop on
-             // its "exists" state.
-             ASSERT_EQ(made->transition_list.count(), 1);
-             MM_TRANSITION* loop = made->transition_list.first();
-             EXPECT_EQ(loop->from_state->name(), "exists");
-             EXPECT_EQ(loop->to_state, loop->from_state);
-             EXPECT_NE(p.view()->fsm_db->transition_figure(loop), nullptr);
-         }},
+        event_case("pay"),
+        method_case("pay"),
+        event_case("ship"),
+        method_case("ship"),
         {"a state machine of the object type the state-machine page shows",
          [](PROGRAM& p) { p.show_machines_of("Order"); },
          [](PROGRAM& p) {
@@ -398,35 +491,16 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              ASSERT_NE(f, nullptr);
              EXPECT_EQ(f->center(), QPoint(350, 150));
          }},
-        {"a transition drawn between two states, with the methods chosen in its dialog",
-         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
-         [](PROGRAM& p) {
-             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
-             FSM_DB* s = p.view()->fsm_db;
-             const QPoint from = s->state_figure(p.evh()->retrieve_evh->state_by_name("initial", billing))->center();
-             const QPoint to = s->state_figure(p.evh()->retrieve_evh->state_by_name("open", billing))->center();
-             p.choose(p.fsm()->fsm_tb()->transition_b);
-             answer_next_modal<ADD_METHOD_TO_TRANSITION_D>([&p](ADD_METHOD_TO_TRANSITION_D* d) {
-                 for (int i = 0; i < d->add_method_list->count(); ++i)
-                     p.offered << d->add_method_list->item(i)->text();
-                 d->add_method_list->item(0)->setSelected(true);
-                 QTest::mouseClick(d->move_right_button, Qt::LeftButton);
-                 QTest::mouseClick(d->ok_button, Qt::LeftButton);
-             });
-             p.drag(p.fsm()->da(), from, to);
-         },
-         [](PROGRAM& p) {
-             EXPECT_EQ(p.offered, QStringList({"cr_Order"}));
-             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
-             MM_STATE* initial = p.evh()->retrieve_evh->state_by_name("initial", billing);
-             ASSERT_EQ(initial->outgoing_transitions().size(), 1u);
-             MM_TRANSITION* t = initial->outgoing_transitions()[0];
-             EXPECT_EQ(t->to_state->name(), "open");
-             EXPECT_EQ(t->method->name(), "cr_Order");
-             FSM_TRANSITION* f = p.view()->fsm_db->transition_figure(t);
-             ASSERT_NE(f, nullptr);
-             EXPECT_EQ(f->mm_transition_list, std::vector<MM_TRANSITION*>({t}));
-         }},
+        transition_methods_case("a transition drawn between two states, with the method chosen in its dialog",
+                                "initial", "open", {"cr_Order"}, {}, {"cr_Order"}, {}, {"cr_Order"}),
+        transition_methods_case("a loop on a state with a method", "open", "open", {"pay", "ship"}, {}, {"pay"}, {},
+                                {"pay"}),
+        transition_methods_case("a second method joins the loop; the first stays as it was", "open", "open",
+                                {"ship"}, {"pay"}, {"ship"}, {}, {"pay", "ship"}),
+        transition_methods_case("the first method leaves the loop; the second stays as it was", "open", "open",
+                                {}, {"pay", "ship"}, {}, {"pay"}, {"ship"}),
+        transition_methods_case("one method exchanged for another at once", "open", "open", {"pay"}, {"ship"},
+                                {"pay"}, {"ship"}, {"pay"}),
     };
 
     for (const TOOL_CASE& c : cases) {

@@ -283,6 +283,31 @@ TEST(FsmDbTransitions, UndoPutsCurvesAndLabelsBackWhereTheyWere) {
     EXPECT_EQ(e.fsm_db.capture_layout(), before);
 }
 
+// The label lists a figure's methods in order: one taken away and brought
+// back by Undo, or again by Redo after its removal is redone, is listed where
+// it was.
+TEST(FsmDbTransitions, UndoPutsAMethodBackInItsPlaceOnTheLabel) {
+    FSM_ENGINE e;
+    MM_OBJECT_TYPE* o = e.o_type("Order");
+    MM_ROLE_FSM* f = e.machine(o, "life");
+    MM_STATE* a = e.state(f, "a");
+    MM_STATE* b = e.state(f, "b");
+    MM_TRANSITION* t1 = e.transition(a, b, e.method(o, "pay"));
+    MM_TRANSITION* t2 = e.transition(a, b, e.method(o, "ship"));
+    MM_TRANSITION* t3 = e.transition(a, b, e.method(o, "bill"));
+    FSM_TRANSITION* fig = e.figure(t1);
+    const std::vector<MM_TRANSITION*> order{t1, t2, t3};
+    ASSERT_EQ(fig->mm_transition_list, order);
+    for (MM_TRANSITION* t : order) {
+        e.remove().delete_element(t, true, true);
+        e.undo();
+        EXPECT_EQ(fig->mm_transition_list, order) << t->display_name().toStdString();
+        e.redo();
+        e.undo();
+        EXPECT_EQ(fig->mm_transition_list, order) << t->display_name().toStdString();
+    }
+}
+
 TEST(FsmDbTransitions, GroupDragMovesEachLineOnceAndSelfLoopsWithTheirState) {
     FSM_ENGINE e;
     MM_OBJECT_TYPE* o = e.o_type("Order");
