@@ -14,6 +14,7 @@
 #include "dialogs/add_comment_d.h"
 #include "dialogs/add_method_d.h"
 #include "dialogs/add_method_to_transition_d.h"
+#include "dialogs/delete_w.h"
 #include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"
 #include "model/mm_db.h"
@@ -141,6 +142,7 @@ struct PROGRAM {
     QStringList offered, shown;            // the methods a dialog offered and showed
     std::vector<MM_TRANSITION*> kept;      // transitions a dialog should leave alone
     FSM_TRANSITION* kept_figure = nullptr;  // the figure that holds them
+    QStringList listed;                     // the elements a confirmation listed
 
     // A shortcut of the main window with Ctrl, pressed once the window is
     // active again (the offscreen platform gives the activation of a closed
@@ -166,18 +168,24 @@ struct PROGRAM {
         for (EDG_INHERITANCE* f : e->inheritance_list)
             out += "inheritance " + f->element()->name() + at(f->center()) + '\n';
         for (EDG_COMMENT* f : e->comment_list) out += "comment " + f->element()->name() + at(f->center()) + '\n';
+        // The table as drawing it lays it out.
+        view()->oet->layout();
         out += view()->oet->layout_dump() + '\n';
-        FSM_DB* s = view()->fsm_db;
-        for (FSM_ROLE* role : s->fsm_role_list) {
-            out += "machine " + role->mm_element->name() + (role == s->current_fsm_role ? " shown\n" : "\n");
-            for (FSM_STATE* f : role->state_list) out += "  state " + f->mm_element->name() + at(f->center()) + '\n';
+        // The machines by object type and name: their order in the figure
+        // model shows nowhere.
+        QStringList machines;
+        for (FSM_ROLE* role : view()->fsm_db->fsm_role_list) {
+            QString m = "machine " + role->mm_element->o_type->name() + ':' + role->mm_element->name() + '\n';
+            for (FSM_STATE* f : role->state_list) m += "  state " + f->mm_element->name() + at(f->center()) + '\n';
             for (FSM_TRANSITION* f : role->all_transitions()) {
-                out += "  transition " + f->from_state->mm_element->name() + '>' + f->to_state->mm_element->name();
-                for (MM_TRANSITION* t : f->mm_transition_list) out += ' ' + t->display_name();
-                out += at(f->fsm_name_box->coord) + '\n';
+                m += "  transition " + f->from_state->mm_element->name() + '>' + f->to_state->mm_element->name();
+                for (MM_TRANSITION* t : f->mm_transition_list) m += ' ' + t->display_name();
+                m += at(f->fsm_name_box->coord) + '\n';
             }
+            machines << m;
         }
-        return out;
+        machines.sort();
+        return out + machines.join(QString());
     }
 
     // Every element of the model has its figures in every diagram that
@@ -501,6 +509,46 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
                                 {}, {"pay", "ship"}, {}, {"pay"}, {"ship"}),
         transition_methods_case("one method exchanged for another at once", "open", "open", {"pay"}, {"ship"},
                                 {"pay"}, {"ship"}, {"pay"}),
+        {"a state deleted with the delete tool, which asks no question",
+         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+         [](PROGRAM& p) {
+             MM_STATE* open = p.evh()->retrieve_evh->state_by_name("open", p.machine(p.o_type("Order"), "Billing"));
+             const QPoint at = p.view()->fsm_db->state_figure(open)->center();
+             p.choose(p.fsm()->tb()->delete_b);
+             p.click(p.fsm()->da(), at);
+         },
+         [](PROGRAM& p) {
+             MM_ROLE_FSM* billing = p.machine(p.o_type("Order"), "Billing");
+             EXPECT_EQ(p.evh()->retrieve_evh->state_by_name("open", billing), nullptr);
+             FSM_ROLE* role = p.view()->fsm_db->fsm_role_by_mm_element(billing);
+             ASSERT_NE(role, nullptr);
+             EXPECT_EQ(role->state_list.count(), 1);
+             EXPECT_EQ(role->all_transitions().count(), 0);
+         }},
+        {"an object type deleted with the delete tool, after its confirmation",
+         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) {
+             const QPoint at = p.box("Order")->center();
+             p.choose(p.edg()->tb()->delete_b);
+             answer_next_modal<DELETE_W>([&p](DELETE_W* d) {
+                 p.listed.clear();
+                 for (MM_ELEMENT* e : d->mm_list) p.listed << e->name();
+                 QTest::mouseClick(d->ok_button, Qt::LeftButton);
+             });
+             p.click(p.edg()->da(), at);
+         },
+         [](PROGRAM& p) {
+             EXPECT_EQ(p.o_type("Order"), nullptr);
+             // The confirmation listed what goes with it.
+             for (const char* gone : {"Order", "places", "kind", "Billing", "pay", "ship"})
+                 EXPECT_TRUE(p.listed.contains(gone)) << gone << " in " << p.listed.join(", ").toStdString();
+             // Its lines and its machines went with it (its column too, as
+             // every check of the diagrams below shows).
+             EXPECT_EQ(p.view()->edg_db->dependency_list.count(), 0);
+             EXPECT_EQ(p.view()->edg_db->inheritance_list.count(), 0);
+             for (FSM_ROLE* role : p.view()->fsm_db->fsm_role_list)
+                 EXPECT_NE(role->mm_element->o_type->name(), "Order");
+         }},
     };
 
     for (const TOOL_CASE& c : cases) {
