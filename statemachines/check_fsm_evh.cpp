@@ -53,10 +53,13 @@ void mark_reachable(MM_STATE* s, bool forward) {
 template <class T>
 class POINTER_NUMBERS {
 public:
-    explicit POINTER_NUMBERS(std::size_t expected) {
+    explicit POINTER_NUMBERS(std::size_t expected) { clear(expected); }
+    // Forgets every number, with room for `expected` pointers.
+    void clear(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected + 2) capacity *= 2;
         slots_.assign(capacity, SLOT{});
+        used_ = 0;
     }
     // The pointer's number, or -1 when it has none.
     int find(const T* p) const {
@@ -134,6 +137,10 @@ private:
 // the loads of many states and transitions overlap; the branches of the
 // work then decide on copies at hand instead of on loads still under way,
 // and the conflict flags are written while the chunk's transitions are near.
+//
+// The buffers are kept from one gathering to the next, so that checking a
+// machine again allocates nothing (and gives no memory back to the system
+// only to ask for it again).
 class CHECK_GRAPH {
 public:
     std::vector<MM_STATE*> states;
@@ -143,13 +150,27 @@ public:
     std::vector<int> forward_first{0}, forward_targets, backward_first{0}, backward_targets;
     POINTER_NUMBERS<MM_METHOD> method_numbers{16};
     std::vector<char> used{0};  // by method number: on a transition of the machine's states
+    std::vector<char> forward, backward;  // room for the walks' marks
+    std::vector<int> breadth, next_breadth;  // room for the walks
 
-    // Gathers the machine and sets the conflict flag of every transition
-    // leaving one of its states.
-    explicit CHECK_GRAPH(const MM_ROLE_FSM* m) : numbers_(static_cast<std::size_t>(m->state_list.count())) {
-        std::vector<int> listed;  // the number of each state of the list, in list order
-        listed.reserve(static_cast<std::size_t>(m->state_list.count()));
-        states.reserve(static_cast<std::size_t>(m->state_list.count()));
+    // Gathers the machine, in place of the one gathered before, and sets the
+    // conflict flag of every transition leaving one of its states.
+    void gather(const MM_ROLE_FSM* m) {
+        const auto listed_count = static_cast<std::size_t>(m->state_list.count());
+        states.clear();
+        own = 0;
+        start = -1;
+        finals.clear();
+        forward_first.assign(1, 0);
+        backward_first.assign(1, 0);
+        forward_targets.clear();
+        backward_targets.clear();
+        method_numbers.clear(16);
+        used.assign(1, 0);
+        leaving_count_.clear();
+        numbers_.clear(listed_count);
+        std::vector<int>& listed = listed_;  // the number of each state of the list, in list order
+        listed.clear();
         for (MM_STATE* s : m->state_list)
             if (s) listed.push_back(number_of(s));
         own = states.size();
@@ -162,7 +183,8 @@ public:
         // The kinds of the machine's states, from their classes as the
         // gathering took them.
         STATE_KINDS kinds;
-        std::vector<char> kind(own);
+        std::vector<char>& kind = kind_;
+        kind.resize(own);
         for (std::size_t i = 0; i < own; ++i) {
             kind[i] = kinds.kind(*types_[i], states[i]);
             if (kind[i] & STATE_KINDS::final_state) finals.push_back(static_cast<int>(i));
@@ -173,7 +195,9 @@ public:
 
 private:
     static constexpr std::size_t chunk = 64;
-    POINTER_NUMBERS<MM_STATE> numbers_;
+    POINTER_NUMBERS<MM_STATE> numbers_{0};
+    std::vector<int> listed_;
+    std::vector<char> kind_;  // by number, for the machine's states
     // The chunk's copies, one per entry of its states' transition lists.
     std::vector<MM_TRANSITION*> entries_;
     std::vector<std::size_t> ends_;  // per state of the chunk: end of its entries
@@ -288,8 +312,8 @@ private:
 // time: the states of a breadth are independent of each other, so their
 // loads overlap, and a state joins the next breadth without a branch.
 void walk(const std::vector<int>& first, const std::vector<int>& targets, const std::vector<int>& starts,
-          std::vector<char>& reached) {
-    std::vector<int> breadth, next;
+          std::vector<char>& reached, std::vector<int>& breadth, std::vector<int>& next) {
+    breadth.clear();
     for (int s : starts) {
         if (reached[static_cast<std::size_t>(s)]) continue;
         reached[static_cast<std::size_t>(s)] = 1;
@@ -327,17 +351,21 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     // to the states. The result is the one of the separate steps: reset,
     // mark_forward_from_initial, mark_backward_from_finals,
     // mark_non_determinism, compute_not_used_events.
-    const CHECK_GRAPH g(m);
+    thread_local CHECK_GRAPH g;
+    g.gather(m);
 
     // A state outside the machine that already carries a mark is not walked
     // through, as the separate steps leave it.
-    std::vector<char> forward(g.states.size(), 0), backward(g.states.size(), 0);
+    std::vector<char>& forward = g.forward;
+    std::vector<char>& backward = g.backward;
+    forward.assign(g.states.size(), 0);
+    backward.assign(g.states.size(), 0);
     for (std::size_t i = g.own; i < g.states.size(); ++i) {
         forward[i] = g.states[i]->forward_accessible ? 1 : 0;
         backward[i] = g.states[i]->backward_accessible ? 1 : 0;
     }
-    if (g.start >= 0) walk(g.forward_first, g.forward_targets, {g.start}, forward);
-    walk(g.backward_first, g.backward_targets, g.finals, backward);
+    if (g.start >= 0) walk(g.forward_first, g.forward_targets, {g.start}, forward, g.breadth, g.next_breadth);
+    walk(g.backward_first, g.backward_targets, g.finals, backward, g.breadth, g.next_breadth);
     for (std::size_t i = 0; i < g.states.size(); ++i) {
         g.states[i]->set_forward_accessible(forward[i] != 0);
         g.states[i]->set_backward_accessible(backward[i] != 0);
