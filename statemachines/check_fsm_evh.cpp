@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_set>
+#include <utility>
 #include <vector>
-
 namespace {
 
 bool is_initial(const MM_STATE* s) {
@@ -46,28 +47,35 @@ void mark_reachable(MM_STATE* s, bool forward) {
 }
 
 
-// A table from states to small numbers, open addressing on the pointers:
-// far smaller and closer together than the states themselves.
-class STATE_NUMBERS {
+// Small numbers for the pointers a check meets, by open addressing on the
+// pointer: far smaller and closer together than the elements themselves.
+// The null pointer is never entered.
+template <class T>
+class POINTER_NUMBERS {
 public:
-    explicit STATE_NUMBERS(std::size_t expected) {
+    explicit POINTER_NUMBERS(std::size_t expected) { clear(expected); }
+    // Forgets every number, with room for `expected` pointers.
+    void clear(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected + 2) capacity *= 2;
         slots_.assign(capacity, SLOT{});
+        used_ = 0;
     }
-    // The state's number, or -1 when it has none.
-    int find(const MM_STATE* s) const {
-        for (std::size_t i = start(s);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].state == s) return slots_[i].number;
-            if (!slots_[i].state) return -1;
+    // The pointer's number, or -1 when it has none.
+    int find(const T* p) const {
+        for (std::size_t i = start(p);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == p) return slots_[i].number;
+            if (!slots_[i].key) return -1;
         }
     }
-    // The state's number; a state without one gets `next`.
-    int number(const MM_STATE* s, int next) {
-        for (std::size_t i = start(s);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].state == s) return slots_[i].number;
-            if (!slots_[i].state) {
-                slots_[i] = {s, next};
+    // Fetches the place where the pointer's number is looked for.
+    void prefetch(const T* p) const { __builtin_prefetch(&slots_[start(p)]); }
+    // The pointer's number; a pointer without one gets `next`.
+    int number(const T* p, int next) {
+        for (std::size_t i = start(p);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == p) return slots_[i].number;
+            if (!slots_[i].key) {
+                slots_[i] = {p, next};
                 if (++used_ * 2 > slots_.size()) grow();
                 return next;
             }
@@ -76,11 +84,11 @@ public:
 
 private:
     struct SLOT {
-        const MM_STATE* state = nullptr;
+        const T* key = nullptr;
         int number = -1;
     };
-    std::size_t start(const MM_STATE* s) const {
-        auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s));
+    std::size_t start(const T* p) const {
+        auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
         key ^= key >> 29;
         key *= 0xbf58476d1ce4e5b9ULL;
         key ^= key >> 32;
@@ -91,68 +99,243 @@ private:
         slots_.assign(old.size() * 2, SLOT{});
         used_ = 0;
         for (const SLOT& slot : old)
-            if (slot.state) number(slot.state, slot.number);
+            if (slot.key) number(slot.key, slot.number);
     }
     std::vector<SLOT> slots_;
     std::size_t used_ = 0;
 };
 
-// A set of the few methods of a machine: a short list searched in turn,
-// a hash set once it grows long.
-class METHOD_SET {
+// Whether the states of a class are initial or final states. The answer
+// depends on the class alone, so it is asked once per class met.
+class STATE_KINDS {
 public:
-    void insert(const MM_METHOD* m) {
-        if (any_ && m == last_) return;
-        any_ = true;
-        last_ = m;
-        if (!many_.empty()) {
-            many_.insert(m);
-            return;
-        }
-        if (std::find(few_.begin(), few_.end(), m) != few_.end()) return;
-        few_.push_back(m);
-        if (few_.size() > 32) many_.insert(few_.begin(), few_.end());
-    }
-    bool contains(const MM_METHOD* m) const {
-        if (!many_.empty()) return many_.count(m) > 0;
-        return std::find(few_.begin(), few_.end(), m) != few_.end();
+    static constexpr char initial = 1;
+    static constexpr char final_state = 2;
+    // The kind of s, whose class is `type`.
+    char kind(const std::type_info& type, const MM_STATE* s) {
+        for (const auto& [known, k] : known_)
+            if (known == &type) return k;
+        const char k = static_cast<char>((is_initial(s) ? initial : 0) | (is_final(s) ? final_state : 0));
+        known_.emplace_back(&type, k);
+        return k;
     }
 
 private:
-    bool any_ = false;
-    const MM_METHOD* last_ = nullptr;  // the method inserted last, while any_
-    std::vector<const MM_METHOD*> few_;
-    std::unordered_set<const MM_METHOD*> many_;
+    std::vector<std::pair<const std::type_info*, char>> known_;
 };
 
-// True when the method is the method of another of the listed transitions
-// (a transition listed twice counts twice).
-bool repeated_among(const MM_METHOD* method, const std::vector<const MM_METHOD*>& methods) {
-    int seen = 0;
-    for (const MM_METHOD* m : methods)
-        if (m == method && ++seen > 1) return true;
-    return false;
-}
+// A machine as numbers: its states (the machine's own in list order first,
+// then every other state a transition leads to or comes from), the edges of
+// each state (edges of state i: targets[first[i] .. first[i + 1])) forward
+// along the transitions it leaves and backward along those it enters, and
+// its methods as small numbers (0 is the null method).
+//
+// The model is read in chunks of states, in passes: the places of the
+// chunk's transition lists, the lists' entries into one array, the ends and
+// methods of those transitions, then the work on the copies. The first
+// passes only load (and fetch the number slots the work will look at), so
+// the loads of many states and transitions overlap; the branches of the
+// work then decide on copies at hand instead of on loads still under way,
+// and the conflict flags are written while the chunk's transitions are near.
+//
+// The buffers are kept from one gathering to the next, so that checking a
+// machine again allocates nothing (and gives no memory back to the system
+// only to ask for it again).
+class CHECK_GRAPH {
+public:
+    std::vector<MM_STATE*> states;
+    std::size_t own = 0;  // the machine's states: numbers 0 .. own - 1
+    int start = -1;       // the last initial state of the machine's list
+    std::vector<int> finals;
+    std::vector<int> forward_first{0}, forward_targets, backward_first{0}, backward_targets;
+    POINTER_NUMBERS<MM_METHOD> method_numbers{16};
+    std::vector<char> used{0};  // by method number: on a transition of the machine's states
+    std::vector<char> forward, backward;  // room for the walks' marks
+    std::vector<int> breadth, next_breadth;  // room for the walks
+
+    // Gathers the machine, in place of the one gathered before, and sets the
+    // conflict flag of every transition leaving one of its states.
+    void gather(const MM_ROLE_FSM* m) {
+        const auto listed_count = static_cast<std::size_t>(m->state_list.count());
+        states.clear();
+        own = 0;
+        start = -1;
+        finals.clear();
+        forward_first.assign(1, 0);
+        backward_first.assign(1, 0);
+        forward_targets.clear();
+        backward_targets.clear();
+        method_numbers.clear(16);
+        used.assign(1, 0);
+        leaving_count_.clear();
+        numbers_.clear(listed_count);
+        std::vector<int>& listed = listed_;  // the number of each state of the list, in list order
+        listed.clear();
+        for (MM_STATE* s : m->state_list)
+            if (s) listed.push_back(number_of(s));
+        own = states.size();
+        types_.resize(own);
+        for (std::size_t lo = 0; lo < states.size();) {
+            const std::size_t hi = std::min(states.size(), lo + chunk);
+            gather_chunk(lo, hi);
+            lo = hi;
+        }
+        // The kinds of the machine's states, from their classes as the
+        // gathering took them.
+        STATE_KINDS kinds;
+        std::vector<char>& kind = kind_;
+        kind.resize(own);
+        for (std::size_t i = 0; i < own; ++i) {
+            kind[i] = kinds.kind(*types_[i], states[i]);
+            if (kind[i] & STATE_KINDS::final_state) finals.push_back(static_cast<int>(i));
+        }
+        for (int k : listed)
+            if (kind[static_cast<std::size_t>(k)] & STATE_KINDS::initial) start = k;
+    }
+
+private:
+    static constexpr std::size_t chunk = 64;
+    POINTER_NUMBERS<MM_STATE> numbers_{0};
+    std::vector<int> listed_;
+    std::vector<char> kind_;  // by number, for the machine's states
+    // The chunk's copies, one per entry of its states' transition lists.
+    std::vector<MM_TRANSITION*> entries_;
+    std::vector<std::size_t> ends_;  // per state of the chunk: end of its entries
+    std::vector<MM_TRANSITION* const*> list_begin_, list_end_;
+    std::vector<const std::type_info*> types_;  // by number, for the machine's states
+    std::vector<const MM_STATE*> from_, to_;
+    std::vector<const MM_METHOD*> method_;
+    std::vector<int> method_number_;
+    std::vector<int> leaving_count_;  // by method number, zero between states
+    std::vector<std::size_t> leaving_;  // the entries leaving the state at work
+
+    int number_of(MM_STATE* s) {
+        const int next = static_cast<int>(states.size());
+        const int n = numbers_.number(s, next);
+        if (n == next) states.push_back(s);
+        return n;
+    }
+    int number_of(const MM_METHOD* method) {
+        if (!method) return 0;
+        const int next = static_cast<int>(used.size());
+        const int n = method_numbers.number(method, next);
+        if (n == next) {
+            used.push_back(0);
+            leaving_count_.resize(used.size(), 0);
+        }
+        return n;
+    }
+
+    void gather_chunk(std::size_t lo, std::size_t hi) {
+        list_begin_.resize(hi - lo);
+        list_end_.resize(hi - lo);
+        ends_.resize(hi - lo);
+        std::size_t count = 0;
+        for (std::size_t i = lo; i < hi; ++i) {
+            if (i < own) types_[i] = &typeid(*states[i]);
+            const auto& items = states[i]->transition_list.items();
+            list_begin_[i - lo] = items.data();
+            list_end_[i - lo] = items.data() + items.size();
+            count += items.size();
+            ends_[i - lo] = count;
+        }
+        entries_.resize(count);
+        for (std::size_t i = 0, e = 0; i < hi - lo; ++i)
+            for (MM_TRANSITION* const* t = list_begin_[i]; t != list_end_[i]; ++t) entries_[e++] = *t;
+        from_.resize(count);
+        to_.resize(count);
+        method_.resize(count);
+        method_number_.resize(count);
+        for (std::size_t e = 0; e < count; ++e) {
+            const MM_TRANSITION* t = entries_[e];
+            from_[e] = t ? t->from_state : nullptr;
+            to_[e] = t ? t->to_state : nullptr;
+            method_[e] = t ? t->method : nullptr;
+        }
+        for (std::size_t i = lo, e = 0; i < hi; ++i)
+            for (const MM_STATE* s = states[i]; e < ends_[i - lo]; ++e)
+                numbers_.prefetch(from_[e] == s ? to_[e] : from_[e]);
+        leaving_count_.resize(used.size(), 0);
+        // Room for every entry to give an edge; what is not used is cut off
+        // at the end.
+        std::size_t forward_n = forward_targets.size(), backward_n = backward_targets.size();
+        forward_targets.resize(forward_n + count);
+        backward_targets.resize(backward_n + count);
+        leaving_.resize(count);
+        std::size_t first = 0;
+        for (std::size_t i = lo; i < hi; ++i) {
+            const std::size_t last = ends_[i - lo];
+            const MM_STATE* s = states[i];
+            const char in_machine = i < own ? 1 : 0;
+            std::size_t leaving_n = 0;
+            for (std::size_t e = first; e < last; ++e) {
+                if (!entries_[e]) continue;
+                const std::size_t method = static_cast<std::size_t>(number_of(method_[e]));
+                method_number_[e] = static_cast<int>(method);
+                used[method] |= in_machine;
+                // An entry of the state's list leaves it, enters it or both
+                // (a loop); the other end is the state the edge leads to.
+                const bool leaves = from_[e] == s;
+                const bool enters = to_[e] == s && from_[e];
+                const MM_STATE* other = leaves ? to_[e] : from_[e];
+                leaving_[leaving_n] = e;
+                leaving_n += leaves;
+                if (!(leaves || enters) || !other) continue;
+                const int n = number_of(const_cast<MM_STATE*>(other));
+                forward_targets[forward_n] = n;
+                forward_n += leaves;
+                backward_targets[backward_n] = n;
+                backward_n += enters;
+            }
+            forward_first.push_back(static_cast<int>(forward_n));
+            backward_first.push_back(static_cast<int>(backward_n));
+            // A leaving transition is free of conflict when no other entry
+            // leaving the state has its method.
+            if (in_machine) {
+                for (std::size_t k = 0; k < leaving_n; ++k)
+                    ++leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])];
+                for (std::size_t k = 0; k < leaving_n; ++k)
+                    entries_[leaving_[k]]->set_non_determinism(
+                        leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])] == 1);
+                for (std::size_t k = 0; k < leaving_n; ++k)
+                    leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])] = 0;
+            }
+            first = last;
+        }
+        forward_targets.resize(forward_n);
+        backward_targets.resize(backward_n);
+    }
+};
 
 // Marks from the start numbers over the edges of the compact form (edges of
-// state i: targets[first[i] .. first[i + 1])).
+// state i: targets[first[i] .. first[i + 1])), one breadth of the walk at a
+// time: the states of a breadth are independent of each other, so their
+// loads overlap, and a state joins the next breadth without a branch.
 void walk(const std::vector<int>& first, const std::vector<int>& targets, const std::vector<int>& starts,
-          std::vector<char>& reached) {
-    std::vector<int> stack;
+          std::vector<char>& reached, std::vector<int>& breadth, std::vector<int>& next) {
+    breadth.clear();
     for (int s : starts) {
         if (reached[static_cast<std::size_t>(s)]) continue;
         reached[static_cast<std::size_t>(s)] = 1;
-        stack.push_back(s);
-        while (!stack.empty()) {
-            const auto x = static_cast<std::size_t>(stack.back());
-            stack.pop_back();
-            for (int e = first[x]; e < first[x + 1]; ++e) {
-                const int y = targets[static_cast<std::size_t>(e)];
-                if (reached[static_cast<std::size_t>(y)]) continue;
-                reached[static_cast<std::size_t>(y)] = 1;
-                stack.push_back(y);
+        breadth.push_back(s);
+    }
+    while (!breadth.empty()) {
+        std::size_t room = 0;
+        for (int x : breadth)
+            room += static_cast<std::size_t>(first[static_cast<std::size_t>(x) + 1] - first[static_cast<std::size_t>(x)]);
+        next.resize(room);
+        std::size_t n = 0;
+        for (int x : breadth) {
+            const int end = first[static_cast<std::size_t>(x) + 1];
+            for (int e = first[static_cast<std::size_t>(x)]; e < end; ++e) {
+                const auto y = static_cast<std::size_t>(targets[static_cast<std::size_t>(e)]);
+                next[n] = static_cast<int>(y);
+                n += reached[y] ^ 1;
+                reached[y] = 1;
             }
         }
+        next.resize(n);
+        std::swap(breadth, next);
     }
 }
 
@@ -163,82 +346,37 @@ CHECK_FSM_EVH::CHECK_FSM_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* main_evh)
 
 void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     if (!m) return;
-    // One pass over the states and their transitions gathers the machine in
-    // compact form (states numbered, the machine's in list order first, then
-    // any other state a transition leads to), sets the conflict flags and
-    // collects the methods used. The walks then run on the compact form, and
-    // the marks go back to the states at the end; the result is the one of
-    // the separate steps: reset, mark_forward_from_initial,
-    // mark_backward_from_finals, mark_non_determinism,
-    // compute_not_used_events.
-    const std::size_t listed = static_cast<std::size_t>(m->state_list.count());
-    STATE_NUMBERS numbers(listed);
-    std::vector<MM_STATE*> states;
-    states.reserve(listed);
-    for (MM_STATE* s : m->state_list) {
-        if (!s) continue;
-        if (numbers.number(s, static_cast<int>(states.size())) == static_cast<int>(states.size())) states.push_back(s);
-    }
-    const std::size_t own = states.size();  // the machine's states
-    MM_STATE* start = start_state(m);
-    std::vector<int> finals;
-    std::vector<int> forward_first{0}, forward_targets, backward_first{0}, backward_targets;
-    METHOD_SET used;
-    std::vector<const MM_METHOD*> leaving;
-    auto number_of = [&](MM_STATE* s) {
-        const int n = numbers.number(s, static_cast<int>(states.size()));
-        if (n == static_cast<int>(states.size())) states.push_back(s);
-        return n;
-    };
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        // The states and transitions a few steps ahead are fetched while this
-        // one is worked on: the walk over the model's objects is bound by
-        // the memory, not the work.
-        if (i + 4 < states.size()) __builtin_prefetch(&states[i + 4]->transition_list);
-        if (i + 2 < states.size())
-            for (MM_TRANSITION* t : states[i + 2]->transition_list) __builtin_prefetch(t);
-        MM_STATE* s = states[i];
-        const bool in_machine = i < own;
-        if (in_machine && is_final(s)) finals.push_back(static_cast<int>(i));
-        leaving.clear();
-        for (MM_TRANSITION* t : s->transition_list) {
-            if (!t) continue;
-            if (in_machine) used.insert(t->method);
-            if (t->from_state == s) {
-                leaving.push_back(t->method);
-                if (t->to_state) forward_targets.push_back(number_of(t->to_state));
-            }
-            if (t->to_state == s && t->from_state) backward_targets.push_back(number_of(t->from_state));
-        }
-        forward_first.push_back(static_cast<int>(forward_targets.size()));
-        backward_first.push_back(static_cast<int>(backward_targets.size()));
-        if (!in_machine || leaving.empty()) continue;
-        if (leaving.size() <= 16) {
-            for (MM_TRANSITION* t : s->transition_list)
-                if (t && t->from_state == s) t->set_non_determinism(!repeated_among(t->method, leaving));
-        } else {
-            mark_state_non_determinism(s);
-        }
-    }
+    // The machine is gathered once into numbers (setting the conflict flags
+    // on the way), the walks run on the numbers, and only the marks go back
+    // to the states. The result is the one of the separate steps: reset,
+    // mark_forward_from_initial, mark_backward_from_finals,
+    // mark_non_determinism, compute_not_used_events.
+    thread_local CHECK_GRAPH g;
+    g.gather(m);
 
     // A state outside the machine that already carries a mark is not walked
     // through, as the separate steps leave it.
-    std::vector<char> forward(states.size(), 0), backward(states.size(), 0);
-    for (std::size_t i = own; i < states.size(); ++i) {
-        forward[i] = states[i]->forward_accessible ? 1 : 0;
-        backward[i] = states[i]->backward_accessible ? 1 : 0;
+    std::vector<char>& forward = g.forward;
+    std::vector<char>& backward = g.backward;
+    forward.assign(g.states.size(), 0);
+    backward.assign(g.states.size(), 0);
+    for (std::size_t i = g.own; i < g.states.size(); ++i) {
+        forward[i] = g.states[i]->forward_accessible ? 1 : 0;
+        backward[i] = g.states[i]->backward_accessible ? 1 : 0;
     }
-    if (start) walk(forward_first, forward_targets, {numbers.find(start)}, forward);
-    walk(backward_first, backward_targets, finals, backward);
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        states[i]->set_forward_accessible(forward[i] != 0);
-        states[i]->set_backward_accessible(backward[i] != 0);
+    if (g.start >= 0) walk(g.forward_first, g.forward_targets, {g.start}, forward, g.breadth, g.next_breadth);
+    walk(g.backward_first, g.backward_targets, g.finals, backward, g.breadth, g.next_breadth);
+    for (std::size_t i = 0; i < g.states.size(); ++i) {
+        g.states[i]->set_forward_accessible(forward[i] != 0);
+        g.states[i]->set_backward_accessible(backward[i] != 0);
     }
 
     QString text = QStringLiteral("");
     if (m->o_type) {
         for (MM_METHOD* method : m->o_type->method_list) {
-            if (!method || used.contains(method)) continue;
+            if (!method) continue;
+            const int k = g.method_numbers.find(method);
+            if (k > 0 && g.used[static_cast<std::size_t>(k)]) continue;
             text += QLatin1Char('\n');
             if (MM_EVENT* e = method->for_event()) text += e->name();
         }

@@ -1,6 +1,7 @@
 // The cost of the state-machine analyses on seeded random machines with five
-// events as the number of states grows: the checks, the partitioning alone,
-// and the whole minimisation through the editing engine.
+// events as the number of states grows: the checks (and the reads of the
+// model they cannot do without), the partitioning alone, the whole
+// minimisation through the editing engine and the calculated machine.
 #include "statemachines/minimise.h"
 #include "tests/statemachines/fsm_analysis_fixture.h"
 #include "tests/support/model_builder.h"
@@ -8,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <random>
+#include <typeinfo>
 
 namespace {
 
@@ -37,30 +40,61 @@ struct RANDOM_SPEC {
     char kind(int s) const { return s == 0 ? 'I' : s >= first_final ? 'F' : 'S'; }
 };
 
-void check_machine(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const RANDOM_SPEC spec(n, 7);
-    MODEL_BUILDER b;
+// The random machine in the model, built directly (no editing engine).
+MM_ROLE_FSM* build_machine(MODEL_BUILDER& b, const RANDOM_SPEC& spec) {
     MM_OBJECT_TYPE* o = b.o_type("Order");
     MM_ROLE_FSM* m = b.fsm(o, "Life");
     std::vector<MM_METHOD*> methods;
     for (int e = 0; e < event_count; ++e) methods.push_back(b.owned(o, b.event("e" + QString::number(e))));
     std::vector<MM_STATE*> states;
-    for (int s = 0; s < n; ++s) {
+    for (int s = 0; s < spec.size(); ++s) {
         const QString name = "s" + QString::number(s);
         states.push_back(spec.kind(s) == 'I'   ? b.initial_state(m, name)
                          : spec.kind(s) == 'F' ? static_cast<MM_STATE*>(b.final_state(m, name))
                                                : b.state(m, name));
     }
-    for (int s = 0; s < n; ++s)
+    for (int s = 0; s < spec.size(); ++s)
         for (int e = 0; e < event_count; ++e)
             if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
                 b.transition(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
                              methods[static_cast<std::size_t>(e)]);
+    return m;
+}
+
+void check_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    MODEL_BUILDER b;
+    MM_ROLE_FSM* m = build_machine(b, spec);
     CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
     for (auto _ : state) {
         check.check_accessibility(m);
         benchmark::DoNotOptimize(m->not_used_events);
+    }
+    state.SetComplexityN(n);
+}
+
+// What the checks cannot do without: one read of every state of the random
+// machine (its class and its transition list) and of the ends and method of
+// every entry of those lists, and nothing else. Its growth with the number
+// of states is the growth of the memory traffic alone.
+void read_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    MODEL_BUILDER b;
+    MM_ROLE_FSM* m = build_machine(b, spec);
+    std::vector<MM_TRANSITION*> entries;
+    for (auto _ : state) {
+        entries.clear();
+        std::uintptr_t sum = 0;
+        for (MM_STATE* s : m->state_list) {
+            sum += reinterpret_cast<std::uintptr_t>(&typeid(*s));
+            entries.insert(entries.end(), s->transition_list.begin(), s->transition_list.end());
+        }
+        for (const MM_TRANSITION* t : entries)
+            sum += reinterpret_cast<std::uintptr_t>(t->from_state) ^ reinterpret_cast<std::uintptr_t>(t->to_state) ^
+                   reinterpret_cast<std::uintptr_t>(t->method);
+        benchmark::DoNotOptimize(sum);
     }
     state.SetComplexityN(n);
 }
@@ -151,6 +185,7 @@ void calculate_machine(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(check_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(read_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(partition_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(calculate_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
