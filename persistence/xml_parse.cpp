@@ -7,6 +7,9 @@
 namespace {
 
 constexpr std::size_t name_cache_size = 512;
+constexpr std::size_t value_cache_size = 4096;
+// Longer values are seldom repeated and are copied each time.
+constexpr qsizetype shared_value_length = 8;
 
 QString with_position(const QString& message, const QXmlStreamReader& reader)
 {
@@ -51,6 +54,18 @@ QString XML_TREE_BUILDER::intern(QStringView text)
     return slot;
 }
 
+QString XML_TREE_BUILDER::intern_value(QStringView text)
+{
+    if (text.isEmpty() || text.size() > shared_value_length)
+        return text.toString();
+    if (values_.empty())
+        values_.resize(value_cache_size);
+    QString& slot = values_[qHash(text) % value_cache_size];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
+}
+
 bool XML_TREE_BUILDER::fail(const QString& message)
 {
     if (error_message_.isEmpty())
@@ -88,7 +103,7 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
         for (const QXmlStreamAttribute& each : attributes)
             element->append_attribute(XML_ATTRIBUTE{intern(each.qualifiedName()),
                                                     intern(each.namespaceUri()),
-                                                    each.value().toString()});
+                                                    intern_value(each.value())});
         XML_ELEMENT* made = element.get();
         if (parent != nullptr)
             parent->append(std::move(element));

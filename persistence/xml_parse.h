@@ -56,11 +56,15 @@ private:
     bool fail(const QString& message);
     // Element and attribute names repeat: one shared copy of each.
     QString intern(QStringView text);
+    // Short attribute values repeat too (flags, small numbers, references):
+    // a shared copy of those found in the cache, a new string for the others.
+    QString intern_value(QStringView text);
 
     XML_DOCUMENT document_;
     std::vector<XML_ELEMENT*> open_;
     QString error_message_;
     std::vector<QString> names_;
+    std::vector<QString> values_;
 };
 
 // The largest expansion of a single entity the parser accepts, in characters.

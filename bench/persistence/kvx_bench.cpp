@@ -161,6 +161,7 @@ void BM_BareWrite(benchmark::State& state)
         else if (t == QXmlStreamReader::Characters && !reader.isWhitespace())
             events.push_back({t, {}, {}, reader.text().toString()});
     }
+    qsizetype written = 0;
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -181,7 +182,10 @@ void BM_BareWrite(benchmark::State& state)
         }
         writer.writeEndDocument();
         benchmark::DoNotOptimize(bytes.data());
+        written = bytes.size();
     }
+    // The pass writes as much as the project's save: compare with BM_Save's.
+    state.counters["bytes"] = double(written);
 }
 
 void BM_Open(benchmark::State& state)
@@ -196,6 +200,7 @@ void BM_Open(benchmark::State& state)
         p.reset();
         state.ResumeTiming();
     }
+    state.counters["bytes"] = double(s.file.size());
 }
 
 void BM_BareRead(benchmark::State& state)
@@ -209,6 +214,7 @@ void BM_BareRead(benchmark::State& state)
                 attributes += reader.attributes().size();
         benchmark::DoNotOptimize(attributes);
     }
+    state.counters["bytes"] = double(s.file.size());
 }
 
 } // namespace
