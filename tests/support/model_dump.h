@@ -19,7 +19,8 @@
 // lists.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
-// of its id, so that the dump shows the state machines as the user sees them.#pragma once
+// of its id, so that the dump shows the state machines as the user sees them.
+#pragma once
 
 #include <QString>
 #include <QStringList>
