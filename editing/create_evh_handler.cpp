@@ -207,7 +207,7 @@ MM_ALIASED_METHOD* CREATE_EVH::create_aliased_method(int id, MM_ALIAS* alias, MM
     CC_CASCADE* group = begin_cascade();
     MM_ALIASED_METHOD* m = add_aliased_method(id, alias, acquired_method);
     propagate_method(m);
-    if (acquired_method && acquired_method->has_constraint_in_chain())
+    if (m && error->no_error() && acquired_method && acquired_method->has_constraint_in_chain())
         attach_alias_to_constraint(acquired_method, alias);
     last_object = m;
     end_cascade(group);

@@ -39,9 +39,44 @@ MM_STATE* first_plain_state(const MM_ROLE_FSM* f) {
     return nullptr;
 }
 
+// An acquired method that an alias joins to a multiple-propagation
+// constraint: it names the constraint and enters its list. Undo gives it
+// back the constraint it named before and takes it out of the list again,
+// from the place it took.
+class JOIN_CONSTRAINT : public ATOMIC_COMMAND {
+public:
+    JOIN_CONSTRAINT(MAIN_EVH* evh, MM_ACQUIRED_METHOD* method, bool is_new,
+                    MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint)
+        : ATOMIC_COMMAND(evh, method, is_new), method_(method), constraint_(constraint) {}
+    void do_execute() override {
+        named_before_ = method_->constraint;
+        method_->set_constraint(constraint_);
+        entered_at_ = 0;
+        if (!constraint_->method_list.has(method_)) {
+            constraint_->method_list.extend(method_);
+            entered_at_ = constraint_->method_list.count();
+        }
+    }
+    void do_undo() override {
+        if (entered_at_ > 0 && constraint_->method_list.index_of(method_) > 0)
+            constraint_->method_list.remove_element(method_);
+        method_->constraint = named_before_;
+    }
+    bool is_consequence() const override { return true; }
+    QString description() const override {
+        return QStringLiteral("Constrain ") + mm_element->type_name() + QLatin1Char(' ') + mm_element->display_name();
+    }
+
+private:
+    MM_ACQUIRED_METHOD* method_;
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint_;
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* named_before_ = nullptr;
+    int entered_at_ = 0;
+};
+
 // The walk of attach_alias_to_constraint, down each chain of acquired
 // methods in list order; every method once, so a damaged (cyclic) chain ends.
-void attach_alias_below(MM_METHOD* m, MM_EVENT* e, std::set<const MM_METHOD*>& walked) {
+void attach_alias_below(MAIN_EVH* evh, MM_METHOD* m, MM_EVENT* e, std::set<const MM_METHOD*>& walked) {
     if (!m || !e || !walked.insert(m).second) return;
     const std::vector<MM_ACQUIRED_METHOD*> acquired(m->acquired_methods.begin(), m->acquired_methods.end());
     for (MM_ACQUIRED_METHOD* a : acquired) {
@@ -51,11 +86,10 @@ void attach_alias_below(MM_METHOD* m, MM_EVENT* e, std::set<const MM_METHOD*>& w
             for (MM_METHOD* k : a->in_o_type()->methods_for_event(e)) {
                 auto* parallel = mm_as<MM_ACQUIRED_METHOD>(k);
                 if (!parallel || parallel->via_dependency != a->via_dependency) continue;
-                parallel->set_constraint(c);
-                if (!c->method_list.has(parallel)) c->method_list.extend(parallel);
+                COMMAND::make<JOIN_CONSTRAINT>(evh, parallel, true, c)->execute();
             }
         }
-        attach_alias_below(a, e, walked);
+        attach_alias_below(evh, a, e, walked);
     }
 }
 
@@ -218,5 +252,5 @@ bool CREATE_EVH::confirm(const QString& question) {
 
 void CREATE_EVH::attach_alias_to_constraint(MM_METHOD* m, MM_EVENT* e) {
     std::set<const MM_METHOD*> walked;
-    attach_alias_below(m, e, walked);
+    attach_alias_below(parent, m, e, walked);
 }

@@ -29,3 +29,7 @@ bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {
     while (!after() && !item()->is_equivalent(method)) forth();
     return !after();
 }
+
+#define TORVALE_MM_LIST_INSTANCE(E) template class CURSOR_LIST<E*>; template class LINKED_LIST_MM<E>;
+TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_INSTANCE)
+#undef TORVALE_MM_LIST_INSTANCE

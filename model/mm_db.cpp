@@ -1,5 +1,7 @@
 #include "model/mm_db.h"
 
+template class CURSOR_LIST<COMMAND*>;
+
 MM_DB::MM_DB() {
     computed_method_list = make<LINKED_LIST_MM_METHOD>();
     command_list = make<COMMAND_LIST>();

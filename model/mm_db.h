@@ -30,6 +30,8 @@ private:
 
 // An ordered list of commands with a cursor (the history cursor).
 using COMMAND_LIST = CURSOR_LIST<COMMAND*>;
+// Compiled once, in model/mm_db.cpp.
+extern template class CURSOR_LIST<COMMAND*>;
 
 class MM_DB {
 public:

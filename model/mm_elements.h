@@ -714,3 +714,30 @@ template <class T>
 const T* mm_as(const MM_ELEMENT* e) {
     return dynamic_cast<const T*>(e);
 }
+
+// The lists of model elements are compiled once, in the model library
+// (model/linked_list_mm.cpp), instead of in every file that uses them.
+#define TORVALE_MM_LIST_TYPES(X) \
+    X(MM_ELEMENT) \
+    X(MM_DATATYPE) \
+    X(MM_OBJECT_TYPE) \
+    X(MM_EVENT) \
+    X(MM_ALIAS) \
+    X(MM_SPECIALISATION) \
+    X(MM_DEPENDENCY) \
+    X(MM_INHERITANCE) \
+    X(MM_ATTRIBUTE) \
+    X(MM_CONSTRAINT) \
+    X(MM_COMMENT) \
+    X(MM_ROLE_FSM) \
+    X(MM_STATE) \
+    X(COMPOSED_STATE) \
+    X(MM_TRANSITION) \
+    X(MM_METHOD) \
+    X(MM_OWNED_METHOD) \
+    X(MM_ACQUIRED_METHOD) \
+    X(MM_INHERITED_METHOD) \
+    X(MM_ALIASED_METHOD)
+#define TORVALE_MM_LIST_EXTERN(E) extern template class CURSOR_LIST<E*>; extern template class LINKED_LIST_MM<E>;
+TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_EXTERN)
+#undef TORVALE_MM_LIST_EXTERN

@@ -118,7 +118,22 @@ void MM_MULTIPLE_PROPAGATION_CONSTRAINT::detach_from_methods() {
 }
 
 void MM_MULTIPLE_PROPAGATION_CONSTRAINT::refresh_paths() {
+    const std::vector<MM_ACQUIRED_METHOD*> former(method_list.begin(), method_list.end());
     compute_method_list();
+    // The methods an alias joined to the constraint (the acquired methods of
+    // the alias that run parallel to a constrained one, along the same
+    // dependency) stay in it while they are in the model and still name it:
+    // working the list out again must not leave them pointing at a
+    // constraint that no longer lists them.
+    for (MM_ACQUIRED_METHOD* m : former) {
+        if (!m || m->constraint != this || method_list.has(m)) continue;
+        MM_OBJECT_TYPE* o = m->in_o_type();
+        if (!o || !o->method_list.has(m)) continue;
+        bool parallel = false;
+        for (MM_ACQUIRED_METHOD* k : method_list)
+            if (k && k->via_dependency == m->via_dependency && k->in_o_type() == o) parallel = true;
+        if (parallel) method_list.extend(m);
+    }
     attach_to_methods();
 }
 

@@ -13,8 +13,10 @@ torvale_install_packages
 # are only compiled here: under the sanitizers they would measure nothing).
 # Line tables (-g1) are all the failure reports need, and cost far less to
 # build than full debugging information.
+# The sources are compiled in batches (unity build): each header is read and
+# each template compiled once per batch instead of once per source.
 torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON -DTORVALE_UNITY_BUILD=ON
 (
   cd build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -27,7 +29,7 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
 if command -v clang++-14 >/dev/null 2>&1; then
   cmake -S "$TORVALE_ROOT" -B "$TORVALE_ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-    -DTORVALE_SANITIZE=ON -DTORVALE_FUZZ=ON -DTORVALE_BUILD_BENCHMARKS=OFF
+    -DTORVALE_SANITIZE=ON -DTORVALE_FUZZ=ON -DTORVALE_BUILD_BENCHMARKS=OFF -DTORVALE_UNITY_BUILD=ON
   cmake --build "$TORVALE_ROOT/build-fuzz" --target kvx_fuzz
   scratch="$(mktemp -d)"
   (

@@ -1,4 +1,5 @@
 #include "statemachines/calculated_fsm_evh.h"
+#include "statemachines/state_kinds.h"
 
 #include "editing/aa_commands.h"
 #include "editing/create_evh.h"
@@ -15,14 +16,6 @@
 #include <utility>
 
 namespace {
-
-bool is_initial(const MM_STATE* s) {
-    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
-}
-
-bool is_final(const MM_STATE* s) {
-    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
-}
 
 using STATE_PAIR = std::pair<const MM_STATE*, const MM_STATE*>;
 
@@ -164,9 +157,9 @@ MM_ROLE_FSM* CALCULATED_FSM_EVH::scratch_machine(const COMPOSED_STATE_LIST& list
     for (COMPOSED_STATE* c : list) {
         const QString name = pair_name(c);
         MM_STATE* s = nullptr;
-        if (is_initial(c->first_state) && is_initial(c->second_state))
+        if (is_initial_state(c->first_state) && is_initial_state(c->second_state))
             s = AC_INITIAL_STATE(mm_db, error).create_initial_state(0, scratch, name);
-        else if (is_final(c->first_state) && is_final(c->second_state))
+        else if (is_final_state(c->first_state) && is_final_state(c->second_state))
             s = AC_FINAL_STATE(mm_db, error).create_final_state(0, scratch, name);
         else
             s = AC_STATE(mm_db, error).create_state(0, scratch, name);
@@ -204,9 +197,9 @@ MM_ROLE_FSM* CALCULATED_FSM_EVH::create_calculated_fsm(MM_OBJECT_TYPE* o) {
 bool CALCULATED_FSM_EVH::copy_states(MM_ROLE_FSM* source, MM_ROLE_FSM* calc) {
     CREATE_EVH* create = main_evh->create_evh;
     for (MM_STATE* s : source->state_list) {
-        if (is_initial(s))
+        if (is_initial_state(s))
             create->add_initial_state(0, calc, s->name());
-        else if (is_final(s))
+        else if (is_final_state(s))
             create->add_final_state(0, calc, s->name());
         else
             create->add_state(0, calc, s->name());

@@ -1,4 +1,5 @@
 #include "statemachines/check_fsm_evh.h"
+#include "statemachines/state_kinds.h"
 
 #include <QSet>
 
@@ -9,14 +10,6 @@
 #include <utility>
 #include <vector>
 namespace {
-
-bool is_initial(const MM_STATE* s) {
-    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
-}
-
-bool is_final(const MM_STATE* s) {
-    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
-}
 
 // Marks s and everything the walk reaches from it. forward follows
 // transitions from their from-state to their to-state, backward the other
@@ -115,7 +108,7 @@ public:
     char kind(const std::type_info& type, const MM_STATE* s) {
         for (const auto& [known, k] : known_)
             if (known == &type) return k;
-        const char k = static_cast<char>((is_initial(s) ? initial : 0) | (is_final(s) ? final_state : 0));
+        const char k = static_cast<char>((is_initial_state(s) ? initial : 0) | (is_final_state(s) ? final_state : 0));
         known_.emplace_back(&type, k);
         return k;
     }
@@ -388,7 +381,7 @@ MM_STATE* CHECK_FSM_EVH::start_state(const MM_ROLE_FSM* m) {
     if (!m) return nullptr;
     MM_STATE* start = nullptr;
     for (MM_STATE* s : m->state_list)
-        if (is_initial(s)) start = s;
+        if (is_initial_state(s)) start = s;
     return start;
 }
 
@@ -403,7 +396,7 @@ void CHECK_FSM_EVH::mark_forward(MM_STATE* s) {
 void CHECK_FSM_EVH::mark_backward_from_finals(MM_ROLE_FSM* m) {
     if (!m) return;
     for (MM_STATE* s : m->state_list)
-        if (is_final(s) && !s->backward_accessible) mark_backward(s);
+        if (is_final_state(s) && !s->backward_accessible) mark_backward(s);
 }
 
 void CHECK_FSM_EVH::mark_backward(MM_STATE* s) {

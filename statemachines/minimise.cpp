@@ -1,4 +1,5 @@
 #include "editing/command.h"
+#include "statemachines/state_kinds.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
@@ -12,14 +13,6 @@
 #include <unordered_map>
 
 namespace {
-
-bool is_initial(const MM_STATE* s) {
-    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
-}
-
-bool is_final(const MM_STATE* s) {
-    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
-}
 
 MM_EVENT* event_of(const MM_METHOD* method) {
     return method ? method->for_event() : nullptr;
@@ -162,7 +155,7 @@ FSM_PARTITION CHECK_FSM_EVH::initial_partition(MM_ROLE_FSM* m) {
     FSM_PARTITION p(3);
     if (!m) return p;
     for (MM_STATE* s : m->state_list) {
-        const int g = is_initial(s) ? 1 : is_final(s) ? 2 : 3;
+        const int g = is_initial_state(s) ? 1 : is_final_state(s) ? 2 : 3;
         p[static_cast<std::size_t>(g - 1)].push_back(s);
         s->set_groupid(g);
     }
@@ -204,8 +197,8 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     im.target.assign(static_cast<std::size_t>(im.state_count) * static_cast<std::size_t>(im.event_count), -1);
     for (int i = 0; i < im.state_count; ++i) {
         MM_STATE* s = states[static_cast<std::size_t>(i)];
-        im.kind.push_back(is_initial(s) ? FSM_INDEX_MACHINE::initial
-                          : is_final(s) ? FSM_INDEX_MACHINE::final_state
+        im.kind.push_back(is_initial_state(s) ? FSM_INDEX_MACHINE::initial
+                          : is_final_state(s) ? FSM_INDEX_MACHINE::final_state
                                         : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
@@ -268,9 +261,9 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
     const std::vector<MM_STATE*> states = m->state_list.items();
     std::vector<MM_STATE*> order;
     for (auto it = states.rbegin(); it != states.rend(); ++it)
-        if (!is_initial(*it)) order.push_back(*it);
+        if (!is_initial_state(*it)) order.push_back(*it);
     for (auto it = states.rbegin(); it != states.rend(); ++it)
-        if (is_initial(*it)) order.push_back(*it);
+        if (is_initial_state(*it)) order.push_back(*it);
     for (MM_STATE* s : order) {
         main_evh->delete_evh->delete_element(s, true, true);
         if (!error->no_error()) return false;
@@ -278,9 +271,9 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
     CREATE_EVH* create = main_evh->create_evh;
     for (MM_STATE* r : reps) {
         const QString name = group_state_name(r->groupid);
-        if (is_initial(r))
+        if (is_initial_state(r))
             create->add_initial_state(0, m, name);
-        else if (is_final(r))
+        else if (is_final_state(r))
             create->add_final_state(0, m, name);
         else
             create->add_state(0, m, name);
@@ -292,7 +285,7 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
 std::vector<FSM_STATE_PLACE> CHECK_FSM_EVH::grid_places(const MM_ROLE_FSM* m) {
     std::vector<FSM_STATE_PLACE> out;
     if (!m || m->state_list.is_empty()) return out;
-    auto plain = [](const MM_STATE* s) { return !is_initial(s) && !is_final(s); };
+    auto plain = [](const MM_STATE* s) { return !is_initial_state(s) && !is_final_state(s); };
     int k = 0;
     for (MM_STATE* s : m->state_list)
         if (plain(s)) ++k;
@@ -310,7 +303,7 @@ std::vector<FSM_STATE_PLACE> CHECK_FSM_EVH::grid_places(const MM_ROLE_FSM* m) {
         if (plain(s)) {
             place(s, next_column);
             next_column = next_column == n + 1 ? 2 : next_column + 1;
-        } else if (is_final(s)) {
+        } else if (is_final_state(s)) {
             place(s, n + 2);
         }
     }

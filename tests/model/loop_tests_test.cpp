@@ -13,11 +13,11 @@ using O_TYPES = std::vector<MM_OBJECT_TYPE*>;
 using DEPENDENCIES = std::vector<MM_DEPENDENCY*>;
 
 // A relation that a rule test is about to add: made, but in no list yet.
-MM_DEPENDENCY* new_dependency(MODEL_BUILDER& b, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent) {
+MM_DEPENDENCY* pending_dependency(MODEL_BUILDER& b, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent) {
     return AC_DEPENDENCY(&b.db, &b.error).create_dependency(0, master, dependent, 3, QStringLiteral("new"));
 }
 
-MM_INHERITANCE* new_inheritance(MODEL_BUILDER& b, MM_OBJECT_TYPE* super_type, MM_OBJECT_TYPE* sub_type) {
+MM_INHERITANCE* pending_inheritance(MODEL_BUILDER& b, MM_OBJECT_TYPE* super_type, MM_OBJECT_TYPE* sub_type) {
     return AC_INHERITANCE(&b.db, &b.error).create_inheritance(0, super_type, sub_type, QStringLiteral("new"));
 }
 
@@ -28,13 +28,13 @@ TEST(LoopTests, TwoObjectTypes) {
     MM_OBJECT_TYPE* a = b.o_type("A");
     MM_OBJECT_TYPE* o = b.o_type("B");
 
-    MM_DEPENDENCY* ab = new_dependency(b, a, o);
+    MM_DEPENDENCY* ab = pending_dependency(b, a, o);
     EXPECT_EQ(ab->free_upper_types(ab, nullptr, nullptr, nullptr), (O_TYPES{a}));
     EXPECT_EQ(ab->dependencies_above(), (DEPENDENCIES{ab}));
     EXPECT_TRUE(ab->is_loop_free());
 
     MM_DEPENDENCY* added = b.dependency(a, o);
-    MM_DEPENDENCY* ba = new_dependency(b, o, a);
+    MM_DEPENDENCY* ba = pending_dependency(b, o, a);
     EXPECT_TRUE(ba->free_upper_types(ba, nullptr, nullptr, nullptr).empty());
     EXPECT_EQ(ba->dependencies_above(), (DEPENDENCIES{ba, added}));
     EXPECT_FALSE(ba->is_loop_free());
@@ -51,7 +51,7 @@ TEST(LoopTests, NewDependency) {
          [](MODEL_BUILDER& b) {
              MM_OBJECT_TYPE* a = b.o_type("A");
              b.dependency(b.o_type("Above"), a);
-             return new_dependency(b, a, b.o_type("B"));
+             return pending_dependency(b, a, b.o_type("B"));
          },
          true},
         {"dependent above the master",
@@ -59,7 +59,7 @@ TEST(LoopTests, NewDependency) {
              MM_OBJECT_TYPE* x = b.o_type("X");
              MM_OBJECT_TYPE* a = b.o_type("A");
              b.dependency(x, a);
-             return new_dependency(b, a, x);
+             return pending_dependency(b, a, x);
          },
          false},
         {"master is a sub type of the new dependent",
@@ -67,7 +67,7 @@ TEST(LoopTests, NewDependency) {
              MM_OBJECT_TYPE* a = b.o_type("A");
              MM_OBJECT_TYPE* d = b.o_type("D");
              b.inheritance(d, a);
-             return new_dependency(b, a, d);
+             return pending_dependency(b, a, d);
          },
          false},
         {"abstract master: the other sub type is still free",
@@ -78,7 +78,7 @@ TEST(LoopTests, NewDependency) {
              b.inheritance(m, s1);
              b.inheritance(m, b.o_type("S2"));
              b.dependency(m, s1);
-             return new_dependency(b, m, b.o_type("X"));
+             return pending_dependency(b, m, b.o_type("X"));
          },
          true},
         {"abstract master: the new dependency puts the other sub type below it",
@@ -92,7 +92,7 @@ TEST(LoopTests, NewDependency) {
              b.inheritance(m, s1);
              b.inheritance(m, s2);
              b.dependency(m, s1);
-             return new_dependency(b, s1, s2);
+             return pending_dependency(b, s1, s2);
          },
          false},
     };
@@ -152,11 +152,11 @@ TEST(LoopTests, NewInheritanceCountsBelowItsSuperType) {
     MM_DEPENDENCY* ab = b.dependency(a, o);
 
     // A as a sub type of its own dependent B: every A would depend on an A.
-    MM_INHERITANCE* a_is_b = new_inheritance(b, o, a);
+    MM_INHERITANCE* a_is_b = pending_inheritance(b, o, a);
     EXPECT_TRUE(ab->free_upper_types(nullptr, a_is_b, nullptr, nullptr).empty());
     EXPECT_FALSE(a_is_b->is_loop_free(nullptr, nullptr, &b.db));
 
-    MM_INHERITANCE* b_is_a = new_inheritance(b, a, o);
+    MM_INHERITANCE* b_is_a = pending_inheritance(b, a, o);
     EXPECT_TRUE(b_is_a->is_loop_free(nullptr, nullptr, &b.db));
 }
 
@@ -166,10 +166,10 @@ TEST(LoopTests, DeepDiamondLattice) {
     const std::vector<O_TYPES> layers = b.diamond_lattice(60);
     MM_OBJECT_TYPE* bottom = layers.back()[0];
     MM_OBJECT_TYPE* top = layers.front()[0];
-    EXPECT_TRUE(new_dependency(b, bottom, b.o_type("Fresh"))->is_loop_free());
-    EXPECT_FALSE(new_dependency(b, bottom, top)->is_loop_free());
-    EXPECT_TRUE(new_inheritance(b, bottom, b.o_type("Sub"))->is_loop_free(nullptr, nullptr, &b.db));
-    EXPECT_FALSE(new_inheritance(b, bottom, top)->is_loop_free(nullptr, nullptr, &b.db));
+    EXPECT_TRUE(pending_dependency(b, bottom, b.o_type("Fresh"))->is_loop_free());
+    EXPECT_FALSE(pending_dependency(b, bottom, top)->is_loop_free());
+    EXPECT_TRUE(pending_inheritance(b, bottom, b.o_type("Sub"))->is_loop_free(nullptr, nullptr, &b.db));
+    EXPECT_FALSE(pending_inheritance(b, bottom, top)->is_loop_free(nullptr, nullptr, &b.db));
 }
 
 TEST(LoopTests, EndOnADamagedCyclicGraph) {
@@ -181,11 +181,11 @@ TEST(LoopTests, EndOnADamagedCyclicGraph) {
     b.inheritance(a, o);
     b.inheritance(o, a);
 
-    MM_DEPENDENCY* p = new_dependency(b, a, b.o_type("C"));
+    MM_DEPENDENCY* p = pending_dependency(b, a, b.o_type("C"));
     EXPECT_EQ(p->dependencies_above(), (DEPENDENCIES{p, ba, ab}));
     EXPECT_FALSE(p->is_loop_free());
     // A dependency of the cycle lists itself once above it.
     EXPECT_EQ(ab->dependencies_above(), (DEPENDENCIES{ab, ba}));
     EXPECT_FALSE(ab->is_loop_free());
-    EXPECT_FALSE(new_inheritance(b, b.o_type("D"), b.o_type("E"))->is_loop_free(nullptr, nullptr, &b.db));
+    EXPECT_FALSE(pending_inheritance(b, b.o_type("D"), b.o_type("E"))->is_loop_free(nullptr, nullptr, &b.db));
 }

@@ -31,7 +31,7 @@ struct TextFixture {
 };
 
 // T is the master of A and B, which are both masters of X.
-struct DiamondFixture {
+struct PathDiamondFixture {
     MODEL_BUILDER b;
     MM_OBJECT_TYPE* t = b.o_type("T");
     MM_OBJECT_TYPE* a = b.o_type("A");
@@ -166,7 +166,7 @@ TEST(Paths, StripCommonTailRemovesExactlyTheSharedEnd) {
 }
 
 TEST(Paths, ConstraintCollectsTheMethodsOfItsAlternatePath) {
-    DiamondFixture f;
+    PathDiamondFixture f;
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* c = f.b.constraint(f.via_a->new_path(), f.via_b->new_path(), f.t);
     EXPECT_EQ(c->name(), QString(""));
     EXPECT_EQ(c->o_type(), f.t);
@@ -182,7 +182,7 @@ TEST(Paths, ConstraintCollectsTheMethodsOfItsAlternatePath) {
 }
 
 TEST(Paths, RefreshFindsMethodsThatCameLater) {
-    DiamondFixture f;
+    PathDiamondFixture f;
     MM_OBJECT_TYPE* y = f.b.o_type("Y");
     MM_DEPENDENCY* a_y = f.b.dependency(f.a, y);
     MM_DEPENDENCY* b_y = f.b.dependency(f.bt, y);
@@ -202,7 +202,7 @@ TEST(Paths, RefreshFindsMethodsThatCameLater) {
 }
 
 TEST(Paths, ConstraintWhoseAlternatePathMatchesNothing) {
-    DiamondFixture f;
+    PathDiamondFixture f;
     MM_DEPENDENCY* unused = f.b.dependency(f.t, f.x);
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* c =
         f.b.constraint(f.via_a->new_path(), path_of({unused}), f.t);  // attaches

@@ -17,7 +17,7 @@ namespace {
 constexpr int items = 8000;
 constexpr int kills = 24;
 
-QByteArray read_bytes(const QString& path)
+QByteArray file_bytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -62,9 +62,9 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
 
     const qint64 write_us = write_with_helper(reference, "new");
     ASSERT_GT(write_us, 0);
-    const QByteArray new_bytes = read_bytes(reference);
+    const QByteArray new_bytes = file_bytes(reference);
     ASSERT_GT(write_with_helper(target, "old"), 0);
-    const QByteArray old_bytes = read_bytes(target);
+    const QByteArray old_bytes = file_bytes(target);
     ASSERT_GT(new_bytes.size(), 400000);
     ASSERT_NE(old_bytes, new_bytes);
 
@@ -78,7 +78,7 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
         helper.kill();
         helper.waitForFinished();
 
-        const QByteArray now = read_bytes(target);
+        const QByteArray now = file_bytes(target);
         if (now == old_bytes) {
             ++old_count;
         } else if (now == new_bytes) {

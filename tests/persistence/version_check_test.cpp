@@ -24,7 +24,7 @@ using test::RECORDING_REPORTER;
 using test::SCRIPTED_UPDATE_DIALOG;
 using test::TEST_HTTP_SERVER;
 
-XML_DOCUMENT parse(const QByteArray& bytes)
+XML_DOCUMENT parse_document(const QByteArray& bytes)
 {
     XML_TREE_BUILDER builder;
     EXPECT_TRUE(parse_xml(bytes, builder, builder).isEmpty());
@@ -103,7 +103,7 @@ TEST(VersionCheck, VersionsCompareAsDottedIntegers)
 
 TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn)
 {
-    const XML_DOCUMENT description = parse(
+    const XML_DOCUMENT description = parse_document(
         "<updates>" + entry("2.7", "15") + entry("2.7", "16", "win32_beta", "fixes") + entry("2.6", "99")
         + entry("3.0", "0", "linux") + "<other major=\"9\"/>" + entry("2.8", "0", "win32_beta", "more")
         + entry("2.10", "0") + "</updates>");
@@ -137,7 +137,7 @@ TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced)
         {"major not a number", entry("two", "0")},
     };
     for (const auto& each : cases) {
-        const XML_DOCUMENT description = parse("<u>" + entry("2.8", "0") + each.broken + entry("2.9", "1") + "</u>");
+        const XML_DOCUMENT description = parse_document("<u>" + entry("2.8", "0") + each.broken + entry("2.9", "1") + "</u>");
         RECORDING_REPORTER reporter;
         SCRIPTED_UPDATE_DIALOG dialog;
         IN_VERSION_CHECK check(description.root_element(), reporter, dialog);
@@ -193,7 +193,7 @@ protected:
     // Announces the served installer as 2.8/0 and answers "Update now".
     IN_VERSION_CHECK::UPDATE_OUTCOME update(const QString& url)
     {
-        const XML_DOCUMENT description = parse("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"win32_beta\" url=\""
+        const XML_DOCUMENT description = parse_document("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"win32_beta\" url=\""
                                                + url.toUtf8() + "\">notes</version></u>");
         SCRIPTED_UPDATE_DIALOG dialog;
         dialog.answer_update_now = true;
