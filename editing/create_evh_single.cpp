@@ -41,8 +41,8 @@ MM_STATE* first_plain_state(const MM_ROLE_FSM* f) {
 
 // An acquired method that an alias joins to a multiple-propagation
 // constraint: it names the constraint and enters its list. Undo gives it
-// back the constraint it named before and takes it out of the list again,
-// from the place it took.
+// back the constraint it named before and takes it out of the list again
+// when it was not in it before.
 class JOIN_CONSTRAINT : public ATOMIC_COMMAND {
 public:
     JOIN_CONSTRAINT(MAIN_EVH* evh, MM_ACQUIRED_METHOD* method, bool is_new,
@@ -51,15 +51,11 @@ public:
     void do_execute() override {
         named_before_ = method_->constraint;
         method_->set_constraint(constraint_);
-        entered_at_ = 0;
-        if (!constraint_->method_list.has(method_)) {
-            constraint_->method_list.extend(method_);
-            entered_at_ = constraint_->method_list.count();
-        }
+        entered_ = !constraint_->method_list.has(method_);
+        if (entered_) constraint_->method_list.extend(method_);
     }
     void do_undo() override {
-        if (entered_at_ > 0 && constraint_->method_list.index_of(method_) > 0)
-            constraint_->method_list.remove_element(method_);
+        if (entered_) constraint_->method_list.remove_element(method_);
         method_->constraint = named_before_;
     }
     bool is_consequence() const override { return true; }
@@ -71,7 +67,7 @@ private:
     MM_ACQUIRED_METHOD* method_;
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint_;
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* named_before_ = nullptr;
-    int entered_at_ = 0;
+    bool entered_ = false;  // the method was not in the list before
 };
 
 // The walk of attach_alias_to_constraint, down each chain of acquired

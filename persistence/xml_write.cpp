@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QXmlStreamWriter>
 
-#include <unordered_map>
 #include <vector>
 
 
@@ -115,43 +114,9 @@ void write_leaf(QXmlStreamWriter& writer, const XML_NODE& node)
     }
 }
 
-// The qualified names of the elements written, made once for each pair of
-// prefix and local name. Both are keyed by their character data: the
-// document's names are shared copies and stay put while it is written.
-class QUALIFIED_NAMES {
-public:
-    const QString& of(const XML_ELEMENT& element)
-    {
-        const KEY key{element.prefix().constData(), element.prefix().size(), element.name().constData(),
-                      element.name().size()};
-        auto it = names_.find(key);
-        if (it == names_.end())
-            it = names_.emplace(key, element.qualified_name()).first;
-        return it->second;
-    }
-
-private:
-    struct KEY {
-        const QChar* prefix;
-        qsizetype prefix_size;
-        const QChar* name;
-        qsizetype name_size;
-        bool operator==(const KEY&) const = default;
-    };
-    struct KEY_HASH {
-        std::size_t operator()(const KEY& k) const
-        {
-            return std::hash<const void*>()(k.prefix) * 31 + std::hash<const void*>()(k.name) +
-                   std::size_t(k.prefix_size) * 7 + std::size_t(k.name_size);
-        }
-    };
-    std::unordered_map<KEY, QString, KEY_HASH> names_;
-};
-
-void start_element(QXmlStreamWriter& writer, NAMESPACE_SCOPE& scope, QUALIFIED_NAMES& names,
-                   const XML_ELEMENT& element)
+void start_element(QXmlStreamWriter& writer, NAMESPACE_SCOPE& scope, const XML_ELEMENT& element)
 {
-    writer.writeStartElement(names.of(element));
+    writer.writeStartElement(element.qualified_name());
     scope.open();
     for (const XML_NAMESPACE_DECLARATION& each : element.namespace_declarations())
         scope.declare(writer, each.prefix, each.namespace_uri);
@@ -173,9 +138,8 @@ void write_element(QXmlStreamWriter& writer, const XML_ELEMENT& root)
         std::size_t next_child;
     };
     NAMESPACE_SCOPE scope;
-    QUALIFIED_NAMES names;
     std::vector<FRAME> stack;
-    start_element(writer, scope, names, root);
+    start_element(writer, scope, root);
     stack.push_back(FRAME{&root, 0});
     while (!stack.empty()) {
         FRAME& top = stack.back();
@@ -189,7 +153,7 @@ void write_element(QXmlStreamWriter& writer, const XML_ELEMENT& root)
         const XML_NODE& child = *children[top.next_child++];
         if (child.is_element()) {
             const auto& element = static_cast<const XML_ELEMENT&>(child);
-            start_element(writer, scope, names, element);
+            start_element(writer, scope, element);
             stack.push_back(FRAME{&element, 0});
         } else {
             write_leaf(writer, child);

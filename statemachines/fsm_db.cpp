@@ -229,11 +229,7 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     }
     // A transition that comes back takes its old place among the figure's
     // transitions, so that the label lists the methods as it did.
-    std::vector<MM_TRANSITION*>& held = figure->mm_transition_list;
-    if (restoring && dropped->second.in_figure > 0 && std::size_t(dropped->second.in_figure) <= held.size())
-        held.insert(held.begin() + (dropped->second.in_figure - 1), t);
-    else
-        figure->add_mm_transition(t);
+    figure->add_mm_transition(t, restoring ? dropped->second.in_figure : 0);
     figure->place_name_box();
     if (restoring) {
         figure->fsm_name_box->coord = dropped->second.shape.label;

@@ -148,7 +148,14 @@ public:
     void set_from_state_raster_point(FSM_RASTER_POINT* p);
     void set_to_state_raster_point(FSM_RASTER_POINT* p);
 
-    void add_mm_transition(MM_TRANSITION* t) { mm_transition_list.push_back(t); }
+    // Adds t at the 1-based position among the figure's transitions; at the
+    // end when the position is 0 or out of range.
+    void add_mm_transition(MM_TRANSITION* t, int position = 0) {
+        if (position > 0 && std::size_t(position) <= mm_transition_list.size())
+            mm_transition_list.insert(mm_transition_list.begin() + (position - 1), t);
+        else
+            mm_transition_list.push_back(t);
+    }
     void remove_mm_transition(MM_TRANSITION* t);
     bool holds(const MM_TRANSITION* t) const;
 

@@ -1,9 +1,9 @@
 #include "editing/command.h"
-#include "statemachines/state_kinds.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "statemachines/check_fsm_evh.h"
+#include "statemachines/state_kinds.h"
 
 #include <QHash>
 
