@@ -1,6 +1,6 @@
 #include "diagrams/bmp_cst.h"
 
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "dialogs/ask_string_dialog.h"
 #include "dialogs/dialog_entry.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 class QLabel;
 class MM_INHERITANCE;

@@ -1,7 +1,7 @@
 #include "dialogs/options_d.h"
 
 #include "dialogs/message_dialogs.h"
-#include "persistence/settings/options.h"
+#include "settings/options.h"
 #include "shell/icons.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "editing/main_evh.h"
 #include "model/mm_elements.h"
 #include "model/mm_error.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QString>
 

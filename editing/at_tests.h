@@ -12,7 +12,7 @@
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
 #include "model/mm_error.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QString>
 

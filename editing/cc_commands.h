@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editing/command.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "editing/history.h"
 #include "model/mm_db.h"
-#include "persistence/settings/options.h"
+#include "settings/options.h"
 
 #include <QObject>
 #include <QString>

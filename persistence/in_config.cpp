@@ -1,6 +1,6 @@
 #include "persistence/in_config.h"
 
-#include "persistence/settings/settings_folder.h"
+#include "settings/settings_folder.h"
 #include "persistence/xml_putter.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "persistence/in_xml.h"
-#include "persistence/settings/options.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/options.h"
+#include "settings/prj_cst.h"
 #include "persistence/update_settings.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_tree.h"

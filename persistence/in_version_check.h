@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persistence/in_xml.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 #include "persistence/update_settings.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_tree.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/mm_elements.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QDateTime>
 #include <QString>

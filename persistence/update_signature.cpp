@@ -1,6 +1,6 @@
 #include "persistence/update_signature.h"
 
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QCoreApplication>
 #include <QFile>

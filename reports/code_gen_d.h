@@ -5,7 +5,7 @@
 // and must not start with a digit. Each check writes its explanation.
 #pragma once
 
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 #include "reports/report_d.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // dialog: the extension rule and the question before a file is replaced.
 #pragma once
 
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 #include "shell/shell_ports.h"
 
 #include <QFileDialog>

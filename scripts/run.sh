@@ -9,4 +9,4 @@ cd "$TORVALE_ROOT"
 torvale_install_packages
 cmake -S "$TORVALE_ROOT" -B "$TORVALE_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$TORVALE_ROOT/build" --target torvale
-exec build/shell/torvale "$@"
+exec build/app/torvale "$@"

@@ -2,7 +2,7 @@
 // file at start and exit.
 #include "shell/main_w.h"
 
-#include "persistence/settings/settings_folder.h"
+#include "settings/settings_folder.h"
 #include "shell/exit_dialog.h"
 #include "shell/status_bar.h"
 

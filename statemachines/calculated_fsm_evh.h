@@ -6,7 +6,7 @@
 #include "editing/composed_state_list.h"
 #include "model/mm_db.h"
 #include "model/mm_error.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #include "diagrams/icon_keeper.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 #include "tests/diagrams/draw_area_support.h"
 
 #include <QDir>

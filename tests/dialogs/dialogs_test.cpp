@@ -3,7 +3,7 @@
 #include "dialogs/message_dialogs.h"
 #include "dialogs/options_d.h"
 #include "dialogs/torvale_dialogs.h"
-#include "persistence/settings/options.h"
+#include "settings/options.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/qt_print.h"
 

@@ -19,7 +19,7 @@
 #include "dialogs/name_dialogs.h"
 #include "model/mm_db.h"
 #include "reports/learning_d.h"
-#include "reports/torvale_program.h"
+#include "app/torvale_program.h"
 #include "shell/diagram_views.h"
 #include "shell/main_w.h"
 #include "shell/windows.h"

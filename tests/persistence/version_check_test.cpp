@@ -2,7 +2,7 @@
 
 #include "persistence/update_signature.h"
 #include "persistence/xml_parse.h"
-#include "tests/persistence/settings_test_support.h"
+#include "tests/settings/settings_test_support.h"
 #include "tests/persistence/test_http_server.h"
 #include "tests/persistence/xml_io_fakes.h"
 #include "tests/support/qt_print.h"

@@ -1,4 +1,4 @@
-#include "persistence/settings/settings_folder.h"
+#include "settings/settings_folder.h"
 
 #include <QStandardPaths>
 #include <QtGlobal>

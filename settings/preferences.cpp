@@ -1,6 +1,6 @@
-#include "persistence/settings/preferences.h"
+#include "settings/preferences.h"
 
-#include "persistence/settings/settings_folder.h"
+#include "settings/settings_folder.h"
 
 #include <QDir>
 #include <QFile>

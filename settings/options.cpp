@@ -1,4 +1,4 @@
-#include "persistence/settings/options.h"
+#include "settings/options.h"
 
 
 OPTIONS::OPTIONS() : OPTIONS(PREFERENCE_SET::default_store_path()) {}

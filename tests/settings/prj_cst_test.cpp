@@ -1,6 +1,6 @@
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
-#include "tests/persistence/settings_test_support.h"
+#include "tests/settings/settings_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reports/torvale_program.h"
+#include "app/torvale_program.h"
 
 #include "dialogs/options_d.h"
 #include "reports/learning_d.h"

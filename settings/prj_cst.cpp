@@ -1,4 +1,4 @@
-#include "persistence/settings/prj_cst.h"
+#include "settings/prj_cst.h"
 
 #include <QDir>
 #include <QtGlobal>

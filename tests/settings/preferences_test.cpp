@@ -1,7 +1,7 @@
-#include "persistence/settings/preferences.h"
+#include "settings/preferences.h"
 
-#include "persistence/settings/settings_folder.h"
-#include "tests/persistence/settings_test_support.h"
+#include "settings/settings_folder.h"
+#include "tests/settings/settings_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "persistence/settings/options.h"
+#include "settings/options.h"
 
-#include "tests/persistence/settings_test_support.h"
+#include "tests/settings/settings_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program: plugs its parts into the main window, starts up and runs the
 // event loop.
-#include "reports/torvale_program.h"
+#include "app/torvale_program.h"
 #include "shell/application.h"
 #include "shell/windows.h"
 

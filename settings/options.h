@@ -1,7 +1,7 @@
 #pragma once
 
-#include "persistence/settings/preferences.h"
-#include "persistence/settings/prj_cst.h"
+#include "settings/preferences.h"
+#include "settings/prj_cst.h"
 
 #include <QString>
 #include <QStringList>
