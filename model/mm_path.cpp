@@ -97,11 +97,12 @@ void PATH::strip_common_tail(PATH& other) {
 void PATH::walk_pair(PATH& other) {
     std::size_t common = 0;
     while (common < items_.size() && common < other.items_.size() && items_[common] == other.items_[common]) ++common;
-    if (common == 0) return;
-    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(common));
-    other.items_.erase(other.items_.begin(), other.items_.begin() + static_cast<std::ptrdiff_t>(common));
-    start();
-    other.start();
+    if (common > 0) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(common));
+        other.items_.erase(other.items_.begin(), other.items_.begin() + static_cast<std::ptrdiff_t>(common));
+        start();
+        other.start();
+    }
     item_text = text();
     other.item_text = other.text();
 }
