@@ -200,6 +200,17 @@ TEST(SpecialisationDialogs, AddSpecialisationThenSpecialiseTheInheritedMethod) {
     ASSERT_NE(f.isa, nullptr);
     ASSERT_NE(f.inherited(), nullptr);
     f.evh->create_evh->create_inheritance(0, f.alpha, f.beta, "other");
+    // The tree's "Add Specialisation" reaches the dialog through the
+    // engine's dialog kinds; Cancel changes nothing.
+    bool offered = false;
+    answer_next_modal<ADD_SPECIALISATION_D>([&offered](ADD_SPECIALISATION_D* d) {
+        offered = d->event != nullptr;
+        QTest::mouseClick(d->cancel_b, Qt::LeftButton);
+    });
+    const QString untouched = f.model();
+    ELEMENT_DIALOGS::open(ELEMENT_DIALOG::add_specialisation, nullptr, f.pay, nullptr, f.evh.get());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(f.model(), untouched);
     {
         ADD_SPECIALISATION_D d(f.evh.get(), f.pay);
         d.show();
