@@ -2,7 +2,7 @@
 
 #include "dialogs/options_d.h"
 #include "reports/learning_d.h"
-#include "reports/update_d.h"
+#include "update/update_d.h"
 #include "shell/diagram_views.h"
 #include "shell/main_w.h"
 

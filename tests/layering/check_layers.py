@@ -18,19 +18,20 @@ import re
 import sys
 
 # Bottom first. A nested folder (statemachines/analysis) is a layer of its
-# own, placed below the folder that holds it.
+# own: the state-machine analyses need only the model and the editing
+# layer, and the state-machine editor above builds on them.
 LAYERS = [
     "settings",
     "model",
     "editing",
-    "diagrams",
     "statemachines/analysis",
+    "diagrams",
     "statemachines",
     "persistence",
     "shell",
-    "update",
     "dialogs",
     "reports",
+    "update",
     "app",
 ]
 

@@ -1,6 +1,6 @@
-#include "persistence/in_version_check.h"
+#include "update/in_version_check.h"
 
-#include "persistence/update_signature.h"
+#include "update/update_signature.h"
 #include "persistence/xml_parse.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/persistence/test_http_server.h"
