@@ -127,8 +127,3 @@ bool ELEMENT_DIALOGS::confirm_deletion(QWidget* parent, const std::vector<MM_ELE
     dialog.exec();
     return dialog.confirmed;
 }
-
-bool ELEMENT_DIALOGS::check_name(MAIN_EVH* evh, const QString& name) {
-    DIALOG_REPORTS* reports = DIALOG_REPORTS::installed();
-    return !reports || reports->check_name(evh, name);
-}
