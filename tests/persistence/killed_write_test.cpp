@@ -1,3 +1,4 @@
+#include "persistence/file_replacement.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,35 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
     }
     EXPECT_EQ(old_count + new_count, kills);
     std::printf("%d kills: %d left the old document, %d the new one\n", kills, old_count, new_count);
+}
+
+// A writer killed after its copy got its name, before the copy took the
+// file's place, leaves the copy; the next write removes it, and nothing else.
+TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("model.kvx"));
+    ASSERT_GT(write_with_helper(target, "old"), 0);
+    QProcess ended;
+    ended.start(QStringLiteral(TORVALE_XML_WRITE_HELPER), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 ended_pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+
+    const QStringList kept = {QStringLiteral("model.kvx.backup"), QStringLiteral("model.kvx.saving-notes"),
+                              QStringLiteral("other.kvx.saving-%1-AbC123").arg(ended_pid)};
+    const QString leftover = QStringLiteral("model.kvx.saving-%1-AbC123").arg(ended_pid);
+    for (const QString& name : kept + QStringList{leftover}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FILE_REPLACEMENT::leftovers(target), QStringList{folder.filePath(leftover)});
+
+    ASSERT_GT(write_with_helper(target, "new"), 0);
+    QStringList expected = kept + QStringList{QStringLiteral("model.kvx")};
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_TRUE(FILE_REPLACEMENT::leftovers(target).isEmpty());
 }
 
 } // namespace
