@@ -9,6 +9,8 @@
 #include "dialogs/dependency_d.h"
 #include "dialogs/dialog_reports.h"
 #include "dialogs/name_dialogs.h"
+#include "dialogs/sub_view_dialogs.h"
+#include "shell/main_w.h"
 
 #include <QLineEdit>
 
@@ -82,6 +84,12 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
             locked = false;
             break;
         }
+        case ELEMENT_DIALOG::add_view:
+            // Modal to the window; the other windows stay within reach.
+            if (auto* main_w = dynamic_cast<MAIN_W*>(evh->main_w))
+                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, parent);
+            locked = false;
+            break;
         default: break;
     }
     if (!dialog) return;
