@@ -15,6 +15,8 @@
 #include "dialogs/name_dialogs.h"
 #include "dialogs/o_type_w.h"
 #include "dialogs/specialisation_d.h"
+#include "dialogs/sub_view_dialogs.h"
+#include "shell/main_w.h"
 
 #include <QLineEdit>
 
@@ -104,6 +106,12 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         case ELEMENT_DIALOG::add_specialisation:
             if (auto* e = as<MM_EVENT>(first)) dialog = std::make_unique<ADD_SPECIALISATION_D>(evh, e, parent);
             break;
+        case ELEMENT_DIALOG::add_view:
+            // Modal to the window; the other windows stay within reach.
+            if (auto* main_w = dynamic_cast<MAIN_W*>(evh->main_w))
+                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, parent);
+            locked = false;
+            break;
         default: break;
     }
     if (!dialog) return;
@@ -167,9 +175,4 @@ bool ELEMENT_DIALOGS::confirm_deletion(QWidget* parent, const std::vector<MM_ELE
     // DELETE_W places itself; modal without the locking of other windows.
     dialog.exec();
     return dialog.confirmed;
-}
-
-bool ELEMENT_DIALOGS::check_name(MAIN_EVH* evh, const QString& name) {
-    DIALOG_REPORTS* reports = DIALOG_REPORTS::installed();
-    return !reports || reports->check_name(evh, name);
 }
