@@ -170,11 +170,7 @@ void MM_ELEMENT_W::remove_selected_attribute(SCROLL_LIST_MM_ELEMENT* list, MM_EL
 }
 
 void MM_ELEMENT_W::delete_in_group(MM_ELEMENT* e) {
-    if (!main_evh || !e) return;
-    DELETE_EVH* d = main_evh->delete_evh;
-    auto* group = d->begin_delete_group();
-    d->delete_element(e, false, true);
-    d->end_delete_group(group);
+    if (main_evh && e) main_evh->delete_evh->delete_in_group(e);
 }
 
 // ---- Widgets ---------------------------------------------------------------------

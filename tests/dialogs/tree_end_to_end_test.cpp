@@ -7,6 +7,7 @@
 #include "diagrams/edg_o_type.h"
 #include "diagrams/sub_view_model.h"
 #include "dialogs/delete_w.h"
+#include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"
 #include "dialogs/preferences_d.h"
 #include "dialogs/sub_view_dialogs.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 namespace {
