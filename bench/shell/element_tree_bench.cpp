@@ -17,15 +17,11 @@
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "shell_bench";
-    static char* argv[] = {name, nullptr};
+// The settings of the run in a folder of their own (the application is
+// main's).
+void application() {
     static QTemporaryDir settings;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TORVALE_SETTINGS_DIR", settings.path().toLocal8Bit());
-    static QApplication app(argc, argv);
-    return app;
 }
 
 // A main window whose model holds n object types, each with an event and an
