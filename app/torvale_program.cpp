@@ -5,7 +5,7 @@
 #include "dialogs/preferences_d.h"
 #include "dialogs/sub_view_dialogs.h"
 #include "reports/learning_d.h"
-#include "reports/update_d.h"
+#include "update/update_d.h"
 #include "shell/diagram_views.h"
 #include "shell/main_w.h"
 
