@@ -1,9 +1,12 @@
 #include "app/torvale_program.h"
 
+#include "dialogs/any_w.h"
 #include "dialogs/options_d.h"
+#include "dialogs/preferences_d.h"
+#include "dialogs/sub_view_dialogs.h"
 #include "reports/learning_d.h"
 #include "reports/text_report.h"
-#include "reports/update_d.h"
+#include "update/update_d.h"
 #include "shell/diagram_views.h"
 #include "shell/main_w.h"
 
@@ -34,6 +37,16 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
     services.show_learning_report = [](MAIN_W* window) {
         LEARNING_D report(window->main_evh.get(), window);
         report.exec();
+    };
+    services.modify_sub_view = [](MAIN_W* window, TREE_VIEW_OBJECT* node) {
+        MODIFY_SUB_VIEW dialog(node, window, window);
+        dialog.exec();
+    };
+    services.show_filter_preferences = [](MAIN_W* window) {
+        PREFERENCES_D dialog(window);
+        ANY_W::disable_windows_except(&dialog);
+        dialog.exec();
+        ANY_W::enable_all_windows();
     };
     return services;
 }

@@ -15,23 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "reports_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_ExportAllImages(benchmark::State& state) {
-    application();
     const int n = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
@@ -78,7 +67,6 @@ struct TABLE {
 };
 
 void BM_TableExport(benchmark::State& state) {
-    application();
     TABLE t(static_cast<int>(state.range(0)));
     EXCEL_REPORT report(&t.table);
     for (auto _ : state) benchmark::DoNotOptimize(report.text());
