@@ -121,7 +121,9 @@ void AA_ROLE_FSM::undo_by_delete() {
 void AA_TRANSITION::add_to_model() {
     MM_TRANSITION* e = transition();
     if (!e) return;
-    AT_TRANSITION(mm_db, rule_error(), e).check_states();
+    AT_TRANSITION test(mm_db, rule_error(), e);
+    test.check_machine();
+    if (error->no_error()) test.check_states();
     if (!error->no_error()) return;
     enter_lists(e);
 }

@@ -8,6 +8,7 @@ TORVALE_PACKAGES=(
   libgtest-dev libbenchmark-dev libpugixml-dev libxml2-dev libfst-dev
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
+  python3 file pngcheck xsltproc libxml2-utils poppler-utils libreoffice-calc-nogui
 )
 
 # Installs whichever of the packages above are missing.
