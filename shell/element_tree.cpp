@@ -94,7 +94,11 @@ QString TREE_LIST_MM_ELEMENT::sort_key(const MM_ELEMENT* element) const {
 
 void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
                                   const std::function<void(TREE_MM_ELEMENT*)>& prepare) {
-    clear_nodes();
+    // The nodes of elements still in the list are used again, with their
+    // texts renewed; the others go.
+    QHash<const MM_ELEMENT*, TREE_MM_ELEMENT*> previous = std::move(nodes_);
+    nodes_.clear();
+    takeChildren();
     struct ENTRY {
         QString name;
         qsizetype cut;
@@ -105,13 +109,16 @@ void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
     QStringList& filters = tree_->sort_filters();
     for (MM_ELEMENT* e : elements) {
         if (!e || nodes_.contains(e)) continue;
-        TREE_MM_ELEMENT* node = make_node(e);
-        if (prepare) prepare(node);
         QString name = e->display_name();
+        TREE_MM_ELEMENT* node = previous.take(e);
+        if (!node) node = make_node(e);
+        else if (node->text(0) != name) node->refresh_text();
+        if (prepare) prepare(node);
         const qsizetype cut = name.size() - key_of(name, filters).size();
         entries.push_back({std::move(name), cut, node});
         nodes_.insert(e, node);
     }
+    qDeleteAll(previous);
     // Inserting one by one before the first greater key gives this order.
     std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
         return QStringView(a.name).mid(a.cut).compare(QStringView(b.name).mid(b.cut)) < 0;
@@ -503,7 +510,17 @@ void ELEMENT_TREE::reload() {
         // the tree, in the order of each object type's machines.
         objects_node()->reload(elements_of(db->o_type_list), [this](TREE_MM_ELEMENT* node) {
             auto* o_node = static_cast<TREE_MM_OBJECT_TYPE*>(node);
-            for (MM_ROLE_FSM* machine : o_node->o_type()->fsm_list) o_node->add_fsm(*this, machine, false);
+            const auto& machines = o_node->o_type()->fsm_list;
+            bool same = o_node->childCount() == machines.count();
+            for (int i = 0; same && i < o_node->childCount(); ++i)
+                same = static_cast<TREE_MM_FSM*>(o_node->child(i))->mm_element == machines.i_th(i + 1);
+            if (same) {
+                for (int i = 0; i < o_node->childCount(); ++i) static_cast<TREE_MM_FSM*>(o_node->child(i))->refresh_text();
+                return;
+            }
+            qDeleteAll(o_node->takeChildren());
+            o_node->fsm_tree_item = nullptr;
+            for (MM_ROLE_FSM* machine : machines) o_node->add_fsm(*this, machine, false);
         });
         dependencies_node()->reload(elements_of(db->dependency_list));
         // Primitive datatypes only: object types are listed under "Objects".

@@ -10,6 +10,8 @@
 #include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"
 #include "dialogs/preferences_d.h"
+#include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/specialisation_d.h"
 #include "dialogs/sub_view_dialogs.h"
 #include "shell/actions_w.h"
 #include "shell/diagram_views.h"
@@ -82,15 +84,21 @@ struct PROGRAM {
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");
     }
-    // Every delete confirmation that comes up is answered "Yes" while the
-    // program lives.
+    // Every delete confirmation that comes up is answered "Yes", and every
+    // message box closed with its text kept, while the program lives.
     std::unique_ptr<QTimer> confirmer;
+    QStringList messages;
     void confirm_deletions() {
         confirmer = std::make_unique<QTimer>();
         confirmer->setInterval(5);
-        QObject::connect(confirmer.get(), &QTimer::timeout, [] {
-            auto* d = qobject_cast<DELETE_W*>(QApplication::activeModalWidget());
-            if (d && d->isVisible()) QTest::mouseClick(d->ok_button, Qt::LeftButton);
+        QObject::connect(confirmer.get(), &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<DELETE_W*>(modal); d && d->isVisible())
+                QTest::mouseClick(d->ok_button, Qt::LeftButton);
+            else if (auto* b = qobject_cast<QMessageBox*>(modal); b && b->isVisible()) {
+                messages << b->text();
+                b->accept();
+            }
         });
         confirmer->start();
     }
@@ -104,12 +112,16 @@ struct PROGRAM {
     // Order and Line, a dependency and an inheritance between them, an
     // event, a datatype and a second machine of Order.
     void build() {
+        // Methods travel along dependencies and inheritances.
+        w->options->set_option_auto_propagation(true);
         CREATE_EVH* c = evh()->create_evh;
         c->create_o_type(0, "Order", "", "");
         c->create_o_type(0, "Line", "", "");
+        c->add_event(0, "pay", true);
+        // Line inherits Order's method for pay.
+        c->create_owned_method(0, 'M', AS_SEARCH_EVENT_BY_NAME(db()).search("pay"), o_type("Order"));
         c->create_dependency(0, o_type("Order"), o_type("Line"), 1, "contains");
         c->create_inheritance(0, o_type("Order"), o_type("Line"), "isa");
-        c->add_event(0, "pay", true);
         c->add_event(0, "ship", true);
         c->add_primitive_datatype(0, "Money");
         c->create_role_fsm(0, o_type("Order"), "life", false);
@@ -193,17 +205,35 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     answer_next_modal<MOD_INHERITANCE_D>([](MOD_INHERITANCE_D* d) { d->reject(); });
     ASSERT_TRUE(p.right_click(t->inheritances_node()->child(0), "Modify"));
     EXPECT_EQ(p.model(), before);
-    // The default machine is refused.
-    QString refusal_text;
-    answer_next_modal<QMessageBox>([&](QMessageBox* b) {
-        refusal_text = b->text();
-        b->accept();
+    // "Modify" opens the property window of an object type or an event.
+    ASSERT_TRUE(p.right_click(p.node(t->objects_node(), "Order"), "Modify"));
+    EXPECT_TRUE(p.evh()->has_window(p.o_type("Order")));
+    MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
+    ASSERT_TRUE(p.right_click(p.node(t->events_node(), "pay"), "Modify"));
+    EXPECT_TRUE(p.evh()->has_window(pay));
+    p.evh()->close_all_windows();
+    EXPECT_EQ(p.model(), before);
+    // "Add Specialisation": a specialisation of the event along the
+    // inheritance, one step.
+    const QString with_method = p.model();
+    answer_next_modal<ADD_SPECIALISATION_D>([](ADD_SPECIALISATION_D* d) {
+        d->spec_text->setText("pay_line");
+        d->inheritance_list->setCurrentRow(0);
+        d->inheritance_list->item(0)->setSelected(true);
+        QTest::mouseClick(d->ok_b, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
     });
+    ASSERT_TRUE(p.right_click(p.node(t->events_node(), "pay"), "Add Specialisation"));
+    EXPECT_NE(p.node(t->events_node(), "pay_line"), nullptr);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('\n').toStdString();
+    p.w->undo_command();
+    EXPECT_EQ(p.model(), with_method);
+    // The default machine is refused.
     p.tree()->setCurrentItem(p.node(p.node(t->objects_node(), "Order"), "FSM: Default"));
     QTest::keyClick(p.tree(), Qt::Key_Delete);
     QApplication::processEvents();
-    EXPECT_EQ(refusal_text, "The default FSM can not be deleted!");
-    EXPECT_EQ(p.model(), before);
+    EXPECT_EQ(p.messages, QStringList{"The default FSM can not be deleted!"});
+    EXPECT_EQ(p.model(), with_method);
 }
 
 // The pop-up belongs to the node that was clicked, not to the one selected
@@ -229,7 +259,6 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
     PROGRAM p;
     p.build();
     p.confirm_deletions();
-    p.evh()->create_evh->create_owned_method(0, 'C', AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"), p.o_type("Order"));
     MAIN_W* w = p.w;
     auto item = [](QMenu* menu, const QString& sub, const QString& text) -> QAction* {
         emit menu->aboutToShow();
