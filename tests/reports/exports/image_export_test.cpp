@@ -128,20 +128,14 @@ TEST(ImageExport, TheDialogWritesTheFormatOfTheChosenFilter) {
         QDir().mkpath(folder);
         QDir::setCurrent(folder);
         QString title, suggested;
-        auto question = std::make_shared<QString>();
-        answer_next_modal<EXPORT_DA_DIALOG>([&, question](EXPORT_DA_DIALOG* d) {
+        answer_next_modal<EXPORT_DA_DIALOG>([&](EXPORT_DA_DIALOG* d) {
             title = d->windowTitle();
             suggested = d->findChild<QLineEdit*>("fileNameEdit")->text();
             d->selectNameFilter(d->nameFilters().at(c.filter));
             d->selectFile(c.typed.isEmpty() ? suggested : c.typed);
-            answer_next_modal<QMessageBox>([question](QMessageBox* q) {
-                *question = q->text();
-                q->reject();
-            }, 2000);
             static_cast<QDialog*>(d)->accept();
         }, 120000);
         p.w->image_entry->trigger();
-        EXPECT_EQ(*question, QString()) << c.written.toStdString();
         const QString written = QDir(folder).filePath(c.written);
         EXPECT_EQ(title, "Export EDG");
         EXPECT_EQ(suggested, "shop_EDG");

@@ -22,10 +22,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct EXPORT_PROGRAM {
     QTemporaryDir dir;
@@ -102,16 +105,36 @@ inline QByteArray file_bytes(const QString& name) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The text of the next error message box, which is closed.
+// Answers the first modal widget of class T that comes up while the answer
+// lives; none that comes up after its test.
+template <class T>
+class SCOPED_ANSWER {
+public:
+    explicit SCOPED_ANSWER(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible()) return;
+            timer_.stop();
+            answer_(modal);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+    std::function<void(T*)> answer_;
+};
+
+// The title and text of each error message box expected, which is closed.
 struct ERROR_CATCHER {
     std::shared_ptr<QStringList> texts = std::make_shared<QStringList>();
+    std::vector<std::unique_ptr<SCOPED_ANSWER<QMessageBox>>> answers;
     void expect_one() {
-        auto texts_ = texts;
-        answer_next_modal<QMessageBox>(
-            [texts_](QMessageBox* box) {
-                *texts_ << box->windowTitle() + "|" + box->text();
-                box->reject();
-            },
-            120000);
+        auto seen = texts;
+        answers.push_back(std::make_unique<SCOPED_ANSWER<QMessageBox>>([seen](QMessageBox* box) {
+            *seen << box->windowTitle() + "|" + box->text();
+            box->reject();
+        }));
     }
 };

@@ -12,12 +12,12 @@
 namespace {
 
 // Answers the replace question with the button of the caption.
-void answer_replace(const QString& caption, std::shared_ptr<QString> asked) {
-    answer_next_modal<QMessageBox>([caption, asked](QMessageBox* q) {
+std::unique_ptr<SCOPED_ANSWER<QMessageBox>> answer_replace(const QString& caption, std::shared_ptr<QString> asked) {
+    return std::make_unique<SCOPED_ANSWER<QMessageBox>>([caption, asked](QMessageBox* q) {
         *asked = q->windowTitle() + "|" + q->text();
         for (QAbstractButton* b : q->buttons())
             if (b->text() == caption) b->click();
-    }, 120000);
+    });
 }
 
 }  // namespace
@@ -73,13 +73,13 @@ TEST(XmlReport, AnExistingDocumentIsReplacedOnlyAfterTheQuestion) {
         f.write("my own notes");
     }
     auto asked = std::make_shared<QString>();
-    answer_replace("Cancel", asked);
+    auto cancel = answer_replace("Cancel", asked);
     EXPECT_FALSE(p.w->export_xml_report_to(folder));
     EXPECT_EQ(*asked, "Export a full xml report to a directory|" + mine + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(file_bytes(mine), "my own notes");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"shop.xml"});
 
-    answer_replace("OK", asked);
+    auto ok = answer_replace("OK", asked);
     EXPECT_TRUE(p.w->export_xml_report_to(folder));
     EXPECT_TRUE(file_bytes(mine).contains("name=\"Order\""));
 }
