@@ -1,6 +1,7 @@
 #include "reports/torvale_reports.h"
 
 #include "reports/code_gen_d.h"
+#include "reports/fsm_report_d.h"
 #include "reports/learning_d.h"
 
 bool TORVALE_REPORTS::check_name(MAIN_EVH* evh, const QString& name) {
@@ -11,4 +12,8 @@ void TORVALE_REPORTS::show_learning_dependency(QWidget* parent, MM_OBJECT_TYPE* 
                                                int type, MAIN_EVH* evh) {
     LEARNING_DEPENDENCY_D report(master, dependent, type, evh, parent);
     report.exec();
+}
+
+void TORVALE_REPORTS::show_fsm_report(QWidget* parent, MM_ROLE_FSM* fsm, MAIN_EVH* evh) {
+    FSM_REPORT_D::show_report(parent, fsm, evh);
 }

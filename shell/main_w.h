@@ -160,6 +160,9 @@ public:
     // "Active FSM": a sub-menu per object type whose items show one of its
     // state machines on the FSM page.
     void fill_active_fsm_menu(QMenu* menu);
+    // "Verify FSM": a sub-menu per object type whose items open the report
+    // of one of its state machines, modal to the main window.
+    void fill_verify_fsm_menu(QMenu* menu);
     void on_show_element_tree();
     void press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool);
 

@@ -3,6 +3,8 @@
 #include "shell/main_w.h"
 
 #include "model/mm_elements.h"
+#include "shell/about_dialog.h"
+#include "shell/help_command.h"
 #include "shell/icons.h"
 #include "shell/status_bar.h"
 
@@ -180,6 +182,16 @@ void MAIN_W::set_up_actions() {
     connect(learning_entry, &QAction::triggered, this, [this] {
         if (services.show_learning_report) services.show_learning_report(this);
     });
+    connect(verify_all_entry, &QAction::triggered, this, [this] {
+        if (services.show_consistency_report) services.show_consistency_report(this);
+    });
+    connect(verify_code_gen, &QAction::triggered, this, [this] {
+        if (services.show_code_gen_report) services.show_code_gen_report(this);
+    });
+    connect(verify_fsm_entry, &QMenu::aboutToShow, this, [this] { fill_verify_fsm_menu(verify_fsm_entry); });
+    connect(about_entry, &QAction::triggered, this, [this] { ABOUT_DIALOG::show_about(this); });
+    connect(contents_entry, &QAction::triggered, this,
+            [this] { HELP_COMMAND::open_contents(this, services.open_document, services.messages); });
     connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
     connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);
     connect(redo_action, &QAction::triggered, this, &MAIN_W::redo_command);
@@ -242,8 +254,7 @@ void MAIN_W::set_accelerators() {
         connect(shortcut, &QShortcut::activated, this, a.run);
         accelerators.push_back(shortcut);
     }
-    // F1 runs the Contents entry's command once the help is part of the
-    // program; until then it does what the disabled entry does: nothing.
+    // F1 runs the Contents entry's command; nothing while it is disabled.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [this] {
@@ -255,18 +266,19 @@ void MAIN_W::set_accelerators() {
 void MAIN_W::enable_service_entries() {
     // Commands whose windows or reports are not part of the program yet.
     for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, pref_entry, add_datatype_entry,
-                       add_o_type_entry, add_event_entry, add_subview_entry, report_entry, xml_report_entry,
-                       verify_all_entry, verify_code_gen, contents_entry, about_entry})
+                       add_o_type_entry, add_event_entry, add_subview_entry, report_entry, xml_report_entry})
         not_yet(a);
     for (QMenu* m : {modify_datatype_entry, delete_datatype_entry, modify_o_type_entry, delete_o_type_entry,
                      add_fsm_entry, modify_fsm_entry, delete_fsm_entry, modify_event_entry, delete_event_entry,
                      add_method_entry, modify_method_entry, delete_method_entry, modify_dependency_entry,
-                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry,
-                     verify_fsm_entry})
+                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry})
         not_yet(m);
     options_entry->setEnabled(static_cast<bool>(services.show_options));
     update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
     learning_entry->setEnabled(static_cast<bool>(services.show_learning_report));
+    verify_all_entry->setEnabled(static_cast<bool>(services.show_consistency_report));
+    verify_code_gen->setEnabled(static_cast<bool>(services.show_code_gen_report));
+    contents_entry->setEnabled(static_cast<bool>(services.open_document));
     // Zoom and tool entries work on the windows' tool bars when they have them.
     const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
     for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);
@@ -392,4 +404,25 @@ void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
     }
     if (menu->isEmpty())
         menu->addAction(QStringLiteral("-- no object-types to add FSM for --"))->setEnabled(false);
+}
+
+void MAIN_W::fill_verify_fsm_menu(QMenu* menu) {
+    menu->clear();
+    MM_DB* db = main_evh ? main_evh->mm_db : nullptr;
+    if (db) {
+        for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
+            QMenu* inner = menu->addMenu(QStringLiteral("FSM for object-type ") + o_type->name());
+            connect(inner, &QMenu::aboutToShow, this, [this, inner, o_type] {
+                inner->clear();
+                for (MM_ROLE_FSM* machine : o_type->fsm_list) {
+                    QAction* verify = inner->addAction(QStringLiteral("Verify ") + machine->name());
+                    connect(verify, &QAction::triggered, this,
+                            [this, machine] { main_evh->open_fsm_report(this, machine); });
+                }
+                if (inner->isEmpty()) inner->addAction(QStringLiteral("-- no items --"))->setEnabled(false);
+            });
+        }
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("-- no object-types to verify FSM for --"))->setEnabled(false);
 }

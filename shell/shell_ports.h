@@ -17,6 +17,7 @@ class MM_ROLE_FSM;
 class QWidget;
 class STATUS_BAR;
 class TORVALE_DATABASE;
+class QUrl;
 
 // The outcome of reading or writing a file: ok, or the message that says
 // what failed.
@@ -162,6 +163,12 @@ struct SHELL_SERVICES {
     std::function<void(MAIN_W*)> show_learning_report;
     // Runs the update check; every newer version is announced in a dialog.
     std::function<void(MAIN_W*)> check_for_updates;
+    // Shows the model's consistency report beside the main window.
+    std::function<void(MAIN_W*)> show_consistency_report;
+    // Shows the code-generator verification report, modal to the main window.
+    std::function<void(MAIN_W*)> show_code_gen_report;
+    // Opens a document in the desktop's viewer; false when it could not.
+    std::function<bool(const QUrl&)> open_document;
     // Asks whether to save the changes of the named project: "Yes", "No" or
     // anything else for cancel. The exit dialog when not set.
     std::function<QString(MAIN_W*, const QString&)> ask_save_changes;
