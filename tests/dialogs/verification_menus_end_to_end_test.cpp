@@ -3,6 +3,9 @@
 // window over a small model with problems, and the state-machine check
 // leaves its red marks in the drawing.
 #include "app/torvale_program.h"
+#include "diagrams/color_cst.h"
+#include "diagrams/sub_view_model.h"
+#include "editing/create_evh.h"
 #include "reports/code_gen_d.h"
 #include "reports/consistency_report_d.h"
 #include "reports/fsm_report_d.h"
@@ -50,6 +53,9 @@ struct PROGRAM {
         };
         WINDOWS::install(services);
         w = WINDOWS::main_window();
+        // Object types come with their creating and ending events and methods.
+        w->options->set_option_default_cr_e_events(true);
+        w->options->set_option_default_cr_e_methods(true);
         w->resize(1100, 800);
         w->show();
         w->activateWindow();
