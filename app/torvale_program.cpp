@@ -1,10 +1,13 @@
 #include "app/torvale_program.h"
 
+#include "dialogs/any_w.h"
 #include "dialogs/options_d.h"
+#include "dialogs/preferences_d.h"
+#include "dialogs/sub_view_dialogs.h"
 #include "reports/code_gen_d.h"
 #include "reports/consistency_report_d.h"
 #include "reports/learning_d.h"
-#include "reports/update_d.h"
+#include "update/update_d.h"
 #include "shell/diagram_views.h"
 #include "shell/help_command.h"
 #include "shell/main_w.h"
@@ -39,5 +42,15 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
         report->exec();
     };
     services.open_document = &HELP_COMMAND::open_in_desktop;
+    services.modify_sub_view = [](MAIN_W* window, TREE_VIEW_OBJECT* node) {
+        MODIFY_SUB_VIEW dialog(node, window, window);
+        dialog.exec();
+    };
+    services.show_filter_preferences = [](MAIN_W* window) {
+        PREFERENCES_D dialog(window);
+        ANY_W::disable_windows_except(&dialog);
+        dialog.exec();
+        ANY_W::enable_all_windows();
+    };
     return services;
 }

@@ -240,8 +240,10 @@ QString DRAW_AREA::project_base_name() const
 void DRAW_AREA::mark_project_modified()
 {
     if (!main_evh) return;
-    if (main_evh->history) main_evh->history->modified = true;
-    if (main_evh->main_w) main_evh->main_w->set_modified(true);
+    // A layout change is no command: Undo and Redo back to the saved
+    // position leave the project modified.
+    if (main_evh->history) main_evh->history->mark_changed_outside();
+    else if (main_evh->main_w) main_evh->main_w->set_modified(true);
 }
 
 // ---- Toolkit events ----------------------------------------------------

@@ -67,6 +67,19 @@ void SUB_VIEW_EVH::on_model_event() {
     rebuilding_ = false;
 }
 
+void SUB_VIEW_EVH::change_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types) {
+    if (rebuilding_ || !mm_db || !edg_db) return;
+    rebuilding_ = true;
+    const OET_ORDER order = empty_figure_models();
+    shown_ids_.clear();
+    add_o_types(o_types);
+    add_related_elements(o_types);
+    add_methods();
+    if (oet) oet->apply_order(order);
+    add_machines();
+    rebuilding_ = false;
+}
+
 void SUB_VIEW_EVH::add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types) {
     add_o_types(o_types);
     add_related_elements(o_types);
@@ -267,8 +280,7 @@ void SUB_VIEW_MAKER::create_sub_view(const QString& title, const std::vector<MM_
     SUB_VIEW_MODEL* raw = project->store().keep(std::move(view));
     project->add_sub_view(raw);
     last_view = raw;
-    if (main_evh->history && !main_evh->history->modified) {
-        main_evh->history->modified = true;
-        if (main_evh->main_w) main_evh->main_w->set_modified(true);
-    }
+    // A new view is no command: it keeps the project modified until saved.
+    if (main_evh->history) main_evh->history->mark_changed_outside();
+    else if (main_evh->main_w) main_evh->main_w->set_modified(true);
 }

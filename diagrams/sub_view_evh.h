@@ -55,6 +55,10 @@ public:
     void add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types);
     // Fresh, empty figure models (the view's make_diagrams).
     void refresh_views();
+    // The view shows these object types from now on, in this order, with
+    // what is derived from them; the figures of those it showed before keep
+    // their layout, the others go.
+    void change_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types);
 
     // ---- Building steps ----------------------------------------------------
     void add_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types);

@@ -13,6 +13,9 @@ public:
     std::function<void()> on_update;
     std::function<void()> on_close;
 
+    // A window that goes without closing leaves no entry behind.
+    ~DIALOG_ENTRY() override { leave(); }
+
     void raise() override {
         if (on_raise) on_raise();
     }

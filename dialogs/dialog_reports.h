@@ -1,8 +1,7 @@
-// What the dialogs need of the reports library above them: the naming-rules
-// check, the learning report of a new dependency and the report of a state
-// machine. The reports library
-// implements it and the program installs it; while none is installed every
-// name passes and no report opens.
+// What the dialogs need of the reports library above them: the learning
+// report of a new dependency and the report of a state machine. The reports
+// library implements it and the program installs it; while none is
+// installed no report opens.
 #pragma once
 
 #include <QString>
@@ -15,8 +14,6 @@ class QWidget;
 class DIALOG_REPORTS {
 public:
     virtual ~DIALOG_REPORTS() = default;
-    // True when the name obeys the code-generation naming rules.
-    virtual bool check_name(MAIN_EVH* evh, const QString& name) = 0;
     // The learning report of a dependency of the cardinality code type,
     // shown modal to the parent; returns when it is closed.
     virtual void show_learning_dependency(QWidget* parent, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent,

@@ -3,12 +3,20 @@
 #include "dialogs/add_comment_d.h"
 #include "dialogs/add_method_d.h"
 #include "dialogs/add_method_to_transition_d.h"
+#include "dialogs/attribute_w.h"
 #include "dialogs/any_w.h"
 #include "dialogs/ask_string_dialog.h"
 #include "dialogs/delete_w.h"
 #include "dialogs/dependency_d.h"
 #include "dialogs/dialog_reports.h"
+#include "dialogs/event_w.h"
+#include "dialogs/method_w.h"
+#include "dialogs/mod_comment_d.h"
 #include "dialogs/name_dialogs.h"
+#include "dialogs/o_type_w.h"
+#include "dialogs/specialisation_d.h"
+#include "dialogs/sub_view_dialogs.h"
+#include "shell/main_w.h"
 
 #include <QLineEdit>
 
@@ -34,6 +42,19 @@ void show_beside(MODIFY_NAME_D* dialog) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->place_and_show();
     dialog->raise_item();
+}
+
+// Property windows stand beside the main window: one opened from another
+// property window belongs to the main window, so that closing the first
+// leaves it open.
+QWidget* window_parent(QWidget* parent) {
+    QWidget* p = parent ? parent->window() : nullptr;
+    while (p && qobject_cast<MM_ELEMENT_W*>(p)) p = p->parentWidget() ? p->parentWidget()->window() : nullptr;
+    return p;
+}
+
+void open_property_window(MM_ELEMENT_W* w) {
+    w->open();
 }
 
 }  // namespace
@@ -82,6 +103,15 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
             locked = false;
             break;
         }
+        case ELEMENT_DIALOG::add_specialisation:
+            if (auto* e = as<MM_EVENT>(first)) dialog = std::make_unique<ADD_SPECIALISATION_D>(evh, e, parent);
+            break;
+        case ELEMENT_DIALOG::add_view:
+            // Modal to the window; the other windows stay within reach.
+            if (auto* main_w = dynamic_cast<MAIN_W*>(evh->main_w))
+                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, parent);
+            locked = false;
+            break;
         case ELEMENT_DIALOG::fsm_report:
             if (auto* fsm = as<MM_ROLE_FSM>(first))
                 if (DIALOG_REPORTS* reports = DIALOG_REPORTS::installed()) reports->show_fsm_report(parent, fsm, evh);
@@ -108,6 +138,25 @@ void ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND kind, QWidget* parent, MM_
                 dialog.exec();
             }
             break;
+        case ELEMENT_WINDOW_KIND::o_type_w:
+            if (auto* o = as<MM_OBJECT_TYPE>(element)) open_property_window(new O_TYPE_W(o, evh, window_parent(parent)));
+            break;
+        case ELEMENT_WINDOW_KIND::attribute_w:
+            if (auto* a = as<MM_ATTRIBUTE>(element))
+                open_property_window(new ATTRIBUTE_W(a, evh, window_parent(parent)));
+            break;
+        case ELEMENT_WINDOW_KIND::method_w:
+            if (auto* m = as<MM_METHOD>(element)) open_property_window(new METHOD_W(m, evh, window_parent(parent)));
+            break;
+        case ELEMENT_WINDOW_KIND::event_w:
+            if (auto* e = as<MM_EVENT>(element)) open_property_window(new EVENT_W(e, evh, window_parent(parent)));
+            break;
+        case ELEMENT_WINDOW_KIND::comment_d:
+            if (auto* c = as<MM_COMMENT>(element)) {
+                MOD_COMMENT_D dialog(evh, c, parent);
+                dialog.exec();
+            }
+            break;
         case ELEMENT_WINDOW_KIND::fsm_d:
             if (auto* f = as<MM_ROLE_FSM>(element)) show_beside(new MOD_FSM_D(evh, f, parent));
             break;
@@ -130,9 +179,4 @@ bool ELEMENT_DIALOGS::confirm_deletion(QWidget* parent, const std::vector<MM_ELE
     // DELETE_W places itself; modal without the locking of other windows.
     dialog.exec();
     return dialog.confirmed;
-}
-
-bool ELEMENT_DIALOGS::check_name(MAIN_EVH* evh, const QString& name) {
-    DIALOG_REPORTS* reports = DIALOG_REPORTS::installed();
-    return !reports || reports->check_name(evh, name);
 }

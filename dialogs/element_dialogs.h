@@ -23,7 +23,4 @@ public:
     static std::optional<QString> ask_string(QWidget* parent, const QString& title, const QString& text);
     // The delete confirmation listing the elements; true for "Yes".
     static bool confirm_deletion(QWidget* parent, const std::vector<MM_ELEMENT*>& elements, MAIN_EVH* evh);
-    // The naming-rules check of the installed reports; every name passes
-    // while none is installed.
-    static bool check_name(MAIN_EVH* evh, const QString& name);
 };

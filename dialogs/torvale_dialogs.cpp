@@ -3,6 +3,7 @@
 #include "dialogs/any_w.h"
 #include "dialogs/element_dialogs.h"
 #include "dialogs/message_dialogs.h"
+#include "editing/naming_rules.h"
 #include "shell/main_w.h"
 #include "shell/windows.h"
 
@@ -45,7 +46,11 @@ void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEME
 }
 
 bool TORVALE_DIALOGS::check_code_gen_name(const QString& name) {
-    return ELEMENT_DIALOGS::check_name(main_evh(), name);
+    // The list is read anew for every check, so a changed file counts at once.
+    QString error;
+    const NAMING_RULES rules = NAMING_RULES::installed(&error);
+    if (!error.isEmpty()) show_error(parent_of(nullptr), QStringLiteral("Error"), error);
+    return rules.check_name(name);
 }
 
 QString TORVALE_DIALOGS::ask_question(QObject* window, const QString& text) {

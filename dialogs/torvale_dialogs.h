@@ -1,6 +1,5 @@
-// The dialogs the editing engine and the main window open. The property
-// windows of elements are not part of the program yet: asking for one opens
-// nothing.
+// The dialogs the editing engine and the main window open, and the property
+// windows of elements.
 #pragma once
 
 #include "editing/ports.h"

@@ -178,3 +178,12 @@ CC_DEL_CASCADE* DELETE_EVH::begin_delete_group() {
 void DELETE_EVH::end_delete_group(CC_DEL_CASCADE* group) {
     CC_DEL_CASCADE::end(parent, group);
 }
+
+void DELETE_EVH::delete_in_group(MM_ELEMENT* element) {
+    struct GROUP {
+        DELETE_EVH* evh;
+        CC_DEL_CASCADE* group;
+        ~GROUP() { evh->end_delete_group(group); }
+    } group{this, begin_delete_group()};
+    delete_element(element, false, true);
+}

@@ -37,6 +37,10 @@ public:
     // result to end_delete_group on every path.
     CC_DEL_CASCADE* begin_delete_group();
     void end_delete_group(CC_DEL_CASCADE* group);
+    // The deletion a menu or tree entry asks for: the element and what goes
+    // with it (confirmed by the user when that is more than the element), in
+    // one group when grouping is on. The group is closed on every way out.
+    void delete_in_group(MM_ELEMENT* element);
 
 private:
     // The deletion of the element alone, through the delete command of its

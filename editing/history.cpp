@@ -90,7 +90,7 @@ bool COMMAND_HISTORY::undo() {
         redo_entry.enabled = !list->is_empty();
     }
     if (list->before() || list->is_empty()) undo_entry.enabled = false;
-    set_modified(position() != saved_position);
+    set_modified(position() != saved_position || changed_outside);
     refresh_entries();
     return done;
 }
@@ -118,13 +118,14 @@ bool COMMAND_HISTORY::redo() {
     }
     if (position() >= list->count()) redo_entry.enabled = false;
     if (position() > 0) undo_entry.enabled = true;
-    set_modified(position() != saved_position);
+    set_modified(position() != saved_position || changed_outside);
     refresh_entries();
     return done;
 }
 
 void COMMAND_HISTORY::reset() {
     if (MM_DB* db = main_evh_->mm_db) db->push_command_list();
+    changed_outside = false;
     set_modified(false);
     undo_entry = {undo_caption(), false};
     redo_entry = {redo_caption(), false};
@@ -133,12 +134,19 @@ void COMMAND_HISTORY::reset() {
 }
 
 void COMMAND_HISTORY::mark_saved() {
+    changed_outside = false;
     set_modified(false);
     saved_position = position();
     show(false);
 }
 
+void COMMAND_HISTORY::mark_changed_outside() {
+    changed_outside = true;
+    set_modified(true);
+}
+
 void COMMAND_HISTORY::adopt_database() {
+    changed_outside = false;
     saved_position = position();
     set_modified(false);
     refresh_entries();

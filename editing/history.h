@@ -34,6 +34,10 @@ public:
     // the position before the first command, -1 a position that no longer
     // exists (its commands were dropped).
     int saved_position = 0;
+    // Something that no command records (a view made, changed or dropped, a
+    // figure moved) changed the project since it was last saved or opened:
+    // it stays modified whatever Undo and Redo do.
+    bool changed_outside = false;
     MENU_ENTRY undo_entry{undo_caption(), false};
     MENU_ENTRY redo_entry{redo_caption(), false};
 
@@ -61,6 +65,8 @@ public:
     void reset();
     // After writing the file: unmodified at the present position.
     void mark_saved();
+    // A change outside the history: modified until the next save, New or Open.
+    void mark_changed_outside();
     // Undo and Redo captions from the history; nothing while a command
     // group is open.
     void refresh_entries();

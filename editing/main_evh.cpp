@@ -21,7 +21,10 @@ MAIN_EVH::MAIN_EVH(MM_DB* db) {
     mm_db = db;
 }
 
-MAIN_EVH::~MAIN_EVH() = default;
+MAIN_EVH::~MAIN_EVH() {
+    // No window may go on working through a handler that is gone.
+    close_all_windows();
+}
 
 void MAIN_EVH::set_mm_db(MM_DB* db) {
     // Figure models and other views built on the old model go first.

@@ -78,6 +78,7 @@ enum class ELEMENT_DIALOG {
     name_final_state,          // "Give name state": a new final state of the machine (first)
     modify_state,              // renames the state (first)
     add_method_to_transition,  // "Add methods to transitions" from state first to state second
+    add_specialisation,        // "Add specialisation": a new specialisation of the event (first)
 };
 
 class MAIN_EVH;

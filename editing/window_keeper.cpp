@@ -121,6 +121,10 @@ void WINDOW_KEEPER::open_element_window(QObject* window, MM_ELEMENT* element) {
         open_datatype_window(window, p);
     } else if (auto* f = dynamic_cast<MM_ROLE_FSM*>(element)) {
         open_fsm_dialog(window, f);
+    } else if (auto* i = dynamic_cast<MM_INHERITANCE*>(element)) {
+        open_inheritance_dialog(window, i);
+    } else if (auto* c = dynamic_cast<MM_COMMENT*>(element)) {
+        open_comment_dialog(window, c);
     }
 }
 

@@ -68,8 +68,8 @@ public:
     void open_datatype_window(QObject* window, MM_DATATYPE* element);
     void open_fsm_dialog(QObject* window, MM_ROLE_FSM* element);
     // Picks the window by the element's class: method, dependency, object
-    // type, event, attribute, primitive datatype, state machine. Any other
-    // element opens nothing.
+    // type, event, attribute, primitive datatype, state machine, inheritance,
+    // comment. Any other element opens nothing.
     void open_element_window(QObject* window, MM_ELEMENT* element);
 
 private:

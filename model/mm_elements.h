@@ -679,6 +679,23 @@ public:
     QString key_text() const;
     bool contains_path(const PATH& other) const;
     void strip_common_tail(PATH& other);
+    // Removes the common beginning of the two paths: while their first
+    // steps are the same dependency, that step goes from both.
+    void walk_pair(PATH& other);
+    bool same_path(const PATH& other) const { return *this == other; }
+
+    // Every direct and indirect master of the object type, each once, in
+    // depth-first order along the master lists. Each object type is walked
+    // once, so the walk stays linear on lattices of dependencies.
+    static std::vector<MM_OBJECT_TYPE*> collect_masters(const MM_OBJECT_TYPE* o_type);
+    // Every path from the source down to the sink along the dependents
+    // lists, in depth-first order (a path before its extensions). Only
+    // dependents from which the sink can be reached are followed.
+    static std::vector<PATH> all_paths(const MM_OBJECT_TYPE* source, const MM_OBJECT_TYPE* sink);
+    // True when the path holds the alternate path of a constraint of the
+    // sink, or of any constraint of the model whose alternate path ends at
+    // the sink: that propagation is already disabled.
+    static bool is_disabled_path(const PATH& path, const MM_OBJECT_TYPE* sink, const MM_DB* db);
     // Same length and the same dependency at every position.
     bool operator==(const PATH& other) const { return items_ == other.items_; }
     // The text the path shows as a list item.

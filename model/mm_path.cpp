@@ -2,7 +2,10 @@
 
 #include "model/mm_elements.h"
 
+#include "model/mm_db.h"
+
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -89,6 +92,91 @@ void PATH::strip_common_tail(PATH& other) {
         other.finish();
         other.remove();
     }
+}
+
+void PATH::walk_pair(PATH& other) {
+    std::size_t common = 0;
+    while (common < items_.size() && common < other.items_.size() && items_[common] == other.items_[common]) ++common;
+    if (common > 0) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(common));
+        other.items_.erase(other.items_.begin(), other.items_.begin() + static_cast<std::ptrdiff_t>(common));
+        start();
+        other.start();
+    }
+    item_text = text();
+    other.item_text = other.text();
+}
+
+namespace {
+
+void collect_masters_of(const MM_OBJECT_TYPE* o, std::vector<MM_OBJECT_TYPE*>& out,
+                        std::unordered_set<const MM_OBJECT_TYPE*>& walked) {
+    for (const MM_DEPENDENCY* d : o->master_list) {
+        MM_OBJECT_TYPE* m = d ? d->master : nullptr;
+        // A master walked before has listed all its own masters already.
+        if (!m || !walked.insert(m).second) continue;
+        out.push_back(m);
+        collect_masters_of(m, out, walked);
+    }
+}
+
+void paths_from(MM_DEPENDENCY* d, PATH path, const MM_OBJECT_TYPE* sink,
+                const std::unordered_set<const MM_OBJECT_TYPE*>& towards_sink,
+                std::vector<const MM_OBJECT_TYPE*>& on_path, std::vector<PATH>& out) {
+    path.append(d);
+    const MM_OBJECT_TYPE* next = d->dependent;
+    if (next == sink) {
+        path.item_text = path.text();
+        out.push_back(path);
+        return;  // nothing below the sink leads back to it
+    }
+    // A damaged (cyclic) graph ends the walk where it comes round.
+    if (std::find(on_path.begin(), on_path.end(), next) != on_path.end()) return;
+    on_path.push_back(next);
+    for (MM_DEPENDENCY* e : next->dependent_list)
+        if (e && (e->dependent == sink || towards_sink.count(e->dependent)))
+            paths_from(e, path, sink, towards_sink, on_path, out);
+    on_path.pop_back();
+}
+
+}  // namespace
+
+std::vector<MM_OBJECT_TYPE*> PATH::collect_masters(const MM_OBJECT_TYPE* o_type) {
+    std::vector<MM_OBJECT_TYPE*> out;
+    std::unordered_set<const MM_OBJECT_TYPE*> walked{o_type};
+    if (o_type) collect_masters_of(o_type, out, walked);
+    return out;
+}
+
+std::vector<PATH> PATH::all_paths(const MM_OBJECT_TYPE* source, const MM_OBJECT_TYPE* sink) {
+    std::vector<PATH> out;
+    if (!source || !sink || source == sink) return out;
+    // The object types from which the sink can be reached.
+    const std::vector<MM_OBJECT_TYPE*> masters = collect_masters(sink);
+    const std::unordered_set<const MM_OBJECT_TYPE*> towards_sink(masters.begin(), masters.end());
+    if (!towards_sink.count(source)) return out;
+    std::vector<const MM_OBJECT_TYPE*> on_path{source};
+    for (MM_DEPENDENCY* d : source->dependent_list)
+        if (d && (d->dependent == sink || towards_sink.count(d->dependent)))
+            paths_from(d, PATH(), sink, towards_sink, on_path, out);
+    return out;
+}
+
+bool PATH::is_disabled_path(const PATH& path, const MM_OBJECT_TYPE* sink, const MM_DB* db) {
+    auto disables = [&path](const MM_CONSTRAINT* c) {
+        const auto* k = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
+        return k && path.contains_path(k->alternate_path);
+    };
+    if (sink)
+        for (const MM_CONSTRAINT* c : sink->has_constraints)
+            if (disables(c)) return true;
+    if (db)
+        for (const MM_CONSTRAINT* c : db->constraint_list) {
+            const auto* k = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
+            const MM_DEPENDENCY* last = k ? k->alternate_path.last() : nullptr;
+            if (last && last->dependent == sink && disables(c)) return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------------------

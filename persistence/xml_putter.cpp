@@ -1,10 +1,10 @@
 #include "persistence/xml_putter.h"
 
+#include "persistence/file_replacement.h"
 #include "persistence/xml_write.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 
 QString XML_PUTTER::shown_name() const
@@ -126,21 +126,16 @@ void XML_OUTPUTTER::save()
 
 void XML_OUTPUTTER::save_to_file()
 {
-    QSaveFile file(filename_);
-    if (QFileInfo(filename_).isDir() || !file.open(QIODevice::WriteOnly)) {
+    FILE_REPLACEMENT file(filename_);
+    if (QFileInfo(filename_).isDir() || !file.open()) {
         fail(filename_ + QStringLiteral(" cannot be opened in write mode"));
         return;
     }
-    const bool written = write_xml(document_, file);
-    if (!written) {
-        file.cancelWriting();
-        file.commit();
+    // The old file is replaced only by a whole copy that is on the disk.
+    if (!write_xml(document_, file.device()) || !file.commit()) {
+        file.cancel();
         fail(filename_ + QStringLiteral(" could not be written; the previous file is unchanged"));
-        return;
     }
-    // commit() flushes the temporary file to disk before it replaces the target.
-    if (!file.commit())
-        fail(filename_ + QStringLiteral(" could not be written; the previous file is unchanged"));
 }
 
 void XML_OUTPUTTER::post_to_url()

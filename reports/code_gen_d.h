@@ -1,54 +1,35 @@
-// The naming rules of the code generator: one definition, used by the
-// naming dialogs and by the code-generator verification report. A name must
-// not be a reserved word of the installation's list, must not contain an
-// invalid character, should hold only ASCII letters, digits and underscores,
-// and must not start with a digit. Each check writes its explanation.
+// The code-generator verification report. Its name checks follow the
+// naming rules of the editing layer and write their explanations in the
+// report's formats.
 #pragma once
 
+#include "editing/naming_rules.h"
 #include "settings/prj_cst.h"
 #include "reports/report_d.h"
-
-#include <QStringList>
 
 #include <memory>
 
 class MM_DB;
 class QPushButton;
 class QVBoxLayout;
-class XML_IO_REPORTER;
 
 class CODE_GEN_D : public REPORT_D, public PRJ_CST {
     Q_OBJECT
 public:
-    // A checker only: the reserved words are read from the installation's
-    // file (a failure is shown through the reporter, the main window's
-    // error dialog when null); no window is shown.
-    static std::unique_ptr<CODE_GEN_D> make_for_name_check(MAIN_EVH* evh, XML_IO_REPORTER* reporter = nullptr);
     // The verification report "Verify Code Generator Requirements" over the
     // handler's model, written and ready to be shown.
-    static std::unique_ptr<CODE_GEN_D> make(MAIN_EVH* evh, QWidget* parent = nullptr,
-                                            XML_IO_REPORTER* reporter = nullptr);
-
-    // The installation's reserved-words file.
-    static QString reserved_words_file();
-    // The 36 characters no name may contain, in their fixed order.
-    static const QString& invalid_characters();
+    static std::unique_ptr<CODE_GEN_D> make(MAIN_EVH* evh, QWidget* parent = nullptr);
 
     MAIN_EVH* main = nullptr;
     MM_DB* mm_db = nullptr;
     QVBoxLayout* form = nullptr;
     QPushButton* ok_button = nullptr;
-    // The reserved words, in the file's order.
-    QStringList reserved;
+    // The rules the checks follow, with the installation's reserved words
+    // (what the file could not give is shown in an error dialog).
+    NAMING_RULES rules;
 
-    // Replaces the reserved words by the element names of the children of
-    // the file's root; none when the file cannot be read.
-    void load_reserved_words(const QString& path, XML_IO_REPORTER* reporter = nullptr);
     // True when the name obeys the rules; the explanation is appended.
     bool check_name(const QString& name);
-    // False for an invalid character; a warning for any other character
-    // that is no ASCII letter, digit or underscore.
-    bool check_character(QChar c);
     // The explanations appended so far, in the area after put_text.
     QString explanation() const;
 

@@ -22,6 +22,14 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --output-on-failure -j"$(nproc)"
+
+  # Each benchmark program once, briefly (the first size of each benchmark,
+  # the least time per case), so that a crash, on exit too, fails the run.
+  find bench -type f -name '*_bench' -perm -u+x | sort | while read -r program; do
+    cases="$("$program" --benchmark_list_tests | awk -F/ '!seen[$1]++' | paste -sd'|')"
+    echo "Running $program once"
+    "$program" --benchmark_filter="^(${cases})\$" --benchmark_min_time=0.001 >/dev/null
+  done
 )
 
 # The project-file reader under libFuzzer, for a bounded time, on its seed

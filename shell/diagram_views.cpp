@@ -8,6 +8,7 @@
 #include "diagrams/sub_view_model.h"
 #include "model/mm_db.h"
 #include "shell/main_w.h"
+#include "statemachines/fsm_db.h"
 #include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 
@@ -163,5 +164,34 @@ void MAIN_VIEW_WINDOWS::show_fsm(MM_ROLE_FSM* machine, MM_OBJECT_TYPE* o_type) {
     if (FSM_W* fsm = fsm_window()) {
         fsm->show_fsm(machine);
         fsm->set_o_type(o_type);
+    }
+}
+
+MM_ROLE_FSM* MAIN_VIEW_WINDOWS::shown_fsm() const {
+    FSM_W* fsm = fsm_window();
+    FSM_DB* db = fsm ? fsm->fsm_db : nullptr;
+    return db && db->current_fsm_role ? db->current_fsm_role->mm_element : nullptr;
+}
+
+MM_OBJECT_TYPE* MAIN_VIEW_WINDOWS::shown_o_type() const {
+    FSM_W* fsm = fsm_window();
+    return fsm && fsm->fsm_db ? fsm->fsm_db->current_o_type : nullptr;
+}
+
+void MAIN_VIEW_WINDOWS::show_view_model(SUB_VIEW_MODEL* model) {
+    if (!model) return;
+    if (FSM_W* fsm = fsm_window()) fsm->set_fsm_db(model->fsm_db);
+    sub_view_->show_model(model);
+}
+
+void MAIN_VIEW_WINDOWS::set_editing_tools(bool enabled) {
+    EDG_TB* edg = sub_view_->edg_w->tb();
+    OET_TB* oet = sub_view_->oet_w->tb();
+    if (enabled) {
+        edg->enable_edit_tools();
+        oet->enable_edit_tools();
+    } else {
+        edg->disable_edit_tools();
+        oet->disable_edit_tools();
     }
 }

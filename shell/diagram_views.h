@@ -52,6 +52,10 @@ public:
     void project_read() override;
     void redraw_active_view() override;
     void show_fsm(MM_ROLE_FSM* machine, MM_OBJECT_TYPE* o_type) override;
+    MM_ROLE_FSM* shown_fsm() const override;
+    MM_OBJECT_TYPE* shown_o_type() const override;
+    void show_view_model(SUB_VIEW_MODEL* model) override;
+    void set_editing_tools(bool enabled) override;
 
     SUB_VIEW& sub_view() { return *sub_view_; }
     FSM_W* fsm_window() const;

@@ -7,6 +7,7 @@
 #include "statemachines/fsm_db.h"
 #include "statemachines/fsm_draw_steps.h"
 #include "statemachines/fsm_evh.h"
+#include "shell/element_tree.h"
 #include "shell/icons.h"
 #include "shell/placeholder_views.h"
 #include "shell/status_bar.h"
@@ -34,6 +35,7 @@ MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title) : services(std::mo
 
 MAIN_W::~MAIN_W() {
     if (busy_depth_ > 0) qApp->removeEventFilter(this);
+    if (main_evh && element_tree) main_evh->remove_observer(element_tree);
     // The handler goes before the project whose model it works on; the
     // windows first of all, then the project's views stop listening. The
     // notebook's page changes while its pages go mean nothing any more.
@@ -56,6 +58,12 @@ void MAIN_W::attach_project_services() {
     if (fsm_evh) fsm_evh->set_layout_port(view && view->fsm_db ? view->fsm_db->layout_port() : nullptr);
 }
 
+void MAIN_W::keep_tree_last() {
+    if (!element_tree || !main_evh) return;
+    main_evh->remove_observer(element_tree);
+    main_evh->add_observer(element_tree);
+}
+
 void MAIN_W::build_widgets() {
     build_menus();
 }
@@ -75,11 +83,17 @@ void MAIN_W::initialize() {
     main_evh->sub_view_maker = sub_view_maker.get();
     project->attach_views(main_evh.get());
     attach_project_services();
-    // The element tree comes first among the observers once it is built.
     main_evh->add_observer(this);
     if (services.make_views) owned_views_ = services.make_views(this);
     if (!owned_views_) owned_views_ = std::make_unique<PLACEHOLDER_SUB_VIEW>();
     views_ = owned_views_.get();
+    element_tree = new ELEMENT_TREE(this);
+    element_tree_place = element_tree;
+    main_evh->add_observer(element_tree);
+    sub_view_maker->add_tree_item = [this](SUB_VIEW_MODEL* view) {
+        element_tree->views_node()->add_view(view);
+        keep_tree_last();
+    };
 
     form = new QWidget(this);
     auto* column = new QVBoxLayout(form);
@@ -101,10 +115,7 @@ void MAIN_W::initialize() {
     upper->setFrameShape(QFrame::HLine);
     upper->setFrameShadow(QFrame::Sunken);
     column->addWidget(upper);
-    // The element tree's place stays empty until the tree is built.
-    element_tree_place = new QWidget(split_area);
-    element_tree_place->hide();
-    split_area->addWidget(element_tree_place);
+    split_area->addWidget(element_tree);
     split_area->addWidget(notebook);
     split_area->setStretchFactor(1, 1);
     column->addWidget(split_area, 1);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ELEMENT_TREE;
 class FSM_EVH;
 class QAction;
 class SUB_VIEW_MAKER;
@@ -51,7 +52,9 @@ public:
     STATUS_BAR* status_bar = nullptr;
     QTabWidget* notebook = nullptr;
     QSplitter* split_area = nullptr;
-    // Holds the element tree's place in the split area.
+    // The element tree beside the notebook, and its place in the split area
+    // (the tree itself).
+    ELEMENT_TREE* element_tree = nullptr;
     QWidget* element_tree_place = nullptr;
     std::unique_ptr<OPTIONS> owned_options;
     PREFERENCES_FILTERS preferences_filters;
@@ -75,7 +78,7 @@ public:
     QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
     QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
     QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
-    QAction *undo_action = nullptr, *redo_action = nullptr;
+    QAction *undo_action = nullptr, *redo_action = nullptr, *past_actions_entry = nullptr;
     QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
     QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
     QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
@@ -157,13 +160,27 @@ public:
     void sync_oet_tools();
     void sync_fsm_tools();
     void sync_view_menu();
+    // ---- Model-editing menus, filled from the model each time they open ----
+    // "delete " / "modify " + display name per element, "-- no items --"
+    // when there is none.
+    void fill_delete_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements);
+    void fill_modify_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements);
+    // "Add FSM for object-type " + name + "..." per object type.
+    void fill_add_fsm_menu(QMenu* menu);
+    // A sub-menu per object type, filled when it opens.
+    void fill_add_method_menu(QMenu* menu);
+    void fill_modify_method_menu(QMenu* menu);
+    void fill_delete_method_menu(QMenu* menu);
+    void fill_modify_fsm_menu(QMenu* menu);
+    void fill_delete_fsm_menu(QMenu* menu);
+    void fill_verify_fsm_menu(QMenu* menu);
     // "Active FSM": a sub-menu per object type whose items show one of its
     // state machines on the FSM page.
     void fill_active_fsm_menu(QMenu* menu);
-    // "Verify FSM": a sub-menu per object type whose items open the report
-    // of one of its state machines, modal to the main window.
-    void fill_verify_fsm_menu(QMenu* menu);
     void on_show_element_tree();
+    // The past actions: a window that lists the history and undoes down to
+    // the command chosen.
+    void show_past_actions();
     void press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool);
 
     // ---- Busy lock and engine hooks -------------------------------------------
@@ -207,6 +224,19 @@ private:
     // The state-machine handler lays out in the open project's main view,
     // and new sub-views join the open project.
     void attach_project_services();
+    // The tree hears of every change after the views it may switch to a new
+    // state machine in.
+    void keep_tree_last();
+
+    // The inner filling of a two-level menu for one object type, made when
+    // the outer menu opens and run whenever the sub-menu opens.
+    using INNER_FILLING = std::function<void(QMenu*)>;
+    void fill_per_o_type(QMenu* menu, const QString& prefix, const QString& empty,
+                         const std::function<INNER_FILLING(MM_OBJECT_TYPE*)>& inner);
+    // One item per element, or the greyed empty text.
+    void fill_items(QMenu* menu, const std::vector<MM_ELEMENT*>& elements,
+                    const std::function<QString(MM_ELEMENT*)>& text, const std::function<void(MM_ELEMENT*)>& run,
+                    const QString& empty);
 
     std::unique_ptr<SUB_VIEW_PORT> owned_views_;
     SUB_VIEW_PORT* views_ = nullptr;

@@ -2,8 +2,11 @@
 // Tools menus.
 #include "shell/main_w.h"
 
+#include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "shell/about_dialog.h"
+#include "shell/actions_w.h"
+#include "shell/element_tree.h"
 #include "shell/help_command.h"
 #include "shell/icons.h"
 #include "shell/status_bar.h"
@@ -37,12 +40,25 @@ QAction* radio(QMenu* menu, QActionGroup* group, const QString& caption, const c
     return a;
 }
 
+template <class T>
+std::vector<MM_ELEMENT*> elements_of(const LINKED_LIST_MM<T>& list) {
+    std::vector<MM_ELEMENT*> out;
+    for (T* e : list) out.push_back(e);
+    return out;
+}
+
+// The datatypes that are no object types: the object types have menus of
+// their own.
+std::vector<MM_ELEMENT*> primitive_datatypes(MM_DB* db) {
+    std::vector<MM_ELEMENT*> out;
+    for (MM_DATATYPE* d : db->datatype_list)
+        if (mm_as<MM_PRIMITIVE_DATATYPE>(d)) out.push_back(d);
+    return out;
+}
+
 // An entry whose command is not part of this program yet: shown, not usable.
 void not_yet(QAction* a) {
     a->setEnabled(false);
-}
-void not_yet(QMenu* m) {
-    m->menuAction()->setEnabled(false);
 }
 
 }  // namespace
@@ -72,6 +88,7 @@ void MAIN_W::build_menus() {
     edit_menu = bar->addMenu(QStringLiteral("Edit"));
     undo_action = item(edit_menu, undo_caption(), "undo");
     redo_action = item(edit_menu, redo_caption(), "redo");
+    past_actions_entry = item(edit_menu, QStringLiteral("Past Actions..."));
     edit_menu->addSeparator();
     add_datatype_entry = item(edit_menu, QStringLiteral("Add Datatype..."));
     modify_datatype_entry = sub_menu(edit_menu, QStringLiteral("Modify Datatype"));
@@ -169,6 +186,53 @@ void MAIN_W::set_up_actions() {
     connect(edg_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_edg_tools);
     connect(fsm_tool_menu, &QMenu::aboutToShow, this, &MAIN_W::sync_fsm_tools);
     connect(active_fsm_entry, &QMenu::aboutToShow, this, [this] { fill_active_fsm_menu(active_fsm_entry); });
+    const struct {
+        QMenu* menu;
+        std::function<std::vector<MM_ELEMENT*>(MM_DB*)> list;
+        bool deletes;
+    } flat[] = {
+        {modify_datatype_entry, primitive_datatypes, false},
+        {delete_datatype_entry, primitive_datatypes, true},
+        {modify_o_type_entry, [](MM_DB* db) { return elements_of(db->o_type_list); }, false},
+        {delete_o_type_entry, [](MM_DB* db) { return elements_of(db->o_type_list); }, true},
+        {modify_event_entry, [](MM_DB* db) { return elements_of(db->event_list); }, false},
+        {delete_event_entry, [](MM_DB* db) { return elements_of(db->event_list); }, true},
+        {modify_dependency_entry, [](MM_DB* db) { return elements_of(db->dependency_list); }, false},
+        {delete_dependency_entry, [](MM_DB* db) { return elements_of(db->dependency_list); }, true},
+        {modify_inheritance_entry, [](MM_DB* db) { return elements_of(db->inheritance_list); }, false},
+        {delete_inheritance_entry, [](MM_DB* db) { return elements_of(db->inheritance_list); }, true},
+    };
+    for (const auto& f : flat) {
+        QMenu* menu = f.menu;
+        const auto list = f.list;
+        const bool deletes = f.deletes;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, list, deletes] {
+            if (deletes) fill_delete_menu(menu, list(main_evh->mm_db));
+            else fill_modify_menu(menu, list(main_evh->mm_db));
+        });
+    }
+    const struct {
+        QMenu* menu;
+        void (MAIN_W::*fill)(QMenu*);
+    } two_level[] = {
+        {add_fsm_entry, &MAIN_W::fill_add_fsm_menu},         {add_method_entry, &MAIN_W::fill_add_method_menu},
+        {modify_method_entry, &MAIN_W::fill_modify_method_menu}, {delete_method_entry, &MAIN_W::fill_delete_method_menu},
+        {modify_fsm_entry, &MAIN_W::fill_modify_fsm_menu},   {delete_fsm_entry, &MAIN_W::fill_delete_fsm_menu},
+        {verify_fsm_entry, &MAIN_W::fill_verify_fsm_menu},
+    };
+    for (const auto& t : two_level) {
+        QMenu* menu = t.menu;
+        const auto fill = t.fill;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, fill] { (this->*fill)(menu); });
+    }
+    connect(add_datatype_entry, &QAction::triggered, this, [this] { main_evh->ask_new_datatype(this); });
+    connect(add_o_type_entry, &QAction::triggered, this, [this] { main_evh->ask_new_o_type(this); });
+    connect(add_event_entry, &QAction::triggered, this, [this] { main_evh->ask_new_event(this); });
+    connect(add_subview_entry, &QAction::triggered, this, [this] { main_evh->ask_new_view(this); });
+    connect(past_actions_entry, &QAction::triggered, this, &MAIN_W::show_past_actions);
+    connect(pref_entry, &QAction::triggered, this, [this] {
+        if (services.show_filter_preferences) services.show_filter_preferences(this);
+    });
     connect(new_entry, &QAction::triggered, this, &MAIN_W::new_project);
     connect(open_entry, &QAction::triggered, this, &MAIN_W::open_project_dialog);
     connect(save_entry, &QAction::triggered, this, &MAIN_W::save);
@@ -188,7 +252,6 @@ void MAIN_W::set_up_actions() {
     connect(verify_code_gen, &QAction::triggered, this, [this] {
         if (services.show_code_gen_report) services.show_code_gen_report(this);
     });
-    connect(verify_fsm_entry, &QMenu::aboutToShow, this, [this] { fill_verify_fsm_menu(verify_fsm_entry); });
     connect(about_entry, &QAction::triggered, this, [this] { ABOUT_DIALOG::show_about(this); });
     connect(contents_entry, &QAction::triggered, this,
             [this] { HELP_COMMAND::open_contents(this, services.open_document, services.messages); });
@@ -265,14 +328,9 @@ void MAIN_W::set_accelerators() {
 
 void MAIN_W::enable_service_entries() {
     // Commands whose windows or reports are not part of the program yet.
-    for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, pref_entry, add_datatype_entry,
-                       add_o_type_entry, add_event_entry, add_subview_entry, report_entry, xml_report_entry})
+    for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, report_entry, xml_report_entry})
         not_yet(a);
-    for (QMenu* m : {modify_datatype_entry, delete_datatype_entry, modify_o_type_entry, delete_o_type_entry,
-                     add_fsm_entry, modify_fsm_entry, delete_fsm_entry, modify_event_entry, delete_event_entry,
-                     add_method_entry, modify_method_entry, delete_method_entry, modify_dependency_entry,
-                     delete_dependency_entry, modify_inheritance_entry, delete_inheritance_entry})
-        not_yet(m);
+    pref_entry->setEnabled(static_cast<bool>(services.show_filter_preferences));
     options_entry->setEnabled(static_cast<bool>(services.show_options));
     update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
     learning_entry->setEnabled(static_cast<bool>(services.show_learning_report));
@@ -375,54 +433,153 @@ void MAIN_W::sync_view_menu() {
 
 void MAIN_W::on_show_element_tree() {
     const bool shown = show_otree_entry->isChecked();
-    // The tree's place is empty until the tree is built; the EDG tool bar
-    // follows the entry all the same.
+    // The tree, then the EDG tool bar with it.
+    if (element_tree) element_tree->setVisible(shown);
     if (QWidget* bar = views_->edg_w()->tool_bar()) bar->setVisible(shown);
     views_->redraw_active_view();
     views_->active_view()->fit_to_window();
 }
 
-void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
+namespace {
+
+// Empties a menu that is refilled: its items and the sub-menus of the last
+// opening go.
+void empty_menu(QMenu* menu) {
+    for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
     menu->clear();
-    MM_DB* db = main_evh ? main_evh->mm_db : nullptr;
-    if (db) {
+}
+
+void add_empty_text(QMenu* menu, const QString& text) {
+    menu->addAction(text)->setEnabled(false);
+}
+
+}  // namespace
+
+void MAIN_W::show_past_actions() {
+    if (is_locked()) return;
+    ACTIONS_W window(this);
+    window.exec();
+}
+
+void MAIN_W::fill_items(QMenu* menu, const std::vector<MM_ELEMENT*>& elements,
+                        const std::function<QString(MM_ELEMENT*)>& text, const std::function<void(MM_ELEMENT*)>& run,
+                        const QString& empty) {
+    empty_menu(menu);
+    for (MM_ELEMENT* e : elements) {
+        QAction* a = menu->addAction(text(e));
+        connect(a, &QAction::triggered, this, [run, e] { run(e); });
+    }
+    if (menu->isEmpty()) add_empty_text(menu, empty);
+}
+
+void MAIN_W::fill_delete_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements) {
+    fill_items(
+        menu, elements, [](MM_ELEMENT* e) { return QStringLiteral("delete ") + e->display_name(); },
+        [this](MM_ELEMENT* e) { main_evh->delete_evh->delete_in_group(e); }, QStringLiteral("-- no items --"));
+}
+
+void MAIN_W::fill_modify_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements) {
+    fill_items(
+        menu, elements, [](MM_ELEMENT* e) { return QStringLiteral("modify ") + e->display_name(); },
+        [this](MM_ELEMENT* e) { main_evh->open_element_window(this, e); }, QStringLiteral("-- no items --"));
+}
+
+void MAIN_W::fill_add_fsm_menu(QMenu* menu) {
+    fill_items(
+        menu, elements_of(main_evh->mm_db->o_type_list),
+        [](MM_ELEMENT* e) { return QStringLiteral("Add FSM for object-type ") + e->name() + QStringLiteral("..."); },
+        [this](MM_ELEMENT* e) { main_evh->ask_new_fsm(this, dynamic_cast<MM_OBJECT_TYPE*>(e)); },
+        QStringLiteral("-- no items --"));
+}
+
+void MAIN_W::fill_per_o_type(QMenu* menu, const QString& prefix, const QString& empty,
+                             const std::function<INNER_FILLING(MM_OBJECT_TYPE*)>& inner) {
+    empty_menu(menu);
+    if (MM_DB* db = main_evh ? main_evh->mm_db : nullptr) {
         for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
-            QMenu* inner = menu->addMenu(QStringLiteral("FSM for object-type ") + o_type->name());
-            // The machines are read when the sub-menu opens.
-            connect(inner, &QMenu::aboutToShow, this, [this, inner, o_type] {
-                inner->clear();
-                for (MM_ROLE_FSM* machine : o_type->fsm_list) {
-                    QAction* show = inner->addAction(QStringLiteral("Show ") + machine->name());
-                    connect(show, &QAction::triggered, this, [this, machine, o_type] {
-                        show_page(views_->fsm_w());
-                        views_->show_fsm(machine, o_type);
-                    });
-                }
-                if (inner->isEmpty()) inner->addAction(QStringLiteral("-- no items --"))->setEnabled(false);
-            });
+            QMenu* sub = menu->addMenu(prefix + o_type->name());
+            INNER_FILLING fill = inner(o_type);
+            connect(sub, &QMenu::aboutToShow, this, [sub, fill] { fill(sub); });
         }
     }
-    if (menu->isEmpty())
-        menu->addAction(QStringLiteral("-- no object-types to add FSM for --"))->setEnabled(false);
+    if (menu->isEmpty()) add_empty_text(menu, empty);
+}
+
+void MAIN_W::fill_add_method_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("Add method in object-type "),
+                    QStringLiteral("-- no object-types to add methods for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        return INNER_FILLING([this, o_type](QMenu* sub) {
+                            fill_items(
+                                sub, elements_of(main_evh->mm_db->event_list),
+                                [](MM_ELEMENT* e) { return QStringLiteral("add method for ") + e->name(); },
+                                [this, o_type](MM_ELEMENT* e) {
+                                    main_evh->ask_new_method(this, dynamic_cast<MM_EVENT*>(e), o_type);
+                                },
+                                QStringLiteral("-- no events --"));
+                        });
+                    });
+}
+
+void MAIN_W::fill_modify_method_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("Modify method in object-type "),
+                    QStringLiteral("-- no object-types to modify methods for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        const auto* list = &o_type->method_list;
+                        return INNER_FILLING([this, list](QMenu* sub) { fill_modify_menu(sub, elements_of(*list)); });
+                    });
+}
+
+void MAIN_W::fill_delete_method_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("Delete method in object-type "),
+                    QStringLiteral("-- no object-types to delete methods for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        const auto* list = &o_type->method_list;
+                        return INNER_FILLING([this, list](QMenu* sub) { fill_delete_menu(sub, elements_of(*list)); });
+                    });
+}
+
+void MAIN_W::fill_modify_fsm_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("Modify FSM for object-type "),
+                    QStringLiteral("-- no object-types to modify FSM for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        const auto* list = &o_type->fsm_list;
+                        return INNER_FILLING([this, list](QMenu* sub) { fill_modify_menu(sub, elements_of(*list)); });
+                    });
+}
+
+void MAIN_W::fill_delete_fsm_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("Delete FSM for object-type "),
+                    QStringLiteral("-- no object-types to delete FSM for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        // The machines that can go, as they are when the menu opens.
+                        const std::vector<MM_ROLE_FSM*> machines = o_type->non_default_fsms();
+                        const std::vector<MM_ELEMENT*> list(machines.begin(), machines.end());
+                        return INNER_FILLING([this, list](QMenu* sub) { fill_delete_menu(sub, list); });
+                    });
 }
 
 void MAIN_W::fill_verify_fsm_menu(QMenu* menu) {
-    menu->clear();
-    MM_DB* db = main_evh ? main_evh->mm_db : nullptr;
-    if (db) {
-        for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
-            QMenu* inner = menu->addMenu(QStringLiteral("FSM for object-type ") + o_type->name());
-            connect(inner, &QMenu::aboutToShow, this, [this, inner, o_type] {
-                inner->clear();
-                for (MM_ROLE_FSM* machine : o_type->fsm_list) {
-                    QAction* verify = inner->addAction(QStringLiteral("Verify ") + machine->name());
-                    connect(verify, &QAction::triggered, this,
-                            [this, machine] { main_evh->open_fsm_report(this, machine); });
-                }
-                if (inner->isEmpty()) inner->addAction(QStringLiteral("-- no items --"))->setEnabled(false);
-            });
-        }
-    }
-    if (menu->isEmpty())
-        menu->addAction(QStringLiteral("-- no object-types to verify FSM for --"))->setEnabled(false);
+    fill_per_o_type(menu, QStringLiteral("FSM for object-type "),
+                    QStringLiteral("-- no object-types to verify FSM for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        const auto* list = &o_type->fsm_list;
+                        return INNER_FILLING([this, list](QMenu* sub) {
+                            fill_items(
+                                sub, elements_of(*list),
+                                [](MM_ELEMENT* e) { return QStringLiteral("Verify ") + e->name(); },
+                                [this](MM_ELEMENT* e) { main_evh->open_fsm_report(this, dynamic_cast<MM_ROLE_FSM*>(e)); },
+                                QStringLiteral("-- no items --"));
+                        });
+                    });
+}
+
+void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
+    fill_per_o_type(menu, QStringLiteral("FSM for object-type "),
+                    QStringLiteral("-- no object-types to add FSM for --"), [this](MM_OBJECT_TYPE* o_type) {
+                        const auto* list = &o_type->fsm_list;
+                        return INNER_FILLING([this, list, o_type](QMenu* sub) {
+                            fill_items(
+                                sub, elements_of(*list), [](MM_ELEMENT* e) { return QStringLiteral("Show ") + e->name(); },
+                                [this, o_type](MM_ELEMENT* e) {
+                                    show_page(views_->fsm_w());
+                                    views_->show_fsm(dynamic_cast<MM_ROLE_FSM*>(e), o_type);
+                                },
+                                QStringLiteral("-- no items --"));
+                        });
+                    });
 }

@@ -3,6 +3,7 @@
 #include "shell/main_w.h"
 
 #include "settings/settings_folder.h"
+#include "shell/element_tree.h"
 #include "shell/exit_dialog.h"
 #include "shell/status_bar.h"
 
@@ -119,6 +120,10 @@ std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh)
     // The error status may name an element of the model being left.
     main_evh->error->reset();
     if (views_) views_->show_project(project->database());
+    if (element_tree) {
+        keep_tree_last();
+        element_tree->reload();
+    }
     return previous;
 }
 
@@ -160,8 +165,11 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     main_evh->set_busy();
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
     reading_ = true;
+    // The tree is built once, after the reading.
+    element_tree->set_following(false);
     const FILE_RESULT result =
         services.project_files->read(file, project->database(), main_evh.get(), status_bar);
+    element_tree->set_following(true);
     reading_ = false;
     if (!result.ok) {
         install_project(std::move(previous));
@@ -176,6 +184,9 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     }
     project_name = file;
     already_saved = true;
+    // The reader's views are the project's now.
+    keep_tree_last();
+    element_tree->reload();
     // What the reading created cannot be undone.
     reset_history(main_evh->mm_db);
     update_title();

@@ -16,8 +16,10 @@ class MM_OBJECT_TYPE;
 class MM_ROLE_FSM;
 class QWidget;
 class STATUS_BAR;
+class SUB_VIEW_MODEL;
 class TORVALE_DATABASE;
 class QUrl;
+class TREE_VIEW_OBJECT;
 
 // The outcome of reading or writing a file: ok, or the message that says
 // what failed.
@@ -143,6 +145,16 @@ public:
         (void)machine;
         (void)o_type;
     }
+    // What the state-machine window shows: its machine and its object type
+    // (null for none).
+    virtual MM_ROLE_FSM* shown_fsm() const { return nullptr; }
+    virtual MM_OBJECT_TYPE* shown_o_type() const { return nullptr; }
+    // The three windows show the view (the project's main view or one of its
+    // sub-views); the title follows through title().
+    virtual void show_view_model(SUB_VIEW_MODEL* model) { (void)model; }
+    // The EDG and OET editing tools: usable, or out of reach with the pen
+    // selected (a sub-view is shown, not edited).
+    virtual void set_editing_tools(bool enabled) { (void)enabled; }
 };
 
 // Everything main() plugs into the main window.
@@ -169,6 +181,12 @@ struct SHELL_SERVICES {
     std::function<void(MAIN_W*)> show_code_gen_report;
     // Opens a document in the desktop's viewer; false when it could not.
     std::function<bool(const QUrl&)> open_document;
+    // The dialog that renames a sub-view and changes its object types, for
+    // the view's node of the element tree.
+    std::function<void(MAIN_W*, TREE_VIEW_OBJECT*)> modify_sub_view;
+    // The filter preferences: the prefixes the element tree ignores when it
+    // sorts; the tree is sorted again when they are stored.
+    std::function<void(MAIN_W*)> show_filter_preferences;
     // Asks whether to save the changes of the named project: "Yes", "No" or
     // anything else for cancel. The exit dialog when not set.
     std::function<QString(MAIN_W*, const QString&)> ask_save_changes;

@@ -65,7 +65,9 @@ STARTUP_SCREEN::STARTUP_SCREEN(MAIN_W* window, bool start_maximised, bool first_
     ok_button->setDefault(true);
 
     auto* main_horizontal_box = new QVBoxLayout(this);
-    main_horizontal_box->setSpacing(5);
+    // Tight enough that the picture and the seven rows fit the fixed size.
+    main_horizontal_box->setContentsMargins(5, 5, 5, 5);
+    main_horizontal_box->setSpacing(2);
     auto row = [&](std::initializer_list<QWidget*> widgets, int border, bool left) {
         auto* box = new QHBoxLayout;
         box->setContentsMargins(border, 0, border, 0);

@@ -5,7 +5,7 @@
 
 #include "diagrams/fsm_da.h"
 #include "statemachines/fsm_db.h"
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 
 // What the state-machine drawing area asks of the figure model it shows.
 class FSM_DB_AREA_PORT : public FSM_DB_PORT {

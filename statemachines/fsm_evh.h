@@ -4,8 +4,8 @@
 #pragma once
 
 #include "editing/ports.h"
-#include "statemachines/calculated_fsm_evh.h"
-#include "statemachines/check_fsm_evh.h"
+#include "statemachines/analysis/calculated_fsm_evh.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 
 #include <QString>
 

@@ -20,16 +20,6 @@
 
 namespace {
 
-void ensure_application() {
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "diagrams_bench";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
-
 // n boxes on a grid, each the master of a dependency to its right-hand (or
 // lower) neighbour, laid out as a redraw would.
 struct GRAPH {
@@ -55,7 +45,6 @@ struct GRAPH {
 };
 
 void draw_edg(benchmark::State& state) {
-    ensure_application();
     GRAPH graph(2000, 2000);
     QImage image(graph.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -69,7 +58,6 @@ void draw_edg(benchmark::State& state) {
 BENCHMARK(draw_edg)->Unit(benchmark::kMillisecond);
 
 void layout_edg(benchmark::State& state) {
-    ensure_application();
     GRAPH graph(2000, 2000);
     for (auto _ : state) graph.db.layout();
 }
@@ -77,7 +65,6 @@ BENCHMARK(layout_edg)->Unit(benchmark::kMillisecond);
 
 // The same primitives, recorded once, drawn straight with a QPainter.
 void draw_bare(benchmark::State& state) {
-    ensure_application();
     GRAPH graph(2000, 2000);
     RECORDING_CANVAS recording;
     DRAW_CONTEXT context{recording, 100, true};
@@ -112,7 +99,6 @@ BENCHMARK(draw_bare)->Unit(benchmark::kMillisecond);
 // One added and deleted box with a line to an existing box, as four
 // notifications of a view's draw handler.
 void notification(benchmark::State& state) {
-    ensure_application();
     const int n = int(state.range(0));
     GRAPH graph(n / 2, n / 2);
     DRAW_EVH handler(&graph.db, nullptr, nullptr);

@@ -11,20 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <memory>
 
 namespace {
-
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "oet_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
 
 struct MODEL {
     MODEL_BUILDER build;
@@ -49,7 +38,6 @@ struct MODEL {
 };
 
 void build_oet(benchmark::State& state) {
-    application();
     const int n = static_cast<int>(state.range(0));
     MODEL model(n);
     MM_DB& db = model.build.db;

@@ -134,6 +134,19 @@ void BM_AllMasterDependencies(benchmark::State& state) {
     set_layers(state);
 }
 
+// What the constraint dialogs list for the deepest object type of the
+// lattice: its masters (2^n routes lead up to the top, each master is walked
+// once), and the paths to it from the master two layers up.
+void BM_ConstraintMastersAndPaths(benchmark::State& state) {
+    LATTICE m(static_cast<int>(state.range(0)));
+    MM_OBJECT_TYPE* source = m.db.o_type_list.i_th(m.db.o_type_list.count() - 5);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PATH::collect_masters(m.bottom));
+        benchmark::DoNotOptimize(PATH::all_paths(source, m.bottom));
+    }
+    set_layers(state);
+}
+
 // A model of n object types named O1 .. On; the look-ups ask for the last one.
 struct FLAT : BENCH_MODEL {
     QString last_name;
@@ -172,6 +185,7 @@ BENCHMARK(BM_InheritanceLatticeLoopTest)->Arg(20)->Arg(40)->Arg(80)->Complexity(
 BENCHMARK(BM_DependencyLoopTestBesideUnrelated)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_DependentsClosure)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_AllMasterDependencies)->Arg(20)->Arg(40)->Arg(80)->Complexity();
+BENCHMARK(BM_ConstraintMastersAndPaths)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_FirstNamed)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_FirstWithId)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_SearchObjectTypeByName)->Arg(1000)->Arg(10000)->Complexity();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a writer of a large XML document at random moments of its write and
 # checks that the file is afterwards always the whole old or the whole new
-# document.
+# document, and that no copy of a killed write remains once the file has been
+# written again. Fails otherwise.
 #   bench/persistence/kill_write.sh [kills] [helper]
 # helper defaults to build/tests/persistence/xml_write_helper.
 set -euo pipefail
@@ -44,7 +45,7 @@ done
 write_us=$(( write_us / 3 ))
 window_us=$(( write_us * 11 / 10 + 1 ))
 
-old=0 new=0 bad=0
+old=0 new=0 bad=0 copies=0
 cp "$work/old.kvx" "$target"
 for ((i = 0; i < kills; i++)); do
   start_writer "$target"
@@ -54,6 +55,7 @@ for ((i = 0; i < kills; i++)); do
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
   exec 3<&-
+  copies=$(( copies + $(find "$work" -name 'model.kvx.*' | wc -l) ))
   if cmp -s "$target" "$work/old.kvx"; then
     old=$((old + 1))
   elif cmp -s "$target" "$work/new.kvx"; then
@@ -64,8 +66,11 @@ for ((i = 0; i < kills; i++)); do
     cp "$work/old.kvx" "$target"
   fi
 done
+# A whole write after the kills removes the copies they left.
+"$helper" "$target" new "$items" > /dev/null
 leftovers=$(find "$work" -name 'model.kvx.*' | wc -l)
 
 echo "write of $(stat -c %s "$work/new.kvx") bytes takes ${write_us} us; kills spread over ${window_us} us"
-echo "$kills kills: $old left the old document, $new the new one, $bad neither; $leftovers temporary files left"
-[ "$bad" -eq 0 ]
+echo "$kills kills: $old left the old document, $new the new one, $bad neither;" \
+  "$copies copies seen after a kill, $leftovers left after the next write"
+[ "$bad" -eq 0 ] && [ "$leftovers" -eq 0 ]

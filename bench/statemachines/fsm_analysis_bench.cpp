@@ -2,7 +2,7 @@
 // events as the number of states grows: the checks (and the reads of the
 // model they cannot do without), the partitioning alone, the whole
 // minimisation through the editing engine and the calculated machine.
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 #include "tests/statemachines/fsm_analysis_fixture.h"
 #include "tests/support/model_builder.h"
 

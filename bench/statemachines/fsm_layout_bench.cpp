@@ -35,16 +35,6 @@ private:
     QFontMetrics metrics_;
 };
 
-void ensure_application() {
-    static std::unique_ptr<QGuiApplication> app;
-    if (app) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "statemachines_bench";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
 struct MACHINE {
     MODEL_BUILDER model;
     FSM_DB fsm_db;
@@ -70,7 +60,6 @@ struct MACHINE {
 };
 
 void BM_LayoutAndDraw(benchmark::State& state) {
-    ensure_application();
     MACHINE m(static_cast<int>(state.range(0)));
     NULL_CANVAS canvas;
     for (auto _ : state) {
@@ -83,7 +72,6 @@ void BM_LayoutAndDraw(benchmark::State& state) {
 BENCHMARK(BM_LayoutAndDraw)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 void BM_BuildFigures(benchmark::State& state) {
-    ensure_application();
     for (auto _ : state) {
         MACHINE m(static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(m.fsm_db.fsm_role_list.size());

@@ -4,6 +4,7 @@
 #include "tests/diagrams/draw_area_support.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_builder.h"
+#include "tests/support/deadlines.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -22,7 +23,7 @@ struct SHOWN_DA {
     explicit SHOWN_DA(QSize visible = QSize(300, 200)) {
         owned.scroll->resize(visible);
         owned.scroll->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(owned.scroll.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(owned.scroll.get(), test::hang_ms));
         da->tool_log.clear();
     }
 };

@@ -9,6 +9,7 @@
 #include "tests/diagrams/draw_area_support.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_dump.h"
+#include "tests/support/deadlines.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -66,7 +67,7 @@ struct EDG_VIEW {
         engine.evh->add_observer(view->draw_evh);
         w.form->resize(900, 700);
         w.form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.form, test::hang_ms));
     }
     ~EDG_VIEW() { engine.evh->remove_observer(view->draw_evh); }
 

@@ -6,6 +6,7 @@
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
 #include "tests/diagrams/edg_tools_support.h"
+#include "tests/support/deadlines.h"
 
 #include <QToolButton>
 
@@ -59,7 +60,7 @@ struct OET_VIEW {
         engine.evh->history->mark_saved();
         w.form->resize(900, 700);
         w.form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.form));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.form, test::hang_ms));
     }
     ~OET_VIEW() { engine.evh->remove_observer(view->draw_evh); }
 

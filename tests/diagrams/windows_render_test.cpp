@@ -6,6 +6,7 @@
 #include "diagrams/sub_view.h"
 #include "editing/update_evh.h"
 #include "tests/diagrams/edg_tools_support.h"
+#include "tests/support/deadlines.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
     for (const SHOT& shot : {SHOT{view.edg_w.get(), "edg_window.png"}, SHOT{view.oet_w.get(), "oet_window.png"}}) {
         shot.window->form->resize(760, 520);
         shot.window->form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shot.window->form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shot.window->form, test::hang_ms));
         shot.window->redraw();
         QCoreApplication::processEvents();
         const QImage image = shot.window->form->grab().toImage();

@@ -116,7 +116,7 @@ TEST(MessageDialogs, EnginePortAnswersWithCaptionsAndCancelledDialogsAnswerNothi
     EXPECT_FALSE(dialogs.ask_string(nullptr, "Name", "x").has_value());
     answer_next_modal<QDialog>([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(dialogs.confirm_deletion(nullptr, {}));
-    // Without installed reports every name passes.
+    // An ordinary name obeys the naming rules.
     EXPECT_TRUE(dialogs.check_code_gen_name("anything"));
 }
 

@@ -2,9 +2,6 @@
 #include "dialogs/scroll_list_mm_element.h"
 #include "dialogs/torvale_dialogs.h"
 #include "editing/delete_evh.h"
-#include "persistence/xml_io_reporter.h"
-#include "reports/code_gen_d.h"
-#include "reports/torvale_reports.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/modal_answers.h"
 
@@ -22,96 +19,13 @@ const bool home_set = [] {
     return true;
 }();
 
-class RECORDING_REPORTER : public XML_IO_REPORTER {
-public:
-    QStringList errors;
-    void show_error(const QString& message) override { errors << message; }
-    void set_status_text(const QString&) override {}
-    void set_progress_text(const QString&) override {}
-    void clear_status_label() override {}
-    void set_busy() override {}
-    void set_idle() override {}
-};
-
-struct CHECKER {
-    QTemporaryDir dir;
-    RECORDING_REPORTER reporter;
-    std::unique_ptr<CODE_GEN_D> checker = CODE_GEN_D::make_for_name_check(nullptr, &reporter);
-    void words(const QByteArray& xml) {
-        QFile out(dir.filePath("words.xml"));
-        out.open(QIODevice::WriteOnly);
-        out.write(xml);
-        out.close();
-        checker->load_reserved_words(out.fileName(), &reporter);
-    }
-    // The verdict and the explanation written for the name.
-    std::pair<bool, QString> check(const QString& name) {
-        checker->report_text->clear();
-        const bool ok = checker->check_name(name);
-        checker->put_text();
-        return {ok, checker->explanation()};
-    }
-};
-
-TEST(NamingRules, VerdictsAndExplanations) {
-    ASSERT_TRUE(home_set);
-    CHECKER c;
-    c.words("<words><alpha/><order>text<deeper/></order><!-- no --><Order/><order/></words>");
-    EXPECT_EQ(c.checker->reserved, QStringList({"alpha", "order", "Order", "order"}));
-    const QString e_acute = QString(QChar(0xE9));
-    struct ROW {
-        QString name;
-        bool ok;
-        QString explanation;
-    } rows[] = {
-        {"", true, "checking  ... "},
-        {"Customer_2", true, "checking Customer_2 ... "},
-        {"ORDER", false, "checking ORDER ... \nIt is a reserved word\nIt is a reserved word"},
-        {"my-name", false, "checking my-name ... \n'-' is an invalid character"},
-        {"a b c", false, "checking a b c ... \n' ' is an invalid character\n' ' is an invalid character"},
-        {"caf" + e_acute, true, "checking caf" + e_acute + " ... \nWarning: '" + e_acute + "' is an unknown character"},
-        {"9lives", false, "checking 9lives ... \nIt may not start with a digit"},
-        {"2nd Order", false, "checking 2nd Order ... \n' ' is an invalid character\nIt may not start with a digit"},
-        {"_9", true, "checking _9 ... "},
-        {"x9", true, "checking x9 ... "},
-        {QString(QChar(0xA3)) + "5", false, "checking " + QString(QChar(0xA3)) + "5 ... \n'" + QString(QChar(0xA3)) + "' is an invalid character"},
-    };
-    for (const ROW& r : rows) {
-        const auto [ok, text] = c.check(r.name);
-        EXPECT_EQ(ok, r.ok) << r.name.toStdString();
-        EXPECT_EQ(text, r.explanation) << r.name.toStdString();
-    }
-    EXPECT_EQ(CODE_GEN_D::invalid_characters().size(), 36);
-    EXPECT_TRUE(c.reporter.errors.isEmpty());
-}
-
-TEST(NamingRules, WithoutReservedWordsTheOtherRulesStillApply) {
-    CHECKER c;
-    c.words("<words/>");
-    EXPECT_TRUE(c.check("order").first);
-    c.checker->load_reserved_words(c.dir.filePath("missing.xml"), &c.reporter);
-    ASSERT_EQ(c.reporter.errors.size(), 1);
-    EXPECT_TRUE(c.checker->reserved.isEmpty());
-    EXPECT_FALSE(c.check("a-b").first);
-    EXPECT_TRUE(c.check("class_name").first);
-}
-
 TEST(NamingRules, InstalledListIsReadForEveryCheckThroughTheDialogs) {
+    ASSERT_TRUE(home_set);
     // The installation's own list holds the keywords of the target languages.
-    RECORDING_REPORTER reporter;
-    auto checker = CODE_GEN_D::make_for_name_check(nullptr, &reporter);
-    EXPECT_TRUE(reporter.errors.isEmpty()) << CODE_GEN_D::reserved_words_file().toStdString();
-    for (const char* word : {"class", "new", "int", "public", "static", "void", "while"})
-        EXPECT_TRUE(checker->reserved.contains(word)) << word;
-    for (const QString& word : checker->reserved) EXPECT_EQ(word, word.toLower());
-
-    TORVALE_REPORTS reports;
-    DIALOG_REPORTS::install(&reports);
     TORVALE_DIALOGS dialogs;
     EXPECT_FALSE(dialogs.check_code_gen_name("Class"));
     EXPECT_FALSE(dialogs.check_code_gen_name("my name"));
     EXPECT_TRUE(dialogs.check_code_gen_name("Customer"));
-    DIALOG_REPORTS::install(nullptr);
 }
 
 struct LISTED : DIALOG_FIXTURE {

@@ -27,6 +27,7 @@
 #include "statemachines/fsm_w.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/deadlines.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -66,7 +67,7 @@ struct PROGRAM {
         w->resize(1200, 900);
         w->show();
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
     }
     ~PROGRAM() {
         WINDOWS::release();
@@ -149,7 +150,7 @@ struct PROGRAM {
     // dialog back to no window; a desktop gives it back to the main window).
     void shortcut(Qt::Key key) {
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
         QTest::keyClick(w, key, Qt::ControlModifier);
     }
     void choose(QToolButton* b) {

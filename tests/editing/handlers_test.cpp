@@ -665,6 +665,7 @@ TEST(HandlersWindows, OpenElementWindowPicksTheKindByClass) {
         {"attribute", [](WINDOWS& w) { return w.a; }, ELEMENT_WINDOW_KIND::attribute_w},
         {"primitive datatype", [](WINDOWS& w) { return w.p; }, ELEMENT_WINDOW_KIND::datatype_d},
         {"state machine", [](WINDOWS& w) { return w.f; }, ELEMENT_WINDOW_KIND::fsm_d},
+        {"inheritance", [](WINDOWS& w) { return w.i; }, ELEMENT_WINDOW_KIND::inheritance_d},
     };
     for (const CASE& k : cases) {
         SCOPED_TRACE(k.label);
@@ -676,10 +677,19 @@ TEST(HandlersWindows, OpenElementWindowPicksTheKindByClass) {
         EXPECT_EQ(w.dialogs.element_windows[0]->element, x);
         EXPECT_TRUE(w.evh->has_window(x));
     }
-    // Inheritances, comments, states and transitions have no window here.
+    // A comment gets its change dialog, which registers nowhere.
+    {
+        WINDOWS w;
+        w.evh->open_element_window(nullptr, w.c);
+        ASSERT_EQ(w.dialogs.element_windows.size(), 1u);
+        EXPECT_EQ(w.dialogs.element_windows[0]->kind, ELEMENT_WINDOW_KIND::comment_d);
+        EXPECT_EQ(w.dialogs.element_windows[0]->element, w.c);
+        EXPECT_FALSE(w.evh->has_window(w.c));
+    }
+    // States and transitions have no window here.
     WINDOWS w;
     MM_STATE* s = w.b.state(w.f, "exists");
-    for (MM_ELEMENT* x : std::vector<MM_ELEMENT*>{w.i, w.c, s}) w.evh->open_element_window(nullptr, x);
+    for (MM_ELEMENT* x : std::vector<MM_ELEMENT*>{s}) w.evh->open_element_window(nullptr, x);
     w.evh->open_element_window(nullptr, nullptr);
     EXPECT_TRUE(w.dialogs.element_windows.empty());
     // An object type as a datatype opens its property window.
@@ -710,6 +720,7 @@ TEST(HandlersWindows, AtMostOneWindowPerElement) {
     EXPECT_EQ(w.evh->open_window_count(), 1);
     w.evh->remove_window(w.o);  // no entry: no effect
     EXPECT_EQ(w.evh->open_window_count(), 1);
+    extra.close();  // it goes before the handler, which closes what is left
 
     // Comment dialogs do not register: a new one every time.
     w.evh->open_comment_dialog(nullptr, w.c);

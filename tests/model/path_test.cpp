@@ -219,3 +219,129 @@ TEST(Paths, ConstraintWhoseAlternatePathMatchesNothing) {
     EXPECT_TRUE(empty.method_list.is_empty());
     EXPECT_EQ(empty.constraint_text(), QStringLiteral("self = self.b.t"));
 }
+
+namespace {
+
+QStringList texts(const std::vector<PATH>& paths) {
+    QStringList out;
+    for (const PATH& p : paths) out << p.text();
+    return out;
+}
+
+QStringList names(const std::vector<MM_OBJECT_TYPE*>& types) {
+    QStringList out;
+    for (const MM_OBJECT_TYPE* o : types) out << o->name();
+    return out;
+}
+
+// Alpha -> Beta -> Delta and Alpha -> Gamma -> Delta, Top above Alpha.
+struct Diamond {
+    MODEL_BUILDER b;
+    MM_OBJECT_TYPE* top = b.o_type("Top");
+    MM_OBJECT_TYPE* alpha = b.o_type("Alpha");
+    MM_OBJECT_TYPE* beta = b.o_type("Beta");
+    MM_OBJECT_TYPE* gamma = b.o_type("Gamma");
+    MM_OBJECT_TYPE* delta = b.o_type("Delta");
+    MM_DEPENDENCY* top_alpha = b.dependency(top, alpha);
+    MM_DEPENDENCY* alpha_beta = b.dependency(alpha, beta);
+    MM_DEPENDENCY* beta_delta = b.dependency(beta, delta);
+    MM_DEPENDENCY* alpha_gamma = b.dependency(alpha, gamma);
+    MM_DEPENDENCY* gamma_delta = b.dependency(gamma, delta);
+};
+
+}  // namespace
+
+TEST(Paths, WalkPairRemovesTheCommonBeginningOnly) {
+    Diamond f;
+    struct Row {
+        const char* label;
+        std::vector<MM_DEPENDENCY*> one, other;
+        std::vector<MM_DEPENDENCY*> one_after, other_after;
+    } rows[] = {
+        {"parting at once", {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta},
+         {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta}},
+        {"one common step", {f.top_alpha, f.alpha_beta, f.beta_delta}, {f.top_alpha, f.alpha_gamma, f.gamma_delta},
+         {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta}},
+        {"common end stays", {f.top_alpha, f.alpha_beta}, {f.alpha_gamma, f.alpha_beta},
+         {f.top_alpha, f.alpha_beta}, {f.alpha_gamma, f.alpha_beta}},
+        {"one a beginning of the other", {f.top_alpha}, {f.top_alpha, f.alpha_beta}, {}, {f.alpha_beta}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        PATH one, other;
+        for (MM_DEPENDENCY* d : r.one) one.append(d);
+        for (MM_DEPENDENCY* d : r.other) other.append(d);
+        one.walk_pair(other);
+        PATH one_after, other_after;
+        for (MM_DEPENDENCY* d : r.one_after) one_after.append(d);
+        for (MM_DEPENDENCY* d : r.other_after) other_after.append(d);
+        EXPECT_TRUE(one.same_path(one_after)) << one.text().toStdString();
+        EXPECT_TRUE(other.same_path(other_after)) << other.text().toStdString();
+        EXPECT_EQ(one.item_text, one.text());
+    }
+}
+
+TEST(Paths, MastersAndPathsOfADiamond) {
+    Diamond f;
+    // Depth first along the master lists, each master once.
+    EXPECT_EQ(names(PATH::collect_masters(f.delta)), QStringList({"Beta", "Alpha", "Top", "Gamma"}));
+    EXPECT_TRUE(PATH::collect_masters(f.top).empty());
+    EXPECT_EQ(texts(PATH::all_paths(f.alpha, f.delta)),
+              QStringList({"Alpha -> Beta -> Delta", "Alpha -> Gamma -> Delta"}));
+    EXPECT_EQ(texts(PATH::all_paths(f.top, f.delta)),
+              QStringList({"Top -> Alpha -> Beta -> Delta", "Top -> Alpha -> Gamma -> Delta"}));
+    EXPECT_TRUE(PATH::all_paths(f.delta, f.alpha).empty());
+    // Dependents that never reach the sink change nothing.
+    MM_OBJECT_TYPE* side = f.b.o_type("Side");
+    f.b.dependency(f.alpha, side);
+    f.b.dependency(side, f.b.o_type("Leaf"));
+    EXPECT_EQ(texts(PATH::all_paths(f.alpha, f.delta)),
+              QStringList({"Alpha -> Beta -> Delta", "Alpha -> Gamma -> Delta"}));
+}
+
+// A constraint disables its alternate path wherever a longer path runs
+// through it: from the branch itself and from masters above the branch.
+TEST(Paths, APathHoldingAnAlternatePathIsDisabled) {
+    Diamond f;
+    PATH primary, alternate;
+    primary.append(f.alpha_beta);
+    primary.append(f.beta_delta);
+    alternate.append(f.alpha_gamma);
+    alternate.append(f.gamma_delta);
+    auto* c = AC_CONSTRAINT(&f.b.db, &f.b.error).create_constraint(0, primary, alternate, f.delta);
+    f.delta->add_constraint(c);
+    f.b.db.constraint_list.extend(c);
+    std::vector<QString> disabled;
+    for (MM_OBJECT_TYPE* source : {f.alpha, f.top})
+        for (const PATH& p : PATH::all_paths(source, f.delta))
+            if (PATH::is_disabled_path(p, f.delta, &f.b.db)) disabled.push_back(p.text());
+    EXPECT_EQ(disabled, (std::vector<QString>{"Alpha -> Gamma -> Delta", "Top -> Alpha -> Gamma -> Delta"}));
+    // Held only by the model's list, it still counts for its sink alone.
+    f.delta->remove_constraint(c);
+    PATH through_gamma = PATH::all_paths(f.top, f.delta)[1];
+    EXPECT_TRUE(PATH::is_disabled_path(through_gamma, f.delta, &f.b.db));
+    EXPECT_FALSE(PATH::is_disabled_path(through_gamma, f.gamma, &f.b.db));
+}
+
+// On 60 layers of a diamond lattice there are 2^59 routes from the top to
+// the foot: each object type is walked once, and only towards the sink.
+TEST(Paths, DeepLatticeWalksEachObjectTypeOnce) {
+    MODEL_BUILDER b;
+    const auto layers = b.diamond_lattice(60);
+    MM_OBJECT_TYPE* foot = layers.back()[0];
+    const std::vector<MM_OBJECT_TYPE*> masters = PATH::collect_masters(foot);
+    EXPECT_EQ(masters.size(), 118u);
+    EXPECT_EQ(masters.front()->name(), "L58a");
+    // From two layers up there are two paths, whatever lies beside them.
+    EXPECT_EQ(texts(PATH::all_paths(layers[57][1], foot)),
+              QStringList({"L57b -> L58a -> L59a", "L57b -> L58b -> L59a"}));
+    // The source's other dependents lead into a deep lattice that never
+    // reaches the sink.
+    MM_OBJECT_TYPE* sink = b.o_type("Sink");
+    MM_OBJECT_TYPE* source = layers.front()[0];
+    b.dependency(source, sink);
+    MM_OBJECT_TYPE* via = b.o_type("Via");
+    b.dependency(source, via);
+    b.dependency(via, sink);
+    EXPECT_EQ(texts(PATH::all_paths(source, sink)), QStringList({"L0a -> Sink", "L0a -> Via -> Sink"}));
+}

@@ -157,4 +157,32 @@ TEST_F(SettingsFile, UnreadableFileAppliesNothing)
     EXPECT_EQ(options_->edg_notation(), OPTIONS::vorane_notation);
 }
 
+// A file that could not be read is kept, under a name the message gives,
+// and the next write of the settings leaves it alone; a second one gets a
+// name of its own.
+TEST_F(SettingsFile, UnreadableFileIsKeptUnderTheNameTheMessageGives)
+{
+    const QByteArray damaged[] = {"<TORVALE.config><filters><filter>Mine</filter></filters>",
+                                  "<TORVALE.config><filters><filter>Other</filter>"};
+    const QString backups[] = {config() + ".damaged", config() + ".damaged-2"};
+    for (int i = 0; i < 2; ++i) {
+        write_config(damaged[i]);
+        read();
+        ASSERT_EQ(reporter_.errors.size(), 1);
+        EXPECT_TRUE(reporter_.errors[0].contains("The settings file is kept as " + backups[i]))
+            << qPrintable(reporter_.errors[0]);
+        EXPECT_FALSE(QFile::exists(config()));
+
+        RECORDING_REPORTER writer;
+        ASSERT_TRUE(write_config_file(config(), writer, filters_));
+        for (int kept = 0; kept <= i; ++kept) {
+            QFile backup(backups[kept]);
+            ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << qPrintable(backups[kept]);
+            EXPECT_EQ(backup.readAll(), damaged[kept]);
+        }
+    }
+    read();
+    EXPECT_TRUE(reporter_.errors.isEmpty());
+}
+
 } // namespace

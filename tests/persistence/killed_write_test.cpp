@@ -1,7 +1,9 @@
+#include "persistence/file_replacement.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,12 +12,32 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int items = 8000;
 constexpr int kills = 24;
+// Long enough that only a hung helper reaches it, however busy the machine.
+constexpr qint64 hang_ms = 5 * 60 * 1000;
+
+// Reads the helper's output until it holds the word; false when the helper
+// ended first or the deadline passed.
+bool wait_for_output(QProcess& helper, QByteArray& output, const char* word, const QDeadlineTimer& deadline)
+{
+    while (!output.contains(word)) {
+        if (helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+        if (!helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))
+            && helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0)
+            return false;
+        output += helper.readAllStandardOutput();
+    }
+    return true;
+}
 
 QByteArray file_bytes(const QString& path)
 {
@@ -29,11 +51,8 @@ bool start_writing(QProcess& helper, const QString& path, const char* variant)
 {
     helper.start(QStringLiteral(TORVALE_XML_WRITE_HELPER),
                  {path, QString::fromLatin1(variant), QString::number(items)});
-    while (helper.waitForReadyRead(10000)) {
-        if (helper.readAllStandardOutput().contains("writing"))
-            return true;
-    }
-    return false;
+    QByteArray output;
+    return wait_for_output(helper, output, "writing", QDeadlineTimer(hang_ms));
 }
 
 // Runs the helper to its end; the time its write took, in microseconds, or
@@ -46,10 +65,11 @@ qint64 write_with_helper(const QString& path, const char* variant)
     QElapsedTimer clock;
     clock.start();
     QByteArray output;
-    while (!output.contains("written") && helper.waitForReadyRead(60000))
-        output += helper.readAllStandardOutput();
+    if (!wait_for_output(helper, output, "written", QDeadlineTimer(hang_ms)))
+        return -1;
     const qint64 elapsed = clock.nsecsElapsed() / 1000;
-    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+    if (!helper.waitForFinished(static_cast<int>(hang_ms)) || helper.exitStatus() != QProcess::NormalExit
+        || helper.exitCode() != 0)
         return -1;
     return elapsed;
 }
@@ -76,7 +96,7 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
         // Anywhere in the write, and a little after it.
         QThread::usleep(QRandomGenerator::global()->bounded(static_cast<quint64>(write_us * 6 / 5) + 1));
         helper.kill();
-        helper.waitForFinished();
+        ASSERT_TRUE(helper.waitForFinished(static_cast<int>(hang_ms)));
 
         const QByteArray now = file_bytes(target);
         if (now == old_bytes) {
@@ -93,6 +113,35 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
     }
     EXPECT_EQ(old_count + new_count, kills);
     std::printf("%d kills: %d left the old document, %d the new one\n", kills, old_count, new_count);
+}
+
+// A writer killed after its copy got its name, before the copy took the
+// file's place, leaves the copy; the next write removes it, and nothing else.
+TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("model.kvx"));
+    ASSERT_GT(write_with_helper(target, "old"), 0);
+    QProcess ended;
+    ended.start(QStringLiteral(TORVALE_XML_WRITE_HELPER), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 ended_pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+
+    const QStringList kept = {QStringLiteral("model.kvx.backup"), QStringLiteral("model.kvx.saving-notes"),
+                              QStringLiteral("other.kvx.saving-%1-AbC123").arg(ended_pid)};
+    const QString leftover = QStringLiteral("model.kvx.saving-%1-AbC123").arg(ended_pid);
+    for (const QString& name : kept + QStringList{leftover}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FILE_REPLACEMENT::leftovers(target), QStringList{folder.filePath(leftover)});
+
+    ASSERT_GT(write_with_helper(target, "new"), 0);
+    QStringList expected = kept + QStringList{QStringLiteral("model.kvx")};
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_TRUE(FILE_REPLACEMENT::leftovers(target).isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/persistence/test_http_server.h"
 
+#include "tests/support/deadlines.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,7 +15,8 @@ namespace test {
 namespace {
 
 constexpr qsizetype max_request_bytes = 4 * 1024 * 1024;
-constexpr int io_timeout_ms = 5000;
+// A client that sends nothing for this long has hung.
+constexpr int io_timeout_ms = test::hang_ms;
 
 QByteArray reason_of(int status)
 {

@@ -125,6 +125,13 @@ TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp)
         {"m/http://x/p.kvx", false, "m/http://x/p.kvx"},
         {"ftp://host/a.xml", false, "ftp://host/a.xml"},
         {"C:\\models\\shop.kvx", false, "C:\\models\\shop.kvx"},
+        // Signs in the password that also end an authority are hidden with it.
+        {"http://alice:pa?S3cretPW@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:pa#S3cretPW@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:pa/S3cretPW@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:pa@@S3cretPW@host:81/x.kvx", true, "http://host:81/x.kvx"},
+        {"http://alice:pa%40S3cretPW@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:pa?/#S3cretPW@", true, "http://"},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(is_http_address(QString::fromLatin1(each.name)), each.address) << each.name;

@@ -1,5 +1,5 @@
 #include "reports/project_file_dialogs.h"
-#include "reports/update_d.h"
+#include "update/update_d.h"
 #include "tests/persistence/test_http_server.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"

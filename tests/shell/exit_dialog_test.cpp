@@ -1,6 +1,7 @@
 #include "shell/exit_dialog.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/deadlines.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +40,7 @@ TEST(ExitDialog, ArrowsMoveTheFocusWithoutWrapping) {
     EXIT_DIALOG d("m.kvx");
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, test::hang_ms));
     d.yes_button->setFocus();
     QTest::keyClick(d.yes_button, Qt::Key_Left);
     EXPECT_TRUE(d.yes_button->hasFocus());

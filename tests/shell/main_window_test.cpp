@@ -1,4 +1,5 @@
 #include "diagrams/sub_view_model.h"
+#include "shell/element_tree.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <QAction>
@@ -23,12 +24,14 @@ TEST(MainWindow, LayoutAfterStartUp) {
     EXPECT_EQ(f.window->notebook->tabText(1), "OET");
     EXPECT_EQ(f.window->notebook->tabText(2), "FSM");
     EXPECT_EQ(f.window->notebook->currentIndex(), 0);
-    // Tree place left, notebook right; the main window is the model's first
-    // observer, the main view's figures the second.
+    // Tree left, notebook right; the main window is the model's first
+    // observer, the main view's figures the second, the element tree the last.
+    EXPECT_EQ(f.window->split_area->widget(0), f.window->element_tree_place);
     EXPECT_EQ(f.window->split_area->widget(1), f.window->notebook);
-    ASSERT_EQ(f.evh()->observers.size(), 2u);
+    ASSERT_EQ(f.evh()->observers.size(), 3u);
     EXPECT_EQ(f.evh()->observers[0], f.window.get());
     EXPECT_EQ(f.evh()->observers[1], f.window->project->main_view()->draw_evh);
+    EXPECT_EQ(f.evh()->observers[2], static_cast<EVENT_DISPATCHER_OBSERVER*>(f.window->element_tree));
     EXPECT_TRUE(f.window->first_time);
     EXPECT_EQ(f.window->status_bar->progress_text, "idle");
 }
@@ -42,7 +45,7 @@ TEST(MainWindow, MenusEntriesAndSeparators) {
     const QStringList file = {"New...\tCtrl+N", "Open...\tCtrl+O", "Save\tCtrl+S", "Save As...", "-", "Print...",
                               "-", "Export Image", "Export All Images", "-", "Export OET to tabbed text", "-",
                               "Filter Preferences...", "Settings...", "Check for updates", "-", "Exit"};
-    const QStringList edit = {"Undo\tCtrl+Z", "Redo\tCtrl+Y", "-", "Add Datatype...", ">Modify Datatype",
+    const QStringList edit = {"Undo\tCtrl+Z", "Redo\tCtrl+Y", "Past Actions...", "-", "Add Datatype...", ">Modify Datatype",
                               ">Delete Datatype", "-", "Add O-Type...", ">Modify O-Type", ">Delete O-Type", "-",
                               ">Add FSM", ">Modify FSM", ">Delete FSM", "-", "Add Event...", ">Modify Event",
                               ">Delete Event", "-", ">Add Method", ">Modify Method", ">Delete Method", "-",
@@ -85,9 +88,23 @@ TEST(MainWindow, MenusEntriesAndSeparators) {
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     // Entries of services this window was not given.
     for (QAction* a : {f.window->print_entry, f.window->report_entry, f.window->options_entry,
-                       f.window->update_entry, f.window->learning_entry, f.window->verify_all_entry,
-                       f.window->verify_code_gen, f.window->contents_entry})
+                       f.window->update_entry, f.window->learning_entry, f.window->pref_entry,
+                       f.window->verify_all_entry, f.window->verify_code_gen, f.window->contents_entry})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    // The model-editing entries work on the model alone.
+    for (QAction* a : {f.window->add_datatype_entry, f.window->add_o_type_entry, f.window->add_event_entry,
+                       f.window->add_subview_entry, f.window->past_actions_entry,
+                       f.window->modify_datatype_entry->menuAction(), f.window->delete_datatype_entry->menuAction(),
+                       f.window->modify_o_type_entry->menuAction(), f.window->delete_o_type_entry->menuAction(),
+                       f.window->add_fsm_entry->menuAction(), f.window->modify_fsm_entry->menuAction(),
+                       f.window->delete_fsm_entry->menuAction(), f.window->modify_event_entry->menuAction(),
+                       f.window->delete_event_entry->menuAction(), f.window->add_method_entry->menuAction(),
+                       f.window->modify_method_entry->menuAction(), f.window->delete_method_entry->menuAction(),
+                       f.window->modify_dependency_entry->menuAction(),
+                       f.window->delete_dependency_entry->menuAction(),
+                       f.window->modify_inheritance_entry->menuAction(),
+                       f.window->delete_inheritance_entry->menuAction()})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST(MainWindow, AcceleratorsInOrder) {

@@ -35,8 +35,12 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   "$PROGRAM" shop.kvx > "$WORK/program.log" 2>&1 &
   pid=$!
   title="shop - Main View - TORVALE"
+  # Waits for events, not for fixed times: the limits only catch a hang,
+  # however busy the machine is.
+  hang=300
   window=""
-  for _ in $(seq 1 120); do
+  deadline=$((SECONDS + hang))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || break
@@ -49,13 +53,18 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     exit 1
   fi
   # File is the first menu of the bar at the top left of the window; Exit
-  # is its last entry.
-  xdotool mousemove --window "$window" 12 10 click 1
-  sleep 0.5
-  xdotool key --window "$window" Up Return
-  for _ in $(seq 1 80); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
+  # is its last entry. A slow machine may take the keys before the menu is
+  # open: then the menu is closed and opened again.
+  deadline=$((SECONDS + hang))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool key --window "$window" Escape 2>/dev/null || true
+    xdotool mousemove --window "$window" 12 10 click 1 2>/dev/null || true
+    sleep 1
+    xdotool key --window "$window" Up Return 2>/dev/null || true
+    for _ in $(seq 1 40); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
   done
   if kill -0 "$pid" 2>/dev/null; then
     echo "the program did not quit from File > Exit"

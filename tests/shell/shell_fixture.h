@@ -162,6 +162,19 @@ public:
     QString title() const override { return shown_title; }
     void show_project(TORVALE_DATABASE* database) override { shown.push_back(database); }
     void project_read() override { ++reads; }
+    // The state-machine window as the tree drives it.
+    MM_ROLE_FSM* machine = nullptr;
+    MM_OBJECT_TYPE* machine_o_type = nullptr;
+    void show_fsm(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o) override {
+        machine = m;
+        machine_o_type = o;
+    }
+    MM_ROLE_FSM* shown_fsm() const override { return machine; }
+    MM_OBJECT_TYPE* shown_o_type() const override { return machine_o_type; }
+    SUB_VIEW_MODEL* shown_view = nullptr;
+    bool editing_tools = true;
+    void show_view_model(SUB_VIEW_MODEL* model) override { shown_view = model; }
+    void set_editing_tools(bool enabled) override { editing_tools = enabled; }
 };
 
 // Plugs fake views in and hands them out.

@@ -1,4 +1,5 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/deadlines.h"
 
 #include <QTest>
 
@@ -67,7 +68,7 @@ TEST(UndoRedo, AcceleratorsRunUndoAndRedo) {
     SHELL_FIXTURE f;
     f.window->show();
     f.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get(), test::hang_ms));
     f.add_event("pay");
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(f.events().isEmpty());

@@ -4,7 +4,7 @@
 // their other end, null entries, transitions without a method, states
 // listed twice, and transitions to and from states of another machine
 // whose marks are set beforehand.
-#include "statemachines/check_fsm_evh.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 #include "tests/support/model_builder.h"
 
 #include <gtest/gtest.h>

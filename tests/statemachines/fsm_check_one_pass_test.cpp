@@ -2,7 +2,7 @@
 // one after the other, on seeded random machines: several or no initial
 // states, unreachable and dead parts, self-loops, conflicting transitions
 // and methods the machine does not use.
-#include "statemachines/check_fsm_evh.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 #include "tests/support/model_builder.h"
 
 #include <QStringList>

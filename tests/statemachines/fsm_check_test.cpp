@@ -1,4 +1,4 @@
-#include "statemachines/check_fsm_evh.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 #include "tests/support/model_builder.h"
 #include "tests/support/qt_print.h"
 

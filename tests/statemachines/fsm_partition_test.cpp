@@ -1,6 +1,6 @@
 // The indexed refinement and the complete partition against the plain
 // pass-by-pass forms, on seeded random machines in index form.
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 
 #include <gtest/gtest.h>
 

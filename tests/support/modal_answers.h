@@ -2,6 +2,8 @@
 // the wanted class is up, inside its event loop.
 #pragma once
 
+#include "tests/support/deadlines.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -11,9 +13,10 @@
 #include <memory>
 
 // Runs answer on the next modal widget of class T that comes up within the
-// timeout. Several answers may be queued for dialogs of different classes.
+// timeout (by default one that only a hang reaches). Several answers may be
+// queued for dialogs of different classes.
 template <class T>
-void answer_next_modal(std::function<void(T*)> answer, int timeout_ms = 5000) {
+void answer_next_modal(std::function<void(T*)> answer, int timeout_ms = test::hang_ms) {
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();

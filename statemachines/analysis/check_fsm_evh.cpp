@@ -1,5 +1,5 @@
-#include "statemachines/check_fsm_evh.h"
-#include "statemachines/state_kinds.h"
+#include "statemachines/analysis/check_fsm_evh.h"
+#include "statemachines/analysis/state_kinds.h"
 
 #include <QSet>
 

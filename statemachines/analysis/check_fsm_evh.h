@@ -5,7 +5,7 @@
 
 #include "model/mm_db.h"
 #include "model/mm_error.h"
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 
 #include <QString>
 

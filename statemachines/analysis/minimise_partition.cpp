@@ -1,4 +1,4 @@
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 
 #include <algorithm>
 #include <map>

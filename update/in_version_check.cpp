@@ -1,7 +1,7 @@
-#include "persistence/in_version_check.h"
+#include "update/in_version_check.h"
 
 #include "persistence/http_client.h"
-#include "persistence/update_signature.h"
+#include "update/update_signature.h"
 #include "persistence/xml_putter.h"
 
 #include <QDir>

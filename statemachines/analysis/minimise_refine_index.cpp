@@ -1,7 +1,7 @@
 // The refinement of a partition through an index of states by where their
 // transitions lead, the equivalence classes of a machine's states, and the
 // complete partition built from the two.
-#include "statemachines/minimise.h"
+#include "statemachines/analysis/minimise.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "persistence/update_signature.h"
+#include "update/update_signature.h"
 
 #include "settings/prj_cst.h"
 

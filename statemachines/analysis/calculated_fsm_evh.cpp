@@ -1,12 +1,12 @@
-#include "statemachines/calculated_fsm_evh.h"
-#include "statemachines/state_kinds.h"
+#include "statemachines/analysis/calculated_fsm_evh.h"
+#include "statemachines/analysis/state_kinds.h"
 
 #include "editing/aa_commands.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "model/ac_creators.h"
-#include "statemachines/check_fsm_evh.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
-#include "statemachines/check_fsm_evh.h"
-#include "statemachines/state_kinds.h"
+#include "statemachines/analysis/check_fsm_evh.h"
+#include "statemachines/analysis/state_kinds.h"
 
 #include <QHash>
 

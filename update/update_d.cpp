@@ -1,6 +1,6 @@
-#include "reports/update_d.h"
+#include "update/update_d.h"
 
-#include "persistence/in_version_check.h"
+#include "update/in_version_check.h"
 #include "shell/main_w.h"
 #include "shell/shell_reporter.h"
 

@@ -1,10 +1,11 @@
-#include "persistence/in_version_check.h"
+#include "update/in_version_check.h"
 
-#include "persistence/update_signature.h"
+#include "update/update_signature.h"
 #include "persistence/xml_parse.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/persistence/test_http_server.h"
 #include "tests/persistence/xml_io_fakes.h"
+#include "tests/support/deadlines.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,7 @@ TEST_F(UpdateDownload, InstallerWithAMatchingSignatureIsStarted)
     serve_signature(key_.sign(installer_));
     EXPECT_EQ(update(server_.url(QStringLiteral("/setup.sh"))), IN_VERSION_CHECK::UPDATE_OUTCOME::started);
     EXPECT_TRUE(reporter_.errors.isEmpty()) << qPrintable(reporter_.errors.join('\n'));
-    EXPECT_TRUE(appears_within(mark_, 5000));
+    EXPECT_TRUE(appears_within(mark_, test::hang_ms));
     EXPECT_EQ(reporter_.log.first(), "busy");
     EXPECT_EQ(reporter_.log.last(), "idle");
     EXPECT_TRUE(reporter_.log.contains("status:Getting Update..."));

@@ -1,0 +1,194 @@
+#include "dialogs/mm_element_w.h"
+
+#include "dialogs/scroll_list_mm_element.h"
+#include "editing/delete_evh.h"
+#include "editing/main_evh.h"
+#include "editing/update_evh.h"
+#include "model/mm_db.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+MM_ELEMENT_W::MM_ELEMENT_W(MM_ELEMENT* element, MAIN_EVH* evh, QWidget* parent)
+    : ANY_W(parent), element_(element) {
+    set_main_evh(evh);
+    entry.on_raise = [this] { raise_item(); };
+    entry.on_update = [this] { update_item(); };
+    entry.on_close = [this] { close_window(); };
+}
+
+MM_ELEMENT_W::~MM_ELEMENT_W() {
+    if (main_evh) {
+        entry.leave();
+        main_evh->remove_observer(this);
+    }
+}
+
+void MM_ELEMENT_W::open() {
+    show();
+    entry.enter(main_evh, element_);
+    if (main_evh) main_evh->add_observer(this);
+    raise_item();
+}
+
+void MM_ELEMENT_W::raise_item() {
+    if (isMinimized()) showNormal();
+    QWidget::raise();
+    activateWindow();
+}
+
+void MM_ELEMENT_W::close_window() {
+    if (closing_) return;
+    closing_ = true;
+    if (main_evh) {
+        entry.leave();
+        main_evh->remove_observer(this);
+    }
+    // Nothing reaches the handler from here on: it may go before the window.
+    main_evh = nullptr;
+    hide();
+    deleteLater();
+}
+
+bool MM_ELEMENT_W::in_model(const MM_DB* db, const MM_ELEMENT* e) {
+    if (!db || !e) return false;
+    auto* x = const_cast<MM_ELEMENT*>(e);
+    if (auto* o = dynamic_cast<MM_OBJECT_TYPE*>(x)) return db->o_type_list.has(o);
+    if (auto* ev = dynamic_cast<MM_EVENT*>(x)) return db->event_list.has(ev);
+    if (auto* m = dynamic_cast<MM_METHOD*>(x)) {
+        MM_OBJECT_TYPE* o = m->in_o_type();
+        return o && db->o_type_list.has(o) && o->method_list.has(m);
+    }
+    if (auto* a = dynamic_cast<MM_ATTRIBUTE*>(x)) {
+        MM_ELEMENT_WITH_ATTRIBUTES* owner = a->owner();
+        return owner && in_model(db, owner) && owner->attribute_list().has(a);
+    }
+    if (auto* c = dynamic_cast<MM_COMMENT*>(x)) return db->comment_list.has(c);
+    if (auto* d = dynamic_cast<MM_DEPENDENCY*>(x)) return db->dependency_list.has(d);
+    if (auto* i = dynamic_cast<MM_INHERITANCE*>(x)) return db->inheritance_list.has(i);
+    return true;
+}
+
+bool MM_ELEMENT_W::element_alive() const {
+    return main_evh && !closing_ && in_model(main_evh->mm_db, element_);
+}
+
+void MM_ELEMENT_W::on_add(MM_ELEMENT*) { schedule_refresh(); }
+void MM_ELEMENT_W::on_delete(MM_ELEMENT*) { schedule_refresh(); }
+void MM_ELEMENT_W::on_modify(MM_ELEMENT*) { schedule_refresh(); }
+
+void MM_ELEMENT_W::on_mm_db_replaced(MM_DB*, MM_DB*) { close_window(); }
+
+void MM_ELEMENT_W::schedule_refresh() {
+    // A change of the model comes as a run of notifications, some of them
+    // while the model is half way; the window reads it when the run is over.
+    if (refresh_pending_ || closing_) return;
+    refresh_pending_ = true;
+    QTimer::singleShot(0, this, &MM_ELEMENT_W::refresh_now);
+}
+
+void MM_ELEMENT_W::refresh_now() {
+    refresh_pending_ = false;
+    if (closing_) return;
+    if (!element_alive()) close_window();
+    else refresh();
+}
+
+// ---- Fields ------------------------------------------------------------------
+
+void MM_ELEMENT_W::fill_field(QLineEdit* field, const QString& value) {
+    field->setText(value);
+    for (auto& [f, text] : filled_)
+        if (f == field) {
+            text = value;
+            return;
+        }
+    filled_.emplace_back(field, value);
+}
+
+void MM_ELEMENT_W::fill_field(QPlainTextEdit* field, const QString& value) {
+    field->setPlainText(value);
+    for (auto& [f, text] : filled_)
+        if (f == field) {
+            text = value;
+            return;
+        }
+    filled_.emplace_back(field, value);
+}
+
+QString MM_ELEMENT_W::filled_text(const QObject* field) const {
+    for (const auto& [f, text] : filled_)
+        if (f == field) return text;
+    return QString();
+}
+
+bool MM_ELEMENT_W::changed(const QLineEdit* field, const QString& current) const {
+    const QString now = field->text();
+    return now != filled_text(field) && now != current;
+}
+
+bool MM_ELEMENT_W::changed(const QPlainTextEdit* field, const QString& current) const {
+    const QString now = field->toPlainText();
+    return now != filled_text(field) && now != current;
+}
+
+bool MM_ELEMENT_W::change_name(const QString& new_name) {
+    if (!main_evh) return false;
+    if (!main_evh->options().option_code_gen_compatibility().value() && new_name.isEmpty()) return false;
+    if (!main_evh->passes_naming_check(new_name)) return false;
+    main_evh->update_evh->rename_element(element_, new_name);
+    return true;
+}
+
+void MM_ELEMENT_W::close_if_no_error() {
+    if (main_evh && main_evh->error->no_error()) close_window();
+}
+
+// ---- Attributes ----------------------------------------------------------------
+
+void MM_ELEMENT_W::fill_attributes(SCROLL_LIST_MM_ELEMENT* list, const MM_ELEMENT_WITH_ATTRIBUTES* owner) {
+    list->wipe_out();
+    if (owner) list->add_elements(owner->attribute_list());
+}
+
+void MM_ELEMENT_W::remove_selected_attribute(SCROLL_LIST_MM_ELEMENT* list, MM_ELEMENT_WITH_ATTRIBUTES* owner) {
+    if (!element_alive()) {
+        close_window();
+        return;
+    }
+    auto* a = list->selected_element<MM_ATTRIBUTE>();
+    if (!a) return;
+    delete_in_group(a);
+    fill_attributes(list, owner);
+}
+
+void MM_ELEMENT_W::delete_in_group(MM_ELEMENT* e) {
+    if (!main_evh || !e) return;
+    DELETE_EVH* d = main_evh->delete_evh;
+    auto* group = d->begin_delete_group();
+    d->delete_element(e, false, true);
+    d->end_delete_group(group);
+}
+
+// ---- Widgets ---------------------------------------------------------------------
+
+QPushButton* MM_ELEMENT_W::button(const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setAutoDefault(false);
+    return b;
+}
+
+SCROLL_LIST_MM_ELEMENT* MM_ELEMENT_W::element_list(int min_height) {
+    auto* l = new SCROLL_LIST_MM_ELEMENT(main_evh, this);
+    l->setMinimumHeight(min_height);
+    return l;
+}
+
+QPlainTextEdit* MM_ELEMENT_W::text_area() {
+    auto* t = new QPlainTextEdit(this);
+    t->setMinimumHeight(50);
+    t->setTabChangesFocus(true);
+    return t;
+}

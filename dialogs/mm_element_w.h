@@ -1,0 +1,108 @@
+// Base of the property windows of one element: opened once per element and
+// registered under it, built in the four steps, one undoable command per
+// field the user changed, refreshed when the model changes, closed (and
+// destroyed) by Cancel, a successful OK, the close box or the deletion of
+// its element.
+#pragma once
+
+#include "dialogs/any_w.h"
+#include "dialogs/dialog_entry.h"
+#include "editing/event_dispatcher.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class MM_DB;
+class MM_ELEMENT;
+class MM_ELEMENT_WITH_ATTRIBUTES;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class SCROLL_LIST_MM_ELEMENT;
+
+class MM_ELEMENT_W : public ANY_W, public EVENT_DISPATCHER_OBSERVER {
+    Q_OBJECT
+public:
+    ~MM_ELEMENT_W() override;
+
+    // The window's entry in the handler's window table.
+    DIALOG_ENTRY entry;
+
+    MM_ELEMENT* element() const { return element_; }
+
+    // Shows the window, enters it in the window table under its element and
+    // brings it to the front.
+    void open();
+    // Re-reads the labels and lists of the window (never the text fields
+    // the user edits).
+    virtual void refresh() {}
+    // What the window table asks: refresh, and bring to the front.
+    void update_item() { refresh(); }
+    void raise_item();
+    // Removes the table entry, stops listening to the model and destroys
+    // the window once control is back in the event loop.
+    void close_window();
+    bool is_closing() const { return closing_; }
+
+    // Hides the window, then destroys it; nothing is applied.
+    void on_close_request() override { close_window(); }
+
+    // True while the element is still part of the handler's model: a window
+    // whose element was deleted (or undone away) applies nothing.
+    bool element_alive() const;
+    static bool in_model(const MM_DB* db, const MM_ELEMENT* element);
+
+    // Empties the attribute list and fills it from the owner again.
+    void fill_attributes(SCROLL_LIST_MM_ELEMENT* list, const MM_ELEMENT_WITH_ATTRIBUTES* owner);
+
+    // EVENT_DISPATCHER_OBSERVER: every change of the model refreshes the
+    // window once the change is over; the deletion of its element closes it.
+    void on_add(MM_ELEMENT* e) override;
+    void on_delete(MM_ELEMENT* e) override;
+    void on_modify(MM_ELEMENT* e) override;
+    void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override;
+
+protected:
+    MM_ELEMENT_W(MM_ELEMENT* element, MAIN_EVH* evh, QWidget* parent);
+
+    // The text a field was filled with. OK applies a field only when the
+    // user changed it in this window: its text differs from what was filled
+    // in, and from the element's current value (a newer change made through
+    // another window, a diagram or Undo is never written back).
+    void fill_field(QLineEdit* field, const QString& value);
+    void fill_field(QPlainTextEdit* field, const QString& value);
+    bool changed(const QLineEdit* field, const QString& current) const;
+    bool changed(const QPlainTextEdit* field, const QString& current) const;
+    QString filled_text(const QObject* field) const;
+
+    // The name-change rule of the object-type and attribute windows: the
+    // code-generation naming check when the preference is on (a refused
+    // name is shown and not applied), else an empty name is ignored. True
+    // when the element was renamed.
+    bool change_name(const QString& new_name);
+
+    // Closes the window when the engine reports no error.
+    void close_if_no_error();
+
+    // Deletes the selected attribute (confirming when more goes with it) as
+    // one group, then refills the list; nothing without a selection.
+    void remove_selected_attribute(SCROLL_LIST_MM_ELEMENT* list, MM_ELEMENT_WITH_ATTRIBUTES* owner);
+    // Deletes the element as one group, confirming when more goes with it.
+    void delete_in_group(MM_ELEMENT* element);
+
+    // The standard pieces of the windows.
+    QPushButton* button(const QString& caption);
+    SCROLL_LIST_MM_ELEMENT* element_list(int min_height);
+    QPlainTextEdit* text_area();
+
+private:
+    void schedule_refresh();
+    void refresh_now();
+
+    MM_ELEMENT* element_;
+    bool closing_ = false;
+    bool refresh_pending_ = false;
+    std::vector<std::pair<const QObject*, QString>> filled_;
+};

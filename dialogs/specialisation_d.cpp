@@ -1,0 +1,117 @@
+#include "dialogs/specialisation_d.h"
+
+#include "dialogs/scroll_list_mm_element.h"
+#include "editing/create_evh.h"
+#include "editing/main_evh.h"
+#include "model/mm_db.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ADD_SPECIALISATION_D::ADD_SPECIALISATION_D(MAIN_EVH* evh, MM_EVENT* event_, QWidget* parent)
+    : ANY_D(parent), event(event_) {
+    main_evh = evh;
+    make_with_title(QStringLiteral("Add specialisation"), evh);
+}
+
+void ADD_SPECIALISATION_D::build_widgets() {
+    form = new QVBoxLayout;
+    ok_b = new QPushButton(QStringLiteral("Ok"), this);
+    cancel_b = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton* b : {ok_b, cancel_b}) b->setAutoDefault(false);
+    spec_label = new QLabel(QStringLiteral("Specialisation name :"), this);
+    spec_text = new QLineEdit(this);
+    inheritance_label = new QLabel(QStringLiteral("Inheritance :"), this);
+    inheritance_list = new SCROLL_LIST_MM_ELEMENT(main_evh, this);
+}
+
+void ADD_SPECIALISATION_D::build_layout() {
+    setLayout(form);
+    form->setSpacing(5);
+    setMinimumWidth(150);
+    form->addWidget(spec_label);
+    form->addWidget(spec_text);
+    form->addWidget(inheritance_label);
+    inheritance_list->setMinimumHeight(50);
+    form->addWidget(inheritance_list);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok_b);
+    buttons->addWidget(cancel_b);
+    form->addLayout(buttons);
+}
+
+void ADD_SPECIALISATION_D::fill() {
+    spec_text->setFocus();
+    inheritance_list->wipe_out();
+    if (main_evh) inheritance_list->add_elements(main_evh->mm_db->inheritance_list);
+}
+
+void ADD_SPECIALISATION_D::set_actions() {
+    connect(ok_b, &QPushButton::clicked, this, &ADD_SPECIALISATION_D::on_ok);
+    connect(cancel_b, &QPushButton::clicked, this, &ADD_SPECIALISATION_D::on_cancel);
+}
+
+void ADD_SPECIALISATION_D::on_ok() {
+    auto* inheritance = inheritance_list->selected_element<MM_INHERITANCE>();
+    const QString name = spec_text->text();
+    if (name.isEmpty() || !inheritance || !main_evh) return;
+    main_evh->create_evh->add_specialisation(0, name, event, inheritance, true);
+    if (main_evh->error->no_error()) accept();
+}
+
+// ---------------------------------------------------------------------------
+
+SELECT_SPECIALISATION_D::SELECT_SPECIALISATION_D(MAIN_EVH* evh, MM_INHERITED_METHOD* inh_method_, QWidget* parent)
+    : ANY_D(parent), inh_method(inh_method_) {
+    main_evh = evh;
+    make_with_title(QStringLiteral("Specialise inherited method"), evh);
+}
+
+void SELECT_SPECIALISATION_D::build_widgets() {
+    form = new QVBoxLayout;
+    ok_b = new QPushButton(QStringLiteral("Ok"), this);
+    cancel_b = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton* b : {ok_b, cancel_b}) b->setAutoDefault(false);
+    spec_label = new QLabel(QStringLiteral("Specialisation:"), this);
+    spec_list = new SCROLL_LIST_MM_ELEMENT(main_evh, this);
+}
+
+void SELECT_SPECIALISATION_D::build_layout() {
+    setLayout(form);
+    form->setSpacing(5);
+    setMinimumWidth(200);
+    form->addWidget(spec_label);
+    spec_list->setMinimumHeight(100);
+    form->addWidget(spec_list);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(5);
+    for (QPushButton* b : {ok_b, cancel_b}) {
+        b->setMinimumWidth(50);
+        buttons->addWidget(b);
+    }
+    form->addLayout(buttons);
+    form->setContentsMargins(7, 7, 7, 7);
+    // Not resizable by the user.
+    form->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SELECT_SPECIALISATION_D::fill() {
+    spec_list->wipe_out();
+    if (!inh_method) return;
+    if (MM_EVENT* e = inh_method->for_event()) spec_list->add_elements(e->specialisations);
+}
+
+void SELECT_SPECIALISATION_D::set_actions() {
+    connect(ok_b, &QPushButton::clicked, this, &SELECT_SPECIALISATION_D::on_ok);
+    connect(cancel_b, &QPushButton::clicked, this, &SELECT_SPECIALISATION_D::on_cancel);
+}
+
+void SELECT_SPECIALISATION_D::on_ok() {
+    auto* s = spec_list->selected_element<MM_SPECIALISATION>();
+    if (!s || !main_evh) return;
+    main_evh->create_evh->create_specialised_method(0, s, inh_method);
+    if (main_evh->error->no_error()) accept();
+}

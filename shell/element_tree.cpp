@@ -1,0 +1,623 @@
+#include "shell/element_tree.h"
+
+#include "diagrams/sub_view_model.h"
+#include "editing/delete_evh.h"
+#include "editing/main_evh.h"
+#include "model/mm_db.h"
+#include "model/mm_error.h"
+#include "shell/main_w.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+const QString& popup_title() {
+    static const QString s = QStringLiteral("Popup");
+    return s;
+}
+
+std::unique_ptr<QMenu> new_menu() {
+    auto menu = std::make_unique<QMenu>();
+    menu->setTitle(popup_title());
+    return menu;
+}
+
+template <class T>
+std::vector<MM_ELEMENT*> elements_of(const LINKED_LIST_MM<T>& list) {
+    std::vector<MM_ELEMENT*> out;
+    out.reserve(static_cast<std::size_t>(list.count()));
+    for (T* e : list) out.push_back(e);
+    return out;
+}
+
+// The name's part that sorts: without the first filter prefix that it
+// starts with (in any case) and is longer than. A filter compared is held
+// in lower case from then on.
+QStringView key_of(const QString& name, QStringList& filters) {
+    for (QString& filter : filters) {
+        if (filter.size() >= name.size()) continue;
+        if (!filter.isLower()) filter = filter.toLower();
+        if (name.startsWith(filter, Qt::CaseInsensitive)) return QStringView(name).mid(filter.size());
+    }
+    return QStringView(name);
+}
+
+// While it lives, a change of the current node shows no view.
+struct QUIET {
+    explicit QUIET(bool& flag) : flag(flag), was(flag) { flag = true; }
+    ~QUIET() { flag = was; }
+    bool& flag;
+    bool was;
+};
+
+SUB_VIEW_PORT* fsm_window(ELEMENT_TREE& tree) {
+    return tree.main_w->main_sub_view();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<QMenu> TREE_NODE::popup_menu(ELEMENT_TREE&) { return nullptr; }
+
+void TREE_NODE::on_press(ELEMENT_TREE&, int) {}
+
+// ---------------------------------------------------------------------------
+// Categories
+
+TREE_LIST_MM_ELEMENT::TREE_LIST_MM_ELEMENT(ELEMENT_TREE* tree, TREE_CATEGORY kind, const QString& text)
+    : kind(kind), tree_(tree) {
+    setText(0, text);
+}
+
+TREE_MM_ELEMENT* TREE_LIST_MM_ELEMENT::make_node(MM_ELEMENT* element) const {
+    TREE_MM_ELEMENT* node = nullptr;
+    switch (kind) {
+        case TREE_CATEGORY::o_type: node = new TREE_MM_OBJECT_TYPE(dynamic_cast<MM_OBJECT_TYPE*>(element)); break;
+        case TREE_CATEGORY::event: node = new TREE_MM_EVENT(element); break;
+        case TREE_CATEGORY::dependency: node = new TREE_MM_DEPENDENCY(element); break;
+        case TREE_CATEGORY::inheritance: node = new TREE_MM_INHERITANCE(element); break;
+        case TREE_CATEGORY::datatype: node = new TREE_MM_DATATYPE(element); break;
+    }
+    node->refresh_text();
+    return node;
+}
+
+QString TREE_LIST_MM_ELEMENT::sort_key(const MM_ELEMENT* element) const {
+    const QString name = element->display_name();
+    return key_of(name, tree_->sort_filters()).toString();
+}
+
+void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements) {
+    clear_nodes();
+    struct ENTRY {
+        QString name;
+        qsizetype cut;
+        TREE_MM_ELEMENT* node;
+    };
+    std::vector<ENTRY> entries;
+    entries.reserve(elements.size());
+    QStringList& filters = tree_->sort_filters();
+    for (MM_ELEMENT* e : elements) {
+        if (!e || nodes_.contains(e)) continue;
+        TREE_MM_ELEMENT* node = make_node(e);
+        QString name = e->display_name();
+        const qsizetype cut = name.size() - key_of(name, filters).size();
+        entries.push_back({std::move(name), cut, node});
+        nodes_.insert(e, node);
+    }
+    // Inserting one by one before the first greater key gives this order.
+    std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
+        return QStringView(a.name).mid(a.cut).compare(QStringView(b.name).mid(b.cut)) < 0;
+    });
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(static_cast<qsizetype>(entries.size()));
+    for (const ENTRY& entry : entries) nodes.push_back(entry.node);
+    addChildren(nodes);
+    in_order_ = true;
+}
+
+TREE_MM_ELEMENT* TREE_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) {
+    if (!element) return nullptr;
+    if (TREE_MM_ELEMENT* present = search_element(element)) return present;
+    TREE_MM_ELEMENT* node = make_node(element);
+    add_sorted(node);
+    nodes_.insert(element, node);
+    return node;
+}
+
+void TREE_LIST_MM_ELEMENT::add_sorted(TREE_MM_ELEMENT* node) {
+    QStringList& filters = tree_->sort_filters();
+    const QString name = node->mm_element->display_name();
+    const QStringView key = key_of(name, filters);
+    auto greater = [&](int i) {
+        const QString other = static_cast<TREE_MM_ELEMENT*>(child(i))->mm_element->display_name();
+        return key.compare(key_of(other, filters)) < 0;
+    };
+    int place = childCount();
+    if (in_order_) {
+        // The first node with a greater key, found by halving.
+        int low = 0, high = childCount();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (greater(middle)) high = middle;
+            else low = middle + 1;
+        }
+        place = low;
+    } else {
+        for (int i = 0; i < childCount(); ++i)
+            if (greater(i)) {
+                place = i;
+                break;
+            }
+    }
+    insertChild(place, node);
+}
+
+bool TREE_LIST_MM_ELEMENT::in_place(TREE_MM_ELEMENT* node) {
+    const int i = indexOfChild(node);
+    QStringList& filters = tree_->sort_filters();
+    const QString name = node->mm_element->display_name();
+    const QStringView key = key_of(name, filters);
+    auto key_at = [&](int j, QString& holder) {
+        holder = static_cast<TREE_MM_ELEMENT*>(child(j))->mm_element->display_name();
+        return key_of(holder, filters);
+    };
+    QString before, after;
+    if (i > 0 && key_at(i - 1, before).compare(key) > 0) return false;
+    if (i + 1 < childCount() && key.compare(key_at(i + 1, after)) > 0) return false;
+    return true;
+}
+
+void TREE_LIST_MM_ELEMENT::refresh_element(const MM_ELEMENT* element) {
+    TREE_MM_ELEMENT* node = search_element(element);
+    if (!node) return;
+    node->refresh_text();
+    if (in_order_ && !in_place(node)) in_order_ = false;
+}
+
+void TREE_LIST_MM_ELEMENT::remove_element(const MM_ELEMENT* element) {
+    TREE_MM_ELEMENT* node = nodes_.take(element);
+    if (!node) return;
+    delete takeChild(indexOfChild(node));
+}
+
+void TREE_LIST_MM_ELEMENT::clear_nodes() {
+    const QList<QTreeWidgetItem*> nodes = takeChildren();
+    qDeleteAll(nodes);
+    nodes_.clear();
+    in_order_ = true;
+}
+
+std::unique_ptr<QMenu> TREE_LIST_MM_ELEMENT::popup_menu(ELEMENT_TREE& tree) {
+    auto menu = new_menu();
+    if (kind == TREE_CATEGORY::o_type || kind == TREE_CATEGORY::event || kind == TREE_CATEGORY::datatype) {
+        ELEMENT_TREE* t = &tree;
+        QObject::connect(menu->addAction(QStringLiteral("Add")), &QAction::triggered, menu.get(),
+                         [this, t] { add_request(*t); });
+    }
+    return menu;
+}
+
+void TREE_LIST_MM_ELEMENT::add_request(ELEMENT_TREE& tree) {
+    MAIN_EVH* evh = tree.main_evh();
+    if (!evh) return;
+    switch (kind) {
+        case TREE_CATEGORY::o_type: evh->ask_new_o_type(tree.main_w); break;
+        case TREE_CATEGORY::event: evh->ask_new_event(tree.main_w); break;
+        case TREE_CATEGORY::datatype: evh->ask_new_datatype(tree.main_w); break;
+        default: break;
+    }
+}
+
+void TREE_LIST_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) {
+    fsm_window(tree)->show_fsm(nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Element nodes
+
+QString TREE_MM_ELEMENT::label() const { return mm_element->display_name(); }
+
+std::unique_ptr<QMenu> TREE_MM_ELEMENT::popup_menu(ELEMENT_TREE& tree) {
+    auto menu = new_menu();
+    ELEMENT_TREE* t = &tree;
+    QObject::connect(menu->addAction(QStringLiteral("Modify")), &QAction::triggered, menu.get(),
+                     [this, t] { modify(*t); });
+    QObject::connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, menu.get(),
+                     [this, t] { delete_element(*t); });
+    add_entries(*menu, tree);
+    return menu;
+}
+
+void TREE_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) {
+    fsm_window(tree)->show_fsm(nullptr, nullptr);
+}
+
+void TREE_MM_ELEMENT::delete_element(ELEMENT_TREE& tree) {
+    // The node goes with the notification of the deletion.
+    if (MAIN_EVH* evh = tree.main_evh()) evh->delete_evh->delete_in_group(mm_element);
+}
+
+TREE_MM_OBJECT_TYPE::TREE_MM_OBJECT_TYPE(MM_OBJECT_TYPE* o_type) : TREE_MM_ELEMENT(o_type), o_type_(o_type) {}
+
+MM_OBJECT_TYPE* TREE_MM_OBJECT_TYPE::o_type() const { return o_type_; }
+
+TREE_MM_FSM* TREE_MM_OBJECT_TYPE::fsm_node(const MM_ROLE_FSM* machine) const {
+    for (int i = 0; i < childCount(); ++i) {
+        auto* node = static_cast<TREE_MM_FSM*>(child(i));
+        if (node->mm_element == machine) return node;
+    }
+    return nullptr;
+}
+
+void TREE_MM_OBJECT_TYPE::add_fsm(ELEMENT_TREE& tree, MM_ROLE_FSM* machine, bool follow_window) {
+    if (!machine || fsm_node(machine)) return;
+    auto* node = new TREE_MM_FSM(machine);
+    // In the object type's order of its machines: a new one comes last, one
+    // brought back by Undo where it was.
+    int place = childCount();
+    bool past = false;
+    for (MM_ROLE_FSM* m : o_type()->fsm_list) {
+        if (m == machine) past = true;
+        else if (TREE_MM_FSM* later = past ? fsm_node(m) : nullptr) {
+            place = indexOfChild(later);
+            break;
+        }
+    }
+    insertChild(place, node);
+    fsm_tree_item = node;
+    if (!follow_window) return;
+    SUB_VIEW_PORT* window = fsm_window(tree);
+    MM_ROLE_FSM* shown = window->shown_fsm();
+    if (shown && shown->o_type == o_type()) {
+        tree.select_quietly(node);
+        window->show_fsm(machine, machine->o_type);
+    }
+}
+
+void TREE_MM_OBJECT_TYPE::refresh_fsm(const MM_ROLE_FSM* machine) {
+    if (TREE_MM_FSM* node = fsm_node(machine)) node->refresh_text();
+}
+
+void TREE_MM_OBJECT_TYPE::remove_fsm(ELEMENT_TREE& tree, const MM_ROLE_FSM* machine) {
+    TREE_MM_FSM* node = fsm_node(machine);
+    if (!node) return;
+    if (fsm_tree_item == node) fsm_tree_item = nullptr;
+    tree.remove_node(node);
+    if (childCount() == 0) return;
+    tree.select_quietly(child(0));
+    // The window turns to another machine only when it shows this object
+    // type: a window showing another one keeps its machine.
+    SUB_VIEW_PORT* window = fsm_window(tree);
+    if (window->shown_o_type() == o_type() && !o_type()->fsm_list.is_empty())
+        window->show_fsm(o_type()->fsm_list.first(), o_type());
+}
+
+void TREE_MM_OBJECT_TYPE::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh()) evh->open_o_type_window(tree.main_w, o_type());
+}
+
+void TREE_MM_OBJECT_TYPE::on_press(ELEMENT_TREE& tree, int) {
+    fsm_window(tree)->show_fsm(nullptr, o_type());
+}
+
+void TREE_MM_OBJECT_TYPE::add_fsm_request(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh()) evh->ask_new_fsm(tree.main_w, o_type());
+}
+
+void TREE_MM_OBJECT_TYPE::add_entries(QMenu& menu, ELEMENT_TREE& tree) {
+    ELEMENT_TREE* t = &tree;
+    QObject::connect(menu.addAction(QStringLiteral("Add FSM")), &QAction::triggered, &menu,
+                     [this, t] { add_fsm_request(*t); });
+}
+
+void TREE_MM_EVENT::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh()) evh->open_event_window(tree.main_w, dynamic_cast<MM_EVENT*>(mm_element));
+}
+
+void TREE_MM_EVENT::add_specialisation(ELEMENT_TREE& tree) {
+    MAIN_EVH* evh = tree.main_evh();
+    if (evh && evh->dialogs)
+        evh->dialogs->open_dialog(ELEMENT_DIALOG::add_specialisation, tree.main_w, mm_element, nullptr);
+}
+
+void TREE_MM_EVENT::add_entries(QMenu& menu, ELEMENT_TREE& tree) {
+    ELEMENT_TREE* t = &tree;
+    QObject::connect(menu.addAction(QStringLiteral("Add Specialisation")), &QAction::triggered, &menu,
+                     [this, t] { add_specialisation(*t); });
+}
+
+void TREE_MM_DEPENDENCY::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh())
+        evh->open_dependency_dialog(tree.main_w, dynamic_cast<MM_DEPENDENCY*>(mm_element));
+}
+
+void TREE_MM_INHERITANCE::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh())
+        evh->open_inheritance_dialog(tree.main_w, dynamic_cast<MM_INHERITANCE*>(mm_element));
+}
+
+void TREE_MM_DATATYPE::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh())
+        evh->open_datatype_window(tree.main_w, dynamic_cast<MM_DATATYPE*>(mm_element));
+}
+
+TREE_MM_FSM::TREE_MM_FSM(MM_ROLE_FSM* machine) : TREE_MM_ELEMENT(machine), machine_(machine) { refresh_text(); }
+
+MM_ROLE_FSM* TREE_MM_FSM::machine() const { return machine_; }
+
+QString TREE_MM_FSM::label() const { return QStringLiteral("FSM: ") + mm_element->name(); }
+
+void TREE_MM_FSM::modify(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh()) evh->open_fsm_dialog(tree.main_w, machine());
+}
+
+void TREE_MM_FSM::delete_element(ELEMENT_TREE& tree) {
+    if (machine()->is_default_fsm) {
+        if (SHELL_MESSAGES* messages = tree.main_w->services.messages)
+            messages->show_error(tree.main_w, QStringLiteral("Error"),
+                                 QStringLiteral("The default FSM can not be deleted!"));
+        return;
+    }
+    TREE_MM_ELEMENT::delete_element(tree);
+}
+
+void TREE_MM_FSM::on_press(ELEMENT_TREE& tree, int button) {
+    if (button == 1) fsm_window(tree)->show_fsm(machine(), machine()->o_type);
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+TREE_VIEW_OBJECT::TREE_VIEW_OBJECT(SUB_VIEW_MODEL* model) : sub_view_model(model) {
+    setText(0, model->title);
+}
+
+void TREE_VIEW_OBJECT::show_view(ELEMENT_TREE& tree) {
+    SUB_VIEW_PORT* views = tree.main_w->main_sub_view();
+    views->set_editing_tools(sub_view_model->main_view);
+    views->show_view_model(sub_view_model);
+    tree.main_w->update_title();
+}
+
+std::unique_ptr<QMenu> TREE_VIEW_OBJECT::popup_menu(ELEMENT_TREE& tree) {
+    if (sub_view_model->main_view) return nullptr;
+    auto menu = new_menu();
+    ELEMENT_TREE* t = &tree;
+    QObject::connect(menu->addAction(QStringLiteral("Modify")), &QAction::triggered, menu.get(),
+                     [this, t] { modify(*t); });
+    QObject::connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, menu.get(),
+                     [this, t] { delete_view(*t); });
+    return menu;
+}
+
+void TREE_VIEW_OBJECT::modify(ELEMENT_TREE& tree) {
+    if (tree.main_w->services.modify_sub_view) tree.main_w->services.modify_sub_view(tree.main_w, this);
+}
+
+void TREE_VIEW_OBJECT::delete_view(ELEMENT_TREE& tree) {
+    if (sub_view_model->main_view) return;
+    TREE_LIST_VIEWS* list = tree.views_node();
+    if (list->childCount() > 0) list->view_node(0)->show_view(tree);
+    MAIN_W* w = tree.main_w;
+    std::vector<SUB_VIEW_MODEL*>& views = w->project->database()->sub_views;
+    views.erase(std::remove(views.begin(), views.end(), sub_view_model), views.end());
+    // The dropped view follows the model no more; the project keeps the
+    // object until it goes.
+    sub_view_model->detach();
+    if (MAIN_EVH* evh = tree.main_evh(); evh && evh->history) evh->history->mark_changed_outside();
+    tree.remove_node(this);
+}
+
+void TREE_LIST_VIEWS::fill(ELEMENT_TREE& tree, SUB_VIEW_MODEL* main_view, const std::vector<SUB_VIEW_MODEL*>& views) {
+    clear_nodes();
+    if (main_view) add_view(main_view);
+    for (SUB_VIEW_MODEL* v : views) add_view(v);
+    if (childCount() > 0) view_node(0)->show_view(tree);
+}
+
+TREE_VIEW_OBJECT* TREE_LIST_VIEWS::add_view(SUB_VIEW_MODEL* model) {
+    if (!model) return nullptr;
+    auto* node = new TREE_VIEW_OBJECT(model);
+    addChild(node);
+    return node;
+}
+
+void TREE_LIST_VIEWS::clear_nodes() {
+    const QList<QTreeWidgetItem*> nodes = takeChildren();
+    qDeleteAll(nodes);
+}
+
+std::unique_ptr<QMenu> TREE_LIST_VIEWS::popup_menu(ELEMENT_TREE& tree) {
+    auto menu = new_menu();
+    ELEMENT_TREE* t = &tree;
+    QObject::connect(menu->addAction(QStringLiteral("Add")), &QAction::triggered, menu.get(),
+                     [this, t] { add_request(*t); });
+    return menu;
+}
+
+void TREE_LIST_VIEWS::add_request(ELEMENT_TREE& tree) {
+    if (MAIN_EVH* evh = tree.main_evh()) evh->ask_new_view(tree.main_w);
+}
+
+// ---------------------------------------------------------------------------
+// The tree
+
+ELEMENT_TREE::ELEMENT_TREE(MAIN_W* main_w, QWidget* parent) : QTreeWidget(parent), main_w(main_w) {
+    setMinimumWidth(160);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double click on a category runs no command.
+    setExpandsOnDoubleClick(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    const struct {
+        TREE_CATEGORY kind;
+        const char* text;
+    } categories[] = {{TREE_CATEGORY::o_type, "Objects"},
+                      {TREE_CATEGORY::event, "Events"},
+                      {TREE_CATEGORY::dependency, "Dependencies"},
+                      {TREE_CATEGORY::inheritance, "Inheritances"},
+                      {TREE_CATEGORY::datatype, "Datatypes"}};
+    int i = 0;
+    for (const auto& c : categories) {
+        categories_[i] = new TREE_LIST_MM_ELEMENT(this, c.kind, QString::fromLatin1(c.text));
+        addTopLevelItem(categories_[i]);
+        categories_[i]->setExpanded(true);
+        ++i;
+    }
+    views_ = new TREE_LIST_VIEWS(QStringLiteral("Views"));
+    addTopLevelItem(views_);
+    views_->setExpanded(true);
+    connect(this, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { on_item_pressed(item); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { on_current_changed(current); });
+    connect(this, &QWidget::customContextMenuRequested, this, &ELEMENT_TREE::show_popup);
+}
+
+ELEMENT_TREE::~ELEMENT_TREE() {
+    quiet_ = true;
+}
+
+MAIN_EVH* ELEMENT_TREE::main_evh() const { return main_w->main_evh.get(); }
+
+QStringList& ELEMENT_TREE::sort_filters() const { return main_w->preferences_filters.sort_filters(); }
+
+void ELEMENT_TREE::reload() {
+    MAIN_EVH* evh = main_evh();
+    MM_DB* db = evh ? evh->mm_db : nullptr;
+    // The main view is shown at the end; no node selected meanwhile shows
+    // anything.
+    const QUIET quiet(quiet_);
+    if (db) {
+        objects_node()->reload(elements_of(db->o_type_list));
+        dependencies_node()->reload(elements_of(db->dependency_list));
+        // Primitive datatypes only: object types are listed under "Objects".
+        std::vector<MM_ELEMENT*> primitives;
+        for (MM_DATATYPE* d : db->datatype_list)
+            if (mm_as<MM_PRIMITIVE_DATATYPE>(d)) primitives.push_back(d);
+        datatypes_node()->reload(primitives);
+        events_node()->reload(elements_of(db->event_list));
+        inheritances_node()->reload(elements_of(db->inheritance_list));
+        for (MM_ROLE_FSM* machine : db->role_fsm_list)
+            if (TREE_MM_OBJECT_TYPE* node = o_type_node(machine)) node->add_fsm(*this, machine, false);
+    } else {
+        for (TREE_LIST_MM_ELEMENT* c : categories_) c->clear_nodes();
+    }
+    if (main_w->project)
+        views_->fill(*this, main_w->project->main_view(), main_w->project->database()->sub_views);
+    else
+        views_->clear_nodes();
+}
+
+TREE_LIST_MM_ELEMENT* ELEMENT_TREE::category_of(const MM_ELEMENT* element) const {
+    if (mm_as<MM_INHERITANCE>(element)) return inheritances_node();
+    if (mm_as<MM_EVENT>(element)) return events_node();
+    if (mm_as<MM_OBJECT_TYPE>(element)) return objects_node();
+    if (mm_as<MM_PRIMITIVE_DATATYPE>(element)) return datatypes_node();
+    if (mm_as<MM_DEPENDENCY>(element)) return dependencies_node();
+    return nullptr;
+}
+
+TREE_MM_OBJECT_TYPE* ELEMENT_TREE::o_type_node(const MM_ROLE_FSM* machine) const {
+    return machine ? static_cast<TREE_MM_OBJECT_TYPE*>(objects_node()->search_element(machine->o_type)) : nullptr;
+}
+
+void ELEMENT_TREE::on_add(MM_ELEMENT* element) {
+    if (!following_ || !element || mm_as<MM_ERROR>(element)) return;
+    const QUIET quiet(quiet_);
+    if (auto* machine = mm_as<MM_ROLE_FSM>(element)) {
+        if (TREE_MM_OBJECT_TYPE* node = o_type_node(machine)) node->add_fsm(*this, machine);
+    } else if (TREE_LIST_MM_ELEMENT* category = category_of(element)) {
+        category->add_element(element);
+    }
+}
+
+void ELEMENT_TREE::on_modify(MM_ELEMENT* element) {
+    if (!following_ || !element || mm_as<MM_ERROR>(element)) return;
+    const QUIET quiet(quiet_);
+    if (auto* machine = mm_as<MM_ROLE_FSM>(element)) {
+        if (TREE_MM_OBJECT_TYPE* node = o_type_node(machine)) node->refresh_fsm(machine);
+    } else if (TREE_LIST_MM_ELEMENT* category = category_of(element)) {
+        category->refresh_element(element);
+        // The labels of its dependencies and inheritances hold its name.
+        if (auto* o = mm_as<MM_OBJECT_TYPE>(element)) {
+            for (MM_DEPENDENCY* d : o->master_list) dependencies_node()->refresh_element(d);
+            for (MM_DEPENDENCY* d : o->dependent_list) dependencies_node()->refresh_element(d);
+            for (MM_INHERITANCE* i : o->super_type_list) inheritances_node()->refresh_element(i);
+            for (MM_INHERITANCE* i : o->sub_type_list) inheritances_node()->refresh_element(i);
+        }
+    }
+}
+
+void ELEMENT_TREE::on_delete(MM_ELEMENT* element) {
+    if (!following_ || !element || mm_as<MM_ERROR>(element)) return;
+    const QUIET quiet(quiet_);
+    if (auto* machine = mm_as<MM_ROLE_FSM>(element)) {
+        if (TREE_MM_OBJECT_TYPE* node = o_type_node(machine)) node->remove_fsm(*this, machine);
+    } else if (TREE_LIST_MM_ELEMENT* category = category_of(element)) {
+        category->remove_element(element);
+    }
+}
+
+void ELEMENT_TREE::on_mm_db_replaced(MM_DB*, MM_DB*) {
+    const QUIET quiet(quiet_);
+    for (TREE_LIST_MM_ELEMENT* c : categories_) c->clear_nodes();
+    views_->clear_nodes();
+}
+
+void ELEMENT_TREE::select_quietly(QTreeWidgetItem* item) {
+    const QUIET quiet(quiet_);
+    setCurrentItem(item);
+}
+
+void ELEMENT_TREE::remove_node(QTreeWidgetItem* node) {
+    const QUIET quiet(quiet_);
+    delete node;
+}
+
+std::unique_ptr<QMenu> ELEMENT_TREE::popup_menu_for(QTreeWidgetItem* item) {
+    auto* node = dynamic_cast<TREE_NODE*>(item);
+    return node ? node->popup_menu(*this) : nullptr;
+}
+
+void ELEMENT_TREE::show_popup(const QPoint& position) {
+    // The menu is the clicked node's: a right press makes it the current
+    // node first, so its entries act on the node the user clicked.
+    QTreeWidgetItem* item = itemAt(position);
+    if (!item) return;
+    if (item != currentItem()) setCurrentItem(item);
+    std::unique_ptr<QMenu> menu = popup_menu_for(item);
+    if (menu) menu->exec(viewport()->mapToGlobal(position));
+}
+
+void ELEMENT_TREE::on_item_pressed(QTreeWidgetItem* item) {
+    auto* node = dynamic_cast<TREE_NODE*>(item);
+    if (!node) return;
+    const Qt::MouseButtons buttons = QApplication::mouseButtons();
+    const int button = buttons & Qt::LeftButton ? 1 : buttons & Qt::RightButton ? 3 : buttons & Qt::MiddleButton ? 2 : 1;
+    node->on_press(*this, button);
+}
+
+void ELEMENT_TREE::on_current_changed(QTreeWidgetItem* current) {
+    if (quiet_) return;
+    if (auto* view = dynamic_cast<TREE_VIEW_OBJECT*>(current)) view->show_view(*this);
+}
+
+void ELEMENT_TREE::delete_current() {
+    if (auto* node = dynamic_cast<TREE_MM_ELEMENT*>(currentItem())) node->delete_element(*this);
+}
+
+void ELEMENT_TREE::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) {
+        delete_current();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyReleaseEvent(event);
+}
