@@ -7,6 +7,7 @@
 #include "reports/code_gen_d.h"
 #include "reports/consistency_report_d.h"
 #include "reports/learning_d.h"
+#include "reports/text_report.h"
 #include "update/update_d.h"
 #include "shell/diagram_views.h"
 #include "shell/help_command.h"
@@ -27,6 +28,12 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
     services.file_dialogs = &file_dialogs;
     services.settings_file = &settings_file;
     services.project_files = &project_files;
+    services.exports = &exports;
+    services.generate_text_report = generate_text_report;
+    services.choose_folder = [](MAIN_W* window, const QString& title) {
+        SELECT_IMAGES_DIR_D dialog(window, title);
+        return dialog.run();
+    };
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
     services.make_views = [](MAIN_W* window) { return std::make_unique<MAIN_VIEW_WINDOWS>(window); };
     services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };

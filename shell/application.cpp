@@ -27,6 +27,9 @@ void APPLICATION::start_up() {
         if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
         window->showMaximized();
     } else {
+        // Never larger than the screen, so that all of it can be on screen.
+        if (QScreen* screen = window->screen())
+            window->resize(window->sizeHint().expandedTo(window->minimumSize()).boundedTo(screen->availableGeometry().size()));
         window->show();
     }
     open_first_project(window, arguments());

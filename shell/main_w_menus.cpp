@@ -56,10 +56,6 @@ std::vector<MM_ELEMENT*> primitive_datatypes(MM_DB* db) {
     return out;
 }
 
-// An entry whose command is not part of this program yet: shown, not usable.
-void not_yet(QAction* a) {
-    a->setEnabled(false);
-}
 
 }  // namespace
 
@@ -255,6 +251,14 @@ void MAIN_W::set_up_actions() {
     connect(about_entry, &QAction::triggered, this, [this] { ABOUT_DIALOG::show_about(this); });
     connect(contents_entry, &QAction::triggered, this,
             [this] { HELP_COMMAND::open_contents(this, services.open_document, services.messages); });
+    connect(print_entry, &QAction::triggered, this, [this] { print_page(views_->active_view()); });
+    connect(image_entry, &QAction::triggered, this, [this] { export_page_image(views_->active_view()); });
+    connect(images_entry, &QAction::triggered, this, &MAIN_W::export_all_images_dialog);
+    connect(export_oet_entry, &QAction::triggered, this, &MAIN_W::export_main_oet_table);
+    connect(xml_report_entry, &QAction::triggered, this, &MAIN_W::export_xml_report);
+    connect(report_entry, &QAction::triggered, this, [this] {
+        if (services.generate_text_report) services.generate_text_report(this);
+    });
     connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
     connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);
     connect(redo_action, &QAction::triggered, this, &MAIN_W::redo_command);
@@ -327,9 +331,6 @@ void MAIN_W::set_accelerators() {
 }
 
 void MAIN_W::enable_service_entries() {
-    // Commands whose windows or reports are not part of the program yet.
-    for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, report_entry, xml_report_entry})
-        not_yet(a);
     pref_entry->setEnabled(static_cast<bool>(services.show_filter_preferences));
     options_entry->setEnabled(static_cast<bool>(services.show_options));
     update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
@@ -337,6 +338,13 @@ void MAIN_W::enable_service_entries() {
     verify_all_entry->setEnabled(static_cast<bool>(services.show_consistency_report));
     verify_code_gen->setEnabled(static_cast<bool>(services.show_code_gen_report));
     contents_entry->setEnabled(static_cast<bool>(services.open_document));
+    report_entry->setEnabled(static_cast<bool>(services.generate_text_report));
+    // The exports need drawing areas, and their dialogs or a folder dialog.
+    const bool areas = views_->edg_w()->drawing_area() && views_->oet_w()->drawing_area() &&
+                       views_->fsm_w()->drawing_area();
+    for (QAction* a : {print_entry, image_entry, export_oet_entry}) a->setEnabled(areas && services.exports);
+    images_entry->setEnabled(areas && static_cast<bool>(services.choose_folder));
+    xml_report_entry->setEnabled(areas && services.choose_folder && services.project_files);
     // Zoom and tool entries work on the windows' tool bars when they have them.
     const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
     for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);

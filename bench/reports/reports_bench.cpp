@@ -18,14 +18,10 @@
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "reports_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+// The program's main holds the application; the reports read the
+// installation's reserved words.
+void application() {
     if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_BENCH_HOME);
-    static QApplication app(argc, argv);
-    return app;
 }
 
 // n object types, each created and ended by its own events, with one

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -75,11 +76,24 @@ struct PROGRAM {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     ~PROGRAM() {
+        confirmer.reset();
         WINDOWS::release();
         WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");
+    }
+    // Every delete confirmation that comes up is answered "Yes" while the
+    // program lives.
+    std::unique_ptr<QTimer> confirmer;
+    void confirm_deletions() {
+        confirmer = std::make_unique<QTimer>();
+        confirmer->setInterval(5);
+        QObject::connect(confirmer.get(), &QTimer::timeout, [] {
+            auto* d = qobject_cast<DELETE_W*>(QApplication::activeModalWidget());
+            if (d && d->isVisible()) QTest::mouseClick(d->ok_button, Qt::LeftButton);
+        });
+        confirmer->start();
     }
     ELEMENT_TREE* tree() { return w->element_tree; }
     MAIN_EVH* evh() { return w->main_evh.get(); }
@@ -128,6 +142,7 @@ struct PROGRAM {
 TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     PROGRAM p;
     p.build();
+    p.confirm_deletions();
     ELEMENT_TREE* t = p.tree();
     const struct {
         const char* what;
@@ -150,7 +165,7 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
         {"a machine", [&] { return p.node(t->objects_node(), "Line"); }, "Add FSM",
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
         {"the object type deleted", [&] { return p.node(t->objects_node(), "Line"); }, "Delete",
-         [] { answer_next_modal<DELETE_W>([](DELETE_W* d) { QTest::mouseClick(d->ok_button, Qt::LeftButton); }); }},
+         [] {}},
         {"the event deleted", [&] { return p.node(t->events_node(), "ship"); }, "Delete", [] {}},
         {"the dependency deleted", [&] { return t->dependencies_node()->child(0); }, "Delete", [] {}},
         {"the inheritance deleted", [&] { return t->inheritances_node()->child(0); }, "Delete", [] {}},
@@ -161,13 +176,13 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString before = p.model();
-        const int steps = p.evh()->history->count();
+        const int steps = p.evh()->history->position();
         QTreeWidgetItem* item = c.node();
         ASSERT_NE(item, nullptr);
         c.answer();
         ASSERT_TRUE(p.right_click(item, c.entry));
         EXPECT_NE(p.model(), before);
-        EXPECT_EQ(p.evh()->history->count(), steps + 1);
+        EXPECT_EQ(p.evh()->history->position(), steps + 1);
         p.w->undo_command();
         EXPECT_EQ(p.model(), before);
     }
@@ -197,13 +212,15 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
 TEST(TreeEndToEnd, APopupActsOnTheNodeClicked) {
     PROGRAM p;
     p.build();
+    p.confirm_deletions();
     ELEMENT_TREE* t = p.tree();
     t->setCurrentItem(p.node(t->events_node(), "pay"));
     ASSERT_TRUE(p.right_click(p.node(t->events_node(), "ship"), "Delete"));
     EXPECT_NE(AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"), nullptr);
     EXPECT_EQ(AS_SEARCH_EVENT_BY_NAME(p.db()).search("ship"), nullptr);
     // A right click on no node shows nothing.
-    QContextMenuEvent nowhere(QContextMenuEvent::Mouse, QPoint(5, t->viewport()->height() - 3));
+    const QPoint empty(5, t->viewport()->height() - 3);
+    QContextMenuEvent nowhere(QContextMenuEvent::Mouse, empty, t->viewport()->mapToGlobal(empty));
     QApplication::sendEvent(t->viewport(), &nowhere);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -212,6 +229,7 @@ TEST(TreeEndToEnd, APopupActsOnTheNodeClicked) {
 TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
     PROGRAM p;
     p.build();
+    p.confirm_deletions();
     p.evh()->create_evh->create_owned_method(0, 'C', AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"), p.o_type("Order"));
     MAIN_W* w = p.w;
     auto item = [](QMenu* menu, const QString& sub, const QString& text) -> QAction* {
@@ -243,7 +261,7 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
         {"Delete Datatype", [&] { return item(w->delete_datatype_entry, "", "delete Money"); }, [] {}},
         {"Delete O-Type", [&] { return item(w->delete_o_type_entry, "", "delete Line"); },
-         [] { answer_next_modal<DELETE_W>([](DELETE_W* d) { QTest::mouseClick(d->ok_button, Qt::LeftButton); }); }},
+         [] {}},
         {"Delete FSM", [&] { return item(w->delete_fsm_entry, "Delete FSM for object-type Order", "delete life"); },
          [] {}},
         {"Delete Event", [&] { return item(w->delete_event_entry, "", "delete ship"); }, [] {}},
