@@ -20,6 +20,7 @@ class QWidget;
 class STATUS_BAR;
 class SUB_VIEW_MODEL;
 class TORVALE_DATABASE;
+class QUrl;
 class TREE_VIEW_OBJECT;
 
 // The outcome of reading or writing a file: ok, or the message that says
@@ -187,6 +188,12 @@ struct SHELL_SERVICES {
     std::function<std::optional<QString>(MAIN_W*, const QString&)> choose_folder;
     // Runs the update check; every newer version is announced in a dialog.
     std::function<void(MAIN_W*)> check_for_updates;
+    // Shows the model's consistency report beside the main window.
+    std::function<void(MAIN_W*)> show_consistency_report;
+    // Shows the code-generator verification report, modal to the main window.
+    std::function<void(MAIN_W*)> show_code_gen_report;
+    // Opens a document in the desktop's viewer; false when it could not.
+    std::function<bool(const QUrl&)> open_document;
     // The dialog that renames a sub-view and changes its object types, for
     // the view's node of the element tree.
     std::function<void(MAIN_W*, TREE_VIEW_OBJECT*)> modify_sub_view;

@@ -22,6 +22,7 @@
 #include "tests/support/modal_answers.h"
 
 #include <QDir>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
