@@ -117,7 +117,6 @@ void notification(benchmark::State& state) {
 // One object type with a name of state.range(0) MB, master of 100
 // dependencies to small boxes around it.
 void long_name_dependencies(benchmark::State& state) {
-    ensure_application();
     MODEL_BUILDER model;
     MM_OBJECT_TYPE* big = model.o_type(QStringLiteral("N") + QString(int(state.range(0)) << 20, QLatin1Char('x')));
     std::vector<MM_OBJECT_TYPE*> small;
