@@ -32,7 +32,7 @@ const QFont& EDG_NAME_BOX::font() {
     return font;
 }
 
-int EDG_NAME_BOX::width() const { return name_metrics().horizontalAdvance(dependency_name(edg_dependency)); }
+int EDG_NAME_BOX::width() const { return measured_name_.width(name_metrics(), dependency_name(edg_dependency)); }
 
 int EDG_NAME_BOX::height() const { return name_metrics().height(); }
 

@@ -31,6 +31,9 @@ public:
     // The text rectangle above the baseline point, bounds included.
     bool has_point(QPoint p) const;
     void draw(DRAW_CONTEXT& context) const;
+
+private:
+    MEASURED_TEXT measured_name_;
 };
 
 // "1" at the master end; the dependent's cardinality ("0..1", "0..*", "1..1",

@@ -4,6 +4,7 @@
 #include "diagrams/edg_inheritance.h"
 
 #include <QFontMetrics>
+#include "diagrams/measured_text.h"
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -41,11 +42,7 @@ QFont& EDG_O_TYPE::name_font() {
 int EDG_O_TYPE::width() const {
     if (is_contract) return 20;
     const QString name = mm_element ? mm_element->name() : QString();
-    if (measured_width_ < 0 || name != measured_name_) {
-        measured_name_ = name;
-        measured_width_ = reference_metrics().horizontalAdvance(name);
-    }
-    return measured_width_ + 40;
+    return measured_name_.width(reference_metrics(), name) + 40;
 }
 
 void EDG_O_TYPE::keep_on_canvas() {

@@ -6,6 +6,7 @@
 // cardinality labels that touch it.
 
 #include "diagrams/edg_lines.h"
+#include "diagrams/measured_text.h"
 #include "diagrams/edg_object.h"
 
 #include <QFont>
@@ -113,6 +114,5 @@ private:
     bool goes_on_horizontal_side(const EDG_SORTABLE_LINE* line, QPoint reference) const;
 
     QPoint center_;
-    mutable QString measured_name_;
-    mutable int measured_width_ = -1;
+    MEASURED_TEXT measured_name_;
 };

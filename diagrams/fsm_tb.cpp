@@ -68,6 +68,15 @@ void FSM_TB::disable_state_tools()
 {
     for (QToolButton* b : {state_b, initial_state_b, final_state_b, transition_b, exp_paint_b, print_b, delete_b})
         b->setEnabled(false);
+    // A tool that cannot be used is never the one shown pressed: the pen
+    // takes over.
+    for (QToolButton* b : {state_b, initial_state_b, final_state_b, transition_b}) {
+        if (b->isChecked()) {
+            pen_b->setChecked(true);
+            select_tool(pen_b, pen_tool_code, TOOL_CURSORS::pen());
+            break;
+        }
+    }
 }
 
 void FSM_TB::enable_view_buttons()

@@ -23,7 +23,7 @@ const QFontMetrics& default_metrics() {
 }
 }  // namespace
 
-int OET_FONTS::text_width(const QString& text) { return default_metrics().horizontalAdvance(text); }
+int OET_FONTS::text_width(const QString& text) { return ::text_width(default_metrics(), text); }
 
 int OET_FONTS::default_height() { return default_metrics().height(); }
 
@@ -150,7 +150,7 @@ int OET_EVENT::own_height() const {
 }
 
 int OET_EVENT::width() const {
-    int w = OET_FONTS::text_width(mm_element->name()) + 40;
+    int w = measured_name_.width(default_metrics(), mm_element->name()) + 40;
     for (const OET_SPECIALISATION* r : specialisations) w = std::max(w, r->width() + 40);
     for (const OET_ALIAS* r : aliases) w = std::max(w, r->width() + 40);
     return w;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "diagrams/oet_item.h"
+#include "diagrams/measured_text.h"
 
 #include <QColor>
 #include <QFont>
@@ -112,6 +113,9 @@ public:
 protected:
     // Frame and name in the given colour.
     void draw_frame_and_name(const OET_DRAW_CONTEXT& context, const QColor& name_colour);
+
+private:
+    MEASURED_TEXT measured_name_;
 };
 
 class OET_SPECIALISATION : public OET_EVENT {

@@ -835,8 +835,23 @@ AT_TRANSITION::AT_TRANSITION(MM_DB* mm_db_, MM_ERROR* error_, MM_TRANSITION* tra
     : AT_TEST(mm_db_, error_, transition_) {}
 
 bool AT_TRANSITION::add_allowed() {
-    check_states();
+    check_machine();
+    if (error->no_error()) check_states();
     return error->no_error();
+}
+
+void AT_TRANSITION::check_machine() {
+    const MM_TRANSITION* t = transition();
+    if (!t) return;
+    // A state the engine refused, one of another machine or one deleted
+    // since is no end of a transition.
+    const auto in_machine = [&](MM_STATE* s, MM_ROLE_FSM* machine) {
+        return s && s->role_fsm == machine && machine->state_list.has(s);
+    };
+    MM_ROLE_FSM* machine = t->from_state ? t->from_state->role_fsm : nullptr;
+    if (!machine || !mm_db->role_fsm_list.has(machine) || !in_machine(t->from_state, machine) ||
+        !in_machine(t->to_state, machine))
+        record_plain(transition_outside_machine_msg());
 }
 
 void AT_TRANSITION::check_states() {

@@ -326,5 +326,7 @@ public:
 
     bool add_allowed() override;
 
+    // Both ends are states of one machine of the model.
+    void check_machine();
     void check_states();
 };

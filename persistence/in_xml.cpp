@@ -33,6 +33,8 @@ bool IN_XML::process()
             process_node();
             completed = true;
         } catch (const WALK_FAILURE&) {
+        } catch (const XML_WALK_FAILURE& failure) {
+            failure_detail_ = failure.detail;
         } catch (const std::exception&) {
         }
         if (!completed) {
@@ -53,6 +55,7 @@ const QString& IN_XML::required_attribute(const XML_ELEMENT& element, QStringVie
 {
     const QString* value = element.attribute(name);
     if (value == nullptr)
-        fail();
+        throw XML_WALK_FAILURE(QStringLiteral("the element %1 lacks its attribute %2")
+                                   .arg(element.qualified_name(), name.toString()));
     return *value;
 }

@@ -6,6 +6,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <exception>
+#include <utility>
+
+
+// Thrown by a walk that can say what it found wrong: the element or id at
+// fault, in words.
+struct XML_WALK_FAILURE : std::exception {
+    QString detail;
+    explicit XML_WALK_FAILURE(QString what = QString()) : detail(std::move(what)) {}
+    const char* what() const noexcept override { return "invalid document"; }
+};
 
 // Base of the walkers over a parsed tree (the settings file, the update
 // description). process() runs the heir's walk once; any failure in it
@@ -24,6 +35,9 @@ public:
     // The status label is empty afterwards.
     bool process();
     bool tried() const { return tried_; }
+    // What the failed walk said of the element or id at fault; empty when it
+    // said nothing or did not fail.
+    const QString& failure_detail() const { return failure_detail_; }
     const XML_ELEMENT* node() const { return node_; }
 
 protected:
@@ -46,4 +60,5 @@ private:
     XML_IO_REPORTER& reporter_;
     bool tried_ = false;
     bool done_ = false;
+    QString failure_detail_;
 };

@@ -32,12 +32,23 @@ private:
     XML_IO_REPORTER& status_bar_;
 };
 
+// Reads the tree; the failure message names the file (when it has a name)
+// and what in it is wrong.
 std::optional<QString> read_root(const XML_ELEMENT* root, MAIN_EVH* handler, TORVALE_DATABASE* database,
-                                 SUB_VIEW_MODEL* main_view, CAPTURING_REPORTER& reporter)
+                                 SUB_VIEW_MODEL* main_view, CAPTURING_REPORTER& reporter,
+                                 const QString& shown_file = QString())
 {
     KVX_PARSER parser(root, handler, database, main_view, reporter);
-    if (!parser.process() && !reporter.error)
-        reporter.error = KVX_CST::invalid_file_message();
+    if (!parser.process()) {
+        if (!reporter.error)
+            reporter.error = KVX_CST::invalid_file_message();
+        if (*reporter.error == KVX_CST::invalid_file_message() && !shown_file.isEmpty()) {
+            *reporter.error += QStringLiteral("In ") + shown_file;
+            if (!parser.failure_detail().isEmpty())
+                *reporter.error += QStringLiteral(": ") + parser.failure_detail();
+            *reporter.error += QLatin1Char('\n');
+        }
+    }
     return reporter.error;
 }
 
@@ -50,7 +61,7 @@ std::optional<QString> read_kvx_file(const QString& file, MAIN_EVH* handler, TOR
     XML_INPUTTER input = XML_INPUTTER::make_with_progress(file, reporter);
     if (input.error())
         return reporter.error ? reporter.error : std::optional<QString>(KVX_CST::invalid_file_message());
-    return read_root(input.root_element(), handler, database, main_view, reporter);
+    return read_root(input.root_element(), handler, database, main_view, reporter, input.shown_name());
 }
 
 std::optional<QString> read_kvx_bytes(const QByteArray& bytes, MAIN_EVH* handler, TORVALE_DATABASE* database,

@@ -16,7 +16,7 @@
 void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner)
 {
     if (index_.contains(id))
-        KVX_HASH::fail();
+        KVX_HASH::fail(QStringLiteral("the id %1 is given to two elements").arg(id));
     index_.insert(id, static_cast<qsizetype>(entries_.size()));
     entries_.emplace_back(element, owner);
 }
@@ -40,7 +40,7 @@ const QString& KVX_HASH::required(const XML_ELEMENT& e, QStringView name)
 {
     const QString* value = e.attribute(name);
     if (value == nullptr)
-        fail();
+        fail(QStringLiteral("the element %1 lacks its attribute %2").arg(e.qualified_name(), name.toString()));
     return *value;
 }
 
@@ -67,7 +67,7 @@ int KVX_HASH::id_value(const XML_ELEMENT& e, QStringView name)
 {
     qint64 value = 0;
     if (!digits_value(required(e, name), std::numeric_limits<int>::max(), value) || value == 0)
-        fail();
+        fail(QStringLiteral("the element %1 has no valid id in its attribute %2").arg(e.qualified_name(), name.toString()));
     return static_cast<int>(value);
 }
 
@@ -124,7 +124,7 @@ KVX_HASH_EL& KVX_HASH::entry(KVX_TABLE& table, int id)
 {
     KVX_HASH_EL* e = table.find(id);
     if (e == nullptr)
-        fail();
+        fail(QStringLiteral("the id %1 names no element of the kind it must name").arg(id));
     return *e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/mm_db.h"
+#include "persistence/in_xml.h"
 #include "persistence/kvx_cst.h"
 #include "persistence/xml_tree.h"
 
@@ -17,7 +18,8 @@ class XML_IO_REPORTER;
 
 // Thrown wherever the file turns out not to describe a model; ends the
 // reading with the one failure message.
-struct KVX_INVALID_FILE : std::exception {
+struct KVX_INVALID_FILE : XML_WALK_FAILURE {
+    using XML_WALK_FAILURE::XML_WALK_FAILURE;
     const char* what() const noexcept override { return "invalid project file"; }
 };
 
@@ -107,6 +109,8 @@ public:
 
     // ---- Reading attributes -------------------------------------------------
     [[noreturn]] static void fail() { throw KVX_INVALID_FILE{}; }
+    // Fails saying what is wrong, e.g. which id names nothing.
+    [[noreturn]] static void fail(const QString& detail) { throw KVX_INVALID_FILE{detail}; }
     static const QString& required(const XML_ELEMENT& e, QStringView name);
     // A positive decimal id.
     static int id_value(const XML_ELEMENT& e, QStringView name);

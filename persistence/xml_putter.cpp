@@ -75,7 +75,7 @@ void XML_INPUTTER::read_file(XML_PARSE_STAGE& first)
     const QString message = parse_xml(file, first, tree_pipe_);
     file.close();
     if (!message.isEmpty())
-        fail(message);
+        fail(message + QStringLiteral("\nIn ") + shown_name());
 }
 
 void XML_INPUTTER::read_url(XML_PARSE_STAGE& first)
@@ -89,7 +89,7 @@ void XML_INPUTTER::read_url(XML_PARSE_STAGE& first)
     }
     const QString message = parse_xml(answer.body, first, tree_pipe_);
     if (!message.isEmpty())
-        fail(message);
+        fail(message + QStringLiteral("\nIn ") + shown_name());
 }
 
 // --- HTTP_POST_PROTOCOL --------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 // ---------------------------------------------------------------------------
@@ -138,6 +139,17 @@ void MAIN_W::reset_workspace(const QString& name) {
 }
 
 void MAIN_W::open_project(const QString& file, bool chosen) {
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        report_failure(file + QStringLiteral(" is a folder, not a project file."));
+        return;
+    }
+    if (info.exists() && (!info.isFile() || !QFile(file).open(QIODevice::ReadOnly))) {
+        // Something there that cannot be read (a special file, no right to
+        // read it): never mistaken for a name still free for a new project.
+        report_failure(file + QStringLiteral(" cannot be opened in read mode!"));
+        return;
+    }
     if (!PROJECT::file_exists(file)) {
         // An empty project that will be saved under that name.
         reset_workspace(file);

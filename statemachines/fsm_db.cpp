@@ -107,6 +107,10 @@ void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
     listed_[machine].push_back(roles_.back().get());
     ++listed_count_;
     last_clicked_coordinate.reset();
+    // An empty page of the object type shows its machine as soon as there is
+    // one (also when Redo brings it back).
+    if (!current_fsm_role && current_o_type && machine && machine->o_type == current_o_type)
+        current_fsm_role = roles_.back().get();
 }
 
 void FSM_DB::remove_fsm_role(MM_ROLE_FSM* machine) {

@@ -92,6 +92,7 @@ public:
     // next place in the row at y = 150. The row advances on every call.
     QPoint next_state_position();
 
+    // A machine of the current object type is shown when none is.
     void add_fsm_role(MM_ROLE_FSM* machine);
     // A removed machine is no longer shown.
     void remove_fsm_role(MM_ROLE_FSM* machine);

@@ -39,11 +39,7 @@ const QFont& FSM_STATE::reference_font() {
 
 int FSM_STATE::width() const {
     const QString name = mm_element ? mm_element->name() : QString();
-    if (measured_width_ < 0 || name != measured_name_) {
-        measured_name_ = name;
-        measured_width_ = reference_metrics().horizontalAdvance(name);
-    }
-    return measured_width_ + 40;
+    return measured_name_.width(reference_metrics(), name) + 40;
 }
 
 int FSM_STATE::height() const { return reference_metrics().height() + 40; }

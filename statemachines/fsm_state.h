@@ -5,6 +5,7 @@
 // end, numbered 1 to 24 clockwise on the screen from the rightmost point.
 
 #include "model/mm_elements.h"
+#include "diagrams/measured_text.h"
 #include "statemachines/fsm_object.h"
 
 #include <QFont>
@@ -101,8 +102,7 @@ protected:
 
 private:
     QPoint center_{0, 0};
-    mutable QString measured_name_;
-    mutable int measured_width_ = -1;
+    MEASURED_TEXT measured_name_;
 };
 
 // Two concentric ellipses around the name.

@@ -33,9 +33,13 @@ const QFont& FSM_NAME_BOX::font() {
 
 int FSM_NAME_BOX::width() const {
     int w = 0;
-    for (const MM_TRANSITION* t : fsm_transition->mm_transition_list)
+    measured_labels_.resize(fsm_transition->mm_transition_list.size());
+    std::size_t line = 0;
+    for (const MM_TRANSITION* t : fsm_transition->mm_transition_list) {
         if (t->method && t->method->for_event())
-            w = std::max(w, label_metrics().horizontalAdvance(t->method->for_event()->name()));
+            w = std::max(w, measured_labels_[line].width(label_metrics(), t->method->for_event()->name()));
+        ++line;
+    }
     return w;
 }
 

@@ -37,6 +37,10 @@ public:
     int height() const;
     bool contains(QPoint p) const;
     void draw(CANVAS& canvas, int zoom_factor);
+
+private:
+    // One measure per label line, in the order of the transitions.
+    mutable std::vector<MEASURED_TEXT> measured_labels_;
 };
 
 // The label boxes of a machine's transition figures, with a cursor.

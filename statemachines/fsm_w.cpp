@@ -4,6 +4,8 @@
 #include "editing/main_evh.h"
 
 #include <QFrame>
+#include <algorithm>
+#include <vector>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -169,8 +171,18 @@ void FSM_W::set_status_text(const QString& text) { status_label->setText(text); 
 
 void FSM_W::new_fsm_selected() {
     if (!main_evh) return;
-    if (fsm_db && fsm_db->current_o_type) main_evh->ask_new_fsm(form, fsm_db->current_o_type);
-    else if (main_evh->dialogs) main_evh->dialogs->show_error(form, QStringLiteral("Error"), QStringLiteral("No object selected"));
+    if (fsm_db && fsm_db->current_o_type) {
+        MM_OBJECT_TYPE* o = fsm_db->current_o_type;
+        const std::vector<MM_ROLE_FSM*> before(o->fsm_list.begin(), o->fsm_list.end());
+        main_evh->ask_new_fsm(form, o);
+        // The page shows the machine the dialog made.
+        for (MM_ROLE_FSM* machine : o->fsm_list) {
+            if (std::find(before.begin(), before.end(), machine) == before.end()) {
+                show_fsm(machine);
+                break;
+            }
+        }
+    } else if (main_evh->dialogs) main_evh->dialogs->show_error(form, QStringLiteral("Error"), QStringLiteral("No object selected"));
 }
 
 void FSM_W::rename_fsm_selected() {

@@ -3,7 +3,9 @@
 // one notification as the figure database grows.
 //
 // Goals: the figure drawing costs at most twice the bare drawing, and a
-// notification at 10,000 figures at most three times one at 100.
+// notification at 10,000 figures at most three times one at 100. An object
+// type with a 50 MB name gets its 100 dependencies attached within a second:
+// the name is measured once, not once per dependency.
 #include "diagrams/draw_evh.h"
 #include "diagrams/edg_db.h"
 #include "diagrams/painter_canvas.h"
@@ -112,6 +114,28 @@ void notification(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 4);
 }
+// One object type with a name of state.range(0) MB, master of 100
+// dependencies to small boxes around it.
+void long_name_dependencies(benchmark::State& state) {
+    MODEL_BUILDER model;
+    MM_OBJECT_TYPE* big = model.o_type(QStringLiteral("N") + QString(int(state.range(0)) << 20, QLatin1Char('x')));
+    std::vector<MM_OBJECT_TYPE*> small;
+    for (int i = 0; i < 100; ++i) small.push_back(model.o_type(QStringLiteral("S%1").arg(i)));
+    for (auto _ : state) {
+        EDG_DB db;
+        db.set_last_clicked_coordinate(QPoint(100, 100));
+        db.add_o_type(big);
+        for (int i = 0; i < 100; ++i) {
+            db.set_last_clicked_coordinate(QPoint(100 + (i % 10) * 100, 300 + (i / 10) * 70));
+            db.add_o_type(small[std::size_t(i)]);
+            db.add_dependency(model.dependency(big, small[std::size_t(i)], 1, "d"));
+        }
+        db.layout();
+        benchmark::DoNotOptimize(db.o_type_list.count());
+    }
+}
+BENCHMARK(long_name_dependencies)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(notification)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(KvxFiles, FailuresComeBackAsMessages)
     broken.close();
     const FILE_RESULT invalid = files.read(broken.fileName(), p.database.get(), p.evh.get(), nullptr);
     EXPECT_FALSE(invalid.ok);
-    EXPECT_EQ(invalid.message, KVX_CST::invalid_file_message());
+    EXPECT_TRUE(invalid.message.startsWith(KVX_CST::invalid_file_message() + "In " + broken.fileName()))
+        << invalid.message.toStdString();
 
     // A file that cannot be made is not reported as written, and an existing
     // file under that name keeps its content.
@@ -55,6 +56,53 @@ TEST(KvxFiles, FailuresComeBackAsMessages)
     const FILE_RESULT written = files.write(unwritable, "shop", p.database.get(), p.evh.get());
     EXPECT_FALSE(written.ok);
     EXPECT_FALSE(written.message.isEmpty());
+}
+
+// A file that cannot be read keeps the one message and adds a line that
+// names the file and what in it is at fault; the parser's messages name the
+// file too.
+TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
+{
+    QTemporaryDir dir;
+    const QString head = QStringLiteral("<kvx:torvale xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\">"
+                                        "<kvx:project name=\"t\"><kvx:metamodel><kvx:object_types>"
+                                        "<kvx:el.object_type id=\"1\" name=\"Customer\" specialisation_total=\"False\"/>"
+                                        "<kvx:el.object_type id=\"2\" name=\"Order\" specialisation_total=\"False\"/>"
+                                        "</kvx:object_types><kvx:dependencies>");
+    const QString tail = QStringLiteral("</kvx:dependencies></kvx:metamodel></kvx:project></kvx:torvale>");
+    const QString dependency =
+        QStringLiteral("<kvx:el.dependency id=\"20\" name=\"places\" master=\"%1\" dependent=\"2\" many=\"True\" "
+                       "optional=\"False\"/>");
+    const QString invalid = KVX_CST::invalid_file_message();
+    struct CASE {
+        const char* what;
+        QString text;
+        QString line;  // after "In <file>"
+    };
+    const std::vector<CASE> cases = {
+        {"a dangling id", head + dependency.arg(7) + tail, ": the id 7 names no element of the kind it must name\n"},
+        {"an id twice", head + dependency.arg(1) + dependency.arg(2) + tail, ": the id 20 is given to two elements\n"},
+    };
+    PROJECT p;
+    KVX_PROJECT_FILES files;
+    const QString name = dir.filePath("shop.kvx");
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text.toUtf8());
+        file.close();
+        const FILE_RESULT read = files.read(name, p.database.get(), p.evh.get(), nullptr);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.message, invalid + "In " + name + c.line);
+    }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((head + tail).left(60).toUtf8());
+    file.close();
+    const FILE_RESULT read = files.read(name, p.database.get(), p.evh.get(), nullptr);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.message.endsWith("\nIn " + name)) << read.message.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The reader's compatibility cases and the files it refuses.
+#include "diagrams/measured_text.h"
 #include "persistence/kvx_hash.h"
 #include "tests/persistence/kvx_test_support.h"
 
@@ -247,6 +248,45 @@ TEST(KvxReader, BrokenFiles)
     ASSERT_TRUE(failure);
     EXPECT_NE(*failure, invalid);
     EXPECT_FALSE(failure->isEmpty());
+}
+
+// Files far larger than any model needs, each one read at once; their
+// figures stay inside the coordinates a file holds, so they save and read
+// back.
+TEST(KvxReader, LargeFiles)
+{
+    const QString base = base_file();
+    const QString long_name = QStringLiteral("n") + QString(8 << 20, QLatin1Char('x'));
+    QString many_dependencies;
+    for (int i = 0; i < 100; ++i)
+        many_dependencies += QStringLiteral("<kvx:el.dependency id=\"%1\" name=\"d%1\" master=\"1\" dependent=\"3\" "
+                                            "many=\"True\" optional=\"False\"/>")
+                                 .arg(1000 + i);
+    const auto named = [&](const char* from) {
+        return changed(base, QString::fromLatin1(from), "name=\"" + long_name + "\"");
+    };
+    struct CASE {
+        const char* what;
+        QString file;
+    };
+    const std::vector<CASE> cases = {
+        {"an 8 MB object type name with many dependencies",
+         changed(changed(base, "name=\"Customer\"", "name=\"N" + long_name + "\""), "  </kvx:dependencies>", many_dependencies + "  </kvx:dependencies>")},
+        {"an 8 MB dependency name", named("name=\"places\"")},
+        {"an 8 MB event name", named("name=\"purchase\"")},
+        {"an 8 MB state name", named("name=\"open\"")},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        PROJECT p;
+        const std::optional<QString> failure = p.open(c.file.toUtf8());
+        ASSERT_FALSE(failure) << qPrintable(failure->left(200));
+        for (const EDG_O_TYPE* f : p.main_view->edg_db->o_type_list)
+            EXPECT_TRUE(f->width() > 0 && f->width() <= max_text_width + 40) << f->width();
+        PROJECT again;
+        const std::optional<QString> read_back = again.open(p.save());
+        EXPECT_FALSE(read_back) << qPrintable(read_back.value_or(QString()));
+    }
 }
 
 // Constraint paths are found along the prefixes of their key text, so a

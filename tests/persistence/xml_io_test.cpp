@@ -62,8 +62,8 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
     } reads[] = {
         {"missing file", missing, missing + " cannot be opened in read mode!"},
         {"unreadable (a folder)", folder.path(), folder.path() + " cannot be opened in read mode!"},
-        {"malformed document", malformed, "Opening and ending tag mismatch. (line 1, column 10)"},
-        {"empty file", empty, "Premature end of document. (line 1, column 0)"},
+        {"malformed document", malformed, "Opening and ending tag mismatch. (line 1, column 10)\nIn " + malformed},
+        {"empty file", empty, "Premature end of document. (line 1, column 0)\nIn " + empty},
         {"name with an address inside is a file", folder.filePath("m/http://x/p.kvx"),
          folder.filePath("m/http://x/p.kvx") + " cannot be opened in read mode!"},
     };
@@ -183,7 +183,8 @@ TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
         {"refused", refused, refused + " could not open!"},
         {"no data", server.url("/empty.xml"), server.url("/empty.xml") + " had no data"},
         {"cut off", server.url("/cut.xml"), server.url("/cut.xml") + " sent an incomplete answer!"},
-        {"malformed", server.url("/broken.xml"), "Opening and ending tag mismatch. (line 1, column 19)"},
+        {"malformed", server.url("/broken.xml"),
+         "Opening and ending tag mismatch. (line 1, column 19)\nIn " + server.url("/broken.xml")},
         {"password, not found", secret_address,
          server.url("/missing.xml") + " could not initiate transfer! (HTTP status 404)"},
         {"password, refused", secret_refused, refused + " could not open!"},

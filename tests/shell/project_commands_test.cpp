@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(ProjectCommands, SaveAsThenSaveInPlaceAndNewInThatFolder) {
@@ -116,6 +122,33 @@ TEST(ProjectCommands, OpenOfNamesThatAreNoProjectFile) {
     f.window->save();
     EXPECT_EQ(f.file_dialogs.save_suggestions, std::vector<QString>({"notes|" + f.work()}));
     EXPECT_EQ(f.file_text("notes.xml"), "project\npay\n");
+}
+
+// A folder or a file that cannot be read is reported; the project shown
+// stays. Only a name that names nothing starts a new project.
+TEST(ProjectCommands, OpenOfAFolderOrAnUnreadableFileIsReported) {
+    SHELL_FIXTURE f;
+    f.write_project("shop.kvx", {"pay"});
+    f.window->open_project(f.path("shop.kvx"));
+    ASSERT_TRUE(QDir(f.work()).mkdir("folder.kvx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("pipe.kvx")).constData(), 0600), 0);
+    f.write_project("locked.kvx", {"secret"});
+    QFile(f.path("locked.kvx")).setPermissions(QFileDevice::WriteOwner);
+    struct CASE {
+        const char* name;
+        const char* message;
+    };
+    std::vector<CASE> cases = {{"folder.kvx", " is a folder, not a project file."},
+                               {"pipe.kvx", " cannot be opened in read mode!"}};
+    // The owner of every right reads any file.
+    if (::geteuid() != 0) cases.push_back({"locked.kvx", " cannot be opened in read mode!"});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.window->open_project(f.path(c.name));
+        EXPECT_EQ(f.messages.shown.back(), "Error|" + f.path(c.name) + c.message);
+        EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+        EXPECT_EQ(f.events(), QStringList({"pay"}));
+    }
 }
 
 TEST(ProjectCommands, QuestionAboutChangesOnNewAndOpen) {

@@ -45,6 +45,24 @@ QStringList structure(const FSM_DB& db) {
     return out;
 }
 
+// Every transition of the model joins two states of its machine, and every
+// machine and state it hangs on is in the model; the first fault found, or
+// empty.
+std::string integrity_fault(MM_DB& model) {
+    for (MM_ROLE_FSM* f : model.role_fsm_list)
+        for (MM_STATE* s : f->state_list) {
+            if (s->role_fsm != f) return "state " + s->name().toStdString() + " names another machine";
+            for (MM_TRANSITION* t : s->transition_list) {
+                if (t->from_state != s && t->to_state != s)
+                    return "transition " + std::to_string(t->id) + " listed by a state it does not join";
+                for (MM_STATE* end : {t->from_state, t->to_state})
+                    if (!end || end->role_fsm != f || !f->state_list.has(end))
+                        return "transition " + std::to_string(t->id) + " has an end outside its machine";
+            }
+        }
+    return {};
+}
+
 // The figures a fresh view makes of the model as it stands.
 void rebuild(FSM_DB& fresh, MM_DB& model) {
     FSM_FEED feed(fresh);
@@ -151,7 +169,11 @@ public:
                 break;
             case 3:
             case 4:
-                if (f) e_.create().add_state(0, f, "s" + name());
+                if (f) {
+                    e_.create().add_state(0, f, "s" + name());
+                    auto* made = mm_as<MM_STATE>(e_.create().last_object);
+                    if (made && !f->state_list.has(made)) outside_.push_back(made);
+                }
                 break;
             case 5:
                 if (f) e_.create().add_final_state(0, f, "z" + name());
@@ -166,7 +188,10 @@ public:
                 if (s) e_.evh->update_evh->rename_element(s, "r" + name());
                 break;
             case 8:
-                if (s) e_.remove().delete_element(s, true, true);
+                if (s) {
+                    e_.remove().delete_element(s, true, true);
+                    if (!f->state_list.has(s)) outside_.push_back(s);
+                }
                 break;
             case 9:
                 if (f) e_.remove().delete_element(f, true, true);
@@ -180,6 +205,7 @@ public:
                     MM_STATE* to = any(f->state_list);
                     MM_METHOD* m = any(f->o_type->method_list);
                     if (s && to && m) e_.create().add_transition(0, s, to, m);
+                    if (s && to && m) try_outside(f, s, to, m);
                 }
                 break;
             default:
@@ -196,6 +222,37 @@ public:
 private:
     FSM_ENGINE& e_;
     std::mt19937 rng_;
+    // States met that are not (or no longer) states of their machine; the
+    // store keeps them alive.
+    std::vector<MM_STATE*> outside_;
+    // Draws for the attempts with ends outside the machine, apart from the
+    // editing steps' own draws.
+    std::mt19937 outside_rng_{7};
+
+    // Now and then a transition with an end outside the machine: a state the
+    // engine refused, a deleted one or one of another machine. The engine
+    // refuses it, so it changes nothing.
+    void try_outside(MM_ROLE_FSM* f, MM_STATE* s, MM_STATE* to, MM_METHOD* m) {
+        const auto draw = [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(outside_rng_); };
+        std::vector<MM_STATE*> ends;
+        for (MM_STATE* x : outside_)
+            if (!(x->role_fsm == f && f->state_list.has(x))) ends.push_back(x);
+        for (MM_ROLE_FSM* other : db().role_fsm_list)
+            if (other != f)
+                for (MM_STATE* x : other->state_list) ends.push_back(x);
+        if (ends.empty() || draw(3) != 0) return;
+        MM_STATE* end = ends[std::size_t(draw(int(ends.size())))];
+        const int before = e_.history().count();
+        if (draw(2) == 0) e_.create().add_transition(0, s, end, m);
+        else e_.create().add_transition(0, end, to, m);
+        EXPECT_FALSE(e_.evh->error->no_error()) << "a transition to a state outside its machine was made";
+        EXPECT_EQ(e_.history().count(), before);
+        e_.evh->error->reset();
+        ++refused;
+    }
+
+public:
+    int refused = 0;
 };
 
 TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
@@ -262,6 +319,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
                 }
             }
 
+            ASSERT_EQ(integrity_fault(*e.db), "") << "step " << i;
             FSM_DB fresh;
             rebuild(fresh, *e.db);
             ASSERT_EQ(structure(e.fsm_db), structure(fresh)) << "step " << i;
@@ -276,6 +334,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
             }
         }
         EXPECT_GT(compared, 10);
+        EXPECT_GT(editor.refused, 0);
         EXPECT_GT(sub_compared, 5);
         ASSERT_TRUE(sub);
         sub.reset();

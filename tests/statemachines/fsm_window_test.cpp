@@ -112,4 +112,65 @@ TEST(FsmWindow, MachineCommandsAndTheirErrors) {
     EXPECT_EQ(t.handler.calls, (std::vector<QString>{"minimize life", "calculate Order"}));
 }
 
+// The page shows the machine "New FSM" made; after Undo and Redo it shows a
+// machine that exists (the one brought back), or none.
+TEST(FsmWindow, PageShowsTheNewMachineAndAfterUndoOrRedoOneThatExists) {
+    WINDOW_FIXTURE t;
+    t.dialogs.open_rule = [&](ELEMENT_DIALOG kind, MM_ELEMENT* first, MM_ELEMENT*) {
+        if (kind == ELEMENT_DIALOG::add_fsm) t.create().create_role_fsm(0, mm_as<MM_OBJECT_TYPE>(first), "second", false);
+    };
+    const auto shown = [&] {
+        t.w.redraw();
+        MM_ROLE_FSM* f = t.fsm_db.current_fsm_role ? t.fsm_db.current_fsm_role->mm_element : nullptr;
+        if (f) {
+            EXPECT_TRUE(t.fsm_db.current_o_type->fsm_list.has(f)) << f->name().toStdString();
+        }
+        EXPECT_EQ(t.w.fsm_text->text(), f ? f->name() : QString());
+        return f ? f->name() : QStringLiteral("-");
+    };
+    MM_OBJECT_TYPE* order = t.o_type("Order");
+    t.w.set_o_type(order);
+    t.w.show_fsm(t.machine(order, "life"));
+    EXPECT_EQ(shown(), "life");
+    t.w.new_fsm_selected();
+    EXPECT_EQ(shown(), "second");
+    t.undo();
+    EXPECT_EQ(shown(), "-");
+    t.redo();
+    EXPECT_EQ(shown(), "second");
+
+    MM_OBJECT_TYPE* line = t.o_type("Line");
+    t.w.set_o_type(line);
+    t.w.show_fsm(nullptr);
+    t.w.new_fsm_selected();
+    EXPECT_EQ(shown(), "second");
+    t.undo();
+    EXPECT_EQ(shown(), "-");
+    t.redo();
+    EXPECT_EQ(shown(), "second");
+}
+
+// A tool chosen while a machine was shown is released, and the pen pressed,
+// once the machine goes.
+TEST(FsmWindow, DisabledToolIsNeverShownPressed) {
+    WINDOW_FIXTURE t;
+    MM_OBJECT_TYPE* o = t.o_type("Order");
+    t.w.set_o_type(o);
+    FSM_TB* tb = t.w.fsm_tb();
+    for (QToolButton* tool : {tb->state_b, tb->initial_state_b, tb->final_state_b, tb->transition_b}) {
+        SCOPED_TRACE(tool->toolTip().toStdString());
+        t.w.show_fsm(t.machine(o, "life"));
+        t.w.redraw();
+        ASSERT_TRUE(tool->isEnabled());
+        tool->click();
+        ASSERT_TRUE(tool->isChecked());
+        t.undo();  // the machine's initial state
+        t.undo();  // the machine
+        t.w.redraw();
+        EXPECT_FALSE(tool->isEnabled());
+        EXPECT_FALSE(tool->isChecked());
+        EXPECT_TRUE(tb->pen_b->isChecked());
+    }
+}
+
 }  // namespace

@@ -96,9 +96,12 @@ public:
         errors.push_back(title + QLatin1Char('|') + text);
     }
     std::vector<std::pair<MM_ELEMENT*, MM_ELEMENT*>> opened_with;  // the elements of each opened dialog
+    // What the user does in an opened dialog; nothing unless a test says so.
+    std::function<void(ELEMENT_DIALOG, MM_ELEMENT*, MM_ELEMENT*)> open_rule;
     void open_dialog(ELEMENT_DIALOG kind, QObject*, MM_ELEMENT* first, MM_ELEMENT* second) override {
         opened.push_back(kind);
         opened_with.emplace_back(first, second);
+        if (open_rule) open_rule(kind, first, second);
     }
     bool check_code_gen_name(const QString& name) override { return code_gen_rule(name); }
     // Answers questions; nothing is confirmed unless a test says so.

@@ -1,0 +1,43 @@
+#include "diagrams/measured_text.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+
+namespace {
+
+// Short enough that its advance cannot overflow the engine's fixed-point sums.
+constexpr qsizetype piece_length = 4096;
+
+} // namespace
+
+int text_width(const QFontMetrics& metrics, const QString& text)
+{
+    if (text.size() <= piece_length)
+        return std::clamp(metrics.horizontalAdvance(text), 0, max_text_width);
+    qint64 width = 0;
+    qsizetype start = 0;
+    while (start < text.size() && width <= max_text_width) {
+        qsizetype length = std::min(piece_length, text.size() - start);
+        // Never split a surrogate pair between two pieces.
+        if (start + length < text.size() && text.at(start + length).isLowSurrogate())
+            --length;
+        width += std::max(0, metrics.horizontalAdvance(QStringView(text).mid(start, length).toString()));
+        start += length;
+    }
+    return static_cast<int>(std::min<qint64>(width, max_text_width));
+}
+
+int MEASURED_TEXT::width(const QFontMetrics& metrics, const QString& text) const
+{
+    const bool same = measured_ && text.size() == text_.size()
+        && (text.constData() == text_.constData() || text == text_);
+    if (!same) {
+        width_ = text_width(metrics, text);
+        measured_ = true;
+    }
+    // Keeping the text given shares its data, so the next look is one compare.
+    text_ = text;
+    return width_;
+}
