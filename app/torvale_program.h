@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/torvale_dialogs.h"
+#include "reports/diagram_exports.h"
 #include "reports/project_file_dialogs.h"
 #include "reports/torvale_reports.h"
 #include "shell/kvx_project_files.h"
@@ -24,6 +25,7 @@ public:
     REPORT_FILE_DIALOGS file_dialogs;
     CONFIG_SETTINGS_FILE settings_file;
     KVX_PROJECT_FILES project_files;
+    TORVALE_EXPORTS exports;
 
     // The main window's services over these parts.
     SHELL_SERVICES services();

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-DIAGRAM_EXPORT_PORT* DIAGRAM_EXPORT_PORT::current = nullptr;
 
 namespace {
 
@@ -96,12 +95,12 @@ void DRAW_AREA::dispatch(F&& call)
 
 void DRAW_AREA::export_image()
 {
-    if (DIAGRAM_EXPORT_PORT::current) DIAGRAM_EXPORT_PORT::current->export_image(*this);
+    if (export_port) export_port->export_image(*this);
 }
 
 void DRAW_AREA::print()
 {
-    if (DIAGRAM_EXPORT_PORT::current) DIAGRAM_EXPORT_PORT::current->print(*this);
+    if (export_port) export_port->print(*this);
 }
 
 // ---- Drawing -----------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CANVAS;
+class DIAGRAM_EXPORT_PORT;
 class MAIN_EVH;
 class QScrollArea;
 
@@ -75,6 +76,8 @@ public:
     virtual void deselect_all() = 0;
     // Default file name of an exported picture of the view.
     virtual QString image_file_name() = 0;
+    // The export and print dialogs; without them the buttons do nothing.
+    DIAGRAM_EXPORT_PORT* export_port = nullptr;
     // Asks for a file and saves the view's picture, through export_port.
     virtual void export_image();
     // The print dialog for this area, through export_port.
@@ -177,7 +180,8 @@ private:
 };
 
 // What the export and print dialogs offer the diagram windows; the reports
-// plug in the real one. Without one the buttons do nothing.
+// plug in the real one and whoever makes the windows hands it to their
+// areas. Without one the buttons do nothing.
 class DIAGRAM_EXPORT_PORT {
 public:
     virtual ~DIAGRAM_EXPORT_PORT() = default;
@@ -185,6 +189,4 @@ public:
     virtual void print(DRAW_AREA& area) = 0;
     // The object-event table as a tabbed text file.
     virtual void export_tabbed_text(DRAW_AREA& area) = 0;
-
-    static DIAGRAM_EXPORT_PORT* current;
 };

@@ -63,7 +63,7 @@ void OET_TB::connect_actions()
         if (main_evh) main_evh->ask_new_event(oet_da->draw_w);
     });
     QObject::connect(exp_excell_b, &QToolButton::clicked, this, [this] {
-        if (DIAGRAM_EXPORT_PORT::current) DIAGRAM_EXPORT_PORT::current->export_tabbed_text(*oet_da);
+        if (oet_da->export_port) oet_da->export_port->export_tabbed_text(*oet_da);
     });
     DA_TB::connect_actions();
 }

@@ -46,6 +46,7 @@ void ATTRIBUTE_W::build_widgets() {
 
 void ATTRIBUTE_W::build_layout() {
     setLayout(form);
+    align_titles({name_title, datatype_title, in_mm_element_title});
     form->addLayout(side_by_side(name_title, name_field), 0);
     form->addLayout(side_by_side(datatype_title, datatype_name), 0);
     form->addLayout(side_by_side(in_mm_element_title, in_mm_element_name), 0);

@@ -1,12 +1,14 @@
 // What the dialogs need of the reports library above them: the learning
-// report of a new dependency. The reports library implements it and the
-// program installs it; while none is installed no report opens.
+// report of a new dependency and the report of a state machine. The reports
+// library implements it and the program installs it; while none is
+// installed no report opens.
 #pragma once
 
 #include <QString>
 
 class MAIN_EVH;
 class MM_OBJECT_TYPE;
+class MM_ROLE_FSM;
 class QWidget;
 
 class DIALOG_REPORTS {
@@ -16,6 +18,13 @@ public:
     // shown modal to the parent; returns when it is closed.
     virtual void show_learning_dependency(QWidget* parent, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent,
                                           int type, MAIN_EVH* evh) = 0;
+    // The report of the state machine, titled "Report" at (250, 120), modal
+    // to the parent; returns when it is closed.
+    virtual void show_fsm_report(QWidget* parent, MM_ROLE_FSM* fsm, MAIN_EVH* evh) {
+        (void)parent;
+        (void)fsm;
+        (void)evh;
+    }
 
     // The one in use (null for none).
     static void install(DIALOG_REPORTS* reports);

@@ -112,6 +112,10 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
                 dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, parent);
             locked = false;
             break;
+        case ELEMENT_DIALOG::fsm_report:
+            if (auto* fsm = as<MM_ROLE_FSM>(first))
+                if (DIALOG_REPORTS* reports = DIALOG_REPORTS::installed()) reports->show_fsm_report(parent, fsm, evh);
+            return;
         default: break;
     }
     if (!dialog) return;

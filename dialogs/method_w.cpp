@@ -78,6 +78,7 @@ void METHOD_W::build_widgets() {
 
 void METHOD_W::build_layout() {
     setLayout(form);
+    align_titles({o_type_title, event_title, method_name_title, prov_title});
     form->addLayout(side_by_side(o_type_title, o_type_name), 0);
     form->addLayout(side_by_side(event_title, event_name), 0);
     form->addLayout(side_by_side(method_name_title, method_name), 0);

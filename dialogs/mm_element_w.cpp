@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 MM_ELEMENT_W::MM_ELEMENT_W(MM_ELEMENT* element, MAIN_EVH* evh, QWidget* parent)
     : ANY_W(parent), element_(element) {
     set_main_evh(evh);
@@ -27,6 +29,9 @@ MM_ELEMENT_W::~MM_ELEMENT_W() {
 }
 
 void MM_ELEMENT_W::open() {
+    // Room for the usual names and texts beyond the minimum width.
+    adjustSize();
+    if (width() < 360) resize(360, height());
     show();
     entry.enter(main_evh, element_);
     if (main_evh) main_evh->add_observer(this);
@@ -191,4 +196,10 @@ QPlainTextEdit* MM_ELEMENT_W::text_area() {
     t->setMinimumHeight(50);
     t->setTabChangesFocus(true);
     return t;
+}
+
+void MM_ELEMENT_W::align_titles(std::initializer_list<QWidget*> titles) {
+    int width = 0;
+    for (QWidget* t : titles) width = std::max(width, t->sizeHint().width());
+    for (QWidget* t : titles) t->setMinimumWidth(width);
 }

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,9 @@ protected:
     QPushButton* button(const QString& caption);
     SCROLL_LIST_MM_ELEMENT* element_list(int min_height);
     QPlainTextEdit* text_area();
+    // Gives the titles of the rows of title and value one width, so that
+    // the values stand in one column.
+    static void align_titles(std::initializer_list<QWidget*> titles);
 
 private:
     void schedule_refresh();

@@ -7,6 +7,7 @@
 #include "editing/update_evh.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,17 +101,19 @@ void O_TYPE_W::build_layout() {
     types->addLayout(column(sub_title, sub_type_list));
     form->addLayout(types, 1);
 
-    QHBoxLayout* features = padded_row();
-    QVBoxLayout* attributes = column(attribute_title, attribute_list);
+    // Attributes with their buttons beside the methods; the empty cell under
+    // the methods keeps both lists level.
+    auto* features = new QGridLayout;
+    features->setContentsMargins(3, 3, 3, 3);
+    features->addWidget(attribute_title, 0, 0);
+    features->addWidget(attribute_list, 1, 0);
     auto* attribute_buttons = new QHBoxLayout;
     for (QPushButton* b : {add_attribute_b, mod_attribute_b, remove_attribute_b}) attribute_buttons->addWidget(b);
-    attributes->addLayout(attribute_buttons, 0);
-    features->addLayout(attributes);
-    QVBoxLayout* methods = column(method_title, method_list);
+    features->addLayout(attribute_buttons, 2, 0);
+    features->addWidget(method_title, 0, 1);
+    features->addWidget(method_list, 1, 1);
     method_list->setMinimumWidth(120);
-    // Keeps the two lists of the row level with each other.
-    methods->addSpacing(add_attribute_b->sizeHint().height() + attribute_buttons->spacing());
-    features->addLayout(methods);
+    features->setRowStretch(1, 1);
     form->addLayout(features, 1);
 
     QHBoxLayout* buttons = padded_row();

@@ -43,7 +43,7 @@ void AA_ADD::enter_lists(MM_ELEMENT* e) {
         // A list the deletion did not find the element in stays without it.
         if (from_deletion && restore_positions_[i] == 0) return;
         MM_LIST* list = relations[i].list_of(e, mm_db);
-        if (!list || list->position_of_element(e) > 0) return;
+        if (!list || list->contains_element(e)) return;
         const int end = list->element_count() + 1;
         const int at = wanted && (*wanted)[i] > 0 ? std::min((*wanted)[i], end) : end;
         list->insert_element_at(at, e);
@@ -76,7 +76,7 @@ void AA_ADD::take_back() {
 
 void AA_STATE::add_to_model() {
     MM_STATE* e = state();
-    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
+    if (!e || !(restoring || AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -86,7 +86,7 @@ void AA_STATE::undo_by_delete() {
 
 void AA_FINAL_STATE::add_to_model() {
     MM_FINAL_STATE* e = state();
-    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
+    if (!e || !(restoring || AT_STATE(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -138,7 +138,7 @@ void AA_TRANSITION::undo_by_delete() {
 void AA_DEPENDENCY::add_to_model() {
     MM_DEPENDENCY* e = dependency();
     if (!e) return;
-    if (!answer(AT_DEPENDENCY(mm_db, rule_error(), e).add_allowed())) return;
+    if (!(restoring || AT_DEPENDENCY(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -219,7 +219,7 @@ void AA_COMMENT::undo_by_delete() {
 
 void AA_DATATYPE::add_to_model() {
     MM_DATATYPE* e = datatype();
-    if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).add_allowed())) return;
+    if (!e || !(restoring || AT_DATATYPE(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -244,7 +244,7 @@ void AA_O_TYPE::undo_by_delete() {
 
 void AA_EVENT::add_to_model() {
     MM_EVENT* e = event();
-    if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).add_allowed())) return;
+    if (!e || !(restoring || AT_EVENT(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -254,7 +254,7 @@ void AA_EVENT::undo_by_delete() {
 
 void AA_SPECIALISATION::add_to_model() {
     MM_SPECIALISATION* e = specialisation();
-    if (!e || !answer(AT_SPECIALISATION(mm_db, rule_error(), e).add_allowed())) return;
+    if (!e || !(restoring || AT_SPECIALISATION(mm_db, rule_error(), e).add_allowed())) return;
     enter_lists(e);
 }
 
@@ -318,8 +318,10 @@ void AA_OWNED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    test.check_unique();
-    test.check_event_ownership();
+    if (!restoring) {
+        test.check_unique();
+        test.check_event_ownership();
+    }
     if (!error->no_error()) return;
     register_method(e);
 }
@@ -336,7 +338,7 @@ void AA_ACQUIRED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    test.check_unique();
+    if (!restoring) test.check_unique();
     if (!error->no_error()) return;
     // The deletion took the method out of its constraint's list; it goes
     // back there with the method.
@@ -371,7 +373,7 @@ void AA_SPECIALISED_METHOD::add_to_model() {
         add_computed(e);
         return;
     }
-    if (!answer(test.add_allowed())) return;
+    if (!(restoring || test.add_allowed())) return;
     if (MM_SPECIALISATION* s = e->specialisation()) assign(s->specialised_method, e);
     if (e->inherited_method) assign(e->inherited_method->specialised_method, e);
     register_method(e);

@@ -66,7 +66,7 @@ void AD_DELETE::delete_default_transitions(MM_METHOD* e) {
 
 void AD_STATE::remove_from_model() {
     MM_STATE* e = state();
-    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
+    if (!e || !(restoring || AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
     leave_lists(e);
 }
 
@@ -76,7 +76,7 @@ void AD_STATE::undo_by_add() {
 
 void AD_FINAL_STATE::remove_from_model() {
     MM_FINAL_STATE* e = state();
-    if (!e || !answer(AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
+    if (!e || !(restoring || AT_STATE(mm_db, rule_error(), e).delete_allowed())) return;
     leave_lists(e);
 }
 
@@ -212,7 +212,7 @@ void AD_COMMENT::undo_by_add() {
 
 void AD_DATATYPE::remove_from_model() {
     MM_DATATYPE* e = datatype();
-    if (!e || !answer(AT_DATATYPE(mm_db, rule_error(), e).delete_allowed())) return;
+    if (!e || !(restoring || AT_DATATYPE(mm_db, rule_error(), e).delete_allowed())) return;
     leave_lists(e);
 }
 
@@ -234,7 +234,7 @@ void AD_O_TYPE::undo_by_add() {
 
 void AD_EVENT::remove_from_model() {
     MM_EVENT* e = event();
-    if (!e || !answer(AT_EVENT(mm_db, rule_error(), e).delete_allowed())) return;
+    if (!e || !(restoring || AT_EVENT(mm_db, rule_error(), e).delete_allowed())) return;
     leave_lists(e);
 }
 

@@ -1,5 +1,6 @@
 #include "editing/command.h"
 
+#include "editing/history.h"
 #include "editing/main_evh.h"
 
 MM_DB* command_db_of(MAIN_EVH* evh) {
@@ -41,6 +42,22 @@ void COMMAND::add_to_history() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The history's refreshes held while a group is taken back.
+class HELD_REFRESH {
+public:
+    explicit HELD_REFRESH(COMMAND_HISTORY& history) : history_(history) { history_.hold_refresh(); }
+    ~HELD_REFRESH() { history_.release_refresh(); }
+    HELD_REFRESH(const HELD_REFRESH&) = delete;
+    HELD_REFRESH& operator=(const HELD_REFRESH&) = delete;
+
+private:
+    COMMAND_HISTORY& history_;
+};
+
+}  // namespace
+
 COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new) : COMMAND(evh, is_new) {
     commands = mm_db->make<COMMAND_LIST>();
 }
@@ -57,6 +74,7 @@ void COMPLEX_COMMAND::execute() {
 
 bool COMPLEX_COMMAND::undo() {
     error->reset();
+    HELD_REFRESH held(*main_evh->history);
     commands->finish();
     while (!commands->before()) {
         COMMAND* member = commands->item();

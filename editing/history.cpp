@@ -156,6 +156,7 @@ void COMMAND_HISTORY::adopt_database() {
 }
 
 void COMMAND_HISTORY::refresh_entries() {
+    if (refresh_held_ > 0) return;
     MM_DB* db = main_evh_->mm_db;
     if (!db || db->command_list != db->active_command_list) return;
     COMMAND_LIST* list = db->command_list;

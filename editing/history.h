@@ -68,13 +68,20 @@ public:
     // A change outside the history: modified until the next save, New or Open.
     void mark_changed_outside();
     // Undo and Redo captions from the history; nothing while a command
-    // group is open.
+    // group is open, or while a group is taken back member by member (held).
     void refresh_entries();
+    // A group taken back holds the refreshes of its members' steps and
+    // refreshes once, when the outermost hold ends.
+    void hold_refresh() { ++refresh_held_; }
+    void release_refresh() {
+        if (refresh_held_ > 0 && --refresh_held_ == 0) refresh_entries();
+    }
     // The handler now works on another model database: the history is that
     // database's, unmodified at its present position.
     void adopt_database();
 
 private:
+    int refresh_held_ = 0;
     void set_modified(bool value);
     // Gives the window the state to show; with tell, its entries hook runs.
     void show(bool tell);

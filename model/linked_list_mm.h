@@ -24,6 +24,9 @@ public:
     // The position of the element's first occurrence; 0 when it is absent
     // or not of the list's element class.
     virtual int position_of_element(const MM_ELEMENT* element) const = 0;
+    // Whether the element is a member, answered without its position (which
+    // costs a walk of the list after an insertion in its middle).
+    virtual bool contains_element(const MM_ELEMENT* element) const = 0;
     // Puts the element at the position (1..element_count()+1; a position
     // past the end appends); false when it is not of the list's class.
     virtual bool insert_element_at(int position, MM_ELEMENT* element) = 0;
@@ -293,6 +296,10 @@ public:
     int position_of_element(const MM_ELEMENT* element) const override {
         E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
         return e ? find_position(e) : 0;
+    }
+    bool contains_element(const MM_ELEMENT* element) const override {
+        E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
+        return e && has(e);
     }
     bool insert_element_at(int position, MM_ELEMENT* element) override {
         E* e = dynamic_cast<E*>(element);

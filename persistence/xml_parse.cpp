@@ -2,6 +2,10 @@
 
 #include <QHashFunctions>
 #include <QIODevice>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <optional>
 
 
 namespace {
@@ -17,6 +21,117 @@ QString with_position(const QString& message, const QXmlStreamReader& reader)
         .arg(message)
         .arg(reader.lineNumber())
         .arg(reader.columnNumber());
+}
+
+// One pass over the text, in code units (bytes of an ASCII-compatible
+// encoding or UTF-16 units): counts the attributes of each start tag by its
+// '=' signs outside quoted values, skipping comments, character data,
+// processing instructions and declarations. Returns the line of the first
+// start tag with more than xml_max_attributes attributes.
+template <class UNIT>
+std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
+{
+    qsizetype line = 1;
+    qsizetype i = 0;
+    const auto starts = [&](qsizetype at, const char* word) {
+        for (qsizetype k = 0; word[k] != 0; ++k)
+            if (at + k >= size || text[at + k] != static_cast<UNIT>(word[k]))
+                return false;
+        return true;
+    };
+    // Moves past the next occurrence of end, counting lines.
+    const auto skip_past = [&](const char* end) {
+        while (i < size && !starts(i, end)) {
+            if (text[i] == '\n')
+                ++line;
+            ++i;
+        }
+        for (qsizetype k = 0; end[k] != 0 && i < size; ++k)
+            ++i;
+    };
+    while (i < size) {
+        const UNIT c = text[i];
+        if (c == '\n')
+            ++line;
+        if (c != '<') {
+            ++i;
+            continue;
+        }
+        if (starts(i, "<!--")) {
+            i += 4;
+            skip_past("-->");
+        } else if (starts(i, "<![CDATA[")) {
+            i += 9;
+            skip_past("]]>");
+        } else if (starts(i, "<?")) {
+            i += 2;
+            skip_past("?>");
+        } else if (starts(i, "<!") || starts(i, "</")) {
+            // A declaration (its internal subset in brackets) or an end tag.
+            int brackets = 0;
+            UNIT quote = 0;
+            for (++i; i < size; ++i) {
+                const UNIT d = text[i];
+                if (d == '\n')
+                    ++line;
+                if (quote != 0) {
+                    if (d == quote)
+                        quote = 0;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '[') {
+                    ++brackets;
+                } else if (d == ']') {
+                    --brackets;
+                } else if (d == '>' && brackets <= 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            const qsizetype tag_line = line;
+            int attributes = 0;
+            UNIT quote = 0;
+            for (++i; i < size; ++i) {
+                const UNIT d = text[i];
+                if (d == '\n')
+                    ++line;
+                if (quote != 0) {
+                    if (d == quote)
+                        quote = 0;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '=') {
+                    if (++attributes > xml_max_attributes)
+                        return tag_line;
+                } else if (d == '>' || d == '<') {
+                    break;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The refusal of a document with a start tag that carries too many
+// attributes, or an empty string.
+QString crowded_tag_message(const QByteArray& input)
+{
+    std::optional<qsizetype> line;
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForData(input, u'<');
+    if (encoding && (*encoding == QStringConverter::Utf16 || *encoding == QStringConverter::Utf16LE
+                     || *encoding == QStringConverter::Utf16BE || *encoding == QStringConverter::Utf32
+                     || *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE)) {
+        QStringDecoder decode(*encoding);
+        const QString text = decode(input);
+        line = first_crowded_tag(text.utf16(), text.size());
+    } else {
+        line = first_crowded_tag(input.constData(), input.size());
+    }
+    if (!line)
+        return QString();
+    return QStringLiteral("An element has more than %1 attributes (line %2)").arg(xml_max_attributes).arg(*line);
 }
 
 QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
@@ -160,12 +275,13 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
 
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {
-    QXmlStreamReader reader(&input);
-    return run_parse(reader, first, builder);
+    return parse_xml(input.readAll(), first, builder);
 }
 
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {
+    if (QString refusal = crowded_tag_message(input); !refusal.isEmpty())
+        return refusal;
     QXmlStreamReader reader(input);
     return run_parse(reader, first, builder);
 }

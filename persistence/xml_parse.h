@@ -70,10 +70,17 @@ private:
 // The largest expansion of a single entity the parser accepts, in characters.
 inline constexpr int xml_entity_expansion_limit = 4096;
 
+// The most attributes (namespace declarations included) a start tag may
+// carry. Our elements carry a handful; a document with more is refused
+// before the parser, whose check for repeated attributes compares each with
+// all the others, spends its time on it.
+inline constexpr int xml_max_attributes = 256;
+
 // Parses the whole input and feeds every event into the chain that starts at
 // first (which should end in a XML_TREE_BUILDER). Returns the message of the
 // first fault, the parser's own with its line and column or that of a stage;
 // an empty string when the document was read whole. External entities are
-// never loaded; entity expansion is bounded.
+// never loaded; entity expansion is bounded; a start tag with more than
+// xml_max_attributes attributes is refused before the parse.
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);

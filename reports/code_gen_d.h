@@ -7,10 +7,23 @@
 #include "settings/prj_cst.h"
 #include "reports/report_d.h"
 
+#include <memory>
+
+class MM_DB;
+class QPushButton;
+class QVBoxLayout;
+
 class CODE_GEN_D : public REPORT_D, public PRJ_CST {
     Q_OBJECT
 public:
+    // The verification report "Verify Code Generator Requirements" over the
+    // handler's model, written and ready to be shown.
+    static std::unique_ptr<CODE_GEN_D> make(MAIN_EVH* evh, QWidget* parent = nullptr);
+
     MAIN_EVH* main = nullptr;
+    MM_DB* mm_db = nullptr;
+    QVBoxLayout* form = nullptr;
+    QPushButton* ok_button = nullptr;
     // The rules the checks follow, with the installation's reserved words
     // (what the file could not give is shown in an error dialog).
     NAMING_RULES rules;
@@ -20,6 +33,24 @@ public:
     // The explanations appended so far, in the area after put_text.
     QString explanation() const;
 
+    // The sections of the verification report: the model's consistency,
+    // then the names and rules of object types, events, state machines,
+    // dependencies and inheritances.
+    void run_checks();
+    void check_o_types();
+    void check_events();
+    void check_fsms();
+    void check_dependencies();
+    void check_inheritances();
+
+    void build_widgets() override;
+    void build_layout() override;
+    void set_actions() override;
+    // A click into the text leaves no selection, and the focus goes back
+    // to Ok.
+    void keep_focus_on_ok();
+
 protected:
     explicit CODE_GEN_D(MAIN_EVH* evh, QWidget* parent = nullptr);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -44,6 +44,18 @@ const QString& PRJ_CST::help_file_name()
     return value;
 }
 
+const QString& PRJ_CST::help_manual_file()
+{
+    static const QString value = QStringLiteral("doc/index.html");
+    return value;
+}
+
+const QString& PRJ_CST::help_web_address()
+{
+    static const QString value = QStringLiteral("https://torvale.org/");
+    return value;
+}
+
 const QString& PRJ_CST::new_project_file_name()
 {
     static const QString value = QStringLiteral("NewProject.kvx");

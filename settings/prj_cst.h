@@ -16,6 +16,10 @@ public:
     // $windir; no value when it is unset.
     static const std::optional<QString>& windows_directory();
     static const QString& help_file_name();
+    // The manual, relative to the installation folder, and the product's web
+    // site, named when the manual cannot be shown.
+    static const QString& help_manual_file();
+    static const QString& help_web_address();
     static const QString& new_project_file_name();
     static const QString& project_extension();
     static const QString& csv_extension();

@@ -2,6 +2,7 @@
 
 #include "shell/failure_rescue.h"
 #include "shell/main_w.h"
+#include "shell/startup_screen.h"
 #include "shell/windows.h"
 
 #include <QFileInfo>
@@ -31,10 +32,15 @@ void APPLICATION::start_up() {
             window->resize(window->sizeHint().expandedTo(window->minimumSize()).boundedTo(screen->availableGeometry().size()));
         window->show();
     }
-    const QStringList args = arguments();
+    open_first_project(window, arguments());
+}
+
+void APPLICATION::open_first_project(MAIN_W* window, const QStringList& args) {
     if (args.size() > 1) {
         // Further arguments are ignored.
         window->open_project(QFileInfo(args.at(1)).absoluteFilePath());
+    } else {
+        STARTUP_SCREEN::show_if_wanted(window);
     }
 }
 

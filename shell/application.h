@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
+
+class MAIN_W;
 
 class APPLICATION : public QApplication {
 public:
@@ -14,6 +17,9 @@ public:
     // Makes and shows the main window, then opens the project named by the
     // first argument or shows the start-up screen.
     void start_up();
+    // The project named by the first argument after the program's name, or
+    // else the start-up screen when its preference is on or on the first run.
+    static void open_first_project(MAIN_W* window, const QStringList& args);
     // Backup, message and report for the failure, then the end of the
     // process through `ending`.
     static void handle_failure(const std::exception_ptr& failure, const QString& context);

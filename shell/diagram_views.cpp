@@ -22,6 +22,8 @@ QWidget* DRAW_W_PAGE::page() { return window_->form; }
 
 QWidget* DRAW_W_PAGE::tool_bar() { return window_->tb(); }
 
+DRAW_AREA* DRAW_W_PAGE::drawing_area() { return window_->da(); }
+
 bool DRAW_W_PAGE::tool_selected(DIAGRAM_TOOL tool) const {
     QToolButton* b = button(tool);
     return b && b->isChecked();
@@ -124,6 +126,7 @@ MAIN_VIEW_WINDOWS::MAIN_VIEW_WINDOWS(MAIN_W* main_w) : main_w_(main_w) {
     oet_page_ = std::make_unique<OET_PAGE>(sub_view_->oet_w.get());
     fsm_page_ = std::make_unique<FSM_PAGE>(sub_view_->fsm_w.get());
     if (FSM_W* fsm = fsm_window(); fsm && model) fsm->set_fsm_db(model->fsm_db);
+    for (DIAGRAM_PAGE* page : {edg_w(), oet_w(), fsm_w()}) page->drawing_area()->export_port = main_w->services.exports;
     // Minimise and calculate draw the state-machine window once, at their end.
     if (main_w->fsm_evh) main_w->fsm_evh->set_drawing_area(fsm_window()->fsm_da());
 }
@@ -135,6 +138,8 @@ MAIN_VIEW_WINDOWS::~MAIN_VIEW_WINDOWS() {
 }
 
 FSM_W* MAIN_VIEW_WINDOWS::fsm_window() const { return static_cast<FSM_W*>(sub_view_->fsm_w.get()); }
+
+SUB_VIEW_MODEL* MAIN_VIEW_WINDOWS::shown_model() const { return sub_view_->sub_view_model; }
 
 QString MAIN_VIEW_WINDOWS::title() const {
     SUB_VIEW_MODEL* model = sub_view_->sub_view_model;

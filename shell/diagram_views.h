@@ -18,6 +18,7 @@ class DRAW_W_PAGE : public DIAGRAM_PAGE {
 public:
     explicit DRAW_W_PAGE(DRAW_W* window) : window_(window) {}
     QWidget* page() override;
+    DRAW_AREA* drawing_area() override;
     QWidget* tool_bar() override;
     bool has_tool(DIAGRAM_TOOL tool) const override { return button(tool) != nullptr; }
     bool tool_selected(DIAGRAM_TOOL tool) const override;
@@ -58,6 +59,7 @@ public:
     void set_editing_tools(bool enabled) override;
 
     SUB_VIEW& sub_view() { return *sub_view_; }
+    SUB_VIEW_MODEL* shown_model() const override;
     FSM_W* fsm_window() const;
 
 private:

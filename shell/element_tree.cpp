@@ -92,8 +92,13 @@ QString TREE_LIST_MM_ELEMENT::sort_key(const MM_ELEMENT* element) const {
     return key_of(name, tree_->sort_filters()).toString();
 }
 
-void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements) {
-    clear_nodes();
+void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
+                                  const std::function<void(TREE_MM_ELEMENT*)>& prepare) {
+    // The nodes of elements still in the list are used again, with their
+    // texts renewed; the others go.
+    QHash<const MM_ELEMENT*, TREE_MM_ELEMENT*> previous = std::move(nodes_);
+    nodes_.clear();
+    takeChildren();
     struct ENTRY {
         QString name;
         qsizetype cut;
@@ -104,12 +109,16 @@ void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements) {
     QStringList& filters = tree_->sort_filters();
     for (MM_ELEMENT* e : elements) {
         if (!e || nodes_.contains(e)) continue;
-        TREE_MM_ELEMENT* node = make_node(e);
         QString name = e->display_name();
+        TREE_MM_ELEMENT* node = previous.take(e);
+        if (!node) node = make_node(e);
+        else if (node->text(0) != name) node->refresh_text();
+        if (prepare) prepare(node);
         const qsizetype cut = name.size() - key_of(name, filters).size();
         entries.push_back({std::move(name), cut, node});
         nodes_.insert(e, node);
     }
+    qDeleteAll(previous);
     // Inserting one by one before the first greater key gives this order.
     std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
         return QStringView(a.name).mid(a.cut).compare(QStringView(b.name).mid(b.cut)) < 0;
@@ -159,7 +168,7 @@ void TREE_LIST_MM_ELEMENT::add_sorted(TREE_MM_ELEMENT* node) {
 }
 
 bool TREE_LIST_MM_ELEMENT::in_place(TREE_MM_ELEMENT* node) {
-    const int i = indexOfChild(node);
+    const int i = tree_->row_of(node);
     QStringList& filters = tree_->sort_filters();
     const QString name = node->mm_element->display_name();
     const QStringView key = key_of(name, filters);
@@ -183,7 +192,7 @@ void TREE_LIST_MM_ELEMENT::refresh_element(const MM_ELEMENT* element) {
 void TREE_LIST_MM_ELEMENT::remove_element(const MM_ELEMENT* element) {
     TREE_MM_ELEMENT* node = nodes_.take(element);
     if (!node) return;
-    delete takeChild(indexOfChild(node));
+    delete takeChild(tree_->row_of(node));
 }
 
 void TREE_LIST_MM_ELEMENT::clear_nodes() {
@@ -451,6 +460,8 @@ void TREE_LIST_VIEWS::add_request(ELEMENT_TREE& tree) {
 ELEMENT_TREE::ELEMENT_TREE(MAIN_W* main_w, QWidget* parent) : QTreeWidget(parent), main_w(main_w) {
     setMinimumWidth(160);
     setHeaderHidden(true);
+    // Text-only rows of one height: laying out many nodes stays cheap.
+    setUniformRowHeights(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A double click on a category runs no command.
@@ -495,7 +506,22 @@ void ELEMENT_TREE::reload() {
     // anything.
     const QUIET quiet(quiet_);
     if (db) {
-        objects_node()->reload(elements_of(db->o_type_list));
+        // The machines' nodes are made before the object types' nodes join
+        // the tree, in the order of each object type's machines.
+        objects_node()->reload(elements_of(db->o_type_list), [this](TREE_MM_ELEMENT* node) {
+            auto* o_node = static_cast<TREE_MM_OBJECT_TYPE*>(node);
+            const auto& machines = o_node->o_type()->fsm_list;
+            bool same = o_node->childCount() == machines.count();
+            for (int i = 0; same && i < o_node->childCount(); ++i)
+                same = static_cast<TREE_MM_FSM*>(o_node->child(i))->mm_element == machines.i_th(i + 1);
+            if (same) {
+                for (int i = 0; i < o_node->childCount(); ++i) static_cast<TREE_MM_FSM*>(o_node->child(i))->refresh_text();
+                return;
+            }
+            qDeleteAll(o_node->takeChildren());
+            o_node->fsm_tree_item = nullptr;
+            for (MM_ROLE_FSM* machine : machines) o_node->add_fsm(*this, machine, false);
+        });
         dependencies_node()->reload(elements_of(db->dependency_list));
         // Primitive datatypes only: object types are listed under "Objects".
         std::vector<MM_ELEMENT*> primitives;
@@ -504,8 +530,6 @@ void ELEMENT_TREE::reload() {
         datatypes_node()->reload(primitives);
         events_node()->reload(elements_of(db->event_list));
         inheritances_node()->reload(elements_of(db->inheritance_list));
-        for (MM_ROLE_FSM* machine : db->role_fsm_list)
-            if (TREE_MM_OBJECT_TYPE* node = o_type_node(machine)) node->add_fsm(*this, machine, false);
     } else {
         for (TREE_LIST_MM_ELEMENT* c : categories_) c->clear_nodes();
     }

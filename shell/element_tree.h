@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,10 @@ public:
     const TREE_CATEGORY kind;
 
     // Empties the category and fills it from the elements, sorted; equal keys
-    // keep the elements' order.
-    void reload(const std::vector<MM_ELEMENT*>& elements);
+    // keep the elements' order. Each new node is given to prepare before the
+    // nodes join the tree.
+    void reload(const std::vector<MM_ELEMENT*>& elements,
+                const std::function<void(TREE_MM_ELEMENT*)>& prepare = {});
     // A node for the element, inserted before the first node whose key is
     // greater (after the nodes with an equal key).
     TREE_MM_ELEMENT* add_element(MM_ELEMENT* element);
@@ -263,6 +266,9 @@ public:
     void select_quietly(QTreeWidgetItem* item);
     // Removes and discards the node without showing a view.
     void remove_node(QTreeWidgetItem* node);
+    // The node's place among its siblings, found through the tree's model,
+    // which remembers where it last found each node.
+    int row_of(QTreeWidgetItem* node) const { return indexFromItem(node).row(); }
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;

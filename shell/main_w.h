@@ -19,6 +19,7 @@
 
 class ELEMENT_TREE;
 class FSM_EVH;
+class MM_ROLE_FSM;
 class QAction;
 class SUB_VIEW_MAKER;
 class QActionGroup;
@@ -142,6 +143,38 @@ public:
     void quit();
     // Copies an open input file into an open output file, 51200 bytes at a time.
     static void copy_file(QIODevice& source, QIODevice& target);
+
+    // ---- Exports --------------------------------------------------------------
+    // "Export All Images": the folder dialog, then the images into that folder.
+    void export_all_images_dialog();
+    // The graph, the table and every machine of the view shown as PNG files
+    // at zoom 100 in the folder, each drawn on an area of its own, no two
+    // under one name. The files that could not be written are listed in one
+    // error dialog; true when every file was written.
+    bool export_all_images(const QString& directory);
+    // The names export_all_images writes, in its order: the graph, the
+    // table, then the machines of the model whose object type the view
+    // shows, each with the machine it draws (null for the two diagrams).
+    struct IMAGE_FILE {
+        QString name;  // without folder and extension
+        MM_ROLE_FSM* machine = nullptr;
+    };
+    std::vector<IMAGE_FILE> image_files();
+    // "Generate XML Report...": the folder dialog, then the report there.
+    void export_xml_report();
+    // The project document, the style sheet and the images into the folder,
+    // which becomes the working directory. An existing document is replaced
+    // only when the user agrees; false when nothing was written or a file
+    // could not be.
+    bool export_xml_report_to(const QString& directory);
+    // Copies the style sheet unless source and target are one file; the
+    // target is replaced only by a whole copy. True when the target holds
+    // the style sheet afterwards.
+    static bool copy_style_sheet(const QString& source, const QString& target);
+    // Runs the draw area's export or print of the page, when it has an area.
+    void export_page_image(DIAGRAM_PAGE* page);
+    void print_page(DIAGRAM_PAGE* page);
+    void export_main_oet_table();
 
     // ---- Settings -------------------------------------------------------------
     static QString settings_file_name();

@@ -4,8 +4,10 @@
 
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
+#include "shell/about_dialog.h"
 #include "shell/actions_w.h"
 #include "shell/element_tree.h"
+#include "shell/help_command.h"
 #include "shell/icons.h"
 #include "shell/status_bar.h"
 
@@ -54,13 +56,6 @@ std::vector<MM_ELEMENT*> primitive_datatypes(MM_DB* db) {
     return out;
 }
 
-// An entry whose command is not part of this program yet: shown, not usable.
-void not_yet(QAction* a) {
-    a->setEnabled(false);
-}
-void not_yet(QMenu* m) {
-    m->menuAction()->setEnabled(false);
-}
 
 }  // namespace
 
@@ -247,6 +242,23 @@ void MAIN_W::set_up_actions() {
     connect(learning_entry, &QAction::triggered, this, [this] {
         if (services.show_learning_report) services.show_learning_report(this);
     });
+    connect(verify_all_entry, &QAction::triggered, this, [this] {
+        if (services.show_consistency_report) services.show_consistency_report(this);
+    });
+    connect(verify_code_gen, &QAction::triggered, this, [this] {
+        if (services.show_code_gen_report) services.show_code_gen_report(this);
+    });
+    connect(about_entry, &QAction::triggered, this, [this] { ABOUT_DIALOG::show_about(this); });
+    connect(contents_entry, &QAction::triggered, this,
+            [this] { HELP_COMMAND::open_contents(this, services.open_document, services.messages); });
+    connect(print_entry, &QAction::triggered, this, [this] { print_page(views_->active_view()); });
+    connect(image_entry, &QAction::triggered, this, [this] { export_page_image(views_->active_view()); });
+    connect(images_entry, &QAction::triggered, this, &MAIN_W::export_all_images_dialog);
+    connect(export_oet_entry, &QAction::triggered, this, &MAIN_W::export_main_oet_table);
+    connect(xml_report_entry, &QAction::triggered, this, &MAIN_W::export_xml_report);
+    connect(report_entry, &QAction::triggered, this, [this] {
+        if (services.generate_text_report) services.generate_text_report(this);
+    });
     connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
     connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);
     connect(redo_action, &QAction::triggered, this, &MAIN_W::redo_command);
@@ -309,8 +321,7 @@ void MAIN_W::set_accelerators() {
         connect(shortcut, &QShortcut::activated, this, a.run);
         accelerators.push_back(shortcut);
     }
-    // F1 runs the Contents entry's command once the help is part of the
-    // program; until then it does what the disabled entry does: nothing.
+    // F1 runs the Contents entry's command; nothing while it is disabled.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [this] {
@@ -320,17 +331,20 @@ void MAIN_W::set_accelerators() {
 }
 
 void MAIN_W::enable_service_entries() {
-    // Commands whose windows or reports are not part of the program yet.
-    for (QAction* a : {print_entry, image_entry, images_entry, export_oet_entry, report_entry, xml_report_entry,
-                       verify_all_entry, verify_code_gen, contents_entry, about_entry})
-        not_yet(a);
-    // Its items open the state-machine report, which is not part of the
-    // program yet.
-    not_yet(verify_fsm_entry);
     pref_entry->setEnabled(static_cast<bool>(services.show_filter_preferences));
     options_entry->setEnabled(static_cast<bool>(services.show_options));
     update_entry->setEnabled(static_cast<bool>(services.check_for_updates));
     learning_entry->setEnabled(static_cast<bool>(services.show_learning_report));
+    verify_all_entry->setEnabled(static_cast<bool>(services.show_consistency_report));
+    verify_code_gen->setEnabled(static_cast<bool>(services.show_code_gen_report));
+    contents_entry->setEnabled(static_cast<bool>(services.open_document));
+    report_entry->setEnabled(static_cast<bool>(services.generate_text_report));
+    // The exports need drawing areas, and their dialogs or a folder dialog.
+    const bool areas = views_->edg_w()->drawing_area() && views_->oet_w()->drawing_area() &&
+                       views_->fsm_w()->drawing_area();
+    for (QAction* a : {print_entry, image_entry, export_oet_entry}) a->setEnabled(areas && services.exports);
+    images_entry->setEnabled(areas && static_cast<bool>(services.choose_folder));
+    xml_report_entry->setEnabled(areas && services.choose_folder && services.project_files);
     // Zoom and tool entries work on the windows' tool bars when they have them.
     const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
     for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+class DIAGRAM_EXPORT_PORT;
 class DIALOG_PORT;
+class DRAW_AREA;
 class MAIN_EVH;
 class MAIN_W;
 class MM_OBJECT_TYPE;
@@ -18,6 +20,7 @@ class QWidget;
 class STATUS_BAR;
 class SUB_VIEW_MODEL;
 class TORVALE_DATABASE;
+class QUrl;
 class TREE_VIEW_OBJECT;
 
 // The outcome of reading or writing a file: ok, or the message that says
@@ -99,6 +102,8 @@ public:
     virtual ~DIAGRAM_PAGE() = default;
     // The widget the notebook shows.
     virtual QWidget* page() = 0;
+    // The page's drawing area; null when it has none.
+    virtual DRAW_AREA* drawing_area() { return nullptr; }
     // The page's tool bar; null when it has none.
     virtual QWidget* tool_bar() { return nullptr; }
     // Whether the tool bar has the tool's toggle button; the other three
@@ -131,6 +136,8 @@ public:
     DIAGRAM_PAGE* active_view() { return actieve_view ? actieve_view : edg_w(); }
     // The title of the view shown: "Main View" or the sub-view's name.
     virtual QString title() const = 0;
+    // The figure models of the view shown; null when the pages draw none.
+    virtual SUB_VIEW_MODEL* shown_model() const { return nullptr; }
     // The project now in use: the main view of that database is shown. Also
     // called with the previous project when an open failed.
     virtual void show_project(TORVALE_DATABASE* database) = 0;
@@ -160,6 +167,8 @@ public:
 struct SHELL_SERVICES {
     // The engine's dialogs.
     DIALOG_PORT* dialogs = nullptr;
+    // The diagrams' export and print dialogs, handed to the drawing areas.
+    DIAGRAM_EXPORT_PORT* exports = nullptr;
     SHELL_MESSAGES* messages = nullptr;
     PROJECT_FILE_DIALOGS* file_dialogs = nullptr;
     PROJECT_FILES* project_files = nullptr;
@@ -172,8 +181,19 @@ struct SHELL_SERVICES {
     std::function<void(MAIN_W*)> show_options;
     // Shows the learning report of the model, modal to the main window.
     std::function<void(MAIN_W*)> show_learning_report;
+    // "Generate Report...": the options, then the file, then the text report.
+    std::function<void(MAIN_W*)> generate_text_report;
+    // A folder chosen in the folder dialog with the title, starting in the
+    // working directory; none when cancelled.
+    std::function<std::optional<QString>(MAIN_W*, const QString&)> choose_folder;
     // Runs the update check; every newer version is announced in a dialog.
     std::function<void(MAIN_W*)> check_for_updates;
+    // Shows the model's consistency report beside the main window.
+    std::function<void(MAIN_W*)> show_consistency_report;
+    // Shows the code-generator verification report, modal to the main window.
+    std::function<void(MAIN_W*)> show_code_gen_report;
+    // Opens a document in the desktop's viewer; false when it could not.
+    std::function<bool(const QUrl&)> open_document;
     // The dialog that renames a sub-view and changes its object types, for
     // the view's node of the element tree.
     std::function<void(MAIN_W*, TREE_VIEW_OBJECT*)> modify_sub_view;

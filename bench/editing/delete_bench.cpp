@@ -1,6 +1,7 @@
 // The cost of deleting an object type with everything that goes with it, as
 // the number of its dependents grows: each dependent owns a method, which the
-// master acquired along its dependency.
+// master acquired along its dependency; and the cost of taking the deletion
+// back. Goal: both linear, 10,000 dependents at most 12 times 1,000.
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "tests/support/fake_ports.h"
@@ -50,6 +51,28 @@ void delete_master(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+void undo_delete_master(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<MASTER_WITH_DEPENDENTS>(n);
+        const int before = model->engine.db->method_list.count() + model->engine.db->dependency_list.count();
+        model->engine.evh->delete_evh->delete_element(model->master, true, true);
+        state.ResumeTiming();
+
+        model->engine.window.undo(model->engine.db.get());
+
+        state.PauseTiming();
+        if (!model->engine.db->o_type_list.has(model->master) ||
+            model->engine.db->method_list.count() + model->engine.db->dependency_list.count() != before)
+            state.SkipWithError("undo did not bring the master back");
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
-BENCHMARK(delete_master)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(delete_master)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(undo_delete_master)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -1,8 +1,9 @@
 // Opening and saving projects of 1,000 and 10,000 object types (with events,
 // methods, dependencies, state machines and layouts), beside a bare
-// QXmlStreamReader pass and a bare QXmlStreamWriter pass over the same file.
-// Goals: open at most 3 times the bare read, save at most 2 times the bare
-// write, and the 10,000 case at most 15 times the 1,000 case.
+// QXmlStreamReader pass and a bare QXmlStreamWriter pass over the same file,
+// and the parses of the same bytes into a document by pugixml and libxml2.
+// Goals: open at most 10 times the pugixml parse, save at most 2 times the
+// bare write, and the 10,000 case at most 12 times the 1,000 case.
 #include "diagrams/edg_db.h"
 #include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_evh.h"
@@ -19,6 +20,8 @@
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <pugixml.hpp>
 
 #include <map>
 #include <memory>
@@ -35,16 +38,15 @@ public:
     void set_idle() override {}
 };
 
-QApplication& application()
+// The diagrams' draw steps, installed once (the application is main's).
+void install_steps()
 {
-    static int argc = 1;
-    static char name[] = "kvx_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    OET_STEPS::install();
-    install_fsm_diagram_steps();
-    return app;
+    static const bool installed = [] {
+        OET_STEPS::install();
+        install_fsm_diagram_steps();
+        return true;
+    }();
+    (void)installed;
 }
 
 struct PROJECT {
@@ -56,7 +58,7 @@ struct PROJECT {
 
     PROJECT()
     {
-        application();
+        install_steps();
         window.options->set_option_auto_propagation(true);
         database = std::make_unique<TORVALE_DATABASE>();
         evh = std::make_unique<MAIN_EVH>(database->mm_db);
@@ -119,8 +121,10 @@ struct SAVED {
 
 SAVED& saved(int o_types)
 {
-    static std::map<int, SAVED> cache;
-    SAVED& s = cache[o_types];
+    // Kept to the end of the process: the projects' figures are not to be
+    // destroyed after the application, among the static objects.
+    static auto* cache = new std::map<int, SAVED>;
+    SAVED& s = (*cache)[o_types];
     if (!s.project) {
         s.project = std::make_unique<PROJECT>();
         build(*s.project, o_types);
@@ -217,8 +221,40 @@ void BM_BareRead(benchmark::State& state)
     state.counters["bytes"] = double(s.file.size());
 }
 
+// The parse of the file into pugixml's document, nothing more.
+void BM_PugixmlParse(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        const pugi::xml_parse_result result =
+            document.load_buffer(s.file.constData(), std::size_t(s.file.size()), pugi::parse_default);
+        if (!result)
+            state.SkipWithError("pugixml refused the file");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.counters["bytes"] = double(s.file.size());
+}
+
+// The parse of the file into libxml2's tree, without the network and
+// without entity substitution.
+void BM_Libxml2Parse(benchmark::State& state)
+{
+    SAVED& s = saved(int(state.range(0)));
+    for (auto _ : state) {
+        xmlDocPtr document = xmlReadMemory(s.file.constData(), int(s.file.size()), "bench.kvx", nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_HUGE);
+        if (document == nullptr)
+            state.SkipWithError("libxml2 refused the file");
+        xmlFreeDoc(document);
+    }
+    state.counters["bytes"] = double(s.file.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_PugixmlParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

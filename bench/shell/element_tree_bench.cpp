@@ -17,15 +17,11 @@
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "shell_bench";
-    static char* argv[] = {name, nullptr};
+// The settings of the run in a folder of their own (the application is
+// main's).
+void application() {
     static QTemporaryDir settings;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TORVALE_SETTINGS_DIR", settings.path().toLocal8Bit());
-    static QApplication app(argc, argv);
-    return app;
 }
 
 // A main window whose model holds n object types, each with an event and an
@@ -59,6 +55,7 @@ struct LARGE_MODEL {
     }
 };
 
+// A reload of the tree shown (the filters changed): every node sorted again.
 void BM_TreeReload(benchmark::State& state) {
     LARGE_MODEL model(static_cast<int>(state.range(0)));
     for (auto _ : state) model.window->element_tree->reload();
@@ -66,6 +63,18 @@ void BM_TreeReload(benchmark::State& state) {
                               model.window->element_tree->events_node()->childCount();
 }
 BENCHMARK(BM_TreeReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The tree built from nothing, as after New and Open: every node dropped,
+// then made again.
+void BM_TreeBuild(benchmark::State& state) {
+    LARGE_MODEL model(static_cast<int>(state.range(0)));
+    ELEMENT_TREE* tree = model.window->element_tree;
+    for (auto _ : state) {
+        tree->on_mm_db_replaced(nullptr, nullptr);
+        tree->reload();
+    }
+}
+BENCHMARK(BM_TreeBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // An event's node added and removed: two notifications.
 void BM_TreeNotification(benchmark::State& state) {

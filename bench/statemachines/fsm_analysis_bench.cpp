@@ -1,7 +1,11 @@
 // The cost of the state-machine analyses on seeded random machines with five
 // events as the number of states grows: the checks (and the reads of the
 // model they cannot do without), the partitioning alone, the whole
-// minimisation through the editing engine and the calculated machine.
+// minimisation through the editing engine and the calculated machine; and
+// beside them, OpenFst's connect and minimise of the same machine. Goal: the
+// whole minimisation, its Undo record included, at most 3 times OpenFst's
+// (fst_reference_bench.cpp).
+#include "bench/statemachines/random_machine.h"
 #include "statemachines/analysis/minimise.h"
 #include "tests/statemachines/fsm_analysis_fixture.h"
 #include "tests/support/model_builder.h"
@@ -15,30 +19,8 @@
 
 namespace {
 
-constexpr int event_count = 5;
-
-// State 0 is initial, the last tenth final, the rest ordinary; initial and
-// ordinary states have a transition for each event with a chance of 3 in 5
-// (the initial state to ordinary states only), so parts are unreachable or
-// dead.
-struct RANDOM_SPEC {
-    int first_final = 0;
-    std::vector<std::array<int, event_count>> target;
-
-    RANDOM_SPEC(int n, unsigned seed) {
-        std::mt19937 rng(seed);
-        first_final = n - std::max(1, n / 10);
-        target.assign(static_cast<std::size_t>(n), {-1, -1, -1, -1, -1});
-        for (int s = 0; s < first_final; ++s)
-            for (int e = 0; e < event_count; ++e)
-                if (rng() % 5 < 3)
-                    target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)] =
-                        s == 0 ? 1 + static_cast<int>(rng() % static_cast<unsigned>(first_final - 1))
-                               : 1 + static_cast<int>(rng() % static_cast<unsigned>(n - 1));
-    }
-    int size() const { return static_cast<int>(target.size()); }
-    char kind(int s) const { return s == 0 ? 'I' : s >= first_final ? 'F' : 'S'; }
-};
+using bench_fsm::event_count;
+using bench_fsm::RANDOM_SPEC;
 
 // The random machine in the model, built directly (no editing engine).
 MM_ROLE_FSM* build_machine(MODEL_BUILDER& b, const RANDOM_SPEC& spec) {

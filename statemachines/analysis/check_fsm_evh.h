@@ -84,6 +84,10 @@ public:
     std::vector<MM_METHOD*> group_methods(const FSM_GROUP& g);
     // The complete refinement (see fsm_minimal_partition); sets groupid.
     FSM_PARTITION& refine_partition(FSM_PARTITION& p);
+    // The transitions of each group: those of its first state, then, for
+    // each method that no earlier transition of the group carries to the
+    // same group, the first such transition of its other states (their
+    // events lead where the first state's do, their methods may differ).
     std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p);
     std::vector<MM_STATE*> representatives(const FSM_PARTITION& p);
     // Deletes every state of the machine and adds one per representative.
@@ -93,8 +97,8 @@ public:
     static std::vector<FSM_STATE_PLACE> grid_places(const MM_ROLE_FSM* m);
     void layout_minimized_states(MM_ROLE_FSM* m);
     // One transition per copy, between the new states of the copy's groups,
-    // unless the from-state already has a transition for the event of the
-    // copy's method to that state.
+    // unless the from-state already has a transition with the copy's method
+    // to that state.
     bool add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies);
 
     // Runs, in the open command group, the step that puts the machine (if

@@ -11,12 +11,19 @@
 #include <functional>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 MM_EVENT* event_of(const MM_METHOD* method) {
     return method ? method->for_event() : nullptr;
 }
+
+struct METHOD_GROUP_HASH {
+    std::size_t operator()(const std::pair<const MM_METHOD*, int>& key) const {
+        return std::hash<const MM_METHOD*>()(key.first) ^ (static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15u);
+    }
+};
 
 // The order of a list's members, put back when the list holds the same
 // members again.
@@ -236,11 +243,18 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
 
 std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p) {
     std::vector<FSM_TRANSITION_COPY> out;
+    // Methods carried from the group so far, with the group they lead to.
+    std::unordered_set<std::pair<const MM_METHOD*, int>, METHOD_GROUP_HASH> carried;
     for (const FSM_GROUP& g : p) {
         if (g.empty()) continue;
-        MM_STATE* first = g.front();
-        for (MM_TRANSITION* t : first->transition_list)
-            if (t && t->from_state == first) out.push_back({t->from_state, t->to_state, t->method});
+        carried.clear();
+        for (MM_STATE* s : g)
+            for (MM_TRANSITION* t : s->transition_list) {
+                if (!t || t->from_state != s) continue;
+                const bool first = s == g.front();
+                const bool added = carried.emplace(t->method, t->to_state ? t->to_state->groupid : 0).second;
+                if (first || added) out.push_back({t->from_state, t->to_state, t->method});
+            }
     }
     return out;
 }
@@ -324,10 +338,9 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         MM_STATE* from = by_name.value(group_state_name(t.from_state->groupid));
         MM_STATE* to = by_name.value(group_state_name(t.to_state->groupid));
         if (!from || !to) continue;
-        const MM_EVENT* event = event_of(t.method);
         bool present = false;
         for (MM_TRANSITION* q : from->transition_list)
-            if (q && q->from_state == from && q->to_state == to && event_of(q->method) == event) present = true;
+            if (q && q->from_state == from && q->to_state == to && q->method == t.method) present = true;
         if (present) continue;
         main_evh->create_evh->add_transition(0, from, to, t.method);
         if (!error->no_error()) return false;

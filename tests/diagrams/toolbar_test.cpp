@@ -178,10 +178,9 @@ TEST(ToolBar, ExportAndPrintGoToTheExportDialogsWhenThereAreAny)
     EDG_BAR edg;
     QTest::mouseClick(edg.tb.exp_paint_b, Qt::LeftButton);  // nothing plugged in: nothing happens
     RECORDING_EXPORT port;
-    DIAGRAM_EXPORT_PORT::current = &port;
+    edg.tb.da->export_port = &port;
     QTest::mouseClick(edg.tb.exp_paint_b, Qt::LeftButton);
     QTest::mouseClick(edg.tb.print_b, Qt::LeftButton);
-    DIAGRAM_EXPORT_PORT::current = nullptr;
     EXPECT_EQ(port.log, (QStringList{"image:_TEST", "print:_TEST"}));
 }
 

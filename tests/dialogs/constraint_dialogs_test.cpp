@@ -146,6 +146,23 @@ TEST(ConstraintDialogs, DiamondConstraintFromTheObjectTypeWindow) {
     EXPECT_EQ(f.port.errors, (std::vector<QString>{"Error|not enough active paths between Delta and Alpha",
                                                    "Error|not enough active paths between Delta and Top"}));
     EXPECT_FALSE(DIAMOND::exists<ADD_MPC_PATH_D>());
+
+    // "Remove" under the list deletes the selected constraint as one step.
+    f.evh->open_element_window(nullptr, f.delta);
+    O_TYPE_W* again = nullptr;
+    for (QWidget* x : QApplication::topLevelWidgets())
+        if (auto* o = qobject_cast<O_TYPE_W*>(x); o && !o->is_closing()) again = o;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(items(again->multiple_propagation_constraint), QStringList({"self.beta.alpha = self.gamma.alpha"}));
+    const int kept = f.steps();
+    QTest::mouseClick(again->remove_constraint_b, Qt::LeftButton);
+    EXPECT_EQ(f.steps(), kept) << "nothing selected, nothing removed";
+    select_row(again->multiple_propagation_constraint, 0);
+    const QString with = f.model();
+    QTest::mouseClick(again->remove_constraint_b, Qt::LeftButton);
+    EXPECT_TRUE(f.delta->has_constraints.is_empty());
+    EXPECT_EQ(again->multiple_propagation_constraint->count(), 0);
+    f.expect_one_step(with, kept);
 }
 
 TEST(ConstraintDialogs, NothingToOfferShowsOnlyTheMessage) {
@@ -183,6 +200,17 @@ TEST(SpecialisationDialogs, AddSpecialisationThenSpecialiseTheInheritedMethod) {
     ASSERT_NE(f.isa, nullptr);
     ASSERT_NE(f.inherited(), nullptr);
     f.evh->create_evh->create_inheritance(0, f.alpha, f.beta, "other");
+    // The tree's "Add Specialisation" reaches the dialog through the
+    // engine's dialog kinds; Cancel changes nothing.
+    bool offered = false;
+    answer_next_modal<ADD_SPECIALISATION_D>([&offered](ADD_SPECIALISATION_D* d) {
+        offered = d->event != nullptr;
+        QTest::mouseClick(d->cancel_b, Qt::LeftButton);
+    });
+    const QString untouched = f.model();
+    ELEMENT_DIALOGS::open(ELEMENT_DIALOG::add_specialisation, nullptr, f.pay, nullptr, f.evh.get());
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(f.model(), untouched);
     {
         ADD_SPECIALISATION_D d(f.evh.get(), f.pay);
         d.show();

@@ -14,9 +14,15 @@
 #include "dialogs/add_comment_d.h"
 #include "dialogs/add_method_d.h"
 #include "dialogs/add_method_to_transition_d.h"
+#include "dialogs/attribute_w.h"
 #include "dialogs/delete_w.h"
 #include "dialogs/dependency_d.h"
+#include "dialogs/event_w.h"
+#include "dialogs/method_w.h"
+#include "dialogs/mod_comment_d.h"
 #include "dialogs/name_dialogs.h"
+#include "dialogs/o_type_w.h"
+#include "dialogs/scroll_list_mm_element.h"
 #include "model/mm_db.h"
 #include "reports/learning_d.h"
 #include "app/torvale_program.h"
@@ -30,6 +36,7 @@
 #include "tests/support/deadlines.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -658,3 +665,151 @@ TEST(ToolsEndToEnd, LearningReportEntryShowsTheModelsReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open property window of the given class, or null.
+template <class W>
+W* open_window() {
+    for (QWidget* x : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<W*>(x); w && w->isVisible() && !w->is_closing()) return w;
+    return nullptr;
+}
+
+// A double click of the pen tool on a point of the graph.
+void double_click(PROGRAM& p, QPoint at) {
+    DRAW_AREA* area = p.edg()->da();
+    p.click(area, at);
+    QTest::mouseDClick(area, Qt::LeftButton, {}, area->zoomed(at));
+}
+
+}  // namespace
+
+// Each element's window opened from the diagrams (a double click of the
+// pen tool in the graph, a click on a cell of the table, the attribute list
+// of a window, the handler's open-element call that the tree and the menus
+// use), one field edited and confirmed; Undo puts model and figures back.
+TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
+    PROGRAM p;
+    MAIN_EVH* evh = p.evh();
+    evh->create_evh->create_o_type(0, "Customer", "cr_Customer", "end_Customer");
+    evh->create_evh->create_o_type(0, "Order", "cr_Order", "end_Order");
+    evh->create_evh->create_o_type(0, "Shop", "cr_Shop", "end_Shop");
+    evh->create_evh->create_dependency(0, p.o_type("Customer"), p.o_type("Order"), 3, "places");
+    evh->create_evh->create_inheritance(0, p.o_type("Customer"), p.o_type("Shop"), "isa");
+    evh->create_evh->create_comment(0, "remember");
+    evh->create_evh->add_primitive_datatype(0, "int");
+    evh->create_evh->add_attribute(0, "age", p.db()->datatype_list.last(), p.o_type("Customer"));
+    p.w->view_edg_entry->trigger();
+    p.settle();
+    // Apart, so that a click finds one figure.
+    auto place = [](EDG_OBJECT* f, QPoint at) { f->move_by(at.x() - f->center().x(), at.y() - f->center().y()); };
+    place(p.box("Customer"), {150, 100});
+    place(p.box("Order"), {150, 350});
+    place(p.box("Shop"), {450, 100});
+    place(p.view()->edg_db->comment_figure_of(p.db()->comment_list.first()), {450, 350});
+    // The lines follow the moved boxes at the next change of the model.
+    evh->update_evh->modify_o_type_description(p.o_type("Shop"), "moved");
+    p.w->undo_action->trigger();
+    p.edg()->da()->redraw();
+    p.settle();
+
+    struct CASE {
+        const char* what;
+        std::function<void(PROGRAM&)> use;
+        std::function<void(PROGRAM&)> expect;
+    };
+    const std::vector<CASE> cases = {
+        {"object type: double click on its box",
+         [](PROGRAM& p) {
+             p.w->view_edg_entry->trigger();
+             p.choose(p.edg()->tb()->pen_b);
+             double_click(p, p.box("Customer")->center());
+             auto* w = open_window<O_TYPE_W>();
+             ASSERT_NE(w, nullptr);
+             EXPECT_EQ(w->o_type, p.o_type("Customer"));
+             w->description->setPlainText("buys");
+             QTest::mouseClick(w->ok_button, Qt::LeftButton);
+         },
+         [](PROGRAM& p) { EXPECT_EQ(p.o_type("Customer")->description, "buys"); }},
+        {"attribute: from the object type's window",
+         [](PROGRAM& p) {
+             p.choose(p.edg()->tb()->pen_b);
+             double_click(p, p.box("Customer")->center());
+             auto* o = open_window<O_TYPE_W>();
+             ASSERT_NE(o, nullptr);
+             o->attribute_list->setCurrentRow(0);
+             o->attribute_list->item(0)->setSelected(true);
+             QTest::mouseClick(o->mod_attribute_b, Qt::LeftButton);
+             auto* a = open_window<ATTRIBUTE_W>();
+             ASSERT_NE(a, nullptr);
+             a->validation_rule->setPlainText(">= 18");
+             QTest::mouseClick(a->ok_button, Qt::LeftButton);
+             QTest::mouseClick(o->cancel_button, Qt::LeftButton);
+         },
+         [](PROGRAM& p) { EXPECT_EQ(p.o_type("Customer")->has_attributes.first()->validation_rule, ">= 18"); }},
+        {"method: click on its cell in the table",
+         [](PROGRAM& p) {
+             p.w->view_oet_entry->trigger();
+             p.settle();
+             p.choose(p.oet_w()->tb()->pen_b);
+             OET* t = p.view()->oet;
+             t->layout();
+             OET_O_TYPE* column = t->o_type_of(p.o_type("Order"));
+             OET_EVENT* row = t->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("cr_Order"));
+             ASSERT_NE(column, nullptr);
+             ASSERT_NE(row, nullptr);
+             p.click(p.oet_w()->da(), {column->x() + 20, row->y() + row->own_height() / 2});
+             auto* w = open_window<METHOD_W>();
+             ASSERT_NE(w, nullptr);
+             EXPECT_EQ(w->o_type_name->text(), "Order");
+             w->precondition->setPlainText("stock");
+             QTest::mouseClick(w->ok_button, Qt::LeftButton);
+         },
+         [](PROGRAM& p) { EXPECT_EQ(p.o_type("Order")->method_list.first()->precondition, "stock"); }},
+        {"event: the handler's open-element call",
+         [](PROGRAM& p) {
+             p.evh()->open_element_window(p.w, AS_SEARCH_EVENT_BY_NAME(p.db()).search("cr_Order"));
+             auto* w = open_window<EVENT_W>();
+             ASSERT_NE(w, nullptr);
+             w->name_field->setText("place");
+             QTest::keyClick(w->name_field, Qt::Key_Return);
+         },
+         [](PROGRAM& p) { EXPECT_NE(AS_SEARCH_EVENT_BY_NAME(p.db()).search("place"), nullptr); }},
+        {"comment: double click on it",
+         [](PROGRAM& p) {
+             p.w->view_edg_entry->trigger();
+             p.choose(p.edg()->tb()->pen_b);
+             answer_next_modal<MOD_COMMENT_D>([](MOD_COMMENT_D* d) {
+                 QTest::keyClicks(d->text_box, "forget");
+                 QTest::mouseClick(d->ok_b, Qt::LeftButton);
+             });
+             double_click(p, p.view()->edg_db->comment_figure_of(p.db()->comment_list.first())->center());
+         },
+         [](PROGRAM& p) { EXPECT_EQ(p.db()->comment_list.first()->name(), "forget"); }},
+        {"inheritance: double click on its line",
+         [](PROGRAM& p) {
+             p.w->view_edg_entry->trigger();
+             p.choose(p.edg()->tb()->pen_b);
+             answer_next_modal<MOD_INHERITANCE_D>([](MOD_INHERITANCE_D* d) { type_and_enter(d->text_field, "kind"); });
+             double_click(p, p.view()->edg_db->inheritance_figure_of(p.db()->inheritance_list.first())->center());
+         },
+         [](PROGRAM& p) { EXPECT_EQ(p.db()->inheritance_list.first()->name(), "kind"); }},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.settle();
+        const QString model_before = p.model(), figures_before = p.figures();
+        c.use(p);
+        p.settle();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog stayed open";
+        EXPECT_EQ(evh->open_window_count(), 0) << "the window closed after its OK";
+        c.expect(p);
+        ASSERT_NE(p.model(), model_before);
+        p.w->undo_action->trigger();
+        p.settle();
+        EXPECT_EQ(p.model(), model_before);
+        EXPECT_EQ(p.figures(), figures_before);
+    }
+}

@@ -7,8 +7,11 @@
 #include "diagrams/edg_o_type.h"
 #include "diagrams/sub_view_model.h"
 #include "dialogs/delete_w.h"
+#include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"
 #include "dialogs/preferences_d.h"
+#include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/specialisation_d.h"
 #include "dialogs/sub_view_dialogs.h"
 #include "shell/actions_w.h"
 #include "shell/diagram_views.h"
@@ -19,11 +22,13 @@
 #include "tests/support/modal_answers.h"
 
 #include <QDir>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -73,11 +78,30 @@ struct PROGRAM {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     ~PROGRAM() {
+        confirmer.reset();
         WINDOWS::release();
         WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");
+    }
+    // Every delete confirmation that comes up is answered "Yes", and every
+    // message box closed with its text kept, while the program lives.
+    std::unique_ptr<QTimer> confirmer;
+    QStringList messages;
+    void confirm_deletions() {
+        confirmer = std::make_unique<QTimer>();
+        confirmer->setInterval(5);
+        QObject::connect(confirmer.get(), &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<DELETE_W*>(modal); d && d->isVisible())
+                QTest::mouseClick(d->ok_button, Qt::LeftButton);
+            else if (auto* b = qobject_cast<QMessageBox*>(modal); b && b->isVisible()) {
+                messages << b->text();
+                b->accept();
+            }
+        });
+        confirmer->start();
     }
     ELEMENT_TREE* tree() { return w->element_tree; }
     MAIN_EVH* evh() { return w->main_evh.get(); }
@@ -89,12 +113,16 @@ struct PROGRAM {
     // Order and Line, a dependency and an inheritance between them, an
     // event, a datatype and a second machine of Order.
     void build() {
+        // Methods travel along dependencies and inheritances.
+        w->options->set_option_auto_propagation(true);
         CREATE_EVH* c = evh()->create_evh;
         c->create_o_type(0, "Order", "", "");
         c->create_o_type(0, "Line", "", "");
+        c->add_event(0, "pay", true);
+        // Line inherits Order's method for pay.
+        c->create_owned_method(0, 'M', AS_SEARCH_EVENT_BY_NAME(db()).search("pay"), o_type("Order"));
         c->create_dependency(0, o_type("Order"), o_type("Line"), 1, "contains");
         c->create_inheritance(0, o_type("Order"), o_type("Line"), "isa");
-        c->add_event(0, "pay", true);
         c->add_event(0, "ship", true);
         c->add_primitive_datatype(0, "Money");
         c->create_role_fsm(0, o_type("Order"), "life", false);
@@ -126,6 +154,7 @@ struct PROGRAM {
 TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     PROGRAM p;
     p.build();
+    p.confirm_deletions();
     ELEMENT_TREE* t = p.tree();
     const struct {
         const char* what;
@@ -148,7 +177,7 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
         {"a machine", [&] { return p.node(t->objects_node(), "Line"); }, "Add FSM",
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
         {"the object type deleted", [&] { return p.node(t->objects_node(), "Line"); }, "Delete",
-         [] { answer_next_modal<DELETE_W>([](DELETE_W* d) { QTest::mouseClick(d->ok_button, Qt::LeftButton); }); }},
+         [] {}},
         {"the event deleted", [&] { return p.node(t->events_node(), "ship"); }, "Delete", [] {}},
         {"the dependency deleted", [&] { return t->dependencies_node()->child(0); }, "Delete", [] {}},
         {"the inheritance deleted", [&] { return t->inheritances_node()->child(0); }, "Delete", [] {}},
@@ -159,13 +188,13 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString before = p.model();
-        const int steps = p.evh()->history->count();
+        const int steps = p.evh()->history->position();
         QTreeWidgetItem* item = c.node();
         ASSERT_NE(item, nullptr);
         c.answer();
         ASSERT_TRUE(p.right_click(item, c.entry));
         EXPECT_NE(p.model(), before);
-        EXPECT_EQ(p.evh()->history->count(), steps + 1);
+        EXPECT_EQ(p.evh()->history->position(), steps + 1);
         p.w->undo_command();
         EXPECT_EQ(p.model(), before);
     }
@@ -177,17 +206,35 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
     answer_next_modal<MOD_INHERITANCE_D>([](MOD_INHERITANCE_D* d) { d->reject(); });
     ASSERT_TRUE(p.right_click(t->inheritances_node()->child(0), "Modify"));
     EXPECT_EQ(p.model(), before);
-    // The default machine is refused.
-    QString refusal_text;
-    answer_next_modal<QMessageBox>([&](QMessageBox* b) {
-        refusal_text = b->text();
-        b->accept();
+    // "Modify" opens the property window of an object type or an event.
+    ASSERT_TRUE(p.right_click(p.node(t->objects_node(), "Order"), "Modify"));
+    EXPECT_TRUE(p.evh()->has_window(p.o_type("Order")));
+    MM_EVENT* pay = AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay");
+    ASSERT_TRUE(p.right_click(p.node(t->events_node(), "pay"), "Modify"));
+    EXPECT_TRUE(p.evh()->has_window(pay));
+    p.evh()->close_all_windows();
+    EXPECT_EQ(p.model(), before);
+    // "Add Specialisation": a specialisation of the event along the
+    // inheritance, one step.
+    const QString with_method = p.model();
+    answer_next_modal<ADD_SPECIALISATION_D>([](ADD_SPECIALISATION_D* d) {
+        d->spec_text->setText("pay_line");
+        d->inheritance_list->setCurrentRow(0);
+        d->inheritance_list->item(0)->setSelected(true);
+        QTest::mouseClick(d->ok_b, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
     });
+    ASSERT_TRUE(p.right_click(p.node(t->events_node(), "pay"), "Add Specialisation"));
+    EXPECT_NE(p.node(t->events_node(), "pay_line"), nullptr);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('\n').toStdString();
+    p.w->undo_command();
+    EXPECT_EQ(p.model(), with_method);
+    // The default machine is refused.
     p.tree()->setCurrentItem(p.node(p.node(t->objects_node(), "Order"), "FSM: Default"));
     QTest::keyClick(p.tree(), Qt::Key_Delete);
     QApplication::processEvents();
-    EXPECT_EQ(refusal_text, "The default FSM can not be deleted!");
-    EXPECT_EQ(p.model(), before);
+    EXPECT_EQ(p.messages, QStringList{"The default FSM can not be deleted!"});
+    EXPECT_EQ(p.model(), with_method);
 }
 
 // The pop-up belongs to the node that was clicked, not to the one selected
@@ -195,13 +242,15 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
 TEST(TreeEndToEnd, APopupActsOnTheNodeClicked) {
     PROGRAM p;
     p.build();
+    p.confirm_deletions();
     ELEMENT_TREE* t = p.tree();
     t->setCurrentItem(p.node(t->events_node(), "pay"));
     ASSERT_TRUE(p.right_click(p.node(t->events_node(), "ship"), "Delete"));
     EXPECT_NE(AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"), nullptr);
     EXPECT_EQ(AS_SEARCH_EVENT_BY_NAME(p.db()).search("ship"), nullptr);
     // A right click on no node shows nothing.
-    QContextMenuEvent nowhere(QContextMenuEvent::Mouse, QPoint(5, t->viewport()->height() - 3));
+    const QPoint empty(5, t->viewport()->height() - 3);
+    QContextMenuEvent nowhere(QContextMenuEvent::Mouse, empty, t->viewport()->mapToGlobal(empty));
     QApplication::sendEvent(t->viewport(), &nowhere);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -210,7 +259,7 @@ TEST(TreeEndToEnd, APopupActsOnTheNodeClicked) {
 TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
     PROGRAM p;
     p.build();
-    p.evh()->create_evh->create_owned_method(0, 'C', AS_SEARCH_EVENT_BY_NAME(p.db()).search("pay"), p.o_type("Order"));
+    p.confirm_deletions();
     MAIN_W* w = p.w;
     auto item = [](QMenu* menu, const QString& sub, const QString& text) -> QAction* {
         emit menu->aboutToShow();
@@ -241,7 +290,7 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
         {"Delete Datatype", [&] { return item(w->delete_datatype_entry, "", "delete Money"); }, [] {}},
         {"Delete O-Type", [&] { return item(w->delete_o_type_entry, "", "delete Line"); },
-         [] { answer_next_modal<DELETE_W>([](DELETE_W* d) { QTest::mouseClick(d->ok_button, Qt::LeftButton); }); }},
+         [] {}},
         {"Delete FSM", [&] { return item(w->delete_fsm_entry, "Delete FSM for object-type Order", "delete life"); },
          [] {}},
         {"Delete Event", [&] { return item(w->delete_event_entry, "", "delete ship"); }, [] {}},

@@ -143,6 +143,48 @@ TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage)
     }
 }
 
+// Large input the format never needs is refused before the parser spends
+// its time on it; as many attributes as an element may carry still read.
+TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
+{
+    const auto attributes = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += " a" + QByteArray::number(i) + "=\"1\"";
+        return out;
+    };
+    const QByteArray crowded = "<?xml version=\"1.0\"?>\n<a>\n<b" + attributes(100000) + "/></a>";
+    QByteArray utf16 = "\xff\xfe";
+    for (const char c : crowded)
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    const QByteArray full = "<a" + attributes(xml_max_attributes) + "/>";
+    const QByteArray quoted = "<a v=\"" + QByteArray("=").repeated(100000) + "\"/>";
+    const QByteArray hidden = "<a><!--<b" + attributes(1000) + "/>--><![CDATA[<c" + attributes(1000) + ">]]></a>";
+
+    const struct {
+        const char* label;
+        QByteArray input;
+        const char* message;  // nullptr: read whole
+    } cases[] = {
+        {"100,000 attributes on one element", crowded, "more than 256 attributes (line 3)"},
+        {"the same in UTF-16", utf16, "more than 256 attributes (line 3)"},
+        {"as many as an element may carry", full, nullptr},
+        {"equals signs inside a value", quoted, nullptr},
+        {"tags inside a comment and character data", hidden, nullptr},
+    };
+    ASSERT_GT(crowded.size(), 1000000);
+    for (const auto& each : cases) {
+        const PARSED result = parse(each.input);
+        if (each.message == nullptr) {
+            EXPECT_TRUE(result.error.isEmpty()) << each.label << ": " << qPrintable(result.error);
+            EXPECT_NE(result.document.root_element(), nullptr) << each.label;
+        } else {
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+            EXPECT_EQ(result.document.root_element(), nullptr) << each.label;
+        }
+    }
+}
+
 TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
 {
     QTemporaryDir folder;

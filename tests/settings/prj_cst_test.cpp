@@ -23,6 +23,8 @@ TEST(PrjCst, FixedTexts)
     };
     const CASE cases[] = {
         {"help_file_name", &PRJ_CST::help_file_name, "doc\\torvale.chm"},
+        {"help_manual_file", &PRJ_CST::help_manual_file, "doc/index.html"},
+        {"help_web_address", &PRJ_CST::help_web_address, "https://torvale.org/"},
         {"new_project_file_name", &PRJ_CST::new_project_file_name, "NewProject.kvx"},
         {"project_extension", &PRJ_CST::project_extension, ".kvx"},
         {"csv_extension", &PRJ_CST::csv_extension, ".csv"},

@@ -85,11 +85,13 @@ TEST(MainWindow, MenusEntriesAndSeparators) {
     EXPECT_FALSE(f.window->redo_action->isEnabled());
     // Commands of this window are usable; those of windows still to come are not.
     for (QAction* a : {f.window->new_entry, f.window->open_entry, f.window->save_entry, f.window->save_as_entry,
-                       f.window->exit_entry, f.window->view_oet_entry, f.window->show_otree_entry})
+                       f.window->exit_entry, f.window->view_oet_entry, f.window->show_otree_entry,
+                       f.window->about_entry, f.window->verify_fsm_entry->menuAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    for (QAction* a : {f.window->print_entry, f.window->report_entry, f.window->about_entry,
-                       f.window->options_entry, f.window->update_entry, f.window->learning_entry,
-                       f.window->pref_entry})
+    // Entries of services this window was not given.
+    for (QAction* a : {f.window->print_entry, f.window->report_entry, f.window->options_entry,
+                       f.window->update_entry, f.window->learning_entry, f.window->pref_entry,
+                       f.window->verify_all_entry, f.window->verify_code_gen, f.window->contents_entry})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     // The model-editing entries work on the model alone.
     for (QAction* a : {f.window->add_datatype_entry, f.window->add_o_type_entry, f.window->add_event_entry,

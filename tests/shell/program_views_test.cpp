@@ -4,6 +4,7 @@
 // with its views exactly as they were.
 #include "diagrams/edg_db.h"
 #include "diagrams/edg_o_type.h"
+#include "diagrams/draw_area.h"
 #include "diagrams/edg_w.h"
 #include "diagrams/oet.h"
 #include "diagrams/sub_view_model.h"
@@ -195,6 +196,31 @@ TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     for (MM_ROLE_FSM* m : p.o_type(QStringLiteral("Customer"))->fsm_list) expected << QStringLiteral("Show ") + m->name();
     if (expected.isEmpty()) expected << QStringLiteral("-- no items --");
     EXPECT_EQ(menu_entries(first), expected);
+}
+
+// A layout change is no command: Undo and Redo back to the saved position
+// leave the project modified, so Exit still asks.
+TEST(ProgramViews, ALayoutChangeKeepsTheProjectModifiedThroughUndo) {
+    PROGRAM p;
+    p.build_project();
+    p.shell->file_dialogs.save_answers.push_back(p.shell->path(QStringLiteral("shop.kvx")));
+    p.w().save_as();
+    ASSERT_FALSE(p.w().modified);
+    p.box(QStringLiteral("Order"))->set_center(QPoint(500, 300));
+    p.views->sub_view().edg_w->da()->mark_project_modified();
+    EXPECT_TRUE(p.w().modified);
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Product"));
+    p.w().undo_command();
+    EXPECT_TRUE(p.w().modified);
+    p.w().redo_command();
+    p.w().undo_command();
+    EXPECT_TRUE(p.w().windowTitle().contains(QLatin1Char('*')));
+    p.shell->answers.push_back(QStringLiteral("Cancel"));
+    p.w().exit();
+    EXPECT_EQ(p.shell->questions.size(), 1u);
+    // Saving clears it.
+    p.w().save();
+    EXPECT_FALSE(p.w().modified);
 }
 
 }  // namespace

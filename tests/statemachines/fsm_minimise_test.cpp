@@ -108,6 +108,43 @@ TEST(MinimiseTransitions, OnePerFromStateEventAndToState) {
     }
 }
 
+// Two merged states whose transitions for one event carry different methods
+// (one owned, one acquired from a dependent): the new state keeps a
+// transition for each method; Undo brings the machine back exactly.
+TEST(MinimiseTransitions, OnePerMethodWhenMergedStatesDiffer) {
+    FSM_FIXTURE f;
+    MM_METHOD* owned = f.method("e");
+    f.create().add_o_type(0, QStringLiteral("Line"));
+    auto* line = mm_as<MM_OBJECT_TYPE>(f.create().last_object);
+    MM_METHOD* lines_e = f.create().add_owned_method(0, 'M', owned->for_event(), line);
+    f.create().create_dependency(0, f.o_type, line, 2, QStringLiteral("has"));
+    auto* has = mm_as<MM_DEPENDENCY>(f.create().last_object);
+    MM_METHOD* acquired = f.create().add_acquired_method(0, lines_e, has, 'M');
+    ASSERT_NE(acquired, nullptr);
+    ASSERT_EQ(acquired->for_event(), owned->for_event());
+
+    MM_ROLE_FSM* m = f.build("Life", "I:I A B C F:F", "I-p>A I-q>B I-r>C A-e>F C-y>F");
+    const auto state = [&](const QString& name) {
+        for (MM_STATE* s : m->state_list)
+            if (s->name() == name) return s;
+        return static_cast<MM_STATE*>(nullptr);
+    };
+    f.create().add_transition(0, state("B"), state("F"), acquired);
+    const QString before = exact_text(m);
+
+    f.fsm_evh->minimize_fsm(m);
+    EXPECT_TRUE(f.dialogs.errors.empty());
+    EXPECT_EQ(states_text(m), "I:S1 F:S2 S3 S4");
+    EXPECT_EQ(arcs_text(m), "S1-p>S3 S1-q>S3 S1-r>S4 S3-e>S2 S3-e>S2 S4-y>S2");
+    std::vector<MM_METHOD*> carried;
+    for (MM_TRANSITION* t : state("S3")->transition_list)
+        if (t->from_state == state("S3")) carried.push_back(t->method);
+    EXPECT_EQ(carried, (std::vector<MM_METHOD*>{owned, acquired}));
+
+    f.window.undo(f.db.get());
+    EXPECT_EQ(exact_text(m), before);
+}
+
 // ---------------------------------------------------------------------------
 // Property test over random deterministic machines.
 

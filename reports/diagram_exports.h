@@ -1,0 +1,79 @@
+// The diagrams' export and print dialogs: a diagram as a PNG or BMP picture,
+// the object-event table as a ";" table, the folder of "Export All Images",
+// and the printed page of a diagram.
+#pragma once
+
+#include "diagrams/draw_area.h"
+#include "reports/project_file_dialogs.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QString>
+
+#include <optional>
+
+class OET;
+class QPrinter;
+
+// "Export EDG", "Export OET", "Export FSM": the area's picture as drawn now.
+class EXPORT_DA_DIALOG : public SAVE_DIALOG {
+    Q_OBJECT
+public:
+    EXPORT_DA_DIALOG(DRAW_AREA* area, const QString& suggested_name);
+    DRAW_AREA* da;
+    // ".png" or ".bmp", from the chosen filter.
+    QString extension() const override;
+    QString image_format() const;
+    // Saves the picture; an error dialog names a file that cannot be written.
+    void save(const QString& file_name) override;
+    // The title of the area's kind of diagram.
+    static QString title_for(DRAW_AREA* area);
+};
+
+// "Export to excel": the table as a ";" table.
+class EXPORT_EXCEL_DIALOG : public SAVE_DIALOG {
+    Q_OBJECT
+public:
+    EXPORT_EXCEL_DIALOG(QWidget* window, OET* table, MAIN_EVH* evh, const QString& suggested_name);
+    OET* oet;
+    MAIN_EVH* main_evh;
+    QString extension() const override { return csv_extension(); }
+    void save(const QString& file_name) override;
+};
+
+// The toolkit's folder dialog, starting in the working directory.
+class SELECT_IMAGES_DIR_D : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit SELECT_IMAGES_DIR_D(QWidget* main_w,
+                                 const QString& title = QStringLiteral("Export all graphics files to a directory"));
+    // The folder chosen; none when cancelled.
+    std::optional<QString> run();
+};
+
+// The printed page of a diagram: a grey band with the header line, the
+// picture below it, in points whatever the printer's resolution.
+class PRINT_DIALOG : public QPrintDialog {
+    Q_OBJECT
+public:
+    PRINT_DIALOG(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {}
+    // path + "   -   " + kind + "   -   " + "THU JUN 07 9:05:03 GMT 2007"
+    // (the time in UTC).
+    static QString header_text(const QString& project_name, const QString& kind, const QDateTime& moment);
+    // Composes the one page on the printer: picture at (10, 60), band from
+    // (20, 20) to (550, 32), header text at (50, 22).
+    static void print_page(QPrinter& printer, const QPixmap& picture, const QString& header);
+};
+
+// The dialogs as the diagram areas ask for them.
+class TORVALE_EXPORTS : public DIAGRAM_EXPORT_PORT {
+public:
+    void export_image(DRAW_AREA& area) override;
+    void print(DRAW_AREA& area) override;
+    void export_tabbed_text(DRAW_AREA& area) override;
+    // "EDG", "OET" or "FSM": the kind of the main view's active window.
+    static QString active_kind(DRAW_AREA& area);
+    static QString project_name(DRAW_AREA& area);
+};

@@ -1,0 +1,114 @@
+// The XML report: the project document, our style sheet and the pictures in
+// one folder; xsltproc makes a page that xmllint reads as HTML and that
+// names every object type and event; the installed style sheet survives a
+// report into its own folder; an existing document is replaced only when the
+// user agrees.
+#include "tests/reports/exports/program_fixture.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+
+// Answers the replace question with the button of the caption.
+std::unique_ptr<SCOPED_ANSWER<QMessageBox>> answer_replace(const QString& caption, std::shared_ptr<QString> asked) {
+    return std::make_unique<SCOPED_ANSWER<QMessageBox>>([caption, asked](QMessageBox* q) {
+        *asked = q->windowTitle() + "|" + q->text();
+        for (QAbstractButton* b : q->buttons())
+            if (b->text() == caption) b->click();
+    });
+}
+
+}  // namespace
+
+TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
+    EXPORT_PROGRAM p;
+    p.name_project("shop.kvx");
+    MM_OBJECT_TYPE* order = p.o_type("Order");
+    p.o_type("Customer");
+    p.machine(order, "Billing");
+    ASSERT_TRUE(p.w->xml_report_entry->isEnabled());
+    const QString folder = p.path("report");
+    QDir().mkpath(folder);
+    // Through the entry and its folder dialog.
+    answer_next_modal<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Export a full xml report to a directory");
+        d->setDirectory(folder);
+        d->selectFile(folder);
+        static_cast<QDialog*>(d)->accept();
+    }, 120000);
+    p.w->xml_report_entry->trigger();
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
+    const QDir d(folder);
+    for (const char* name : {"shop.xml", "xml2html.xsl", "shop_EDG.png", "shop_OET.png", "shop_FSM_Order_Billing.png"})
+        EXPECT_TRUE(QFileInfo::exists(d.filePath(name))) << name;
+    EXPECT_EQ(file_bytes(d.filePath("xml2html.xsl")), file_bytes(QString(TORVALE_TEST_HOME) + "/xml2html.xsl"));
+    EXPECT_EQ(run_program("xmllint", {"--noout", d.filePath("shop.xml")}).code, 0);
+    EXPECT_TRUE(file_bytes(d.filePath("shop.xml")).contains("href=\"xml2html.xsl\""));
+
+    const RUN_RESULT html = run_program("xsltproc", {d.filePath("xml2html.xsl"), d.filePath("shop.xml")});
+    ASSERT_EQ(html.code, 0) << html.err.toStdString();
+    const RUN_RESULT lint = run_program("xmllint", {"--html", "--noout", "-"}, html.out);
+    EXPECT_EQ(lint.code, 0) << lint.err.toStdString();
+    EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
+    const QString page = QString::fromUtf8(html.out);
+    for (MM_OBJECT_TYPE* o : p.db()->o_type_list) EXPECT_TRUE(page.contains(o->name())) << o->name().toStdString();
+    for (MM_EVENT* e : p.db()->event_list) EXPECT_TRUE(page.contains(e->name())) << e->name().toStdString();
+    for (const char* picture : {"src=\"shop_EDG.png\"", "src=\"shop_OET.png\"", "src=\"shop_FSM_Order_Billing.png\""})
+        EXPECT_TRUE(page.contains(picture)) << picture;
+    EXPECT_TRUE(page.contains("<title>Project shop</title>"));
+}
+
+TEST(XmlReport, AnExistingDocumentIsReplacedOnlyAfterTheQuestion) {
+    EXPORT_PROGRAM p;
+    p.name_project("shop.kvx");
+    p.o_type("Order");
+    const QString folder = p.path("mine");
+    QDir().mkpath(folder);
+    const QString mine = QDir(folder).filePath("shop.xml");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my own notes");
+    }
+    auto asked = std::make_shared<QString>();
+    auto cancel = answer_replace("Cancel", asked);
+    EXPECT_FALSE(p.w->export_xml_report_to(folder));
+    EXPECT_EQ(*asked, "Export a full xml report to a directory|" + mine + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(file_bytes(mine), "my own notes");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"shop.xml"});
+
+    auto ok = answer_replace("OK", asked);
+    EXPECT_TRUE(p.w->export_xml_report_to(folder));
+    EXPECT_TRUE(file_bytes(mine).contains("name=\"Order\""));
+}
+
+// Reporting into the installation folder copies the style sheet onto
+// itself, also when the folder is reached through a link: it stays byte for
+// byte; a copy that cannot be made leaves the old target as it was.
+TEST(XmlReport, TheStyleSheetIsNeverCopiedOntoItselfNorLeftEmpty) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QDir().mkpath(home);
+    const QString installed = home + "/xml2html.xsl";
+    ASSERT_TRUE(QFile::copy(QString(TORVALE_TEST_HOME) + "/xml2html.xsl", installed));
+    const QByteArray before = file_bytes(installed);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QFile::link(home, dir.filePath("linked")));
+    for (const QString& target : {installed, dir.filePath("linked/xml2html.xsl")}) {
+        EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, target));
+        EXPECT_EQ(QCryptographicHash::hash(file_bytes(installed), QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(before, QCryptographicHash::Sha256));
+    }
+    const QString other = dir.filePath("xml2html.xsl");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    EXPECT_FALSE(MAIN_W::copy_style_sheet(dir.filePath("missing.xsl"), other));
+    EXPECT_EQ(file_bytes(other), "older");
+    EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, other));
+    EXPECT_EQ(file_bytes(other), before);
+}
