@@ -229,8 +229,13 @@ QString http_failure_message(const QString& address, const HTTP_RESULT& result)
     case OUTCOME::done:
         return QString();
     case OUTCOME::not_opened:
-        return shown + QStringLiteral(" could not open!");
+        return shown + QStringLiteral(" could not open! (no connection to the server could be made)");
     case OUTCOME::not_started:
+        if (result.status >= 300 && result.status < 400)
+            return shown
+                + QStringLiteral(" could not initiate transfer! (HTTP status %1: the server sends to another "
+                                 "address, and redirects are not followed)")
+                      .arg(result.status);
         if (result.status != 0 && !is_success_status(result.status))
             return shown + QStringLiteral(" could not initiate transfer! (HTTP status %1)").arg(result.status);
         return shown + QStringLiteral(" could not initiate transfer!");

@@ -73,5 +73,7 @@ private:
 
 // The message for a failed exchange with the address (shown without its user
 // name and password): " could not open!", " could not initiate transfer!",
-// " had no data" and the rest after the address.
+// " had no data" and the rest after the address, each with the reason in
+// plain words where there is one (no connection, the server's status, a
+// redirect that is not followed).
 QString http_failure_message(const QString& address, const HTTP_RESULT& result);

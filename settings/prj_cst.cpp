@@ -1,5 +1,6 @@
 #include "settings/prj_cst.h"
 
+#include <QSysInfo>
 #include <QDir>
 #include <QtGlobal>
 
@@ -123,7 +124,9 @@ const QString& PRJ_CST::product_build()
 
 const QString& PRJ_CST::product_type()
 {
-    static const QString value = QStringLiteral("win32_beta");
+    // The platform and processor of this build: only installers made for
+    // them are offered.
+    static const QString value = QSysInfo::kernelType() + QLatin1Char('_') + QSysInfo::buildCpuArchitecture();
     return value;
 }
 

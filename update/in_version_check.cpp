@@ -199,7 +199,6 @@ IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::download_and_run_update(const
     } else {
         const QString target = folder.filePath(installer_file_name(url));
         URL_TO_FILE loader(reporter_, url, target);
-        reporter_.set_progress_text(QStringLiteral("Executing Update."));
         if (loader.download()) {
             outcome = verify_and_start(url, target, folder.path());
             // The started installer and its folder stay.
@@ -229,6 +228,8 @@ IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::verify_and_start(const QStrin
         return UPDATE_OUTCOME::not_verified;
     }
 
+    // Said only now: the installer is whole and its signature checked.
+    reporter_.set_progress_text(QStringLiteral("Executing Update."));
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Started directly with an empty argument list, never through a shell.
     if (!QProcess::startDetached(target, QStringList(), folder)) {

@@ -169,6 +169,10 @@ TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
     TEST_HTTP_SERVER::RESPONSE broken;
     broken.blocks = {"<list><item></list>"};
     server.route(QStringLiteral("/broken.xml"), broken);
+    TEST_HTTP_SERVER::RESPONSE moved;
+    moved.status = 301;
+    moved.blocks = {"<html>moved</html>"};
+    server.route(QStringLiteral("/moved.xml"), moved);
 
     const QString refused = TEST_HTTP_SERVER::refused_url(QStringLiteral("/a.xml"));
     const QString secret_address = QStringLiteral("http://reader:s3cret@127.0.0.1:%1/missing.xml").arg(server.port());
@@ -180,14 +184,18 @@ TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
     } cases[] = {
         {"not found", server.url("/missing.xml"),
          server.url("/missing.xml") + " could not initiate transfer! (HTTP status 404)"},
-        {"refused", refused, refused + " could not open!"},
+        {"refused", refused, refused + " could not open! (no connection to the server could be made)"},
+        {"redirected", server.url("/moved.xml"),
+         server.url("/moved.xml")
+             + " could not initiate transfer! (HTTP status 301: the server sends to another address, and redirects "
+               "are not followed)"},
         {"no data", server.url("/empty.xml"), server.url("/empty.xml") + " had no data"},
         {"cut off", server.url("/cut.xml"), server.url("/cut.xml") + " sent an incomplete answer!"},
         {"malformed", server.url("/broken.xml"),
          "Opening and ending tag mismatch. (line 1, column 19)\nIn " + server.url("/broken.xml")},
         {"password, not found", secret_address,
          server.url("/missing.xml") + " could not initiate transfer! (HTTP status 404)"},
-        {"password, refused", secret_refused, refused + " could not open!"},
+        {"password, refused", secret_refused, refused + " could not open! (no connection to the server could be made)"},
     };
     for (const auto& each : cases) {
         RECORDING_REPORTER reporter;
@@ -232,7 +240,7 @@ TEST(XmlIo, PostSendsTheDocumentWithItsByteLengthAndKeepsTheReply)
     const QString refused = TEST_HTTP_SERVER::refused_url(QStringLiteral("/post"));
     const XML_OUTPUTTER refused_output(refused, document, refused_reporter);
     EXPECT_TRUE(refused_output.failed());
-    EXPECT_EQ(refused_reporter.errors, QStringList{refused + " could not open!"});
+    EXPECT_EQ(refused_reporter.errors, QStringList{refused + " could not open! (no connection to the server could be made)"});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "settings/prj_cst.h"
 #include "reports/project_file_dialogs.h"
 #include "update/update_d.h"
 #include "tests/persistence/test_http_server.h"
@@ -63,10 +64,11 @@ TEST(UpdateReport, ShowsTheHeaderAndPlainNotesAndAnswersUpdateNow) {
 
 TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
     test::TEST_HTTP_SERVER server;
+    const QByteArray own = PRJ_CST::product_type().toUtf8();
     const QByteArray description =
         "<updates>"
-        "<version major=\"2.6\" minor=\"99\" build=\"old\" type=\"win32_beta\" url=\"http://127.0.0.1:1/a\">old</version>"
-        "<version major=\"2.9\" minor=\"0\" build=\"090101\" type=\"win32_beta\" url=\"http://127.0.0.1:1/b\">new</version>"
+        "<version major=\"2.6\" minor=\"99\" build=\"old\" type=\"" + own + "\" url=\"http://127.0.0.1:1/a\">old</version>"
+        "<version major=\"2.9\" minor=\"0\" build=\"090101\" type=\"" + own + "\" url=\"http://127.0.0.1:1/b\">new</version>"
         "</updates>";
     server.route("/torvale/update.xml", {200, {description}, 0, {}});
     const QString address = server.url("/torvale/update.xml");
@@ -80,7 +82,7 @@ TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
     f.window->update_entry->trigger();
     for (const QString& m : f.messages.shown) ADD_FAILURE() << m.toStdString();
     ASSERT_EQ(shown.size(), 3) << shown.join('|').toStdString();
-    EXPECT_EQ(shown[1], "700/#000000:2.9.0 build 090101 win32_beta");
+    EXPECT_EQ(shown[1], "700/#000000:2.9.0 build 090101 " + PRJ_CST::product_type());
     EXPECT_EQ(shown[2], "400/#000000:new");
     EXPECT_TRUE(f.messages.shown.empty());
 

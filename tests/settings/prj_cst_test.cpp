@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -34,13 +35,20 @@ TEST(PrjCst, FixedTexts)
         {"product_version", &PRJ_CST::product_version, "2.7"},
         {"product_subversion", &PRJ_CST::product_subversion, "15"},
         {"product_build", &PRJ_CST::product_build, "040607"},
-        {"product_type", &PRJ_CST::product_type, "win32_beta"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.constant(), QString::fromUtf8(c.expected));
         EXPECT_EQ(&c.constant(), &c.constant()) << "kept as one object for the run";
     }
+}
+
+// The product type names this build's platform and processor.
+TEST(PrjCst, ProductTypeNamesThisPlatformAndProcessor)
+{
+    EXPECT_EQ(PRJ_CST::product_type(), QSysInfo::kernelType() + "_" + QSysInfo::buildCpuArchitecture());
+    EXPECT_FALSE(PRJ_CST::product_type().contains("win32"));
+    EXPECT_EQ(&PRJ_CST::product_type(), &PRJ_CST::product_type());
 }
 
 TEST(PrjCst, ForbiddenNameCharactersAreNoneAndAlwaysTheSameString)
@@ -54,10 +62,10 @@ TEST(PrjCst, ForbiddenNameCharactersAreNoneAndAlwaysTheSameString)
     EXPECT_EQ(&USER::forbidden_name_characters(), &first);
 }
 
-TEST(PrjCst, UpdateUrlIsAnHttpAddressOfTheUpdateDescription)
+TEST(PrjCst, UpdateUrlIsAnHttpsAddressOfTheUpdateDescription)
 {
     const QString& url = PRJ_CST::update_url();
-    EXPECT_TRUE(url.startsWith(QStringLiteral("http://"))) << url.toStdString();
+    EXPECT_TRUE(url.startsWith(QStringLiteral("https://"))) << url.toStdString();
     EXPECT_TRUE(url.endsWith(QStringLiteral("/torvale/update.xml"))) << url.toStdString();
     EXPECT_EQ(&url, &PRJ_CST::update_url());
 }

@@ -32,8 +32,10 @@ XML_DOCUMENT parse_document(const QByteArray& bytes)
     return builder.take_document();
 }
 
-QByteArray entry(const char* major, const char* minor, const char* type = "win32_beta",
-                 const char* notes = "notes")
+// This build's product type.
+const QByteArray own = PRJ_CST::product_type().toUtf8();
+
+QByteArray entry(const char* major, const char* minor, const QByteArray& type = own, const char* notes = "notes")
 {
     return QByteArray("<version major=\"") + major + "\" minor=\"" + minor + "\" build=\"b" + major
         + "\" type=\"" + type + "\" url=\"http://127.0.0.1:1/setup.exe\">" + notes + "</version>";
@@ -105,9 +107,9 @@ TEST(VersionCheck, VersionsCompareAsDottedIntegers)
 TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn)
 {
     const XML_DOCUMENT description = parse_document(
-        "<updates>" + entry("2.7", "15") + entry("2.7", "16", "win32_beta", "fixes") + entry("2.6", "99")
-        + entry("3.0", "0", "linux") + "<other major=\"9\"/>" + entry("2.8", "0", "win32_beta", "more")
-        + entry("2.10", "0") + "</updates>");
+        "<updates>" + entry("2.7", "15") + entry("2.7", "16", own, "fixes") + entry("2.6", "99")
+        + entry("3.0", "0", "linux") + entry("3.1", "0", "win32_beta") + entry("3.2", "0", own + "_x")
+        + "<other major=\"9\"/>" + entry("2.8", "0", own, "more") + entry("2.10", "0") + "</updates>");
     RECORDING_REPORTER reporter;
     SCRIPTED_UPDATE_DIALOG dialog;
     IN_VERSION_CHECK check(description.root_element(), reporter, dialog);
@@ -115,14 +117,14 @@ TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn)
     EXPECT_TRUE(reporter.errors.isEmpty());
     ASSERT_EQ(dialog.reports.size(), 3u);
     EXPECT_EQ(dialog.reports[0].header,
-              "There is a new  version of torvale available:\n2.7.16 build b2.7 win32_beta\n");
+              "There is a new  version of torvale available:\n2.7.16 build b2.7 " + own + "\n");
     EXPECT_EQ(dialog.reports[0].notes, "fixes");
     EXPECT_TRUE(dialog.reports[0].can_update);
     EXPECT_EQ(dialog.reports[1].header,
-              "There is a new  version of torvale available:\n2.8.0 build b2.8 win32_beta\n");
+              "There is a new  version of torvale available:\n2.8.0 build b2.8 " + own + "\n");
     EXPECT_EQ(dialog.reports[1].notes, "more");
     EXPECT_EQ(dialog.reports[2].header,
-              "There is a new  version of torvale available:\n2.10.0 build b2.10 win32_beta\n");
+              "There is a new  version of torvale available:\n2.10.0 build b2.10 " + own + "\n");
     EXPECT_EQ(reporter.log, QStringList({"status:Processing update check", "clear"}));
 }
 
@@ -132,7 +134,7 @@ TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced)
         const char* label;
         QByteArray broken;
     } cases[] = {
-        {"missing url", "<version major=\"2.9\" minor=\"0\" build=\"b\" type=\"win32_beta\"/>"},
+        {"missing url", "<version major=\"2.9\" minor=\"0\" build=\"b\" type=\"" + own + "\"/>"},
         {"missing type on another type's entry", "<version major=\"2.9\" minor=\"0\" build=\"b\" url=\"u\"/>"},
         {"minor not a number", entry("2.9", "x")},
         {"major not a number", entry("two", "0")},
@@ -194,7 +196,7 @@ protected:
     // Announces the served installer as 2.8/0 and answers "Update now".
     IN_VERSION_CHECK::UPDATE_OUTCOME update(const QString& url)
     {
-        const XML_DOCUMENT description = parse_document("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"win32_beta\" url=\""
+        const XML_DOCUMENT description = parse_document("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"" + own + "\" url=\""
                                                + url.toUtf8() + "\">notes</version></u>");
         SCRIPTED_UPDATE_DIALOG dialog;
         dialog.answer_update_now = true;
@@ -226,6 +228,8 @@ TEST_F(UpdateDownload, InstallerWithAMatchingSignatureIsStarted)
     for (const char* progress : {"Starting Download.", "Executing Update.", "open http connection",
                                  "initiating transfer", "receiving data"})
         EXPECT_TRUE(reporter_.log.contains(QStringLiteral("progress:") + progress)) << progress;
+    // Said once the installer is whole and verified, not before.
+    EXPECT_GT(reporter_.log.indexOf("progress:Executing Update."), reporter_.log.lastIndexOf("progress:receiving data"));
 }
 
 TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy)
@@ -263,6 +267,7 @@ TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy)
             << each.label;
         EXPECT_EQ(reporter_.errors, QStringList{each.message}) << each.label;
         EXPECT_EQ(reporter_.log.last(), "idle") << each.label;
+        EXPECT_FALSE(reporter_.log.contains("progress:Executing Update.")) << each.label;
     }
     EXPECT_FALSE(QFileInfo::exists(mark_));
 }
