@@ -10,17 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QHBoxLayout* side_by_side(QWidget* a, QWidget* b) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(a, 0);
-    row->addWidget(b, 1);
-    return row;
-}
-
-}  // namespace
-
 ATTRIBUTE_W::ATTRIBUTE_W(MM_ATTRIBUTE* attribute, MAIN_EVH* evh, QWidget* parent)
     : MM_ELEMENT_W(attribute, evh, parent), mm_attribute(attribute) {
     make_with_title(QStringLiteral("Attribute Window"));

@@ -14,17 +14,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QHBoxLayout* side_by_side(QWidget* a, QWidget* b) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(a, 0);
-    row->addWidget(b, 1);
-    return row;
-}
-
-}  // namespace
-
 METHOD_W::METHOD_W(MM_METHOD* method_, MAIN_EVH* evh, QWidget* parent)
     : MM_ELEMENT_W(method_, evh, parent), method(method_) {
     compute_flags();

@@ -6,6 +6,7 @@
 #include "editing/update_evh.h"
 #include "model/mm_db.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -198,4 +199,11 @@ void MM_ELEMENT_W::align_titles(std::initializer_list<QWidget*> titles) {
     int width = 0;
     for (QWidget* t : titles) width = std::max(width, t->sizeHint().width());
     for (QWidget* t : titles) t->setMinimumWidth(width);
+}
+
+QHBoxLayout* MM_ELEMENT_W::side_by_side(QWidget* title, QWidget* value) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(title, 0);
+    row->addWidget(value, 1);
+    return row;
 }

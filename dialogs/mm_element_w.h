@@ -18,6 +18,7 @@
 class MM_DB;
 class MM_ELEMENT;
 class MM_ELEMENT_WITH_ATTRIBUTES;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -100,6 +101,8 @@ protected:
     // Gives the titles of the rows of title and value one width, so that
     // the values stand in one column.
     static void align_titles(std::initializer_list<QWidget*> titles);
+    // A title and its value on one row; the value takes the rest of the width.
+    static QHBoxLayout* side_by_side(QWidget* title, QWidget* value);
 
 private:
     void schedule_refresh();

@@ -54,8 +54,9 @@ public:
 };
 
 struct EDG_VIEW {
-    ENGINE_FIXTURE engine;
+    // The dialogs outlive the engine, which closes their open windows.
     ACTING_DIALOGS dialogs;
+    ENGINE_FIXTURE engine;
     std::unique_ptr<SUB_VIEW_MODEL> view = SUB_VIEW_MODEL::make_main_view();
     EDG_W w{nullptr, engine.evh.get(), view->edg_db};
     EDG_DA* da = w.da();

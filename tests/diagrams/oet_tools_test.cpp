@@ -26,8 +26,9 @@ public:
 };
 
 struct OET_VIEW {
-    ENGINE_FIXTURE engine;
+    // The dialogs outlive the engine, which closes their open windows.
     OET_DIALOGS dialogs;
+    ENGINE_FIXTURE engine;
     std::unique_ptr<SUB_VIEW_MODEL> view = [] {
         OET_STEPS::install();
         return SUB_VIEW_MODEL::make_main_view();
