@@ -103,7 +103,7 @@ void build(PROJECT& p, int o_types)
             std::vector<MM_METHOD*> m(o->method_list.begin(), o->method_list.end());
             c.add_transition(0, s[0], s[1], m[0]);
             c.add_transition(0, s[1], s[1], m.back());
-            c.add_transition(0, s[1], s[2], m[1]);
+            c.add_transition(0, s[1], s[2], m.size() > 1 ? m[1] : m[0]);
         }
     }
     int k = 0;
