@@ -52,18 +52,31 @@ public:
 // An ordered list with a cursor. Index 0 is "before" the first element,
 // 1..count() stand on an element and count()+1 is "after" the last one.
 // Elements are compared by identity.
+//
+// A list may hold back insertions in its middle (see defer_inserts_): a run
+// of insertions at rising positions, as the Undo of a large deletion puts
+// elements back one after another, waits beside the array and enters it in
+// one merge when the list is next read, instead of moving the array's tail
+// once for every element.
 template <class T>
 class CURSOR_LIST {
 public:
     using value_type = T;
     CURSOR_LIST() = default;
-    CURSOR_LIST(const CURSOR_LIST&) = default;
-    CURSOR_LIST& operator=(const CURSOR_LIST&) = default;
+    CURSOR_LIST(const CURSOR_LIST& other) : items_(other.items()), index_(other.index_) {}
+    CURSOR_LIST& operator=(const CURSOR_LIST& other) {
+        if (this != &other) {
+            items_ = other.items();
+            held_.clear();
+            index_ = other.index_;
+        }
+        return *this;
+    }
     virtual ~CURSOR_LIST() = default;
 
     // Cursor movement and queries.
     void start() { index_ = 1; }
-    void finish() { index_ = static_cast<int>(items_.size()); }
+    void finish() { index_ = count(); }
     void forth() {
         if (index_ <= count()) ++index_;
     }
@@ -77,18 +90,21 @@ public:
     bool before() const { return index_ == 0; }
     bool after() const { return index_ == count() + 1; }
     bool off() const { return before() || after(); }
-    bool is_empty() const { return items_.empty(); }
-    int count() const { return static_cast<int>(items_.size()); }
-    T item() const { return off() ? T{} : items_[static_cast<std::size_t>(index_ - 1)]; }
-    T i_th(int i) const { return items_.at(static_cast<std::size_t>(i - 1)); }
-    T first() const { return items_.empty() ? T{} : items_.front(); }
-    T last() const { return items_.empty() ? T{} : items_.back(); }
+    bool is_empty() const { return items_.empty() && held_.empty(); }
+    int count() const { return static_cast<int>(items_.size() + held_.size()); }
+    T item() const { return off() ? T{} : items()[static_cast<std::size_t>(index_ - 1)]; }
+    T i_th(int i) const { return items().at(static_cast<std::size_t>(i - 1)); }
+    T first() const { return is_empty() ? T{} : items().front(); }
+    T last() const { return is_empty() ? T{} : items().back(); }
 
     // Changes. extend appends at the end and leaves the cursor where it is
     // (an "after" cursor stays after the end).
     void extend(T v) {
         const bool was_after = after();
-        items_.push_back(v);
+        if (held_.empty())
+            items_.push_back(v);
+        else
+            held_.push_back({count() + 1, v});
         if (was_after) index_ = count() + 1;
         on_insert(v, count());
     }
@@ -97,7 +113,11 @@ public:
     // the element (or off end) it was on.
     void insert_at(int position, T v) {
         position = std::clamp(position, 1, count() + 1);
-        items_.insert(items_.begin() + (position - 1), v);
+        if (!held_.empty() && position <= held_.back().position) settle();
+        if (held_.empty() && (position == count() + 1 || !defer_inserts_ || count() - position < held_tail))
+            items_.insert(items_.begin() + (position - 1), v);
+        else
+            held_.push_back({position, v});
         if (index_ >= position) ++index_;
         on_insert(v, position);
     }
@@ -110,6 +130,7 @@ public:
     // Removes the first occurrence of v at or after the cursor and leaves the
     // cursor on its right neighbour, or after the end when there is none.
     void prune(T v) {
+        settle();
         if (index_ < 1) index_ = 1;
         for (int i = index_; i <= count(); ++i) {
             if (items_[static_cast<std::size_t>(i - 1)] == v) {
@@ -127,22 +148,30 @@ public:
     }
     void wipe_out() {
         items_.clear();
+        held_.clear();
         index_ = 0;
         on_clear();
     }
-    bool has(T v) const { return std::find(items_.begin(), items_.end(), v) != items_.end(); }
+    bool has(T v) const {
+        const std::vector<T>& all = items();
+        return std::find(all.begin(), all.end(), v) != all.end();
+    }
     int index_of(T v) const {
-        auto it = std::find(items_.begin(), items_.end(), v);
-        return it == items_.end() ? 0 : static_cast<int>(it - items_.begin()) + 1;
+        const std::vector<T>& all = items();
+        auto it = std::find(all.begin(), all.end(), v);
+        return it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1;
     }
     void append_all(const CURSOR_LIST& other) {
-        for (const T& v : other.items_) extend(v);
+        for (const T& v : other.items()) extend(v);
     }
 
     // Plain iteration, independent of the cursor.
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-    const std::vector<T>& items() const { return items_; }
+    auto begin() const { return items().begin(); }
+    auto end() const { return items().end(); }
+    const std::vector<T>& items() const {
+        settle();
+        return items_;
+    }
 
 protected:
     // Told of every element that enters the list (at the position it now
@@ -151,12 +180,44 @@ protected:
     virtual void on_erase(T, int) {}
     virtual void on_clear() {}
     void erase_at(int position) {
+        settle();
         on_erase(items_[static_cast<std::size_t>(position - 1)], position);
         items_.erase(items_.begin() + (position - 1));
     }
+    // Puts the held insertions into the array: one walk from the back down
+    // to the first of them.
+    void settle() const {
+        if (held_.empty()) return;
+        const std::size_t old_size = items_.size();
+        items_.resize(old_size + held_.size());
+        std::size_t from = old_size;  // elements of the array not yet moved: [0, from)
+        std::size_t to = items_.size();
+        for (std::size_t h = held_.size(); h-- > 0;) {
+            const auto place = static_cast<std::size_t>(held_[h].position);  // from 1, in the whole list
+            while (to > place) items_[--to] = items_[--from];
+            items_[--to] = held_[h].element;
+        }
+        held_.clear();
+    }
 
-    std::vector<T> items_;
+    // Set by lists whose insertions may wait (see above); PATH and plain
+    // lists read items_ directly and never hold any back.
+    bool defer_inserts_ = false;
+    // The array read directly by subclasses that never hold insertions back,
+    // and by the others after settle().
+    mutable std::vector<T> items_;
     int index_ = 0;
+
+private:
+    // Insertions this close to the end go straight into the array.
+    static constexpr int held_tail = 64;
+    struct HELD {
+        int position;  // its position in the whole list once settled
+        T element;
+    };
+    // Each at a higher position than the one before, as the list would be
+    // after all of them.
+    mutable std::vector<HELD> held_;
 };
 
 // Raised by every change of an element's name, so that name indexes know
@@ -173,8 +234,17 @@ QString mm_folded_name(const QString& name);
 template <class E>
 class LINKED_LIST_MM : public CURSOR_LIST<E*>, public MM_LIST {
 public:
-    LINKED_LIST_MM() = default;
+    LINKED_LIST_MM() { this->defer_inserts_ = true; }
+    LINKED_LIST_MM(const LINKED_LIST_MM& other) : CURSOR_LIST<E*>(other), MM_LIST() { this->defer_inserts_ = true; }
+    LINKED_LIST_MM& operator=(const LINKED_LIST_MM& other) {
+        if (this != &other) {
+            CURSOR_LIST<E*>::operator=(other);
+            on_clear();
+        }
+        return *this;
+    }
     LINKED_LIST_MM(std::initializer_list<E*> init) {
+        this->defer_inserts_ = true;
         for (E* e : init) this->extend(e);
     }
 
@@ -236,7 +306,7 @@ public:
         NAME_INDEX& index = ignore_case ? folded_ : exact_;
         if (!index.valid || index.epoch != mm_name_epoch()) {
             index.map.clear();
-            for (E* e : this->items_) index.map.insert(key_of(e, ignore_case), e);
+            for (E* e : this->items()) index.map.insert(key_of(e, ignore_case), e);
             index.valid = true;
             index.epoch = mm_name_epoch();
         }
@@ -247,7 +317,7 @@ public:
         if (out.size() > 1) {
             // Back into list order (and multiplicity) for the rare repeated name.
             std::vector<E*> ordered;
-            for (E* e : this->items_)
+            for (E* e : this->items())
                 if (std::find(out.begin(), out.end(), e) != out.end()) ordered.push_back(e);
             return ordered;
         }
@@ -291,7 +361,7 @@ public:
     int element_count() const override { return this->count(); }
     MM_ELEMENT* element_at(int position) const override {
         if (position < 1 || position > this->count()) return nullptr;
-        return this->items_[static_cast<std::size_t>(position - 1)];
+        return this->items()[static_cast<std::size_t>(position - 1)];
     }
     int position_of_element(const MM_ELEMENT* element) const override {
         E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
@@ -375,7 +445,7 @@ private:
     const QMultiHash<int, E*>& ids() const {
         if (!ids_valid_) {
             ids_.clear();
-            for (E* e : this->items_) ids_.insert(e->id, e);
+            for (E* e : this->items()) ids_.insert(e->id, e);
             ids_valid_ = true;
         }
         return ids_;
@@ -385,7 +455,7 @@ private:
     const QHash<E*, int>& members() const {
         if (!members_valid_) {
             members_.clear();
-            for (E* e : this->items_) ++members_[e];
+            for (E* e : this->items()) ++members_[e];
             members_valid_ = true;
         }
         return members_;
@@ -401,8 +471,9 @@ private:
             const int n = members().value(v);
             if (n == 0) return 0;  // absent: no walk at all
             if (n == 1) {
+                const std::vector<E*>& all = this->items();
                 for (int i = this->count(); i >= 1; --i)
-                    if (this->items_[static_cast<std::size_t>(i - 1)] == v) return i;
+                    if (all[static_cast<std::size_t>(i - 1)] == v) return i;
             }
         }
         return CURSOR_LIST<E*>::index_of(v);
@@ -411,7 +482,8 @@ private:
     const QHash<E*, int>& positions() const {
         if (!positions_valid_) {
             positions_.clear();
-            for (int i = this->count(); i >= 1; --i) positions_.insert(this->items_[static_cast<std::size_t>(i - 1)], i);
+            const std::vector<E*>& all = this->items();
+            for (int i = this->count(); i >= 1; --i) positions_.insert(all[static_cast<std::size_t>(i - 1)], i);
             positions_valid_ = true;
         }
         return positions_;

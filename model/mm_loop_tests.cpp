@@ -25,15 +25,14 @@
 
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
+#include "model/mm_pointer_set.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-using O_SET = std::unordered_set<const MM_OBJECT_TYPE*>;
+using O_SET = MM_POINTER_SET<MM_OBJECT_TYPE>;
 
 void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) { set.insert(items.begin(), items.end()); }
 
@@ -120,39 +119,45 @@ std::vector<MASTER> masters_from(const MM_DEPENDENCY* d) {
 // types take part.
 class COMPONENTS {
 public:
-    explicit COMPONENTS(const O_SET* within = nullptr) : within_(within) {}
+    explicit COMPONENTS(const O_SET* within = nullptr) : within_(within) {
+        if (within_ != nullptr) info_.reserve(within_->size());
+    }
 
     void search_from(const MM_OBJECT_TYPE* root) {
         if (!takes_part(root) || info_.contains(root)) return;
         open(root);
         while (!frames_.empty()) {
             FRAME& f = frames_.back();
-            if (f.next < f.below.size()) {
-                const MM_OBJECT_TYPE* w = f.below[f.next++];
+            if (f.next < f.end) {
+                const MM_OBJECT_TYPE* w = below_[f.next++];
                 const MM_OBJECT_TYPE* v = f.node;
-                auto it = info_.find(w);
-                if (it == info_.end())
+                INFO* wi = info_.find(w);
+                if (wi == nullptr) {
                     open(w);  // f is not used after this
-                else if (it->second.on_stack)
-                    info_[v].low = std::min(info_[v].low, it->second.index);
+                } else if (wi->on_stack) {
+                    const int w_index = wi->index;
+                    INFO& vi = *info_.find(v);
+                    vi.low = std::min(vi.low, w_index);
+                }
                 continue;
             }
             const MM_OBJECT_TYPE* v = f.node;
+            below_.resize(f.begin);  // the frames hand out the array as a stack
             frames_.pop_back();
-            INFO& vi = info_[v];
+            INFO vi = *info_.find(v);
             if (vi.low == vi.index) {
                 const MM_OBJECT_TYPE* w = nullptr;
                 do {
                     w = stack_.back();
                     stack_.pop_back();
-                    INFO& wi = info_[w];
+                    INFO& wi = *info_.find(w);
                     wi.on_stack = false;
                     wi.component = components_;
                 } while (w != v);
                 ++components_;
             }
             if (!frames_.empty()) {
-                INFO& parent = info_[frames_.back().node];
+                INFO& parent = *info_.find(frames_.back().node);
                 parent.low = std::min(parent.low, vi.low);
             }
         }
@@ -175,10 +180,13 @@ private:
         int component = -1;
         bool on_stack = false;
     };
+    // A node of the search and its object types below, below_[begin, end),
+    // of which the next is below_[next].
     struct FRAME {
         const MM_OBJECT_TYPE* node;
-        std::vector<const MM_OBJECT_TYPE*> below;
-        std::size_t next = 0;
+        std::size_t begin;
+        std::size_t next;
+        std::size_t end;
     };
 
     bool takes_part(const MM_OBJECT_TYPE* o) const {
@@ -186,8 +194,8 @@ private:
     }
 
     int component(const MM_OBJECT_TYPE* o) const {
-        auto it = info_.find(o);
-        return it == info_.end() ? -1 : it->second.component;
+        const INFO* i = info_.find(o);
+        return i == nullptr ? -1 : i->component;
     }
 
     void open(const MM_OBJECT_TYPE* v) {
@@ -195,17 +203,18 @@ private:
         vi.index = vi.low = next_index_++;
         vi.on_stack = true;
         stack_.push_back(v);
-        FRAME f{v, {}, 0};
+        const std::size_t begin = below_.size();
         for_each_below(v, [&](const MM_OBJECT_TYPE* w) {
-            if (takes_part(w)) f.below.push_back(w);
+            if (takes_part(w)) below_.push_back(w);
         });
-        frames_.push_back(std::move(f));
+        frames_.push_back(FRAME{v, begin, begin, below_.size()});
     }
 
     const O_SET* within_;
-    std::unordered_map<const MM_OBJECT_TYPE*, INFO> info_;
+    MM_POINTER_MAP<MM_OBJECT_TYPE, INFO> info_;
     std::vector<const MM_OBJECT_TYPE*> stack_;
     std::vector<FRAME> frames_;
+    std::vector<const MM_OBJECT_TYPE*> below_;
     int next_index_ = 0;
     int components_ = 0;
 };

@@ -16,6 +16,7 @@
 // up the call stack.
 
 #include "model/mm_elements.h"
+#include "model/mm_pointer_set.h"
 
 #include <functional>
 #include <unordered_map>
@@ -36,7 +37,7 @@ public:
 
 private:
     std::vector<T*> items_;
-    std::unordered_set<const T*> seen_;
+    MM_POINTER_SET<T> seen_;
 };
 
 // One step of a walk: the walk, the object type it stands on, and whether the
@@ -282,7 +283,7 @@ std::vector<MM_ROLE_FSM*> MM_OBJECT_TYPE::non_default_fsms() const {
 // The master_list, then the same for each master in turn.
 std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
     FIRST_SEEN_LIST<MM_DEPENDENCY> result;
-    std::unordered_set<const MM_OBJECT_TYPE*> expanded;
+    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
     std::vector<const MM_OBJECT_TYPE*> stack{this};
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
@@ -303,7 +304,7 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::inherited_master_dependencies() cons
         const MM_OBJECT_TYPE* node;
     };
     FIRST_SEEN_LIST<MM_DEPENDENCY> result;
-    std::unordered_set<const MM_OBJECT_TYPE*> expanded;
+    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
     std::vector<ITEM> stack{{false, this}};
     while (!stack.empty()) {
         const ITEM t = stack.back();

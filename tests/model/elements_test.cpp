@@ -4,7 +4,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -548,5 +551,87 @@ TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
         list.remove_first(&outsider);
         EXPECT_TRUE(list.after());
         EXPECT_EQ(list.count(), size - 2);
+    }
+}
+
+// Insertions in the middle of a long list, in rising runs as Undo puts a
+// large deletion back, mixed with appends, removals, cursor moves and reads:
+// after every step the list holds what a plain array would, and the cursor
+// stands on the same element.
+TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
+    struct RUN {
+        const char* label;
+        unsigned seed;
+        int size;
+        int steps;
+    };
+    for (const RUN& run : {RUN{"short list", 1, 40, 400}, RUN{"long list", 2, 400, 3000},
+                           RUN{"from empty", 3, 0, 2000}}) {
+        SCOPED_TRACE(run.label);
+        std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
+        auto fresh = [&owned] {
+            owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1,
+                                                             QStringLiteral("T%1").arg(owned.size())));
+            return owned.back().get();
+        };
+        LINKED_LIST_MM<MM_OBJECT_TYPE> list;
+        std::vector<MM_OBJECT_TYPE*> plain;
+        int plain_index = 0;  // the cursor as the plain array would move it
+        for (int i = 0; i < run.size; ++i) {
+            MM_OBJECT_TYPE* e = fresh();
+            list.extend(e);
+            plain.push_back(e);
+        }
+        std::uint32_t state = run.seed;
+        auto next = [&state](std::uint32_t bound) {
+            state = state * 1664525u + 1013904223u;
+            return bound == 0 ? 0u : (state >> 8) % bound;
+        };
+        int rising = 1;  // where the current run of insertions has got to
+        for (int step = 0; step < run.steps; ++step) {
+            const auto n = static_cast<int>(plain.size());
+            const std::uint32_t what = next(20);
+            if (what < 9) {  // the next insertion of a rising run, or a new run
+                if (next(8) == 0 || rising > n + 1) rising = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n + 1)));
+                MM_OBJECT_TYPE* e = fresh();
+                list.insert_at(rising, e);
+                plain.insert(plain.begin() + (rising - 1), e);
+                if (plain_index >= rising) ++plain_index;
+                rising += 1 + static_cast<int>(next(3));
+            } else if (what < 11) {
+                MM_OBJECT_TYPE* e = fresh();
+                const bool was_after = plain_index == n + 1;
+                list.extend(e);
+                plain.push_back(e);
+                if (was_after) plain_index = n + 2;
+            } else if (what < 13 && n > 0) {  // removal of an element from anywhere
+                MM_OBJECT_TYPE* e = plain[next(static_cast<std::uint32_t>(n))];
+                list.remove_first(e);
+                const auto at = static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1;
+                plain.erase(plain.begin() + (at - 1));
+                plain_index = at;
+            } else if (what < 15) {
+                const int to = static_cast<int>(next(static_cast<std::uint32_t>(n + 2)));
+                list.go_i_th(to);
+                plain_index = to;
+            } else if (what < 17 && n > 0) {
+                MM_OBJECT_TYPE* e = plain[next(static_cast<std::uint32_t>(n))];
+                ASSERT_TRUE(list.has(e));
+                ASSERT_EQ(list.index_of(e), static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1);
+            } else if (what < 18) {
+                ASSERT_EQ(list.items(), plain);
+            }
+            ASSERT_EQ(list.count(), static_cast<int>(plain.size()));
+            ASSERT_EQ(list.index(), plain_index);
+            if (plain_index >= 1 && plain_index <= static_cast<int>(plain.size()))
+                ASSERT_EQ(list.item(), plain[static_cast<std::size_t>(plain_index - 1)]);
+        }
+        EXPECT_EQ(list.items(), plain);
+        EXPECT_EQ(list.first(), plain.empty() ? nullptr : plain.front());
+        // A copy holds the same elements in the same order.
+        LINKED_LIST_MM<MM_OBJECT_TYPE> copy = list;
+        EXPECT_EQ(copy.items(), plain);
+        std::vector<MM_OBJECT_TYPE*> walked(list.begin(), list.end());
+        EXPECT_EQ(walked, plain);
     }
 }

@@ -1,0 +1,104 @@
+// Sets of element pointers, and maps from them, for the relation walks: one
+// array with open addressing, so that a walk allocates a handful of times
+// however many elements it meets, and the cost of an entry stays the same
+// as the walk grows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+template <class T, class V>
+class MM_POINTER_MAP {
+public:
+    explicit MM_POINTER_MAP(std::size_t expected = 0) { reserve(expected); }
+
+    std::size_t size() const { return used_; }
+    bool empty() const { return used_ == 0; }
+
+    // Room for `expected` entries without growing.
+    void reserve(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected + 2) capacity *= 2;
+        if (capacity > slots_.size()) rehash(capacity);
+    }
+
+    // The value of p, made with V{} when p has none; the flag tells whether
+    // it was made. The null pointer is never a key.
+    std::pair<V*, bool> emplace(const T* p) {
+        if (p == nullptr) return {nullptr, false};
+        if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+        std::size_t i = start(p);
+        while (slots_[i].key != nullptr) {
+            if (slots_[i].key == p) return {&slots_[i].value, false};
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i].key = p;
+        slots_[i].value = V{};
+        ++used_;
+        return {&slots_[i].value, true};
+    }
+    V& operator[](const T* p) { return *emplace(p).first; }
+
+    // The value of p, or null when it has none.
+    const V* find(const T* p) const {
+        if (p == nullptr || slots_.empty()) return nullptr;
+        for (std::size_t i = start(p);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == p) return &slots_[i].value;
+            if (slots_[i].key == nullptr) return nullptr;
+        }
+    }
+    V* find(const T* p) { return const_cast<V*>(static_cast<const MM_POINTER_MAP*>(this)->find(p)); }
+    bool contains(const T* p) const { return find(p) != nullptr; }
+
+private:
+    struct SLOT {
+        const T* key = nullptr;
+        V value{};
+    };
+    std::size_t start(const T* p) const {
+        auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+        key ^= key >> 29;
+        key *= 0xbf58476d1ce4e5b9ULL;
+        key ^= key >> 32;
+        return static_cast<std::size_t>(key) & (slots_.size() - 1);
+    }
+    void rehash(std::size_t capacity) {
+        if (capacity < 16) capacity = 16;
+        std::vector<SLOT> old = std::move(slots_);
+        slots_.assign(capacity, SLOT{});
+        used_ = 0;
+        for (SLOT& slot : old)
+            if (slot.key != nullptr) *emplace(slot.key).first = std::move(slot.value);
+    }
+    std::vector<SLOT> slots_;
+    std::size_t used_ = 0;
+};
+
+template <class T>
+class MM_POINTER_SET {
+public:
+    explicit MM_POINTER_SET(std::size_t expected = 0) : map_(expected) {}
+    template <class IT>
+    MM_POINTER_SET(IT first, IT last) {
+        for (; first != last; ++first) insert(*first);
+    }
+
+    // As a standard set answers: second is true when p was not a member
+    // yet (null is never one).
+    std::pair<const T*, bool> insert(const T* p) { return {p, map_.emplace(p).second}; }
+    template <class IT>
+    void insert(IT first, IT last) {
+        for (; first != last; ++first) insert(*first);
+    }
+    bool contains(const T* p) const { return map_.contains(p); }
+    std::size_t count(const T* p) const { return contains(p) ? 1 : 0; }
+    std::size_t size() const { return map_.size(); }
+    bool empty() const { return map_.empty(); }
+    void reserve(std::size_t expected) { map_.reserve(expected); }
+
+private:
+    struct NOTHING {};
+    MM_POINTER_MAP<T, NOTHING> map_;
+};
