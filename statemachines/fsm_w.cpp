@@ -27,7 +27,9 @@ FSM_W::FSM_W(QWidget* containing_window, MAIN_EVH* handler) : DRAW_W(containing_
     make();
 }
 
-FSM_W::~FSM_W() = default;
+FSM_W::~FSM_W() {
+    if (fsm_db) fsm_db->history_stepping = nullptr;
+}
 
 void FSM_W::build_widgets() {
     h_form2 = new QHBoxLayout;
@@ -117,7 +119,12 @@ void FSM_W::connect_actions() {
 }
 
 void FSM_W::set_fsm_db(FSM_DB* db) {
+    if (fsm_db && fsm_db != db) fsm_db->history_stepping = nullptr;
     fsm_db = db;
+    // The figures learn from the window's handler whether a change is Undo
+    // or Redo, so that the page then turns to a machine that exists.
+    if (db)
+        db->history_stepping = [evh = main_evh] { return evh && evh->history && evh->history->stepping(); };
     da_->set_fsm_db(db ? db->area_port() : nullptr);
 }
 
