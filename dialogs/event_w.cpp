@@ -34,10 +34,7 @@ void EVENT_W::build_widgets() {
 
 void EVENT_W::build_layout() {
     setLayout(form);
-    auto* name_row = new QHBoxLayout;
-    name_row->addWidget(name_title, 0);
-    name_row->addWidget(name_field, 1);
-    form->addLayout(name_row, 0);
+    form->addLayout(side_by_side(name_title, name_field), 0);
     form->addWidget(description_title, 0);
     form->addWidget(description, 1);
     form->addWidget(attribute_title, 0);
