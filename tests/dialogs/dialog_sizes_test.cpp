@@ -2,6 +2,7 @@
 // it, opens at the size its contents ask for: no empty strip under them, and
 // wide enough for the frame to show the whole title.
 #include "dialogs/element_dialogs.h"
+#include "dialogs/options_d.h"
 #include "dialogs/torvale_dialogs.h"
 #include "editing/create_evh.h"
 #include "shell/about_dialog.h"
@@ -139,6 +140,7 @@ TEST(DialogSizes, EveryDialogFitsItsContentsAndShowsItsWholeTitle) {
         {"", [&] { port.ask_string(nullptr, QStringLiteral("Rename"), QStringLiteral("x")); }},
         {"", [&] { port.confirm_deletion(nullptr, {f.customer}); }},
         {"Error", [&] { port.show_error(static_cast<QWidget*>(nullptr), QStringLiteral("Error"), QStringLiteral("No objects available")); }},
+        {"Settings", [&f] { OPTIONS_D::make(&f.options(), nullptr); }},
         {"", [] {
              ABOUT_DIALOG d;
              d.exec();
