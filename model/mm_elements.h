@@ -423,6 +423,11 @@ public:
     bool forward_accessible = true;
     bool has_equivalents = false;
     int groupid = 0;
+    // Room for the state-machine check while it runs: the number it gave the
+    // state, which holds while check_stamp is that run's stamp. Never saved,
+    // compared or shown.
+    mutable unsigned long long check_stamp = 0;
+    mutable int check_number = 0;
 
     void set_role_fsm(MM_ROLE_FSM* f) { role_fsm = f; }
     void add_transition(MM_TRANSITION* t) { transition_list.extend(t); }

@@ -116,6 +116,9 @@ void minimise_machine(benchmark::State& state) {
         for (int e = 0; e < event_count; ++e)
             if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
                 f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)], "e" + QString::number(e));
+    // The fixture's log of every notification is the tests' own, and it grows
+    // from one run to the next; the program's observers are its views.
+    f.evh->remove_observer(&f.observer);
     int minimised = 0;
     for (auto _ : state) {
         f.fsm_evh->minimize_fsm(m);

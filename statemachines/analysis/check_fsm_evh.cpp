@@ -149,7 +149,6 @@ public:
     // Gathers the machine, in place of the one gathered before, and sets the
     // conflict flag of every transition leaving one of its states.
     void gather(const MM_ROLE_FSM* m) {
-        const auto listed_count = static_cast<std::size_t>(m->state_list.count());
         states.clear();
         own = 0;
         start = -1;
@@ -161,7 +160,10 @@ public:
         method_numbers.clear(16);
         used.assign(1, 0);
         leaving_count_.clear();
-        numbers_.clear(listed_count);
+        // A stamp no state carries yet (0 is that of a state never met; 64
+        // bits do not run out).
+        static unsigned long long last_stamp = 0;
+        stamp_ = ++last_stamp;
         std::vector<int>& listed = listed_;  // the number of each state of the list, in list order
         listed.clear();
         for (MM_STATE* s : m->state_list)
@@ -188,7 +190,7 @@ public:
 
 private:
     static constexpr std::size_t chunk = 64;
-    POINTER_NUMBERS<MM_STATE> numbers_{0};
+    unsigned long long stamp_ = 0;
     std::vector<int> listed_;
     std::vector<char> kind_;  // by number, for the machine's states
     // The chunk's copies, one per entry of its states' transition lists.
@@ -202,11 +204,14 @@ private:
     std::vector<int> leaving_count_;  // by method number, zero between states
     std::vector<std::size_t> leaving_;  // the entries leaving the state at work
 
+    // The state's number in this gathering: kept in the state itself, so
+    // that the other end of a transition is numbered without a search.
     int number_of(MM_STATE* s) {
-        const int next = static_cast<int>(states.size());
-        const int n = numbers_.number(s, next);
-        if (n == next) states.push_back(s);
-        return n;
+        if (s->check_stamp == stamp_) return s->check_number;
+        s->check_stamp = stamp_;
+        s->check_number = static_cast<int>(states.size());
+        states.push_back(s);
+        return s->check_number;
     }
     int number_of(const MM_METHOD* method) {
         if (!method) return 0;
@@ -247,7 +252,7 @@ private:
         }
         for (std::size_t i = lo, e = 0; i < hi; ++i)
             for (const MM_STATE* s = states[i]; e < ends_[i - lo]; ++e)
-                numbers_.prefetch(from_[e] == s ? to_[e] : from_[e]);
+                if (const MM_STATE* other = from_[e] == s ? to_[e] : from_[e]) __builtin_prefetch(&other->check_stamp);
         leaving_count_.resize(used.size(), 0);
         // Room for every entry to give an edge; what is not used is cut off
         // at the end.

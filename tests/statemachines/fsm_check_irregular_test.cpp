@@ -123,4 +123,34 @@ TEST(CheckIrregular, SameOutcomeAsTheStepsWhenListsAreOutOfStep) {
     }
 }
 
+// A state keeps what an earlier check of another machine, or of its own,
+// left in it: checking the machine again after a check of the machine whose
+// states its transitions touch gives the same outcome as the first check.
+TEST(CheckIrregular, EarlierChecksOfTouchingMachinesLeaveTheOutcomeAlone) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        IRREGULAR_MACHINE x(seed);
+        if (x.other.empty()) continue;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CHECK_FSM_EVH check(&x.b.db, &x.b.error, nullptr);
+        MM_ROLE_FSM* touched = x.other.front()->role_fsm;
+
+        std::vector<bool> flags;
+        for (MM_TRANSITION* t : x.arcs) flags.push_back(t->non_determinism);
+        auto as_at_the_start = [&] {
+            x.reset_other_marks();
+            for (std::size_t i = 0; i < flags.size(); ++i) x.arcs[i]->set_non_determinism(flags[i]);
+        };
+        as_at_the_start();
+        check.check_accessibility(x.m);
+        const QString first = x.outcome();
+
+        check.check_accessibility(touched);
+        check.check_accessibility(x.m);
+        check.check_accessibility(touched);
+        as_at_the_start();
+        check.check_accessibility(x.m);
+        EXPECT_EQ(first, x.outcome());
+    }
+}
+
 }  // namespace
