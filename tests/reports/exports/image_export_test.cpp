@@ -5,7 +5,7 @@
 #include "diagrams/draw_area.h"
 #include "diagrams/edg_da.h"
 #include "reports/diagram_exports.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
 #include <QFileInfo>
 #include <QImage>

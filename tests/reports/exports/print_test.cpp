@@ -4,7 +4,7 @@
 // the printer's resolution; the header names the project, the main view's
 // active diagram and the time in UTC.
 #include "reports/diagram_exports.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
 #include <QImage>
 #include <QPrinter>
