@@ -65,8 +65,7 @@ struct PROGRAM {
         QDir::setCurrent(dir.path());
         qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
         parts = std::make_unique<TORVALE_PROGRAM>();
-        WINDOWS::install(parts->services());
-        w = WINDOWS::main_window();
+        w = parts->windows.main_window();
         // The user's preferences: object types come with their creating and
         // ending events and methods.
         w->options->set_option_default_cr_e_events(true);
@@ -77,8 +76,6 @@ struct PROGRAM {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
     }
     ~PROGRAM() {
-        WINDOWS::release();
-        WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");

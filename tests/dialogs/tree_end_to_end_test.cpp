@@ -71,17 +71,14 @@ struct PROGRAM {
         QDir::setCurrent(dir.path());
         qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
         parts = std::make_unique<TORVALE_PROGRAM>();
-        WINDOWS::install(parts->services());
-        w = WINDOWS::main_window();
+        w = parts->windows.main_window();
         w->resize(1200, 800);
         w->show();
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
     }
     ~PROGRAM() {
         confirmer.reset();
-        WINDOWS::release();
-        WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");

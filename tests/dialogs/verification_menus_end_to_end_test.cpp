@@ -51,19 +51,17 @@ struct PROGRAM {
             opened.push_back(url);
             return true;
         };
-        WINDOWS::install(services);
-        w = WINDOWS::main_window();
+        parts->windows.install(services);
+        w = parts->windows.main_window();
         // Object types come with their creating and ending events and methods.
         w->options->set_option_default_cr_e_events(true);
         w->options->set_option_default_cr_e_methods(true);
         w->resize(1100, 800);
         w->show();
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
     }
     ~PROGRAM() {
-        WINDOWS::release();
-        WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");

@@ -41,16 +41,13 @@ struct EXPORT_PROGRAM {
         QDir::setCurrent(dir.path());
         qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
         parts = std::make_unique<TORVALE_PROGRAM>();
-        WINDOWS::install(parts->services());
-        w = WINDOWS::main_window();
+        w = parts->windows.main_window();
         w->options->set_option_default_cr_e_events(true);
         w->options->set_option_default_cr_e_methods(true);
         w->resize(1000, 700);
         w->show();
     }
     ~EXPORT_PROGRAM() {
-        WINDOWS::release();
-        WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");
