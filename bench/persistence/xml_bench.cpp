@@ -1,4 +1,4 @@
-// Reading and writing a 20 MB document through the element tree, beside a
+// Reading and writing a 2 MB and a 20 MB document through the element tree, beside a
 // bare QXmlStreamReader and QXmlStreamWriter pass over the same document.
 // Goal: the tree at most 1.5 times the bare pass each way.
 #include "persistence/xml_putter.h"
@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -83,14 +86,16 @@ struct WRITER_SINK {
     void end() { writer.writeEndElement(); }
 };
 
-constexpr int object_types = 26000;  // about 20 MB
-
+// Each size is measured on a file of its own: 2,600 object types make about
+// 2 MB, 26,000 about 20 MB.
 struct FIXTURE {
     QTemporaryDir folder;
     QString source;
     qint64 bytes = 0;
+    int object_types = 0;
 
-    FIXTURE()
+    explicit FIXTURE(int types)
+        : object_types(types)
     {
         source = folder.filePath(QStringLiteral("source.kvx"));
         TREE_SINK sink;
@@ -103,15 +108,19 @@ struct FIXTURE {
     }
 };
 
-FIXTURE& fixture()
+FIXTURE& fixture(const benchmark::State& state)
 {
-    static FIXTURE value;
-    return value;
+    static std::map<int, std::unique_ptr<FIXTURE>> by_size;
+    const int types = static_cast<int>(state.range(0));
+    std::unique_ptr<FIXTURE>& slot = by_size[types];
+    if (!slot)
+        slot = std::make_unique<FIXTURE>(types);
+    return *slot;
 }
 
 void BM_TreeRead(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     for (auto _ : state) {
         XML_INPUTTER input(f.source, reporter);
@@ -124,7 +133,7 @@ void BM_TreeRead(benchmark::State& state)
 // of the timing.
 void BM_TreeReadWithoutRelease(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     for (auto _ : state) {
         auto input = std::make_unique<XML_INPUTTER>(f.source, reporter);
@@ -138,7 +147,7 @@ void BM_TreeReadWithoutRelease(benchmark::State& state)
 
 void BM_BareRead(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     for (auto _ : state) {
         QFile file(f.source);
         file.open(QIODevice::ReadOnly);
@@ -157,7 +166,7 @@ void BM_BareRead(benchmark::State& state)
 
 void BM_TreeWrite(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     XML_INPUTTER input(f.source, reporter);
     const QString target = f.folder.filePath(QStringLiteral("tree.kvx"));
@@ -171,7 +180,7 @@ void BM_TreeWrite(benchmark::State& state)
 
 void BM_BareWrite(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     const QString target = f.folder.filePath(QStringLiteral("bare.kvx"));
     for (auto _ : state) {
         QFile file(target);
@@ -181,7 +190,7 @@ void BM_BareWrite(benchmark::State& state)
         writer.setAutoFormattingIndent(2);
         writer.writeStartDocument();
         WRITER_SINK sink{writer};
-        generate(sink, object_types);
+        generate(sink, f.object_types);
         writer.writeEndDocument();
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
@@ -190,7 +199,7 @@ void BM_BareWrite(benchmark::State& state)
 // The whole save as the program does it: temporary file, disk flush, rename.
 void BM_OutputterWrite(benchmark::State& state)
 {
-    FIXTURE& f = fixture();
+    FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     XML_INPUTTER input(f.source, reporter);
     const QString target = f.folder.filePath(QStringLiteral("saved.kvx"));
@@ -201,11 +210,11 @@ void BM_OutputterWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TreeRead)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TreeReadWithoutRelease)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TreeWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OutputterWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareRead)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeRead)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeReadWithoutRelease)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OutputterWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
