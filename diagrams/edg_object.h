@@ -9,6 +9,8 @@
 
 #include <QPoint>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -54,14 +56,14 @@ public:
         T* raw = figure.get();
         if (!raw || has(raw)) return nullptr;
         owned_[raw] = std::move(figure);
-        const int at = next && has(next) ? this->index_of(next) : 0;
+        const int at = next && has(next) ? position_of(next) : 0;
         if (at == 0) this->extend(raw);
         else this->insert_at(at, raw);
         return raw;
     }
     // The figure after this one, or null.
     T* next_of(const T* figure) const {
-        const int at = has(figure) ? this->index_of(figure) : 0;
+        const int at = has(figure) ? position_of(figure) : 0;
         return at == 0 || at == this->count() ? nullptr : this->i_th(at + 1);
     }
     // Takes the figure out of the list; the caller gets it. A cursor on it
@@ -69,9 +71,9 @@ public:
     std::unique_ptr<T> take(T* figure) {
         auto w = owned_.find(figure);
         if (w == owned_.end()) return nullptr;
+        this->remove_at(position_of(figure));
         std::unique_ptr<T> out = std::move(w->second);
         owned_.erase(w);
-        FIGURE_LIST<T>::remove(figure);
         return out;
     }
     void remove(T* figure) { take(figure); }
@@ -104,11 +106,15 @@ public:
     }
 
 protected:
-    void on_insert(T* f, int) override {
+    void on_insert(T* f, int at) override {
+        if (at == this->count()) positions_[f] = at;
+        else stale_from_ = std::min(stale_from_, at);
         by_element_[f->element()].push_back(f);
         if (f->element()) by_id_[f->element()->id].push_back(f);
     }
-    void on_erase(T* f, int) override {
+    void on_erase(T* f, int at) override {
+        positions_.erase(f);
+        if (at != this->count()) stale_from_ = std::min(stale_from_, at);
         auto e = by_element_.find(f->element());
         if (e != by_element_.end()) {
             drop_from(e->second, f);
@@ -125,9 +131,23 @@ protected:
         by_element_.clear();
         by_id_.clear();
         owned_.clear();
+        positions_.clear();
+        stale_from_ = INT_MAX;
     }
 
 private:
+    // The position of a figure of the list. Positions are kept per figure;
+    // an insertion or a take-out before the end leaves those from there on
+    // stale, and they are counted again when next asked for, so the common
+    // changes at the end cost no walk of the list.
+    int position_of(const T* f) const {
+        if (stale_from_ <= this->count()) {
+            for (int i = stale_from_; i <= this->count(); ++i) positions_[this->i_th(i)] = i;
+            stale_from_ = INT_MAX;
+        }
+        auto p = positions_.find(f);
+        return p == positions_.end() ? 0 : p->second;
+    }
     static void drop_from(std::vector<T*>& v, T* f) {
         for (auto i = v.begin(); i != v.end(); ++i)
             if (*i == f) {
@@ -137,6 +157,8 @@ private:
     }
 
     std::unordered_map<const T*, std::unique_ptr<T>> owned_;
+    mutable std::unordered_map<const T*, int> positions_;
+    mutable int stale_from_ = INT_MAX;
     std::unordered_map<const MM_ELEMENT*, std::vector<T*>> by_element_;
     std::unordered_map<int, std::vector<T*>> by_id_;
 };

@@ -43,9 +43,10 @@ public:
     // Takes out the first occurrence, searched from the start; a cursor on
     // it moves to the next figure, one behind it stays on its figure.
     // Nothing when absent.
-    void remove(const F* f) {
-        const int at = index_of(f);
-        if (at == 0) return;
+    void remove(const F* f) { remove_at(index_of(f)); }
+    // The same for the figure at the position (1 to count()).
+    void remove_at(int at) {
+        if (at < 1 || at > this->count()) return;
         this->erase_at(at);
         if (this->index_ > at) --this->index_;
     }
