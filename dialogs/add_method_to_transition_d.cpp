@@ -5,6 +5,7 @@
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "shell/main_w.h"
+#include "shell/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,7 @@ ADD_METHOD_TO_TRANSITION_D::ADD_METHOD_TO_TRANSITION_D(MM_OBJECT_TYPE* o_type_, 
     fill_choices();
     fill_transition_methods();
     main_evh = evh;
+    WINDOW_FIT::fit_to_contents(this);
 }
 
 void ADD_METHOD_TO_TRANSITION_D::build_widgets() {

@@ -1,6 +1,7 @@
 #include "dialogs/any_d.h"
 
 #include "shell/icons.h"
+#include "shell/window_fit.h"
 
 #include <QCursor>
 
@@ -19,4 +20,9 @@ void ANY_D::make_with_title(const QString& title, MAIN_EVH* evh) {
 void ANY_D::place_and_show() {
     move(QCursor::pos());
     show();
+}
+
+void ANY_D::setVisible(bool visible) {
+    if (visible && !isVisible()) WINDOW_FIT::fit_to_contents(this);
+    QDialog::setVisible(visible);
 }

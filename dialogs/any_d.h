@@ -1,5 +1,5 @@
-// Base of the modal dialogs: the four construction steps, the window icon
-// and the placement at the mouse pointer.
+// Base of the modal dialogs: the four construction steps, the window icon,
+// the size that fits the contents and the placement at the mouse pointer.
 #pragma once
 
 #include <QDialog>
@@ -24,4 +24,8 @@ public:
 
     // Moves the dialog's top-left corner to the pointer and shows it, not modal.
     void place_and_show();
+
+    // Each time it comes up, the dialog takes the size its layout asks for,
+    // wide enough for its whole title.
+    void setVisible(bool visible) override;
 };

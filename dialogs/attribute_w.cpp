@@ -29,8 +29,7 @@ void ATTRIBUTE_W::build_widgets() {
     description = text_area();
     validation_rule = text_area();
     implement = text_area();
-    ok_button = button(QStringLiteral("ok"));
-    cancel_button = button(QStringLiteral("cancel"));
+    make_ok_cancel(QStringLiteral("ok"), QStringLiteral("cancel"));
 }
 
 void ATTRIBUTE_W::build_layout() {
@@ -69,14 +68,6 @@ void ATTRIBUTE_W::fill() {
 void ATTRIBUTE_W::refresh() {
     datatype_name->setText(mm_attribute->datatype ? mm_attribute->datatype->name() : QString());
     in_mm_element_name->setText(mm_attribute->display_name());
-}
-
-void ATTRIBUTE_W::set_actions() {
-    MM_ELEMENT_W::set_actions();
-    connect(ok_button, &QPushButton::clicked, this, &ATTRIBUTE_W::on_ok);
-    connect(name_field, &QLineEdit::returnPressed, this, &ATTRIBUTE_W::on_ok);
-    connect(cancel_button, &QPushButton::clicked, this, &ATTRIBUTE_W::close_window);
-    name_field->setFocus();
 }
 
 void ATTRIBUTE_W::on_ok() {

@@ -19,21 +19,17 @@ public:
     QLabel* description_title = nullptr;
     QLabel* val_rule_title = nullptr;
     QLabel* implement_title = nullptr;
-    QLineEdit* name_field = nullptr;
     QLabel* datatype_name = nullptr;
     QLabel* in_mm_element_name = nullptr;
     QPlainTextEdit* description = nullptr;
     QPlainTextEdit* validation_rule = nullptr;
     QPlainTextEdit* implement = nullptr;
-    QPushButton* ok_button = nullptr;
-    QPushButton* cancel_button = nullptr;
 
     void build_widgets() override;
     void build_layout() override;
     void fill() override;
-    void set_actions() override;
     void refresh() override;
     // Applies each changed field as its own command, then closes when the
     // engine reports no error; every open window is refreshed afterwards.
-    void on_ok();
+    void on_ok() override;
 };

@@ -28,19 +28,13 @@ void EVENT_W::build_widgets() {
     attribute_list = element_list(50);
     method_list = element_list(50);
     specialisations_list = element_list(0);
-    add_attribute_b = button(QStringLiteral("Add"));
-    mod_attribute_b = button(QStringLiteral("Modify"));
-    remove_attribute_b = button(QStringLiteral("Remove"));
-    ok_button = button(QStringLiteral("ok"));
-    cancel_button = button(QStringLiteral("cancel"));
+    make_attribute_buttons();
+    make_ok_cancel(QStringLiteral("ok"), QStringLiteral("cancel"));
 }
 
 void EVENT_W::build_layout() {
     setLayout(form);
-    auto* name_row = new QHBoxLayout;
-    name_row->addWidget(name_title, 0);
-    name_row->addWidget(name_field, 1);
-    form->addLayout(name_row, 0);
+    form->addLayout(side_by_side(name_title, name_field), 0);
     form->addWidget(description_title, 0);
     form->addWidget(description, 1);
     form->addWidget(attribute_title, 0);
@@ -87,31 +81,9 @@ void EVENT_W::add_owners() {
             if (MM_OBJECT_TYPE* o = s->specialised_method->inherited_method->in_o_type()) method_list->add_element(o);
 }
 
-void EVENT_W::set_actions() {
-    MM_ELEMENT_W::set_actions();
-    connect(add_attribute_b, &QPushButton::clicked, this, &EVENT_W::on_add_attribute);
-    connect(mod_attribute_b, &QPushButton::clicked, this, &EVENT_W::on_modify_attribute);
-    connect(remove_attribute_b, &QPushButton::clicked, this, &EVENT_W::on_remove_attribute);
-    connect(ok_button, &QPushButton::clicked, this, &EVENT_W::on_ok);
-    connect(name_field, &QLineEdit::returnPressed, this, &EVENT_W::on_ok);
-    connect(cancel_button, &QPushButton::clicked, this, &EVENT_W::close_window);
-    name_field->setFocus();
+std::unique_ptr<QDialog> EVENT_W::make_attribute_dialog() {
+    return std::make_unique<ADD_EVENT_ATTRIBUTE_W>(event, main_evh, this);
 }
-
-void EVENT_W::on_add_attribute() {
-    if (!element_alive()) {
-        close_window();
-        return;
-    }
-    ADD_EVENT_ATTRIBUTE_W dialog(event, main_evh, this);
-    ANY_W::disable_windows_except(&dialog);
-    dialog.exec();
-    ANY_W::enable_all_windows();
-}
-
-void EVENT_W::on_modify_attribute() { attribute_list->open_selected(); }
-
-void EVENT_W::on_remove_attribute() { remove_selected_attribute(attribute_list, event); }
 
 void EVENT_W::on_ok() {
     if (!element_alive()) {

@@ -19,28 +19,20 @@ public:
     QLabel* attribute_title = nullptr;
     QLabel* method_title = nullptr;
     QLabel* specialisations_title = nullptr;
-    QLineEdit* name_field = nullptr;
     QPlainTextEdit* description = nullptr;
-    SCROLL_LIST_MM_ELEMENT* attribute_list = nullptr;
     SCROLL_LIST_MM_ELEMENT* method_list = nullptr;  // the owning object types
     SCROLL_LIST_MM_ELEMENT* specialisations_list = nullptr;
-    QPushButton* add_attribute_b = nullptr;
-    QPushButton* mod_attribute_b = nullptr;
-    QPushButton* remove_attribute_b = nullptr;
-    QPushButton* ok_button = nullptr;
-    QPushButton* cancel_button = nullptr;
 
     void build_widgets() override;
     void build_layout() override;
     void fill() override;
-    void set_actions() override;
     void refresh() override;
     void refresh_attributes();
     void add_owners();
-    void on_add_attribute();
-    void on_modify_attribute();
-    void on_remove_attribute();
     // The description, then the name (handed to the engine as typed), each
     // its own command; closes when the engine reports no error.
-    void on_ok();
+    void on_ok() override;
+
+protected:
+    std::unique_ptr<QDialog> make_attribute_dialog() override;
 };

@@ -58,11 +58,8 @@ void METHOD_W::build_widgets() {
     remove_special_b = button(QStringLiteral("Remove specialised method"));
     remove_alias_b = button(QStringLiteral("Remove aliased method"));
     attribute_list = element_list(0);
-    add_attribute_b = button(QStringLiteral("Add"));
-    mod_attribute_b = button(QStringLiteral("Modify"));
-    remove_attribute_b = button(QStringLiteral("Remove"));
-    ok_button = button(QStringLiteral("ok"));
-    cancel_button = button(QStringLiteral("cancel"));
+    make_attribute_buttons();
+    make_ok_cancel(QStringLiteral("ok"), QStringLiteral("cancel"));
 }
 
 void METHOD_W::build_layout() {
@@ -153,15 +150,9 @@ void METHOD_W::set_actions() {
     connect(special_b, &QPushButton::clicked, this, &METHOD_W::on_specialise);
     connect(remove_special_b, &QPushButton::clicked, this, &METHOD_W::on_remove_specialisation);
     connect(remove_alias_b, &QPushButton::clicked, this, &METHOD_W::on_remove_alias);
-    connect(add_attribute_b, &QPushButton::clicked, this, &METHOD_W::on_add_attribute);
-    connect(mod_attribute_b, &QPushButton::clicked, this, &METHOD_W::on_modify_attribute);
-    connect(remove_attribute_b, &QPushButton::clicked, this, &METHOD_W::on_remove_attribute);
     connect(create_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('C'); });
     connect(modify_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('M'); });
     connect(end_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('E'); });
-    connect(ok_button, &QPushButton::clicked, this, &METHOD_W::on_ok);
-    connect(cancel_button, &QPushButton::clicked, this, &METHOD_W::close_window);
-    ok_button->setFocus();
 }
 
 void METHOD_W::on_specialise() {
@@ -195,20 +186,9 @@ void METHOD_W::on_remove_alias() {
     close_window();
 }
 
-void METHOD_W::on_add_attribute() {
-    if (!element_alive()) {
-        close_window();
-        return;
-    }
-    ADD_METHOD_ATTRIBUTE_W dialog(method, main_evh, this);
-    ANY_W::disable_windows_except(&dialog);
-    dialog.exec();
-    ANY_W::enable_all_windows();
+std::unique_ptr<QDialog> METHOD_W::make_attribute_dialog() {
+    return std::make_unique<ADD_METHOD_ATTRIBUTE_W>(method, main_evh, this);
 }
-
-void METHOD_W::on_modify_attribute() { attribute_list->open_selected(); }
-
-void METHOD_W::on_remove_attribute() { remove_selected_attribute(attribute_list, method); }
 
 void METHOD_W::on_ok() {
     if (!element_alive()) {

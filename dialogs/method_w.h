@@ -49,14 +49,8 @@ public:
     QPushButton* special_b = nullptr;
     QPushButton* remove_special_b = nullptr;
     QPushButton* remove_alias_b = nullptr;
-    SCROLL_LIST_MM_ELEMENT* attribute_list = nullptr;
-    QPushButton* add_attribute_b = nullptr;
-    QPushButton* mod_attribute_b = nullptr;
-    QPushButton* remove_attribute_b = nullptr;
     QLabel* path_title = nullptr;        // acquired methods only
     QPlainTextEdit* path_text = nullptr;  // acquired methods only
-    QPushButton* ok_button = nullptr;
-    QPushButton* cancel_button = nullptr;
 
     void compute_flags();
     void build_widgets() override;
@@ -73,13 +67,13 @@ public:
     void on_specialise();
     void on_remove_specialisation();
     void on_remove_alias();
-    void on_add_attribute();
-    void on_modify_attribute();
-    void on_remove_attribute();
     // The type (asking first), then precondition, implementation and
     // postcondition, each changed one its own command; closes when the
     // engine reports no error.
-    void on_ok();
+    void on_ok() override;
+
+protected:
+    std::unique_ptr<QDialog> make_attribute_dialog() override;
 
 private:
     char type_filled_ = 'M';

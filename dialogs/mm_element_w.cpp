@@ -5,7 +5,9 @@
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
 #include "model/mm_db.h"
+#include "shell/window_fit.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,8 +32,9 @@ MM_ELEMENT_W::~MM_ELEMENT_W() {
 }
 
 void MM_ELEMENT_W::open() {
-    // Room for the usual names and texts beyond the minimum width.
-    adjustSize();
+    // Room for the usual names and texts beyond the minimum width; as high
+    // as the contents ask, wide enough for the title.
+    WINDOW_FIT::fit_to_contents(this);
     if (width() < 360) resize(360, height());
     show();
     entry.enter(main_evh, element_);
@@ -154,6 +157,30 @@ void MM_ELEMENT_W::close_if_no_error() {
 
 // ---- Attributes ----------------------------------------------------------------
 
+MM_ELEMENT_WITH_ATTRIBUTES* MM_ELEMENT_W::attribute_owner() const {
+    return dynamic_cast<MM_ELEMENT_WITH_ATTRIBUTES*>(element_);
+}
+
+void MM_ELEMENT_W::on_add_attribute() {
+    if (!element_alive()) {
+        close_window();
+        return;
+    }
+    const std::unique_ptr<QDialog> dialog = make_attribute_dialog();
+    if (!dialog) return;
+    ANY_W::disable_windows_except(dialog.get());
+    dialog->exec();
+    ANY_W::enable_all_windows();
+}
+
+void MM_ELEMENT_W::on_modify_attribute() {
+    if (attribute_list) attribute_list->open_selected();
+}
+
+void MM_ELEMENT_W::on_remove_attribute() {
+    if (attribute_list) remove_selected_attribute(attribute_list, attribute_owner());
+}
+
 void MM_ELEMENT_W::fill_attributes(SCROLL_LIST_MM_ELEMENT* list, const MM_ELEMENT_WITH_ATTRIBUTES* owner) {
     list->wipe_out();
     if (owner) list->add_elements(owner->attribute_list());
@@ -175,6 +202,30 @@ void MM_ELEMENT_W::delete_in_group(MM_ELEMENT* e) {
 }
 
 // ---- Widgets ---------------------------------------------------------------------
+
+void MM_ELEMENT_W::set_actions() {
+    ANY_W::set_actions();
+    if (add_attribute_b) connect(add_attribute_b, &QPushButton::clicked, this, &MM_ELEMENT_W::on_add_attribute);
+    if (mod_attribute_b) connect(mod_attribute_b, &QPushButton::clicked, this, [this] { on_modify_attribute(); });
+    if (remove_attribute_b)
+        connect(remove_attribute_b, &QPushButton::clicked, this, &MM_ELEMENT_W::on_remove_attribute);
+    if (ok_button) connect(ok_button, &QPushButton::clicked, this, [this] { on_ok(); });
+    if (name_field) connect(name_field, &QLineEdit::returnPressed, this, [this] { on_ok(); });
+    if (cancel_button) connect(cancel_button, &QPushButton::clicked, this, &MM_ELEMENT_W::close_window);
+    if (name_field) name_field->setFocus();
+    else if (ok_button) ok_button->setFocus();
+}
+
+void MM_ELEMENT_W::make_attribute_buttons() {
+    add_attribute_b = button(QStringLiteral("Add"));
+    mod_attribute_b = button(QStringLiteral("Modify"));
+    remove_attribute_b = button(QStringLiteral("Remove"));
+}
+
+void MM_ELEMENT_W::make_ok_cancel(const QString& ok, const QString& cancel) {
+    ok_button = button(ok);
+    cancel_button = button(cancel);
+}
 
 QPushButton* MM_ELEMENT_W::button(const QString& caption) {
     auto* b = new QPushButton(caption, this);

@@ -9,9 +9,11 @@
 #include "dialogs/dialog_entry.h"
 #include "editing/event_dispatcher.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,32 @@ public:
 
     // The window's entry in the handler's window table.
     DIALOG_ENTRY entry;
+
+    // The pieces every property window wires the same way; each heir makes
+    // those it has in build_widgets (the others stay null). "Ok" and Enter
+    // in the name field run on_ok, "Cancel" closes the window; the attribute
+    // buttons work on attribute_list.
+    QLineEdit* name_field = nullptr;
+    SCROLL_LIST_MM_ELEMENT* attribute_list = nullptr;
+    QPushButton* add_attribute_b = nullptr;
+    QPushButton* mod_attribute_b = nullptr;
+    QPushButton* remove_attribute_b = nullptr;
+    QPushButton* ok_button = nullptr;
+    QPushButton* cancel_button = nullptr;
+
+    // Connects the pieces above that the window has and gives the name
+    // field (else the OK button) the focus. Heirs extend it, calling it first.
+    void set_actions() override;
+    // Applies what the user changed; closes when the engine reports no error.
+    virtual void on_ok() {}
+    // Shows the heir's add-attribute dialog modal to this window, with every
+    // other window out of reach while it is up; nothing for a window whose
+    // element went.
+    void on_add_attribute();
+    // Opens the window of the selected attribute.
+    virtual void on_modify_attribute();
+    // Deletes the selected attribute (see remove_selected_attribute).
+    void on_remove_attribute();
 
     MM_ELEMENT* element() const { return element_; }
 
@@ -56,6 +84,8 @@ public:
     bool element_alive() const;
     static bool in_model(const MM_DB* db, const MM_ELEMENT* element);
 
+    // The element whose attributes attribute_list shows; null when it has none.
+    MM_ELEMENT_WITH_ATTRIBUTES* attribute_owner() const;
     // Empties the attribute list and fills it from the owner again.
     void fill_attributes(SCROLL_LIST_MM_ELEMENT* list, const MM_ELEMENT_WITH_ATTRIBUTES* owner);
 
@@ -94,8 +124,16 @@ protected:
     // Deletes the element as one group, confirming when more goes with it.
     void delete_in_group(MM_ELEMENT* element);
 
+    // The add-attribute dialog of the heir's kind of element, or null.
+    virtual std::unique_ptr<QDialog> make_attribute_dialog() { return nullptr; }
+
     // The standard pieces of the windows.
     QPushButton* button(const QString& caption);
+    // add_attribute_b, mod_attribute_b and remove_attribute_b: "Add",
+    // "Modify", "Remove".
+    void make_attribute_buttons();
+    // ok_button and cancel_button with the window's captions.
+    void make_ok_cancel(const QString& ok, const QString& cancel);
     SCROLL_LIST_MM_ELEMENT* element_list(int min_height);
     QPlainTextEdit* text_area();
     // Gives the titles of the rows of title and value one width, so that

@@ -4,32 +4,11 @@
 #include "editing/update_evh.h"
 #include "model/mm_db.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 MOD_COMMENT_D::MOD_COMMENT_D(MAIN_EVH* evh, MM_COMMENT* comment, QWidget* parent)
-    : ANY_D(parent), mm_element(comment) {
+    : COMMENT_TEXT_D(parent), mm_element(comment) {
     make_with_title(QStringLiteral("Change comment"), evh);
-}
-
-void MOD_COMMENT_D::build_widgets() {
-    form = new QVBoxLayout;
-    text_box = new QPlainTextEdit(this);
-    ok_b = new QPushButton(QStringLiteral("Ok"), this);
-    cancel_b = new QPushButton(QStringLiteral("Cancel"), this);
-    for (QPushButton* b : {ok_b, cancel_b}) b->setAutoDefault(false);
-}
-
-void MOD_COMMENT_D::build_layout() {
-    setLayout(form);
-    text_box->setMinimumSize(200, 50);
-    form->addWidget(text_box, 0);
-    auto* row = new QHBoxLayout;
-    row->addWidget(ok_b);
-    row->addWidget(cancel_b);
-    form->addLayout(row, 0);
 }
 
 void MOD_COMMENT_D::fill() {
@@ -39,8 +18,7 @@ void MOD_COMMENT_D::fill() {
 }
 
 void MOD_COMMENT_D::set_actions() {
-    connect(ok_b, &QPushButton::clicked, this, &MOD_COMMENT_D::on_ok);
-    connect(cancel_b, &QPushButton::clicked, this, &MOD_COMMENT_D::on_cancel);
+    COMMENT_TEXT_D::set_actions();
     text_box->setFocus();
 }
 

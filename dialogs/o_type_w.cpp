@@ -63,21 +63,15 @@ void O_TYPE_W::build_widgets() {
     attribute_list = element_list(80);
     method_list = element_list(80);
     total_b = new QCheckBox(QStringLiteral("Specialisation Total?"), this);
-    add_attribute_b = button(QStringLiteral("Add"));
-    mod_attribute_b = button(QStringLiteral("Modify"));
-    remove_attribute_b = button(QStringLiteral("Remove"));
+    make_attribute_buttons();
     add_constraint_b = button(QStringLiteral("Add"));
     remove_constraint_b = button(QStringLiteral("Remove"));
-    ok_button = button(QStringLiteral("Ok"));
-    cancel_button = button(QStringLiteral("Cancel"));
+    make_ok_cancel(QStringLiteral("Ok"), QStringLiteral("Cancel"));
 }
 
 void O_TYPE_W::build_layout() {
     setLayout(form);
-    auto* name_row = new QHBoxLayout;
-    name_row->addWidget(name_title, 0);
-    name_row->addWidget(name_field, 1);
-    form->addLayout(name_row, 0);
+    form->addLayout(side_by_side(name_title, name_field), 0);
     form->addWidget(description_title, 0);
     form->addWidget(description, 1);
     form->addWidget(constraints_title, 0);
@@ -165,33 +159,18 @@ void O_TYPE_W::refresh() {
 
 void O_TYPE_W::set_actions() {
     MM_ELEMENT_W::set_actions();
-    connect(add_attribute_b, &QPushButton::clicked, this, &O_TYPE_W::on_add_attribute);
-    connect(mod_attribute_b, &QPushButton::clicked, this, &O_TYPE_W::on_modify_attribute);
-    connect(remove_attribute_b, &QPushButton::clicked, this, &O_TYPE_W::on_remove_attribute);
     connect(add_constraint_b, &QPushButton::clicked, this, &O_TYPE_W::on_add_constraint);
     connect(remove_constraint_b, &QPushButton::clicked, this, &O_TYPE_W::on_remove_constraint);
-    connect(ok_button, &QPushButton::clicked, this, &O_TYPE_W::on_ok);
-    connect(name_field, &QLineEdit::returnPressed, this, &O_TYPE_W::on_ok);
-    connect(cancel_button, &QPushButton::clicked, this, &O_TYPE_W::close_window);
-    name_field->setFocus();
 }
 
-void O_TYPE_W::on_add_attribute() {
-    if (!element_alive()) {
-        close_window();
-        return;
-    }
-    // Modal to this window only; the other windows stay usable.
-    ADD_O_TYPE_ATTRIBUTE_W dialog(o_type, main_evh, this);
-    dialog.exec();
+std::unique_ptr<QDialog> O_TYPE_W::make_attribute_dialog() {
+    return std::make_unique<ADD_O_TYPE_ATTRIBUTE_W>(o_type, main_evh, this);
 }
 
 void O_TYPE_W::on_modify_attribute() {
-    attribute_list->open_selected();
+    MM_ELEMENT_W::on_modify_attribute();
     fill_attributes(attribute_list, o_type);
 }
-
-void O_TYPE_W::on_remove_attribute() { remove_selected_attribute(attribute_list, o_type); }
 
 void O_TYPE_W::on_add_constraint() {
     if (!element_alive()) {

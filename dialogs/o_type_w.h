@@ -27,7 +27,6 @@ public:
     QLabel* method_title = nullptr;
     QLabel* super_title = nullptr;
     QLabel* sub_title = nullptr;
-    QLineEdit* name_field = nullptr;
     QPlainTextEdit* description = nullptr;
     QPlainTextEdit* constraints = nullptr;
     // Items hold the constraint elements themselves (Qt::UserRole).
@@ -36,16 +35,10 @@ public:
     SCROLL_LIST_MM_ELEMENT* dependent_list = nullptr;
     SCROLL_LIST_MM_ELEMENT* super_type_list = nullptr;
     SCROLL_LIST_MM_ELEMENT* sub_type_list = nullptr;
-    SCROLL_LIST_MM_ELEMENT* attribute_list = nullptr;
     SCROLL_LIST_MM_ELEMENT* method_list = nullptr;
     QCheckBox* total_b = nullptr;
-    QPushButton* add_attribute_b = nullptr;
-    QPushButton* mod_attribute_b = nullptr;
-    QPushButton* remove_attribute_b = nullptr;
     QPushButton* add_constraint_b = nullptr;
     QPushButton* remove_constraint_b = nullptr;
-    QPushButton* ok_button = nullptr;
-    QPushButton* cancel_button = nullptr;
 
     void build_widgets() override;
     void build_layout() override;
@@ -56,16 +49,18 @@ public:
     // The constraint element of the selected item, or null.
     MM_CONSTRAINT* selected_constraint() const;
 
-    void on_add_attribute();
-    void on_modify_attribute();
-    void on_remove_attribute();
+    // Opens the selected attribute's window, then refills the list.
+    void on_modify_attribute() override;
     // Runs the two-step constraint dialog, refills the list and closes the
     // window, whether or not a constraint was added.
     void on_add_constraint();
     void on_remove_constraint();
     // Description, constraints, name, specialisation flag: each changed one
     // is its own command; closes when the engine reports no error.
-    void on_ok();
+    void on_ok() override;
+
+protected:
+    std::unique_ptr<QDialog> make_attribute_dialog() override;
 
 private:
     bool total_filled_ = false;

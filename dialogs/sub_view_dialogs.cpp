@@ -9,6 +9,7 @@
 #include "shell/element_tree.h"
 #include "shell/icons.h"
 #include "shell/main_w.h"
+#include "shell/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +89,7 @@ SUB_VIEW_D::SUB_VIEW_D(const QString& title, QWidget* parent) : QDialog(parent) 
 void SUB_VIEW_D::set_size() {
     const QSize minimum = minimumSizeHint();
     resize(std::max(550, minimum.width()), std::max(150, minimum.height()));
+    WINDOW_FIT::fit_to_contents(this);
     name_text_field->setFocus();
 }
 

@@ -30,6 +30,18 @@ void refresh_constraints(MAIN_EVH* evh) {
     if (evh->create_evh && evh->mm_db) evh->create_evh->refresh_constraint_paths();
 }
 
+// Counts a run of Undo or Redo for as long as it lasts.
+class HISTORY_STEPPING_SCOPE {
+public:
+    explicit HISTORY_STEPPING_SCOPE(int& count) : count_(count) { ++count_; }
+    ~HISTORY_STEPPING_SCOPE() { --count_; }
+    HISTORY_STEPPING_SCOPE(const HISTORY_STEPPING_SCOPE&) = delete;
+    HISTORY_STEPPING_SCOPE& operator=(const HISTORY_STEPPING_SCOPE&) = delete;
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 COMMAND_LIST* COMMAND_HISTORY::commands() const {
@@ -73,6 +85,7 @@ void COMMAND_HISTORY::record(COMMAND* command) {
 }
 
 bool COMMAND_HISTORY::undo() {
+    const HISTORY_STEPPING_SCOPE stepping(stepping_);
     COMMAND_LIST* list = commands();
     if (!list) return false;
     bool done = false;
@@ -96,6 +109,7 @@ bool COMMAND_HISTORY::undo() {
 }
 
 bool COMMAND_HISTORY::redo() {
+    const HISTORY_STEPPING_SCOPE stepping(stepping_);
     COMMAND_LIST* list = commands();
     if (!list) return false;
     bool done = false;

@@ -61,6 +61,9 @@ public:
     // Runs the next command again. A refused redo leaves nothing half done:
     // the command is taken back and stays to be redone; false then.
     bool redo();
+    // True while Undo or Redo runs: what the model tells its observers then
+    // is the history stepping, not a new edit of the user's.
+    bool stepping() const { return stepping_ > 0; }
     // A new or opened project: a fresh history and an unmodified project.
     void reset();
     // After writing the file: unmodified at the present position.
@@ -82,6 +85,7 @@ public:
 
 private:
     int refresh_held_ = 0;
+    int stepping_ = 0;
     void set_modified(bool value);
     // Gives the window the state to show; with tell, its entries hook runs.
     void show(bool tell);

@@ -108,8 +108,12 @@ void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
     ++listed_count_;
     last_clicked_coordinate.reset();
     // An empty page of the object type shows its machine as soon as there is
-    // one (also when Redo brings it back).
-    if (!current_fsm_role && current_o_type && machine && machine->o_type == current_o_type)
+    // one; a machine that Undo or Redo brings back to the object type shown
+    // takes the page, as a new one does.
+    if (!machine || !current_o_type || machine->o_type != current_o_type) return;
+    const bool stepping = history_stepping && history_stepping();
+    if (!current_fsm_role || (stepping && current_fsm_role->mm_element &&
+                              current_fsm_role->mm_element->o_type == machine->o_type))
         current_fsm_role = roles_.back().get();
 }
 
@@ -124,7 +128,33 @@ void FSM_DB::remove_fsm_role(MM_ROLE_FSM* machine) {
         }
         if (it->second.empty()) listed_.erase(it);
     }
-    if (current_fsm_role == role) current_fsm_role = nullptr;
+    if (current_fsm_role != role) return;
+    current_fsm_role = nullptr;
+    // A deletion by the user leaves the page empty; Undo and Redo never leave
+    // it on a machine that went.
+    if (history_stepping && history_stepping()) show_remaining(machine ? machine->o_type : nullptr);
+}
+
+void FSM_DB::show_remaining(const MM_OBJECT_TYPE* o_type) {
+    FSM_ROLE* same_type = nullptr;
+    for (FSM_ROLE* r : fsm_role_list) {
+        if (!r->mm_element || !o_type || r->mm_element->o_type != o_type) continue;
+        if (r->mm_element->is_default_fsm) {
+            same_type = r;
+            break;
+        }
+        if (!same_type) same_type = r;
+    }
+    FSM_ROLE* chosen = same_type;
+    if (!chosen)
+        for (FSM_ROLE* r : fsm_role_list)
+            if (r->mm_element && r->mm_element->o_type) {
+                chosen = r;
+                break;
+            }
+    if (!chosen) return;
+    current_fsm_role = chosen;
+    current_o_type = chosen->mm_element->o_type;
 }
 
 FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> made) {
@@ -184,10 +214,9 @@ void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
     if (!figure) return;
     figure->from_state->remove_transition(figure);
     figure->to_state->remove_transition(figure);
-    for (FSM_RASTER_POINT* p : {figure->from_state_raster_point, figure->to_state_raster_point}) {
-        p->set_free();
-        if (p->polyline == figure->polyline.get()) p->clear_polyline();
-    }
+    // A point that another line shares stays that line's.
+    figure->from_state->release_raster_point(figure->from_state_raster_point, figure, true);
+    figure->to_state->release_raster_point(figure->to_state_raster_point, figure, false);
     if (figure->fsm_role) figure->fsm_role->name_list.remove(figure->fsm_name_box.get());
 }
 

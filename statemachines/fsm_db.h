@@ -10,6 +10,7 @@
 
 #include <QPoint>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,10 +93,20 @@ public:
     // next place in the row at y = 150. The row advances on every call.
     QPoint next_state_position();
 
-    // A machine of the current object type is shown when none is.
+    // True while Undo or Redo runs (the window that shows the figures
+    // supplies it); without it every change counts as a new edit.
+    std::function<bool()> history_stepping;
+
+    // A machine of the current object type is shown when none is; while the
+    // history steps, also when a machine of its object type is shown.
     void add_fsm_role(MM_ROLE_FSM* machine);
-    // A removed machine is no longer shown.
+    // A removed machine is no longer shown. When Undo or Redo took it away,
+    // a machine that is still there takes its place (see show_remaining).
     void remove_fsm_role(MM_ROLE_FSM* machine);
+    // Shows another machine of the object type (its default machine first),
+    // else the first machine of the view, with its object type; nothing
+    // when the view has none.
+    void show_remaining(const MM_OBJECT_TYPE* o_type);
     void add_state(MM_STATE* state);
     void add_initial_state(MM_INITIAL_STATE* state);
     void add_final_state(MM_FINAL_STATE* state);

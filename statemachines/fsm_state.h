@@ -81,6 +81,11 @@ public:
     FSM_RASTER_POINT* nearest_raster_point(QPoint c) const;
     int free_raster_point_count() const;
     FSM_TRANSITION* transition_at_raster_point(const FSM_RASTER_POINT* p) const;
+    // One end of a line (its from end when from_end) leaves the raster point:
+    // the point is free only when no other line of the state, nor the
+    // line's other end, still ends there; otherwise it stays taken by that
+    // line.
+    void release_raster_point(FSM_RASTER_POINT* p, const FSM_TRANSITION* leaving, bool from_end);
     FSM_TRANSITION* transition_by_mm_element(const MM_TRANSITION* t) const;
     void add_transition(FSM_TRANSITION* t) { transition_list.extend(t); }
     void remove_transition(FSM_TRANSITION* t) { transition_list.remove(t); }

@@ -18,6 +18,21 @@ FSM_TRANSITION* FSM_STATE::transition_at_raster_point(const FSM_RASTER_POINT* p)
     return found;
 }
 
+void FSM_STATE::release_raster_point(FSM_RASTER_POINT* p, const FSM_TRANSITION* leaving, bool from_end) {
+    if (!p) return;
+    for (FSM_TRANSITION* other : transition_list)
+        for (const bool from : {true, false}) {
+            if (other == leaving && from == from_end) continue;
+            const FSM_STATE* end_state = from ? other->from_state : other->to_state;
+            const FSM_RASTER_POINT* end = from ? other->from_state_raster_point : other->to_state_raster_point;
+            if (end_state != this || end != p) continue;
+            p->occupy(other->polyline.get(), from);
+            return;
+        }
+    p->clear_polyline();
+    p->set_free();
+}
+
 FSM_TRANSITION* FSM_STATE::transition_by_mm_element(const MM_TRANSITION* t) const {
     FSM_TRANSITION* found = nullptr;
     for (FSM_TRANSITION* f : transition_list)

@@ -315,18 +315,21 @@ void FSM_TRANSITION::place_end(bool from) {
     FSM_RASTER_POINT* p = state->nearest_raster_point(polyline->point(from ? 2 : 3));
     if (p == old) return;
     if (p->occupied) {
+        // The end it leaves counts as free in the search for another point.
+        const bool old_taken = old->occupied;
         old->set_free();
         for (int i = p->index + 1; i <= FSM_STATE::raster_count; ++i)
             if (!state->raster_point(i)->occupied) {
                 p = state->raster_point(i);
                 break;
             }
+        if (old_taken) old->set_occupied();
     }
     held = p;
-    old->clear_polyline();
-    old->set_free();
     polyline->set_point(from ? 1 : polyline->count(), p->raster);
     p->occupy(polyline.get(), from);
+    // Another line that shares the point it left keeps it.
+    if (old != p) state->release_raster_point(old, this, from);
 }
 
 void FSM_TRANSITION::place_from_end() { place_end(true); }

@@ -22,7 +22,8 @@ QFrame* separator(QWidget* parent) {
 }
 }  // namespace
 
-FSM_W::FSM_W(QWidget* containing_window, MAIN_EVH* handler) : DRAW_W(containing_window, handler) {
+FSM_W::FSM_W(QWidget* containing_window, MAIN_EVH* handler)
+    : DRAW_W(containing_window, handler), handler_(std::make_shared<MAIN_EVH* const>(handler)) {
     tools.set_status_text = [this](const QString& text) { set_status_text(text); };
     make();
 }
@@ -118,6 +119,16 @@ void FSM_W::connect_actions() {
 
 void FSM_W::set_fsm_db(FSM_DB* db) {
     fsm_db = db;
+    // The figures learn from the window's handler whether a change is Undo
+    // or Redo, so that the page then turns to a machine that exists. They
+    // may outlive the window, and the window them: they hold only a weak
+    // reference to it.
+    if (db)
+        db->history_stepping = [held = std::weak_ptr<MAIN_EVH* const>(handler_)] {
+            const auto handler = held.lock();
+            MAIN_EVH* evh = handler ? *handler : nullptr;
+            return evh && evh->history && evh->history->stepping();
+        };
     da_->set_fsm_db(db ? db->area_port() : nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QToolBar;
@@ -80,4 +81,6 @@ private:
     void redraw_if_shown();
     FSM_DA* da_ = nullptr;
     FSM_TB* tb_ = nullptr;
+    // The window's handler, for the figures it shows (see set_fsm_db).
+    std::shared_ptr<MAIN_EVH* const> handler_;
 };

@@ -468,6 +468,8 @@ TEST(PropertyWindows, AttributeButtonsAddOpenAndRemove) {
     auto* w = f.open<EVENT_W>(f.event("cr_Order"));
     answer_next_modal<ADD_EVENT_ATTRIBUTE_W>([](ADD_EVENT_ATTRIBUTE_W* d) {
         EXPECT_EQ(d->windowTitle(), "Add attribute to event cr_Order");
+        // Every other window is out of reach while it is up.
+        EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
         // Object types are offered for an event's attribute.
         const auto offered = d->datatype_list->elements();
         EXPECT_EQ(offered.size(), 3u);
@@ -502,6 +504,7 @@ TEST(PropertyWindows, AttributeButtonsAddOpenAndRemove) {
     answer_next_modal<ADD_O_TYPE_ATTRIBUTE_W>([&answered](ADD_O_TYPE_ATTRIBUTE_W* d) {
         answered = true;
         EXPECT_EQ(d->windowTitle(), "Add attribute to object-type Customer");
+        EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(items(d->datatype_list), QStringList({"int"}));
         select_item(d->datatype_list, "int");
         QTest::mouseClick(d->add_button, Qt::LeftButton);

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QToolButton>
+#include <QLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMenu>
@@ -444,6 +445,8 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
     ASSERT_TRUE(p.w->pref_entry->isEnabled());
     answer_next_modal<PREFERENCES_D>([](PREFERENCES_D* d) {
         EXPECT_EQ(d->windowTitle(), "Filter Preferences");
+        // As high as its contents: nothing but the margin under "Close".
+        EXPECT_LE(d->height() - d->close_button->geometry().bottom() - 1 - d->layout()->contentsMargins().bottom(), 6);
         d->input_text->setText("dep");
         QTest::mouseClick(d->add_button, Qt::LeftButton);
         EXPECT_TRUE(d->input_text->text().isEmpty());

@@ -198,6 +198,35 @@ TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     EXPECT_EQ(menu_entries(first), expected);
 }
 
+// In the program, with its element tree and its menus, Undo and Redo of the
+// shown machine's creation leave the page on a machine of the model.
+TEST(ProgramViews, UndoAndRedoOfTheShownMachineLeaveAMachineThatExists) {
+    PROGRAM p;
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Customer"));
+    p.evh()->create_evh->add_o_type(0, QStringLiteral("Order"));
+    MM_OBJECT_TYPE* order = p.o_type(QStringLiteral("Order"));
+    // Another machine, whatever machines the object types come with.
+    p.evh()->create_evh->create_role_fsm(0, p.o_type(QStringLiteral("Customer")), QStringLiteral("spare"), false);
+    p.evh()->create_evh->create_role_fsm(0, order, QStringLiteral("life"), false);
+    MM_ROLE_FSM* life = order->fsm_list.last();
+    ASSERT_EQ(life->name(), QStringLiteral("life"));
+    p.views->show_fsm(life, order);
+    FSM_DB* fsm_db = p.main_view()->fsm_db;
+    const auto shown = [&]() -> MM_ROLE_FSM* {
+        return fsm_db->current_fsm_role ? fsm_db->current_fsm_role->mm_element : nullptr;
+    };
+    ASSERT_EQ(shown(), life);
+    p.w().undo_command();
+    ASSERT_FALSE(p.evh()->mm_db->role_fsm_list.has(life));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_TRUE(p.evh()->mm_db->role_fsm_list.has(shown()));
+    EXPECT_EQ(fsm_db->current_o_type, shown()->o_type);
+    p.w().redo_command();
+    ASSERT_TRUE(p.evh()->mm_db->role_fsm_list.has(life));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_TRUE(p.evh()->mm_db->role_fsm_list.has(shown()));
+}
+
 // A layout change is no command: Undo and Redo back to the saved position
 // leave the project modified, so Exit still asks.
 TEST(ProgramViews, ALayoutChangeKeepsTheProjectModifiedThroughUndo) {

@@ -257,7 +257,8 @@ public:
 
 TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
     int steps_with_machines = 0;  // steps after which the sub-view showed a state
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    // Seed 17 once left a transition line detached from its states.
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 17u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         FSM_ENGINE e;
         e.window.options->set_option_group_undo_redo(seed % 4 != 0);

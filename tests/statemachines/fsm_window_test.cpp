@@ -112,8 +112,10 @@ TEST(FsmWindow, MachineCommandsAndTheirErrors) {
     EXPECT_EQ(t.handler.calls, (std::vector<QString>{"minimize life", "calculate Order"}));
 }
 
-// The page shows the machine "New FSM" made; after Undo and Redo it shows a
-// machine that exists (the one brought back), or none.
+// The page shows the machine "New FSM" made. After Undo and Redo it shows a
+// machine that exists: another of the object type (its default machine
+// first), else the first of the model; a machine that Redo brings back to
+// the object type shown takes the page, as a new one does.
 TEST(FsmWindow, PageShowsTheNewMachineAndAfterUndoOrRedoOneThatExists) {
     WINDOW_FIXTURE t;
     t.dialogs.open_rule = [&](ELEMENT_DIALOG kind, MM_ELEMENT* first, MM_ELEMENT*) {
@@ -123,31 +125,55 @@ TEST(FsmWindow, PageShowsTheNewMachineAndAfterUndoOrRedoOneThatExists) {
         t.w.redraw();
         MM_ROLE_FSM* f = t.fsm_db.current_fsm_role ? t.fsm_db.current_fsm_role->mm_element : nullptr;
         if (f) {
+            EXPECT_TRUE(t.db->role_fsm_list.has(f)) << f->name().toStdString();
             EXPECT_TRUE(t.fsm_db.current_o_type->fsm_list.has(f)) << f->name().toStdString();
+            EXPECT_EQ(t.w.object_text->text(), f->o_type->name());
         }
         EXPECT_EQ(t.w.fsm_text->text(), f ? f->name() : QString());
-        return f ? f->name() : QStringLiteral("-");
+        return f ? f->o_type->name() + "." + f->name() : QStringLiteral("-");
     };
     MM_OBJECT_TYPE* order = t.o_type("Order");
     t.w.set_o_type(order);
     t.w.show_fsm(t.machine(order, "life"));
-    EXPECT_EQ(shown(), "life");
+    EXPECT_EQ(shown(), "Order.life");
     t.w.new_fsm_selected();
-    EXPECT_EQ(shown(), "second");
+    EXPECT_EQ(shown(), "Order.second");
     t.undo();
-    EXPECT_EQ(shown(), "-");
+    EXPECT_EQ(shown(), "Order.Default");
     t.redo();
-    EXPECT_EQ(shown(), "second");
+    EXPECT_EQ(shown(), "Order.second");
 
     MM_OBJECT_TYPE* line = t.o_type("Line");
     t.w.set_o_type(line);
     t.w.show_fsm(nullptr);
     t.w.new_fsm_selected();
-    EXPECT_EQ(shown(), "second");
+    EXPECT_EQ(shown(), "Line.second");
     t.undo();
-    EXPECT_EQ(shown(), "-");
+    EXPECT_EQ(shown(), "Line.Default");
     t.redo();
-    EXPECT_EQ(shown(), "second");
+    EXPECT_EQ(shown(), "Line.second");
+
+    // Undo of the object type itself takes all its machines: the page turns
+    // to the first machine of the model, with its object type.
+    t.undo();  // Line's machine "second"
+    t.undo();  // Line with its default machine
+    EXPECT_EQ(shown(), "Order.Default");
+    t.redo();
+    t.redo();
+    EXPECT_EQ(shown(), "Order.Default");  // machines of another object type leave the page as it is
+
+    // The user's own deletion of the machine shown leaves the page empty.
+    line = t.evh->retrieve_evh->o_type_by_name("Line");
+    ASSERT_TRUE(line);
+    t.w.set_o_type(line);
+    t.w.show_fsm(line->fsm_list.last());
+    EXPECT_EQ(shown(), "Line.second");
+    t.w.delete_fsm_selected();
+    EXPECT_EQ(shown(), "-");
+    t.undo();
+    EXPECT_EQ(shown(), "Line.second");
+    t.redo();
+    EXPECT_EQ(shown(), "Line.Default");
 }
 
 // A tool chosen while a machine was shown is released, and the pen pressed,
