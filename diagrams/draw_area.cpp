@@ -42,11 +42,10 @@ void DRAW_AREA::make()
 {
     zoom_factor = 100;
     last_clicked_coord = QPoint(0, 0);
-    const int w = diagram_width();
-    const int h = diagram_height();
-    pixmap_ = QPixmap(std::max(w, 1), std::max(h, 1));
+    // The same bounds as every later drawing: a large diagram's first
+    // picture is never bigger than the pixel cap.
+    fit_to_diagram();
     pixmap_.fill(Qt::white);
-    setFixedSize(pixmap_.size());
     scrolled_w = new QScrollArea(draw_w);
     set_tool(pen_tool_code);
     scrolled_w->setWidget(this);

@@ -321,40 +321,6 @@ void KVX_PARSER::process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db)
     }
 }
 
-void KVX_PARSER::process_o_type_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
-{
-    show_progress(QStringLiteral("processing o_type node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("pos"))
-            continue;
-        const int id = KVX_HASH::id_value(*e, u"idref");
-        const int x = KVX_HASH::coordinate_value(*e, u"x");
-        const int y = KVX_HASH::coordinate_value(*e, u"y");
-        const QString* contract = e->attribute(u"is_contract");
-        EDG_O_TYPE* figure = edg_db.o_type_figure_of(ht_->o_type_object(id));
-        if (figure == nullptr)
-            invalid();
-        figure->set_center(QPoint(x, y));
-        figure->set_is_contract(contract != nullptr && *contract == QLatin1String("True"));
-    }
-}
-
-void KVX_PARSER::process_comment_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
-{
-    show_progress(QStringLiteral("processing comment node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("pos"))
-            continue;
-        const int id = KVX_HASH::id_value(*e, u"idref");
-        const int x = KVX_HASH::coordinate_value(*e, u"x");
-        const int y = KVX_HASH::coordinate_value(*e, u"y");
-        EDG_COMMENT* figure = edg_db.comment_figure_of(ht_->comment_object(id));
-        if (figure == nullptr)
-            invalid();
-        figure->set_center(QPoint(x, y));
-    }
-}
-
 namespace {
 
 // The points of a line, each child giving the point at its "index"; the
@@ -377,35 +343,86 @@ QVector<QPoint> line_points(const XML_ELEMENT& line)
     return points;
 }
 
+// What a diagram's layout list holds: boxes' places ("pos" entries with
+// their centre) or lines' points ("line" entries with their point count).
+enum class EDG_LAYOUT_KIND { place, line };
+
+// The one walk over a diagram's layout list. Every entry names its model
+// element by "idref"; figure_of finds the element's figure and take gives it
+// the entry's layout (the entry and its centre or its points). A place for
+// an element without a figure makes the file invalid; a line without one is
+// passed over (a sub-view need not show every line).
+template <EDG_LAYOUT_KIND kind, class FIGURE_OF, class TAKE>
+void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& take)
+{
+    constexpr bool places = kind == EDG_LAYOUT_KIND::place;
+    const QStringView entry_name = places ? QStringView(u"pos") : QStringView(u"line");
+    for (const auto& node : list.children()) {
+        if (!node->is_element())
+            continue;
+        const auto& e = static_cast<const XML_ELEMENT&>(*node);
+        if (e.name() != entry_name || (!places && !e.has_attribute(u"point_count")))
+            continue;
+        const int id = KVX_HASH::id_value(e, u"idref");
+        if constexpr (places) {
+            const QPoint centre(KVX_HASH::coordinate_value(e, u"x"), KVX_HASH::coordinate_value(e, u"y"));
+            auto* figure = figure_of(id);
+            if (figure == nullptr)
+                invalid();
+            take(*figure, e, centre);
+        } else {
+            const QVector<QPoint> points = line_points(e);
+            if (auto* figure = figure_of(id))
+                take(*figure, e, points);
+        }
+    }
+}
+
 } // namespace
+
+void KVX_PARSER::process_o_type_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing o_type node"));
+    read_edg_layouts<EDG_LAYOUT_KIND::place>(
+        list, [&](int id) { return edg_db.o_type_figure_of(ht_->o_type_object(id)); },
+        [](EDG_O_TYPE& figure, const XML_ELEMENT& e, const QPoint& centre) {
+            const QString* contract = e.attribute(u"is_contract");
+            figure.set_center(centre);
+            figure.set_is_contract(contract != nullptr && *contract == QLatin1String("True"));
+        });
+}
+
+void KVX_PARSER::process_comment_positions(const XML_ELEMENT& list, EDG_DB& edg_db)
+{
+    show_progress(QStringLiteral("processing comment node"));
+    read_edg_layouts<EDG_LAYOUT_KIND::place>(
+        list, [&](int id) { return edg_db.comment_figure_of(ht_->comment_object(id)); },
+        [](EDG_COMMENT& figure, const XML_ELEMENT&, const QPoint& centre) { figure.set_center(centre); });
+}
 
 void KVX_PARSER::process_dependency_lines(const XML_ELEMENT& list, EDG_DB& edg_db)
 {
     show_progress(QStringLiteral("processing dependency node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("line") || !e->has_attribute(u"point_count"))
-            continue;
-        const int id = KVX_HASH::id_value(*e, u"idref");
-        const QVector<QPoint> points = line_points(*e);
-        if (EDG_DEPENDENCY* figure = edg_db.dependency_figure_of(ht_->dependency_object(id)))
-            figure->master_polyline().set_points(points);
-    }
+    read_edg_layouts<EDG_LAYOUT_KIND::line>(
+        list,
+        [&](int id) { return edg_db.dependency_figure_of(ht_->dependency_object(id)); },
+        [](EDG_DEPENDENCY& figure, const XML_ELEMENT&, const QVector<QPoint>& points) {
+            figure.master_polyline().set_points(points);
+        });
 }
 
 void KVX_PARSER::process_inheritance_lines(const XML_ELEMENT& list, EDG_DB& edg_db)
 {
     show_progress(QStringLiteral("processing inheritance node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("line") || !e->has_attribute(u"point_count"))
-            continue;
-        const int id = KVX_HASH::id_value(*e, u"idref");
-        const QVector<QPoint> points = line_points(*e);
-        // A sub-view's line to a shown ancestor has no inheritance of the model.
-        if (!ht_->inheritance.holds(id))
-            continue;
-        if (EDG_INHERITANCE* figure = edg_db.inheritance_figure_of(ht_->inheritance_object(id)))
-            figure->super_polyline().set_points(points);
-    }
+    // A sub-view's line to a shown ancestor has no inheritance of the model.
+    read_edg_layouts<EDG_LAYOUT_KIND::line>(
+        list,
+        [&](int id) -> EDG_INHERITANCE* {
+            return ht_->inheritance.holds(id) ? edg_db.inheritance_figure_of(ht_->inheritance_object(id)) : nullptr;
+        },
+        [](EDG_INHERITANCE& figure, const XML_ELEMENT&, const QVector<QPoint>& points) {
+            figure.super_polyline().set_points(points);
+        });
 }
 
 namespace {

@@ -5,7 +5,16 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 
 namespace {
@@ -181,6 +190,26 @@ QString XML_TREE_BUILDER::intern_value(QStringView text)
     return slot;
 }
 
+void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text)
+{
+    const auto& children = parent.children();
+    if (!children.empty() && children.back()->kind() == XML_NODE::KIND::text) {
+        auto& last = static_cast<XML_TEXT&>(*children.back());
+        QString joined = last.text();
+        joined.append(text);
+        last.set_text(std::move(joined));
+    } else {
+        parent.append_text(text.toString());
+    }
+}
+
+void XML_TREE_BUILDER::start_again()
+{
+    document_ = XML_DOCUMENT();
+    open_.clear();
+    error_message_.clear();
+}
+
 bool XML_TREE_BUILDER::fail(const QString& message)
 {
     if (error_message_.isEmpty())
@@ -235,15 +264,7 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
         // Whitespace between tags is layout; the writer indents anew.
         if (parent == nullptr || (reader.isWhitespace() && !reader.isCDATA()))
             break;
-        const auto& children = parent->children();
-        if (!children.empty() && children.back()->kind() == XML_NODE::KIND::text) {
-            auto& last = static_cast<XML_TEXT&>(*children.back());
-            QString joined = last.text();
-            joined.append(reader.text());
-            last.set_text(std::move(joined));
-        } else {
-            parent->append_text(reader.text().toString());
-        }
+        append_characters(*parent, reader.text());
         break;
     }
     case QXmlStreamReader::Comment: {
@@ -273,6 +294,333 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
     return true;
 }
 
+namespace {
+
+bool xml_fast_is_space(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* word)
+{
+    const qsizetype n = qsizetype(std::strlen(word));
+    return at + n <= input.size() && std::memcmp(input.constData() + at, word, std::size_t(n)) == 0;
+}
+
+// Whether the streaming parser may take the input: UTF-8 (a byte order mark
+// of UTF-8 or none, and no other encoding declared) and no document type
+// definition anywhere. Sets has_declaration when the XML declaration starts it.
+bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
+{
+    if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2)
+        return false;
+    qsizetype start = 0;
+    if (xml_fast_starts_with(input, 0, "\xEF\xBB\xBF"))
+        start = 3;
+    const auto first = static_cast<unsigned char>(input.at(start));
+    if (first != '<' && first != ' ' && first != '\t' && first != '\n' && first != '\r')
+        return false;  // another encoding's byte order mark, or not XML
+    has_declaration = xml_fast_starts_with(input, start, "<?xml")
+        && start + 5 < input.size() && xml_fast_is_space(char16_t(input.at(start + 5)));
+    if (has_declaration) {
+        const qsizetype end = input.indexOf("?>", start);
+        if (end < 0)
+            return false;
+        const QByteArray declaration = input.mid(start, end - start);
+        const qsizetype encoding = declaration.indexOf("encoding");
+        if (encoding >= 0) {
+            const QByteArray rest = declaration.mid(encoding + 8).trimmed();
+            if (!rest.startsWith('=')) return false;
+            const QByteArray value = rest.mid(1).trimmed();
+            if (value.size() < 7 || value.mid(1, 5).toLower() != "utf-8" || value.at(0) != value.at(6))
+                return false;
+        }
+    }
+    return input.indexOf("<!DOCTYPE", start) < 0;
+}
+
+} // namespace
+
+// Builds the tree from libxml2's streaming events, as the token stage would
+// from QXmlStreamReader's: the same elements, names, namespaces, attributes,
+// texts (whitespace between tags left out, character data kept), comments and
+// instructions. Gives up (and the caller reads the input again the other way)
+// at the first error or warning of the parser, a second root, or nesting
+// deeper than the builder takes.
+class XML_FAST_TREE_READER {
+public:
+    XML_FAST_TREE_READER(XML_PARSE_STAGE& first, XML_TREE_BUILDER& builder) : first_(first), builder_(builder) {}
+
+    bool read(const QByteArray& input, bool has_declaration)
+    {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { xmlInitParser(); });
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = &XML_FAST_TREE_READER::on_start;
+        handler.endElementNs = &XML_FAST_TREE_READER::on_end;
+        handler.characters = &XML_FAST_TREE_READER::on_characters;
+        handler.ignorableWhitespace = &XML_FAST_TREE_READER::on_characters;
+        handler.cdataBlock = &XML_FAST_TREE_READER::on_cdata;
+        handler.comment = &XML_FAST_TREE_READER::on_comment;
+        handler.processingInstruction = &XML_FAST_TREE_READER::on_instruction;
+        handler.internalSubset = &XML_FAST_TREE_READER::on_doctype;
+        handler.endDocument = &XML_FAST_TREE_READER::on_end_document;
+        handler.serror = &XML_FAST_TREE_READER::on_error;
+        handler.warning = &XML_FAST_TREE_READER::on_message;
+        handler.error = &XML_FAST_TREE_READER::on_message;
+        handler.fatalError = &XML_FAST_TREE_READER::on_message;
+
+        // The parser reads its own copy of the input.
+        xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(input.constData(), int(input.size()));
+        if (context == nullptr)
+            return false;
+        // The predefined entities and character references only: without a
+        // document type definition there are no others, and nothing is
+        // fetched from the network.
+        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
+        xmlSAXHandlerPtr own = context->sax;
+        context->sax = &handler;
+        context->_private = this;
+        context->userData = context;
+        context_ = context;
+        builder_.document_.set_xml_declaration(has_declaration);
+        xmlParseDocument(context);
+        const bool whole = !failed_ && context->wellFormed != 0 && context->nsWellFormed != 0;
+        context->sax = own;
+        xmlFreeParserCtxt(context);
+        context_ = nullptr;
+        return whole && builder_.document_.root_element() != nullptr && builder_.open_.empty();
+    }
+
+private:
+    static XML_FAST_TREE_READER& of(void* context)
+    {
+        return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    void give_up()
+    {
+        failed_ = true;
+        if (context_ != nullptr)
+            xmlStopParser(context_);
+    }
+
+    // A name of the parser's dictionary (each name is one pointer for the
+    // whole parse) as a shared string.
+    const QString& name(const xmlChar* text)
+    {
+        if (text == nullptr)
+            return empty_;
+        auto [at, added] = names_.try_emplace(text);
+        if (added)
+            at->second = QString::fromUtf8(reinterpret_cast<const char*>(text));
+        return at->second;
+    }
+
+    const QString& qualified(const xmlChar* prefix, const xmlChar* local)
+    {
+        if (prefix == nullptr)
+            return name(local);
+        auto [at, added] = qualified_names_.try_emplace(std::make_pair(prefix, local));
+        if (added)
+            at->second = name(prefix) + QLatin1Char(':') + name(local);
+        return at->second;
+    }
+
+    QString value(const char* begin, const char* end)
+    {
+        const qsizetype size = end - begin;
+        if (size > 0 && size <= shared_value_length) {
+            char16_t units[shared_value_length];
+            bool ascii = true;
+            for (qsizetype i = 0; i < size && ascii; ++i) {
+                const auto c = static_cast<unsigned char>(begin[i]);
+                ascii = c < 0x80;
+                units[i] = c;
+            }
+            if (ascii)
+                return builder_.intern_value(QStringView(units, size));
+        }
+        return QString::fromUtf8(begin, size);
+    }
+
+    // The plain character data since the last markup, which the token
+    // stage would see as one token: left out when it is all whitespace
+    // written as such (a character reference counts as text).
+    void flush_text()
+    {
+        if (text_.isEmpty())
+            return;
+        XML_ELEMENT* parent = builder_.open_.empty() ? nullptr : builder_.open_.back();
+        bool blank = !text_has_reference_;
+        for (qsizetype i = 0; blank && i < text_.size(); ++i)
+            blank = xml_fast_is_space(text_.at(i).unicode());
+        if (parent != nullptr && !blank)
+            XML_TREE_BUILDER::append_characters(*parent, text_);
+        text_.clear();
+        text_has_reference_ = false;
+    }
+
+    template <class NODE>
+    void add_leaf(std::unique_ptr<NODE> node)
+    {
+        if (builder_.open_.empty())
+            builder_.document_.append(std::move(node));
+        else
+            builder_.open_.back()->append(std::move(node));
+    }
+
+    static void on_start(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri,
+                         int namespace_count, const xmlChar** namespaces, int attribute_count, int,
+                         const xmlChar** attributes)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_)
+            return;
+        r.flush_text();
+        XML_TREE_BUILDER& b = r.builder_;
+        if (b.open_.size() >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
+            r.give_up();
+            return;
+        }
+        auto element = std::make_unique<XML_ELEMENT>(r.name(local), r.name(uri), r.name(prefix));
+        for (int i = 0; i < namespace_count; ++i)
+            element->declare_namespace(r.name(namespaces[2 * i]), r.name(namespaces[2 * i + 1]));
+        element->reserve_attributes(static_cast<std::size_t>(attribute_count));
+        for (int i = 0; i < attribute_count; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            element->append_attribute(XML_ATTRIBUTE{r.qualified(a[1], a[0]), r.name(a[2]),
+                                                    r.value(reinterpret_cast<const char*>(a[3]),
+                                                            reinterpret_cast<const char*>(a[4]))});
+        }
+        XML_ELEMENT* made = element.get();
+        if (!b.open_.empty())
+            b.open_.back()->append(std::move(element));
+        else if (!b.document_.append(std::move(element))) {
+            r.give_up();
+            return;
+        }
+        b.open_.push_back(made);
+        if (!r.first_.on_start_tag(made->name()))
+            r.give_up();
+    }
+
+    static void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_)
+            return;
+        r.flush_text();
+        if (!r.builder_.open_.empty())
+            r.builder_.open_.pop_back();
+    }
+
+    static void on_characters(void* context, const xmlChar* text, int size)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_ || size <= 0)
+            return;
+        // A run of whitespace that a reference gave ends where the
+        // reference's ";" stands.
+        const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
+        // (input->cur is the parser's place in the input.)
+        if (input != nullptr && input->cur != nullptr && input->cur > input->base && input->cur[-1] == ';')
+            r.text_has_reference_ = true;
+        r.text_.append(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+    }
+
+    static void on_cdata(void* context, const xmlChar* text, int size)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_)
+            return;
+        r.flush_text();
+        if (!r.builder_.open_.empty())
+            XML_TREE_BUILDER::append_characters(
+                *r.builder_.open_.back(), QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+    }
+
+    static void on_comment(void* context, const xmlChar* text)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_)
+            return;
+        r.flush_text();
+        r.add_leaf(std::make_unique<XML_COMMENT>(QString::fromUtf8(reinterpret_cast<const char*>(text))));
+    }
+
+    static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (r.failed_)
+            return;
+        r.flush_text();
+        r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
+            QString::fromUtf8(reinterpret_cast<const char*>(target)),
+            QString::fromUtf8(reinterpret_cast<const char*>(data))));
+    }
+
+    static void on_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        of(context).give_up();
+    }
+
+    static void on_end_document(void* context)
+    {
+        XML_FAST_TREE_READER& r = of(context);
+        if (!r.failed_)
+            r.first_.on_end_document();
+    }
+
+    static void on_error(void* context, xmlError*)
+    {
+        if (context != nullptr)
+            of(context).give_up();
+    }
+
+    static void on_message(void* context, const char*, ...)
+    {
+        if (context != nullptr)
+            of(context).give_up();
+    }
+
+    struct PAIR_HASH {
+        std::size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& p) const
+        {
+            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+        }
+    };
+
+    XML_PARSE_STAGE& first_;
+    XML_TREE_BUILDER& builder_;
+    xmlParserCtxtPtr context_ = nullptr;
+    bool failed_ = false;
+    QString text_;
+    bool text_has_reference_ = false;
+    const QString empty_;
+    std::unordered_map<const xmlChar*, QString> names_;
+    std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, QString, PAIR_HASH> qualified_names_;
+};
+
+namespace {
+
+// The builder at the end of the chain when every stage before it needs no
+// tokens; none otherwise.
+XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
+{
+    for (XML_PARSE_STAGE* stage = &first; stage != nullptr; stage = stage->next()) {
+        if (stage == &builder)
+            return static_cast<XML_TREE_BUILDER*>(stage);
+        if (stage->needs_tokens())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {
     return parse_xml(input.readAll(), first, builder);
@@ -282,6 +630,14 @@ QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TRE
 {
     if (QString refusal = crowded_tag_message(input); !refusal.isEmpty())
         return refusal;
+    bool has_declaration = false;
+    if (XML_TREE_BUILDER* end = xml_fast_chain_end(first, builder);
+        end != nullptr && end->document().nodes().empty() && xml_fast_input_allowed(input, has_declaration)) {
+        XML_FAST_TREE_READER fast(first, *end);
+        if (fast.read(input, has_declaration))
+            return QString();
+        end->start_again();
+    }
     QXmlStreamReader reader(input);
     return run_parse(reader, first, builder);
 }

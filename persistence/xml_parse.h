@@ -32,6 +32,22 @@ public:
         return next_ == nullptr || next_->on_token(reader);
     }
 
+    // Whether the stage looks at the reader's tokens. A chain whose stages
+    // need no more than each start tag's local name and the end of the
+    // document (on_start_tag, on_end_document) lets a document without a
+    // document type definition be read by the faster parser, which has no
+    // QXmlStreamReader to show.
+    virtual bool needs_tokens() const { return true; }
+    virtual bool on_start_tag(QStringView local_name)
+    {
+        return next_ == nullptr || next_->on_start_tag(local_name);
+    }
+    virtual void on_end_document()
+    {
+        if (next_ != nullptr)
+            next_->on_end_document();
+    }
+
 private:
     XML_PARSE_STAGE* next_;
 };
@@ -46,14 +62,23 @@ public:
     XML_TREE_BUILDER();
 
     bool on_token(const QXmlStreamReader& reader) override;
+    bool needs_tokens() const override { return false; }
 
     const QString& error_message() const { return error_message_; }
     XML_DOCUMENT& document() { return document_; }
     const XML_DOCUMENT& document() const { return document_; }
     XML_DOCUMENT take_document() { return std::move(document_); }
+    // Back to an empty document, for a second reading of the same input.
+    void start_again();
 
 private:
+    friend class XML_FAST_TREE_READER;
+
     bool fail(const QString& message);
+    // Adds character data to the element: to its last child when that is
+    // text, else as a new text child.
+    static void append_characters(XML_ELEMENT& parent, QStringView text);
+
     // Element and attribute names repeat: one shared copy of each.
     QString intern(QStringView text);
     // Short attribute values repeat too (flags, small numbers, references):
@@ -82,5 +107,11 @@ inline constexpr int xml_max_attributes = 256;
 // an empty string when the document was read whole. External entities are
 // never loaded; entity expansion is bounded; a start tag with more than
 // xml_max_attributes attributes is refused before the parse.
+//
+// A UTF-8 document without a document type definition, read through a chain
+// that needs no tokens, is read by libxml2's streaming parser straight into
+// the tree (the same tree); anything that parser does not take whole, and
+// every other document, goes through QXmlStreamReader, whose messages are
+// the ones shown.
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);

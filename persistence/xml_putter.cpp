@@ -32,6 +32,20 @@ bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader)
     return true;
 }
 
+bool PROGRESS_CALLBACKS::on_start_tag(QStringView local_name)
+{
+    if (!XML_PARSE_STAGE::on_start_tag(local_name))
+        return false;
+    status_bar_.set_progress_text(QStringLiteral("start tag: ") + local_name.toString());
+    return true;
+}
+
+void PROGRESS_CALLBACKS::on_end_document()
+{
+    XML_PARSE_STAGE::on_end_document();
+    status_bar_.clear_status_label();
+}
+
 // --- XML_INPUTTER ------------------------------------------------------------
 
 XML_INPUTTER::XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress)

@@ -41,6 +41,9 @@ public:
     PROGRESS_CALLBACKS(XML_IO_REPORTER& status_bar, XML_PARSE_STAGE* next);
 
     bool on_token(const QXmlStreamReader& reader) override;
+    bool needs_tokens() const override { return false; }
+    bool on_start_tag(QStringView local_name) override;
+    void on_end_document() override;
 
 private:
     XML_IO_REPORTER& status_bar_;

@@ -111,7 +111,9 @@ public:
     QString qualified_name() const;
 
     // --- attributes
-    using ATTRIBUTES = SMALL_VECTOR<XML_ATTRIBUTE, 4>;
+    // Held outside the element, exactly as many as it has: elements come by
+    // the hundred thousand and many have no attributes.
+    using ATTRIBUTES = std::vector<XML_ATTRIBUTE>;
     using CHILDREN = SMALL_VECTOR<std::unique_ptr<XML_NODE>, 2>;
 
     const ATTRIBUTES& attributes() const { return attributes_; }

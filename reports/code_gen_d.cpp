@@ -1,12 +1,11 @@
 #include "reports/code_gen_d.h"
 
-#include "dialogs/message_dialogs.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
 #include "model/mm_db.h"
 #include "reports/consistency_report_d.h"
 
-#include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QHash>
 #include <QPushButton>
@@ -20,11 +19,18 @@ CODE_GEN_D::CODE_GEN_D(MAIN_EVH* evh, QWidget* parent) : REPORT_D(parent), main(
     mm_db = evh ? evh->mm_db : nullptr;
     QString error;
     rules = NAMING_RULES::installed(&error);
-    if (!error.isEmpty()) {
-        ERROR_DIALOG dialog(error, parent ? parent : QApplication::activeWindow());
-        dialog.setWindowTitle(QStringLiteral("Error"));
-        dialog.exec();
-    }
+    if (!error.isEmpty()) report_unreadable_words(evh, parent, error);
+}
+
+void CODE_GEN_D::report_unreadable_words(MAIN_EVH* evh, QWidget* parent, const QString& error) {
+    // Through the engine's dialogs, which the program answers with its error
+    // dialog; a report made with none (a batch run, no window) notes it and
+    // goes on without reserved words rather than wait on a dialog nobody
+    // can see.
+    if (evh && evh->dialogs)
+        evh->dialogs->show_error(parent, QStringLiteral("Error"), error);
+    else
+        qWarning().noquote() << error;
 }
 
 bool CODE_GEN_D::check_name(const QString& name) {

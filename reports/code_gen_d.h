@@ -50,6 +50,10 @@ public:
     // to Ok.
     void keep_focus_on_ok();
 
+    // An unreadable reserved-words file, told through the handler's dialogs
+    // when it has them; the check goes on without reserved words.
+    static void report_unreadable_words(MAIN_EVH* evh, QWidget* parent, const QString& error);
+
 protected:
     explicit CODE_GEN_D(MAIN_EVH* evh, QWidget* parent = nullptr);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -84,6 +84,7 @@ SELECT_IMAGES_DIR_D::SELECT_IMAGES_DIR_D(QWidget* main_w, const QString& title) 
     setOption(QFileDialog::ShowDirsOnly, true);
     setOption(QFileDialog::DontUseNativeDialog, true);
     setDirectory(QDir::currentPath());
+    FILE_DIALOG_LOOK::show_whole_places(*this);
 }
 
 std::optional<QString> SELECT_IMAGES_DIR_D::run() {
@@ -149,6 +150,9 @@ void TORVALE_EXPORTS::export_image(DRAW_AREA& area) {
 
 void TORVALE_EXPORTS::print(DRAW_AREA& area) {
     QPrinter printer;
+    // The document's name: the print queue shows it, and printing to a file
+    // offers it in the working directory instead of a bare folder.
+    printer.setDocName(area.image_file_name());
     PRINT_DIALOG dialog(&printer, area.draw_w);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return;

@@ -2,10 +2,13 @@
 
 #include "shell/project.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 
 namespace {
 
@@ -15,6 +18,44 @@ QString name_filter(const QString& label, const QString& extension) {
 
 }  // namespace
 
+namespace {
+
+// Widens the places pane once the dialog is laid out, the first time it is
+// shown; the user's own drag of the divider stands after that.
+class PLACES_WIDENER : public QObject {
+public:
+    explicit PLACES_WIDENER(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            dialog_->removeEventFilter(this);
+            widen();
+        }
+        return false;
+    }
+
+private:
+    void widen() {
+        auto* splitter = dialog_->findChild<QSplitter*>(QStringLiteral("splitter"));
+        auto* places = dialog_->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        if (!splitter || !places || splitter->count() < 2) return;
+        const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+        QList<int> sizes = splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        // Never more than a third of the dialog: the files come first.
+        if (sizes.value(0) >= wanted || wanted > total / 3) return;
+        sizes[1] = total - wanted;
+        sizes[0] = wanted;
+        splitter->setSizes(sizes);
+    }
+    QFileDialog* dialog_;
+};
+
+}  // namespace
+
+void FILE_DIALOG_LOOK::show_whole_places(QFileDialog& dialog) {
+    new PLACES_WIDENER(&dialog);
+}
+
 SAVE_DIALOG::SAVE_DIALOG(QWidget* window) : QFileDialog(window), blocked_w(window) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -22,6 +63,7 @@ SAVE_DIALOG::SAVE_DIALOG(QWidget* window) : QFileDialog(window), blocked_w(windo
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setOption(QFileDialog::DontUseNativeDialog, true);
     setDirectory(QDir::currentPath());
+    FILE_DIALOG_LOOK::show_whole_places(*this);
 }
 
 QString SAVE_DIALOG::add_extension(const QString& name) const {
@@ -75,6 +117,7 @@ OPEN_DIALOG::OPEN_DIALOG(QWidget* main_w) : QFileDialog(main_w) {
     setFileMode(QFileDialog::AnyFile);
     setOption(QFileDialog::DontUseNativeDialog, true);
     setNameFilters({name_filter(QStringLiteral("Torvale XML project"), project_extension())});
+    FILE_DIALOG_LOOK::show_whole_places(*this);
 }
 
 std::optional<QString> OPEN_DIALOG::run() {

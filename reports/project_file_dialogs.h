@@ -10,6 +10,13 @@
 
 #include <optional>
 
+// The toolkit's own file dialog as the program shows it.
+struct FILE_DIALOG_LOOK {
+    // The places beside the folder (the computer, the home folder) wide
+    // enough for their names.
+    static void show_whole_places(QFileDialog& dialog);
+};
+
 // A file-save dialog whose chosen name ends in its extension and which asks
 // before an existing file is replaced. Heirs give the extension and what
 // saving does.

@@ -26,9 +26,7 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
   # Each benchmark program once, briefly (the first size of each benchmark,
   # the least time per case), so that a crash, on exit too, fails the run.
   find bench -type f -name '*_bench' -perm -u+x | sort | while read -r program; do
-    # The export of all pictures waits on the windowing system in this run;
-    # it is measured in the benchmark builds only.
-    cases="$("$program" --benchmark_list_tests | grep -v '^BM_ExportAllImages' | awk -F/ '!seen[$1]++' | paste -sd'|')"
+    cases="$("$program" --benchmark_list_tests | awk -F/ '!seen[$1]++' | paste -sd'|')"
     echo "Running $program once"
     "$program" --benchmark_filter="^(${cases})\$" --benchmark_min_time=0.001 >/dev/null
   done

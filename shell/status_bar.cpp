@@ -54,6 +54,9 @@ void STATUS_BAR::set_progress_text(const QString& text) {
         progress_text = text;
         if (verbose()) progress_label->setText(QStringLiteral("(") + text + QStringLiteral(")"));
     }
+    constexpr qint64 progress_events_milliseconds = 25;
+    if (progress_events_clock_.isValid() && progress_events_clock_.elapsed() < progress_events_milliseconds) return;
+    progress_events_clock_.start();
     process_pending_events();
 }
 

@@ -3,6 +3,7 @@
 // progress text.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -41,4 +42,7 @@ private:
     bool verbose() const;
     void process_pending_events();
     int busy_depth_ = 0;
+    // Progress texts arrive once per element read; the window is repainted
+    // from them at most every few milliseconds.
+    QElapsedTimer progress_events_clock_;
 };

@@ -22,8 +22,12 @@
 #include <libxml/parser.h>
 #include <pugixml.hpp>
 
+#include <QFile>
+
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -117,8 +121,38 @@ SAVED& saved(int o_types)
         s.project = std::make_unique<PROJECT>();
         build(*s.project, o_types);
         s.file = kvx_bytes("bench", *s.project->database, s.project->main_view.get());
+        // TORVALE_KVX_BENCH_DUMP names a folder that gets each file made, to
+        // be opened in the program or profiled on its own.
+        const QString dump = qEnvironmentVariable("TORVALE_KVX_BENCH_DUMP");
+        if (!dump.isEmpty()) {
+            QFile out(dump + QStringLiteral("/project_%1.kvx").arg(o_types));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(s.file);
+        }
     }
     return s;
+}
+
+// A figure of /proc/self/status in bytes ("VmHWM", "VmRSS"); 0 when unknown.
+double status_bytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) * 1024.0;
+    return 0;
+}
+
+// Starts the peak of the resident memory anew at what is resident now;
+// false when the system does not let it.
+bool reset_peak_memory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
 }
 
 void BM_Save(benchmark::State& state)
@@ -183,16 +217,28 @@ void BM_BareWrite(benchmark::State& state)
 void BM_Open(benchmark::State& state)
 {
     SAVED& s = saved(int(state.range(0)));
+    // The peak of the first opening above what was resident before it, in
+    // files' sizes (the goal: at most 5).
+    double peak = -1;
     for (auto _ : state) {
+        double resident = 0;
+        if (peak < 0) {
+            state.PauseTiming();
+            resident = reset_peak_memory() ? status_bytes("VmRSS") : 0;
+            state.ResumeTiming();
+        }
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
         if (read_kvx_bytes(s.file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
             state.SkipWithError("the saved project was refused");
         state.PauseTiming();
+        if (peak < 0)
+            peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(s.file.size()) : 0;
         p.reset();
         state.ResumeTiming();
     }
     state.counters["bytes"] = double(s.file.size());
+    state.counters["peak_per_byte"] = peak;
 }
 
 void BM_BareRead(benchmark::State& state)

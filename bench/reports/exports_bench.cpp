@@ -22,6 +22,9 @@ namespace {
 
 void BM_ExportAllImages(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    // The installation is the source tree's, whatever folder the benchmark
+    // works in: the first benchmark to ask fixes it for the whole run.
+    if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_BENCH_HOME);
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -42,6 +45,7 @@ void BM_ExportAllImages(benchmark::State& state) {
         state.counters["files"] = static_cast<double>(QDir(out).entryList(QDir::Files).size());
     }
     QDir::setCurrent(previous);
+    qunsetenv("TORVALE_SETTINGS_DIR");
 }
 BENCHMARK(BM_ExportAllImages)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -33,6 +33,7 @@
 #include "statemachines/fsm_w.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/deadlines.h"
 
 #include <QDir>
@@ -52,41 +53,18 @@ namespace {
 
 QString at(QPoint p) { return QStringLiteral("@%1,%2").arg(p.x()).arg(p.y()); }
 
-// The program's main window, made as the program makes it, in a folder of
-// its own that is also the working directory and the settings folder.
-struct PROGRAM {
-    QTemporaryDir dir;
-    QString previous_folder = QDir::currentPath();
-    std::unique_ptr<TORVALE_PROGRAM> parts;
-    MAIN_W* w = nullptr;
-
+// The program's main window, active, with the user's preferences that
+// object types come with their creating and ending events and methods.
+struct PROGRAM : PROGRAM_FIXTURE {
     PROGRAM() {
-        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
-        QDir::setCurrent(dir.path());
-        qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
-        parts = std::make_unique<TORVALE_PROGRAM>();
-        w = parts->windows.main_window();
-        // The user's preferences: object types come with their creating and
-        // ending events and methods.
-        w->options->set_option_default_cr_e_events(true);
-        w->options->set_option_default_cr_e_methods(true);
-        w->resize(1200, 900);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
-    }
-    ~PROGRAM() {
-        parts.reset();
-        QDir::setCurrent(previous_folder);
-        qunsetenv("TORVALE_SETTINGS_DIR");
+        with_creating_and_ending_methods();
+        show(QSize(1200, 900), true);
     }
 
-    MAIN_VIEW_WINDOWS& views() { return *static_cast<MAIN_VIEW_WINDOWS*>(w->main_sub_view()); }
     EDG_W* edg() { return views().sub_view().edg_w.get(); }
     OET_W* oet_w() { return views().sub_view().oet_w.get(); }
     FSM_W* fsm() { return views().fsm_window(); }
     SUB_VIEW_MODEL* view() { return w->project->main_view(); }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
     void settle() { QApplication::processEvents(); }

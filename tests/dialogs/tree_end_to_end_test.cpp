@@ -20,6 +20,7 @@
 #include "shell/windows.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/program_fixture.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -61,29 +62,9 @@ void answer_next_popup(const QString& entry, bool* found) {
     timer->start();
 }
 
-struct PROGRAM {
-    QTemporaryDir dir;
-    QString previous_folder = QDir::currentPath();
-    std::unique_ptr<TORVALE_PROGRAM> parts;
-    MAIN_W* w = nullptr;
-
-    PROGRAM() {
-        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
-        QDir::setCurrent(dir.path());
-        qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
-        parts = std::make_unique<TORVALE_PROGRAM>();
-        w = parts->windows.main_window();
-        w->resize(1200, 800);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
-    }
-    ~PROGRAM() {
-        confirmer.reset();
-        parts.reset();
-        QDir::setCurrent(previous_folder);
-        qunsetenv("TORVALE_SETTINGS_DIR");
-    }
+struct PROGRAM : PROGRAM_FIXTURE {
+    PROGRAM() { show(QSize(1200, 800), true); }
+    ~PROGRAM() { confirmer.reset(); }
     // Every delete confirmation that comes up is answered "Yes", and every
     // message box closed with its text kept, while the program lives.
     std::unique_ptr<QTimer> confirmer;

@@ -17,6 +17,7 @@
 #include "statemachines/fsm_db.h"
 #include "statemachines/fsm_w.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/program_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,40 +35,24 @@ namespace {
 
 constexpr int patience = 120000;  // the longest wait for a dialog to come up
 
-struct PROGRAM {
-    QTemporaryDir dir;
-    QString previous_folder = QDir::currentPath();
-    std::unique_ptr<TORVALE_PROGRAM> parts;
-    MAIN_W* w = nullptr;
-    std::vector<QUrl> opened;  // what the stand-in for the desktop was asked to open
+// What the stand-in for the desktop was asked to open; it outlives the
+// program that asks.
+struct OPENED_DOCUMENTS {
+    std::vector<QUrl> opened;
+};
 
-    PROGRAM() {
-        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
-        QDir::setCurrent(dir.path());
-        qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
-        parts = std::make_unique<TORVALE_PROGRAM>();
-        SHELL_SERVICES services = parts->services();
-        services.open_document = [this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        };
-        parts->windows.install(services);
-        w = parts->windows.main_window();
+struct PROGRAM : OPENED_DOCUMENTS, PROGRAM_FIXTURE {
+    PROGRAM()
+        : PROGRAM_FIXTURE([this](SHELL_SERVICES& services) {
+              services.open_document = [this](const QUrl& url) {
+                  opened.push_back(url);
+                  return true;
+              };
+          }) {
         // Object types come with their creating and ending events and methods.
-        w->options->set_option_default_cr_e_events(true);
-        w->options->set_option_default_cr_e_methods(true);
-        w->resize(1100, 800);
-        w->show();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w, test::hang_ms));
+        with_creating_and_ending_methods();
+        show(QSize(1100, 800), true);
     }
-    ~PROGRAM() {
-        parts.reset();
-        QDir::setCurrent(previous_folder);
-        qunsetenv("TORVALE_SETTINGS_DIR");
-    }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
-    MAIN_VIEW_WINDOWS& views() { return *static_cast<MAIN_VIEW_WINDOWS*>(w->main_sub_view()); }
     FSM_W* fsm() { return views().fsm_window(); }
 
     // Order with a machine "life": initial -> open -> ended, and "lost",

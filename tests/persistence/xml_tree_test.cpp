@@ -27,6 +27,56 @@ PARSED parse(const QByteArray& bytes)
     return result;
 }
 
+// The input read through a stage that needs the tokens, so always by
+// QXmlStreamReader.
+PARSED parse_by_tokens(const QByteArray& bytes)
+{
+    XML_TREE_BUILDER builder;
+    XML_PARSE_STAGE pass_on(&builder);
+    PARSED result;
+    result.error = parse_xml(bytes, pass_on, builder);
+    result.document = builder.take_document();
+    return result;
+}
+
+// Everything of a tree, node by node, as one text to compare.
+void dump_node(const XML_NODE& node, QString& out)
+{
+    switch (node.kind()) {
+    case XML_NODE::KIND::text:
+        out += "T[" + static_cast<const XML_TEXT&>(node).text() + "]";
+        break;
+    case XML_NODE::KIND::comment:
+        out += "C[" + static_cast<const XML_COMMENT&>(node).text() + "]";
+        break;
+    case XML_NODE::KIND::processing_instruction: {
+        const auto& pi = static_cast<const XML_PROCESSING_INSTRUCTION&>(node);
+        out += "P[" + pi.target() + "|" + pi.data() + "]";
+        break;
+    }
+    case XML_NODE::KIND::element: {
+        const auto& e = static_cast<const XML_ELEMENT&>(node);
+        out += "E[" + e.prefix() + "|" + e.name() + "|" + e.namespace_uri();
+        for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
+            out += " ns(" + d.prefix + "=" + d.namespace_uri + ")";
+        for (const XML_ATTRIBUTE& a : e.attributes())
+            out += " @(" + a.qualified_name + "|" + a.namespace_uri + "=" + a.value + ")";
+        for (const auto& child : e.children())
+            dump_node(*child, out);
+        out += "]";
+        break;
+    }
+    }
+}
+
+QString dump(const XML_DOCUMENT& document)
+{
+    QString out = document.has_xml_declaration() ? "D" : "-";
+    for (const auto& node : document.nodes())
+        dump_node(*node, out);
+    return out;
+}
+
 const QByteArray sample =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<?xml-stylesheet type=\"text/xsl\" href=\"xml2html.xsl\"?>\n"
@@ -183,6 +233,56 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
             EXPECT_EQ(result.document.root_element(), nullptr) << each.label;
         }
     }
+}
+
+// The faster parser takes documents without a document type definition;
+// what it reads is the tree the token reader makes, and what it does not
+// take whole the token reader reads, with its own message.
+TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
+{
+    const QByteArray cases[] = {
+        sample,
+        "<a>x &amp; </a>",
+        "<a>&#32;</a>",
+        "<a> &lt; </a>",
+        "<a>  &#10;  <b/>  </a>",
+        "<a>a<![CDATA[b]]>  <![CDATA[  ]]>c</a>",
+        "<a>\r\n b\r<!--c-->\r\n</a>",
+        "<a x='1&#10;&amp;\n2\t3' xmlns:k='urn:k' k:y='&#x20AC;' xml:lang='en'/>",
+        "<k:a xmlns:k='urn:k' xmlns='urn:d'><b k:c='1'/><k:d xmlns:k='urn:other'/></k:a>",
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='yes'?><a/>",
+        "<?xml version=\"1.0\"?>\n<!--first--><?pi  data  ?><a><?pi2?></a>\n<!--last-->\n",
+        "<a>" + QByteArray("text with spaces  ").repeated(2000) + "</a>",
+        "<a v=\"" + QByteArray("x").repeated(300000) + "\"/>",
+        // refused, or left to the token reader
+        "<a><b></a>",
+        "<a>&x;</a>",
+        "<a/><b/>",
+        "<k:a/>",
+        "<a x='1' x='2'/>",
+        "<a>\x01</a>",
+        "<a>\xC3\x28</a>",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>",
+        "<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
+        "<a>]]></a>",
+        "",
+        QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
+        QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1),
+    };
+    for (const QByteArray& input : cases) {
+        SCOPED_TRACE(input.left(80).toStdString());
+        const PARSED fast = parse(input);
+        const PARSED tokens = parse_by_tokens(input);
+        EXPECT_EQ(fast.error, tokens.error);
+        EXPECT_EQ(dump(fast.document), dump(tokens.document));
+    }
+    // A saved project, read both ways.
+    QFile project(QStringLiteral(TORVALE_SOURCE_DIR "/tests/persistence/fuzz/corpus/project_1.kvx"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray bytes = project.readAll();
+    const PARSED fast = parse(bytes);
+    ASSERT_TRUE(fast.error.isEmpty());
+    EXPECT_EQ(dump(fast.document), dump(parse_by_tokens(bytes).document));
 }
 
 TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)

@@ -174,6 +174,20 @@ TEST(CodeGenReport, EmptyModel) {
                            "G:Ok"}));
 }
 
+// An unreadable reserved-words file is told through the engine's dialogs;
+// with none to tell it through, the report goes on and no dialog waits.
+TEST(CodeGenReport, UnreadableReservedWordsNeverWaitOnADialog) {
+    REPORT_MODEL m;
+    const QString error = "/nowhere/reserved_words.xml cannot be opened in read mode!";
+    CODE_GEN_D::report_unreadable_words(m.evh.get(), nullptr, error);
+    EXPECT_EQ(m.dialogs.errors, std::vector<QString>({"Error|" + error}));
+    m.evh->dialogs = nullptr;
+    CODE_GEN_D::report_unreadable_words(m.evh.get(), nullptr, error);
+    CODE_GEN_D::report_unreadable_words(nullptr, nullptr, error);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    m.evh->dialogs = &m.dialogs;
+}
+
 TEST(CodeGenReport, EveryRuleOnASmallModel) {
     REPORT_MODEL m;
     MM_PRIMITIVE_DATATYPE* text_type = m.b.datatype("text");

@@ -5,8 +5,10 @@
 #include "diagrams/draw_area.h"
 #include "diagrams/edg_da.h"
 #include "reports/diagram_exports.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "reports/text_report.h"
+#include "tests/reports/exports/export_program.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -172,4 +174,33 @@ TEST(ImageExport, TheDialogsReportAFileThatCannotBeWritten) {
                                           "Error|" + p.path("missing/shop_OET.csv") + " cannot be opened in write mode"}));
     EXPECT_EQ(table.windowTitle(), "Export to excel");
     EXPECT_EQ(table.findChild<QLineEdit*>("fileNameEdit")->text(), "shop_OET");
+}
+
+// Each file and folder dialog of the exports shows the places beside the
+// folder with their whole names.
+TEST(ImageExport, TheDialogsShowTheWholeNamesOfThePlaces) {
+    EXPORT_PROGRAM p;
+    p.name_project("shop.kvx");
+    DRAW_AREA* area = p.views().oet_w()->drawing_area();
+    REPORT report(p.db(), p.w->project->main_view()->oet);
+    EXPORT_DA_DIALOG image(area, "shop_OET");
+    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET");
+    SELECT_REPORT_DIR_D text(p.w, &report);
+    SELECT_IMAGES_DIR_D folder(p.w);
+    for (QFileDialog* d : std::initializer_list<QFileDialog*>{&image, &table, &text, &folder}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d, test::hang_ms));
+        auto* places = d->findChild<QAbstractItemView*>("sidebar");
+        ASSERT_NE(places, nullptr);
+        ASSERT_GT(places->model()->rowCount(), 0);
+        for (int row = 0; row < places->model()->rowCount(); ++row) {
+            const QModelIndex place = places->model()->index(row, 0);
+            const QString name = place.data().toString();
+            // The icon, the name and the item's padding.
+            const int needed = places->sizeHintForIndex(place).width();
+            EXPECT_GE(places->viewport()->width(), needed) << name.toStdString();
+        }
+        d->hide();
+    }
 }

@@ -4,9 +4,11 @@
 // the printer's resolution; the header names the project, the main view's
 // active diagram and the time in UTC.
 #include "reports/diagram_exports.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTimeZone>
 
@@ -70,4 +72,33 @@ TEST(Printing, OnePageInPointsWhateverTheResolution) {
         }
         EXPECT_EQ(QColor(page.pixel(215, 165)), QColor(255, 255, 255));
     }
+}
+
+// "Print..." through the toolkit's dialog into a PDF file: the document is
+// named after the diagram, and the page is the one composed above.
+TEST(Printing, ThePrintCommandWritesThePageThroughTheDialog) {
+    EXPORT_PROGRAM p;
+    p.name_project("shop.kvx");
+    p.w->show_page(p.views().edg_w());
+    const QString pdf = p.path("printed.pdf");
+    QString document;
+    answer_next_modal<PRINT_DIALOG>([&](PRINT_DIALOG* d) {
+        document = d->printer()->docName();
+        // Printing to a file, whatever printers the machine has.
+        if (auto* printers = d->findChild<QComboBox*>("printers")) {
+            const int to_file = printers->findText("Print to File (PDF)");
+            if (to_file >= 0) printers->setCurrentIndex(to_file);
+        }
+        auto* file = d->findChild<QLineEdit*>("filename");
+        ASSERT_NE(file, nullptr);
+        file->setText(pdf);
+        d->accept();
+    });
+    p.w->print_entry->trigger();
+    EXPECT_EQ(document, "shop_EDG");
+    const RUN_RESULT info = run_program("pdfinfo", {pdf});
+    ASSERT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+1\\n")));
+    const QString text = QString::fromUtf8(run_program("pdftotext", {"-layout", pdf, "-"}).out).simplified();
+    EXPECT_TRUE(text.startsWith(p.path("shop.kvx") + " - EDG - ")) << text.toStdString();
 }

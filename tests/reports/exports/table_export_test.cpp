@@ -3,7 +3,7 @@
 // for a formula, read back by python3's csv module.
 #include "reports/excel_report.h"
 #include "tests/diagrams/oet_test_fixture.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

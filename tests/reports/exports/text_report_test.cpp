@@ -3,7 +3,7 @@
 #include "reports/report_files.h"
 #include "reports/text_report.h"
 #include "tests/diagrams/oet_test_fixture.h"
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
 #include <QCheckBox>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // names every object type and event; the installed style sheet survives a
 // report into its own folder; an existing document is replaced only when the
 // user agrees.
-#include "tests/reports/exports/program_fixture.h"
+#include "tests/reports/exports/export_program.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

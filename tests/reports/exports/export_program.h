@@ -1,10 +1,7 @@
-// The program's main window made from the program's parts, in a folder of its
-// own that is also the working directory and the settings folder, with a
-// small model made through the engine; and the programs outside that read
-// what the exports write.
+// The program's main window, with a small model made through the engine;
+// and the programs outside that read what the exports write.
 #pragma once
 
-#include "app/torvale_program.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "model/mm_db.h"
@@ -13,6 +10,7 @@
 #include "shell/main_w.h"
 #include "shell/windows.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/program_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,31 +28,12 @@
 #include <memory>
 #include <vector>
 
-struct EXPORT_PROGRAM {
-    QTemporaryDir dir;
-    QString previous_folder = QDir::currentPath();
-    std::unique_ptr<TORVALE_PROGRAM> parts;
-    MAIN_W* w = nullptr;
-
+struct EXPORT_PROGRAM : PROGRAM_FIXTURE {
     EXPORT_PROGRAM() {
-        if (!qEnvironmentVariableIsSet("TORVALE_HOME")) qputenv("TORVALE_HOME", TORVALE_TEST_HOME);
-        QDir::setCurrent(dir.path());
-        qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
-        parts = std::make_unique<TORVALE_PROGRAM>();
-        w = parts->windows.main_window();
-        w->options->set_option_default_cr_e_events(true);
-        w->options->set_option_default_cr_e_methods(true);
-        w->resize(1000, 700);
-        w->show();
-    }
-    ~EXPORT_PROGRAM() {
-        parts.reset();
-        QDir::setCurrent(previous_folder);
-        qunsetenv("TORVALE_SETTINGS_DIR");
+        with_creating_and_ending_methods();
+        show(QSize(1000, 700), false);
     }
 
-    MAIN_VIEW_WINDOWS& views() { return *static_cast<MAIN_VIEW_WINDOWS*>(w->main_sub_view()); }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
     MM_DB* db() { return evh()->mm_db; }
     QString path(const QString& name) const { return dir.filePath(name); }
 
