@@ -2,7 +2,6 @@
 // event loop.
 #include "app/torvale_program.h"
 #include "shell/application.h"
-#include "shell/windows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,14 +34,14 @@ int main(int argc, char** argv) {
     application.setDesktopFileName(QStringLiteral("torvale"));
 
     TORVALE_PROGRAM program;
-    WINDOWS::install(program.services());
-
     try {
-        application.start_up();
+        application.start_up(program.windows);
     } catch (...) {
-        APPLICATION::handle_failure(std::current_exception(), QStringLiteral("start-up"));
+        APPLICATION::handle_failure(program.windows.existing_main_window(), std::current_exception(),
+                                    QStringLiteral("start-up"));
     }
     const int status = application.exec();
-    WINDOWS::release();
+    program.windows.release();
+    application.detach_windows();
     return status;
 }

@@ -14,11 +14,13 @@
 #include "shell/main_w.h"
 
 TORVALE_PROGRAM::TORVALE_PROGRAM() {
-    DIALOG_REPORTS::install(&reports);
+    dialogs.reports = &reports;
+    dialogs.windows = &windows;
+    windows.install(services());
 }
 
 TORVALE_PROGRAM::~TORVALE_PROGRAM() {
-    if (DIALOG_REPORTS::installed() == &reports) DIALOG_REPORTS::install(nullptr);
+    windows.release();
 }
 
 SHELL_SERVICES TORVALE_PROGRAM::services() {

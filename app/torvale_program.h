@@ -11,10 +11,12 @@
 #include "shell/kvx_project_files.h"
 #include "shell/shell_ports.h"
 #include "shell/shell_reporter.h"
+#include "shell/windows.h"
 
 class TORVALE_PROGRAM {
 public:
-    // The reports serve the dialogs while the program's parts exist.
+    // The dialogs work with the reports and the main window's holder; the
+    // holder makes the main window with the services below.
     TORVALE_PROGRAM();
     ~TORVALE_PROGRAM();
     TORVALE_PROGRAM(const TORVALE_PROGRAM&) = delete;
@@ -26,6 +28,8 @@ public:
     CONFIG_SETTINGS_FILE settings_file;
     KVX_PROJECT_FILES project_files;
     TORVALE_EXPORTS exports;
+    // Last, so the main window goes before the parts it works with.
+    WINDOWS windows;
 
     // The main window's services over these parts.
     SHELL_SERVICES services();

@@ -7,22 +7,25 @@ namespace {
 
 bool is_model_element(MM_ELEMENT* element) { return element && !dynamic_cast<MM_ERROR*>(element); }
 
+const DRAW_HOOKS* hooks_of(const DRAW_EVH* parent) { return parent ? parent->hooks : nullptr; }
+
 }  // namespace
 
 void DRAW_CREATE_EVH::add_element(MM_ELEMENT* element) {
-    DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(element);
+    DRAW_ADD_OBJECT_EVENT(hooks_of(parent), edg_db, oet, fsm_db).notify_added(element);
 }
 
 void DRAW_DELETE_EVH::delete_element(MM_ELEMENT* element) {
-    DRAW_DELETE_OBJECT_EVENT(edg_db, oet, fsm_db).notify_deleted(element);
+    DRAW_DELETE_OBJECT_EVENT(hooks_of(parent), edg_db, oet, fsm_db).notify_deleted(element);
 }
 
 void DRAW_UPDATE_EVH::modify_element(MM_ELEMENT* element) {
-    DRAW_MODIFY_OBJECT_EVENT(edg_db, oet, fsm_db).notify_modified(element);
+    DRAW_MODIFY_OBJECT_EVENT(hooks_of(parent), edg_db, oet, fsm_db).notify_modified(element);
 }
 
-DRAW_EVH::DRAW_EVH(EDG_DB* edg_db, OET* oet, FSM_DB* fsm_db)
-    : edg_db(edg_db),
+DRAW_EVH::DRAW_EVH(EDG_DB* edg_db, OET* oet, FSM_DB* fsm_db, const DRAW_HOOKS* hooks)
+    : hooks(hooks),
+      edg_db(edg_db),
       oet(oet),
       fsm_db(fsm_db),
       draw_create_evh(std::make_unique<DRAW_CREATE_EVH>(edg_db, oet, fsm_db, this)),

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DRAW_HOOKS;
 class EDG_DB;
 class OET;
 class FSM_DB;
@@ -44,8 +45,11 @@ public:
 
 class DRAW_EVH : public EVENT_DISPATCHER_OBSERVER {
 public:
-    DRAW_EVH(EDG_DB* edg_db, OET* oet, FSM_DB* fsm_db);
+    DRAW_EVH(EDG_DB* edg_db, OET* oet, FSM_DB* fsm_db, const DRAW_HOOKS* hooks = nullptr);
 
+    // The steps the notifications run (none without); the view model sets
+    // its own.
+    const DRAW_HOOKS* hooks;
     EDG_DB* edg_db;
     OET* oet;
     FSM_DB* fsm_db;

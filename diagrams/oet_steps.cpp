@@ -44,29 +44,31 @@ void DAD_ALIAS::execute(MM_ELEMENT* e) { on<MM_ALIAS, &OET::remove_alias>(oet, e
 
 void DAM_METHOD::execute(MM_ELEMENT* e) { on<MM_METHOD, &OET::refresh_method_state>(oet, e); }
 
-void OET_STEPS::install() {
-    static const bool installed = [] {
-        DRAW_HOOKS::register_add_step(QStringLiteral("OBJECT-TYPE"), std::make_shared<DAA_OET_O_TYPE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("INHERITANCE"), std::make_shared<DAA_OET_INHERITANCE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("EVENT"), std::make_shared<DAA_EVENT>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("SPECIALISATION"), std::make_shared<DAA_SPECIALISATION>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("ALIAS"), std::make_shared<DAA_ALIAS>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("OBJECT-TYPE"), std::make_shared<DAD_OET_O_TYPE>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("INHERITANCE"), std::make_shared<DAD_OET_INHERITANCE>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("EVENT"), std::make_shared<DAD_EVENT>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("SPECIALISATION"), std::make_shared<DAD_SPECIALISATION>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("ALIAS"), std::make_shared<DAD_ALIAS>());
-        // One shared step object for the six method kinds of each family.
-        auto add_method = std::make_shared<DAA_METHOD>();
-        auto delete_method = std::make_shared<DAD_METHOD>();
-        auto modify_method = std::make_shared<DAM_METHOD>();
-        for (const QString& kind : method_kinds()) {
-            DRAW_HOOKS::register_add_step(kind, add_method);
-            DRAW_HOOKS::register_delete_step(kind, delete_method);
-            DRAW_HOOKS::register_modify_step(kind, modify_method);
-        }
-        DRAW_HOOKS::install_oet_factory([] { return new OET(); }, [](OET* table) { delete table; });
-        return true;
-    }();
-    (void)installed;
+void OET_STEPS::install(DRAW_HOOKS& hooks) {
+    hooks.register_add_step(QStringLiteral("OBJECT-TYPE"), std::make_shared<DAA_OET_O_TYPE>());
+    hooks.register_add_step(QStringLiteral("INHERITANCE"), std::make_shared<DAA_OET_INHERITANCE>());
+    hooks.register_add_step(QStringLiteral("EVENT"), std::make_shared<DAA_EVENT>());
+    hooks.register_add_step(QStringLiteral("SPECIALISATION"), std::make_shared<DAA_SPECIALISATION>());
+    hooks.register_add_step(QStringLiteral("ALIAS"), std::make_shared<DAA_ALIAS>());
+    hooks.register_delete_step(QStringLiteral("OBJECT-TYPE"), std::make_shared<DAD_OET_O_TYPE>());
+    hooks.register_delete_step(QStringLiteral("INHERITANCE"), std::make_shared<DAD_OET_INHERITANCE>());
+    hooks.register_delete_step(QStringLiteral("EVENT"), std::make_shared<DAD_EVENT>());
+    hooks.register_delete_step(QStringLiteral("SPECIALISATION"), std::make_shared<DAD_SPECIALISATION>());
+    hooks.register_delete_step(QStringLiteral("ALIAS"), std::make_shared<DAD_ALIAS>());
+    // One shared step object for the six method kinds of each family.
+    auto add_method = std::make_shared<DAA_METHOD>();
+    auto delete_method = std::make_shared<DAD_METHOD>();
+    auto modify_method = std::make_shared<DAM_METHOD>();
+    for (const QString& kind : method_kinds()) {
+        hooks.register_add_step(kind, add_method);
+        hooks.register_delete_step(kind, delete_method);
+        hooks.register_modify_step(kind, modify_method);
+    }
+    hooks.install_oet_factory([] { return new OET(); }, [](OET* table) { delete table; });
+}
+
+DRAW_HOOKS make_diagram_steps() {
+    DRAW_HOOKS hooks;
+    OET_STEPS::install(hooks);
+    return hooks;
 }

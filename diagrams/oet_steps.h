@@ -1,6 +1,6 @@
 // The object-event table's steps of the draw notifications and its factory
-// for the views. install() registers them once for the run; every view made
-// afterwards gets a table, and every notification reaches it.
+// for the views. Once installed in a DRAW_HOOKS object, every view made with
+// it gets a table, and every notification reaches it.
 #pragma once
 
 #include "diagrams/draw_hooks.h"
@@ -8,9 +8,13 @@
 class OET_STEPS {
 public:
     // Registers the add, delete and modify steps of the table's kinds and
-    // installs the table factory; a second call changes nothing.
-    static void install();
+    // installs the table factory.
+    static void install(DRAW_HOOKS& hooks);
 };
+
+// The figure steps of the diagrams library: the EDG's and the object-event
+// table's, with the table factory.
+DRAW_HOOKS make_diagram_steps();
 
 // The table's add steps ("OBJECT-TYPE" and "INHERITANCE" run after the EDG
 // steps of the same kinds).

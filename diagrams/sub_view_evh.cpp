@@ -2,7 +2,6 @@
 
 #include "diagrams/draw_events.h"
 #include "diagrams/edg_db.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
@@ -24,7 +23,7 @@ void SUB_VIEW_EVH::on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) {
     if (old_db != mm_db) return;
     registration_.release();
     empty_figure_models();
-    DRAW_HOOKS::show_machines(fsm_db, {});
+    if (hooks) hooks->show_machines(fsm_db, {});
     shown_ids_.clear();
     mm_db = nullptr;
 }
@@ -100,7 +99,7 @@ void SUB_VIEW_EVH::add_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types) {
 
 void SUB_VIEW_EVH::add_o_type(MM_OBJECT_TYPE* o_type) {
     if (!o_type || shows_o_type(o_type->id)) return;
-    DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(o_type);
+    DRAW_ADD_OBJECT_EVENT(hooks, edg_db, oet, fsm_db).notify_added(o_type);
     shown_ids_.insert(o_type->id);
 }
 
@@ -118,7 +117,7 @@ void SUB_VIEW_EVH::add_dependencies_of(int id) {
     for (MM_DEPENDENCY* d : mm_db->dependency_list)
         if (d->master && d->master->id == id && d->dependent && shows_o_type(d->dependent->id) &&
             !(edg_db && edg_db->dependency_figure_of(d)))
-            DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(d);
+            DRAW_ADD_OBJECT_EVENT(hooks, edg_db, oet, fsm_db).notify_added(d);
 }
 
 void SUB_VIEW_EVH::add_inheritances_of(int id) {
@@ -133,7 +132,7 @@ void SUB_VIEW_EVH::add_inheritances_of(int id) {
         // One figure per inheritance, also when two paths lead to one ancestor.
         if (shown && !(oet && oet->o_type_header.inheritance_of(shown)) &&
             !(edg_db && edg_db->inheritance_figure_of(shown)))
-            DRAW_ADD_OBJECT_EVENT(edg_db, oet, fsm_db).notify_added(shown);
+            DRAW_ADD_OBJECT_EVENT(hooks, edg_db, oet, fsm_db).notify_added(shown);
     }
 }
 
@@ -202,7 +201,7 @@ void SUB_VIEW_EVH::add_machines() {
     std::vector<MM_ROLE_FSM*> machines;
     for (MM_ROLE_FSM* f : mm_db->role_fsm_list)
         if (f->o_type && shows_o_type(f->o_type->id)) machines.push_back(f);
-    DRAW_HOOKS::show_machines(fsm_db, machines);
+    if (hooks) hooks->show_machines(fsm_db, machines);
 }
 
 // ---- Queries -------------------------------------------------------------------
@@ -268,10 +267,9 @@ MM_METHOD* SUB_VIEW_EVH::shown_origin_of_inherited(MM_INHERITED_METHOD* method) 
 void SUB_VIEW_MAKER::create_sub_view(const QString& title, const std::vector<MM_OBJECT_TYPE*>& elements) {
     last_view = nullptr;
     if (!project || !main_evh) return;
-    OET_STEPS::install();
     auto handler = std::make_unique<SUB_VIEW_EVH>(main_evh->mm_db);
     SUB_VIEW_EVH* h = handler.get();
-    auto view = std::make_unique<SUB_VIEW_MODEL>(title, std::move(handler));
+    auto view = std::make_unique<SUB_VIEW_MODEL>(title, *hooks, std::move(handler));
     view->set_main_view(false);
     h->observe(main_evh);
     if (add_tree_item) add_tree_item(view.get());

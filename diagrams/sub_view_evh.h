@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class DRAW_HOOKS;
 class MAIN_EVH;
 class MM_DB;
 class SUB_VIEW_MODEL;
@@ -99,12 +100,14 @@ private:
     bool rebuilding_ = false;
 };
 
-// Makes the sub-views of the project the handler works on; the element tree
-// adds a node for each through the hook.
+// Makes the sub-views of the project the handler works on, with the figure
+// steps given (they outlive the maker's views); the element tree adds a
+// node for each through the hook.
 class SUB_VIEW_MAKER : public SUB_VIEW_MAKER_PORT {
 public:
-    explicit SUB_VIEW_MAKER(MAIN_EVH* main_evh) : main_evh(main_evh) {}
+    SUB_VIEW_MAKER(MAIN_EVH* main_evh, const DRAW_HOOKS& hooks) : main_evh(main_evh), hooks(&hooks) {}
     MAIN_EVH* main_evh;
+    const DRAW_HOOKS* hooks;
     // The project whose list of sub-views gets the new ones; set on New and
     // Open. Without one, no view is made.
     TORVALE_DATABASE* project = nullptr;

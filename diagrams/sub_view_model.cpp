@@ -3,26 +3,27 @@
 #include "diagrams/edg_db.h"
 #include "diagrams/sub_view_evh.h"
 
-SUB_VIEW_MODEL::SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> handler)
-    : title(title), owned_draw_evh_(std::move(handler)) {
+SUB_VIEW_MODEL::SUB_VIEW_MODEL(const QString& title, const DRAW_HOOKS& hooks, std::unique_ptr<DRAW_EVH> handler)
+    : hooks(&hooks), title(title), owned_draw_evh_(std::move(handler)) {
     if (!owned_draw_evh_) owned_draw_evh_ = std::make_unique<DRAW_EVH>(nullptr, nullptr, nullptr);
     draw_evh = owned_draw_evh_.get();
+    draw_evh->hooks = &hooks;
     draw_evh->models_replaced = [this] { make_diagrams(); };
     make_diagrams();
 }
 
 SUB_VIEW_MODEL::~SUB_VIEW_MODEL() = default;
 
-std::unique_ptr<SUB_VIEW_MODEL> SUB_VIEW_MODEL::make_main_view() {
-    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Main View"));
+std::unique_ptr<SUB_VIEW_MODEL> SUB_VIEW_MODEL::make_main_view(const DRAW_HOOKS& hooks) {
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Main View"), hooks);
     view->set_main_view(true);
     return view;
 }
 
 void SUB_VIEW_MODEL::make_diagrams() {
     auto new_edg_db = std::make_unique<EDG_DB>();
-    DRAW_HOOKS::OET_HANDLE new_oet = DRAW_HOOKS::make_oet();
-    DRAW_HOOKS::FSM_DB_HANDLE new_fsm_db = DRAW_HOOKS::make_fsm_db();
+    DRAW_HOOKS::OET_HANDLE new_oet = hooks->make_oet();
+    DRAW_HOOKS::FSM_DB_HANDLE new_fsm_db = hooks->make_fsm_db();
     edg_db = new_edg_db.get();
     oet = new_oet.get();
     fsm_db = new_fsm_db.get();

@@ -14,20 +14,22 @@ class EDG_DB;
 
 class SUB_VIEW_MODEL {
 public:
-    // Fresh, empty figure models handed to the draw handler (a plain
-    // DRAW_EVH when none is given). When the handler's model database is
-    // replaced the view starts again with empty figure models.
-    explicit SUB_VIEW_MODEL(const QString& title, std::unique_ptr<DRAW_EVH> draw_evh = nullptr);
+    // Fresh, empty figure models from the hooks' factories, handed to the
+    // draw handler (a plain DRAW_EVH when none is given), which runs the
+    // hooks' steps. When the handler's model database is replaced the view
+    // starts again with empty figure models. The hooks outlive the view.
+    SUB_VIEW_MODEL(const QString& title, const DRAW_HOOKS& hooks, std::unique_ptr<DRAW_EVH> draw_evh = nullptr);
     SUB_VIEW_MODEL(const SUB_VIEW_MODEL&) = delete;
     SUB_VIEW_MODEL& operator=(const SUB_VIEW_MODEL&) = delete;
     ~SUB_VIEW_MODEL();
 
     // "Main View", main_view set.
-    static std::unique_ptr<SUB_VIEW_MODEL> make_main_view();
+    static std::unique_ptr<SUB_VIEW_MODEL> make_main_view(const DRAW_HOOKS& hooks);
 
+    const DRAW_HOOKS* hooks;
     EDG_DB* edg_db = nullptr;
-    OET* oet = nullptr;        // null while no table factory is installed
-    FSM_DB* fsm_db = nullptr;  // null while no state-machine factory is installed
+    OET* oet = nullptr;        // null while the hooks have no table factory
+    FSM_DB* fsm_db = nullptr;  // null while the hooks have no state-machine factory
     DRAW_EVH* draw_evh = nullptr;
     QString title;
     bool main_view = false;

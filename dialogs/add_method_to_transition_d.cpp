@@ -6,7 +6,6 @@
 #include "model/mm_elements.h"
 #include "shell/main_w.h"
 #include "shell/window_fit.h"
-#include "shell/windows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,7 +221,7 @@ void ADD_METHOD_TO_TRANSITION_D::on_ok() {
 
 void ADD_METHOD_TO_TRANSITION_D::on_cancel() {
     done(QDialog::Rejected);
-    if (MAIN_W* w = WINDOWS::existing_main_window())
+    if (auto* w = main_evh ? dynamic_cast<MAIN_W*>(main_evh->main_w) : nullptr)
         if (SUB_VIEW_PORT* views = w->main_sub_view())
             if (DIAGRAM_PAGE* fsm = views->fsm_w()) fsm->redraw();
 }

@@ -75,8 +75,7 @@ void NEW_DEPENDENCY_D::on_ok() {
     setCursor(Qt::ArrowCursor);
     if (!no_error()) return;
     if (main_evh->options().option_show_learning_dependency().value())
-        if (DIALOG_REPORTS* reports = DIALOG_REPORTS::installed())
-            reports->show_learning_dependency(this, master, dependent, dependency_type, main_evh);
+        if (reports) reports->show_learning_dependency(this, master, dependent, dependency_type, main_evh);
     destroy_dialog();
 }
 

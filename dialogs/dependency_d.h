@@ -6,6 +6,7 @@
 #include "dialogs/ask_string_dialog.h"
 #include "dialogs/dialog_entry.h"
 
+class DIALOG_REPORTS;
 class QLabel;
 class QRadioButton;
 class MM_DEPENDENCY;
@@ -43,6 +44,9 @@ public:
     NEW_DEPENDENCY_D(MAIN_EVH* evh, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, QWidget* parent = nullptr);
     MM_OBJECT_TYPE* master;
     MM_OBJECT_TYPE* dependent;
+    // Shows the learning report of the new dependency when the options ask
+    // for it; none without.
+    DIALOG_REPORTS* reports = nullptr;
 
     void fill() override;
     void on_ok() override;

@@ -1,7 +1,7 @@
 // What the dialogs need of the reports library above them: the learning
 // report of a new dependency and the report of a state machine. The reports
-// library implements it and the program installs it; while none is
-// installed no report opens.
+// library implements it and the program's assembly hands it to the dialogs;
+// without one no report opens.
 #pragma once
 
 #include <QString>
@@ -25,8 +25,4 @@ public:
         (void)fsm;
         (void)evh;
     }
-
-    // The one in use (null for none).
-    static void install(DIALOG_REPORTS* reports);
-    static DIALOG_REPORTS* installed();
 };

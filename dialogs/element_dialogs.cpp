@@ -60,7 +60,7 @@ void open_property_window(MM_ELEMENT_W* w) {
 }  // namespace
 
 void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* first, MM_ELEMENT* second,
-                           MAIN_EVH* evh) {
+                           MAIN_EVH* evh, DIALOG_REPORTS* reports) {
     if (!evh) return;
     std::unique_ptr<QDialog> dialog;
     bool locked = true;
@@ -68,8 +68,11 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         case ELEMENT_DIALOG::name_o_type: dialog = std::make_unique<NAME_O_TYPE_D>(evh, parent); break;
         case ELEMENT_DIALOG::add_comment: dialog = std::make_unique<ADD_COMMENT_D>(evh, parent); break;
         case ELEMENT_DIALOG::new_dependency:
-            if (as<MM_OBJECT_TYPE>(first) && as<MM_OBJECT_TYPE>(second))
-                dialog = std::make_unique<NEW_DEPENDENCY_D>(evh, as<MM_OBJECT_TYPE>(first), as<MM_OBJECT_TYPE>(second), parent);
+            if (as<MM_OBJECT_TYPE>(first) && as<MM_OBJECT_TYPE>(second)) {
+                auto made = std::make_unique<NEW_DEPENDENCY_D>(evh, as<MM_OBJECT_TYPE>(first), as<MM_OBJECT_TYPE>(second), parent);
+                made->reports = reports;
+                dialog = std::move(made);
+            }
             break;
         case ELEMENT_DIALOG::name_inheritance:
             if (as<MM_OBJECT_TYPE>(first) && as<MM_OBJECT_TYPE>(second))
@@ -114,7 +117,7 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
             break;
         case ELEMENT_DIALOG::fsm_report:
             if (auto* fsm = as<MM_ROLE_FSM>(first))
-                if (DIALOG_REPORTS* reports = DIALOG_REPORTS::installed()) reports->show_fsm_report(parent, fsm, evh);
+                if (reports) reports->show_fsm_report(parent, fsm, evh);
             return;
         default: break;
     }

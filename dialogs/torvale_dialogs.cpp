@@ -29,7 +29,7 @@ void show_modal(QMessageBox& box) {
 
 MAIN_EVH* TORVALE_DIALOGS::main_evh() const {
     if (handler) return handler;
-    MAIN_W* w = WINDOWS::existing_main_window();
+    MAIN_W* w = windows ? windows->existing_main_window() : nullptr;
     return w ? w->main_evh.get() : nullptr;
 }
 
@@ -42,7 +42,7 @@ void TORVALE_DIALOGS::show_error(QObject* window, const QString& title, const QS
 }
 
 void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) {
-    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh());
+    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh(), reports);
 }
 
 bool TORVALE_DIALOGS::check_code_gen_name(const QString& name) {

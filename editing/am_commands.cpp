@@ -239,32 +239,14 @@ QString AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::description() const {
            QStringLiteral(" in ") + o_type_kind() + QLatin1Char(' ') + name_of(a ? a->o_type() : nullptr);
 }
 
-QString AM_METHOD_POSTCONDITION::current() const {
-    return element()->postcondition;
-}
-void AM_METHOD_POSTCONDITION::assign(const QString& text) {
-    element()->set_postcondition(text);
-}
 QString AM_METHOD_POSTCONDITION::description() const {
     return method_caption(QStringLiteral("Change postcondition of "), element());
 }
 
-QString AM_METHOD_PRECONDITION::current() const {
-    return element()->precondition;
-}
-void AM_METHOD_PRECONDITION::assign(const QString& text) {
-    element()->set_precondition(text);
-}
 QString AM_METHOD_PRECONDITION::description() const {
     return method_caption(QStringLiteral("Change precondition of "), element());
 }
 
-QString AM_METHOD_IMPLEMENTATION::current() const {
-    return element()->implementation;
-}
-void AM_METHOD_IMPLEMENTATION::assign(const QString& text) {
-    element()->set_implementation(text);
-}
 QString AM_METHOD_IMPLEMENTATION::description() const {
     return method_caption(QStringLiteral("Change implementation of "), element());
 }

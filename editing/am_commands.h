@@ -168,10 +168,15 @@ protected:
 // it had (they need not all have had this method's text).
 class AM_METHOD_TEXT : public AM_STRING_PROPERTY<MM_METHOD> {
 public:
-    AM_METHOD_TEXT(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text, QString MM_METHOD::*field)
-        : AM_STRING_PROPERTY(main_evh, element, is_new, new_text), field_(field) {}
+    using SETTER = void (MM_METHOD::*)(const QString&);
+    AM_METHOD_TEXT(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text,
+                   QString MM_METHOD::*field, SETTER setter)
+        : AM_STRING_PROPERTY(main_evh, element, is_new, new_text), field_(field), setter_(setter) {}
 
 protected:
+    QString current() const override { return element()->*field_; }
+    // Through the (virtual) setter of the method's kind.
+    void assign(const QString& text) override { (element()->*setter_)(text); }
     void remember_others() override {
         others_.clear();
         if (auto* a = mm_as<MM_ACQUIRED_METHOD>(element()))
@@ -183,6 +188,7 @@ protected:
 
 private:
     QString MM_METHOD::*field_;
+    SETTER setter_;
     std::vector<std::pair<MM_ACQUIRED_METHOD*, QString>> others_;
 };
 
@@ -281,34 +287,22 @@ protected:
 class AM_METHOD_POSTCONDITION : public AM_METHOD_TEXT {
 public:
     AM_METHOD_POSTCONDITION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
-        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::postcondition) {}
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::postcondition, &MM_METHOD::set_postcondition) {}
     QString description() const override;
-
-protected:
-    QString current() const override;
-    void assign(const QString& text) override;
 };
 
 class AM_METHOD_PRECONDITION : public AM_METHOD_TEXT {
 public:
     AM_METHOD_PRECONDITION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
-        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::precondition) {}
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::precondition, &MM_METHOD::set_precondition) {}
     QString description() const override;
-
-protected:
-    QString current() const override;
-    void assign(const QString& text) override;
 };
 
 class AM_METHOD_IMPLEMENTATION : public AM_METHOD_TEXT {
 public:
     AM_METHOD_IMPLEMENTATION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
-        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::implementation) {}
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::implementation, &MM_METHOD::set_implementation) {}
     QString description() const override;
-
-protected:
-    QString current() const override;
-    void assign(const QString& text) override;
 };
 
 // ---------------------------------------------------------------------------

@@ -274,9 +274,10 @@ SUB_VIEW_MODEL* KVX_PARSER::process_add_list_node(const XML_ELEMENT& add_list, c
             o_types.push_back(ht_->o_type_object(KVX_HASH::id_value(*e, u"idref")));
     const std::size_t before = database_->sub_views.size();
     main_evh_->create_evh->create_sub_view(title, o_types);
-    if (database_->sub_views.size() == before) {
-        // Without a maker of its own the handler still gets the view.
-        SUB_VIEW_MAKER maker(main_evh_);
+    if (database_->sub_views.size() == before && database_->main_view != nullptr) {
+        // Without a maker of its own the handler still gets the view, made
+        // with the main view's figure steps.
+        SUB_VIEW_MAKER maker(main_evh_, *database_->main_view->hooks);
         maker.set_project(database_);
         maker.create_sub_view(title, o_types);
     }

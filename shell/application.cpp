@@ -18,8 +18,9 @@ std::function<void(int)> APPLICATION::ending = [](int status) {
 
 APPLICATION::APPLICATION(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void APPLICATION::start_up() {
-    MAIN_W* window = WINDOWS::main_window();
+void APPLICATION::start_up(WINDOWS& windows) {
+    windows_ = &windows;
+    MAIN_W* window = windows.main_window();
     window->application = this;
     window->setMinimumSize(750, 500);
     if (window->options->option_start_maximised().value()) {
@@ -44,23 +45,25 @@ void APPLICATION::open_first_project(MAIN_W* window, const QStringList& args) {
     }
 }
 
-void APPLICATION::handle_failure(const std::exception_ptr& failure, const QString& context) {
-    FAILURE_RESCUE::rescue(WINDOWS::existing_main_window(), FAILURE_RESCUE::describe(failure), context);
+void APPLICATION::handle_failure(MAIN_W* window, const std::exception_ptr& failure, const QString& context) {
+    FAILURE_RESCUE::rescue(window, FAILURE_RESCUE::describe(failure), context);
     ending(failure_status);
 }
 
 bool APPLICATION::notify(QObject* receiver, QEvent* event) {
-    return deliver_guarded([&] { return QApplication::notify(receiver, event); }, receiver, event);
+    return deliver_guarded([&] { return QApplication::notify(receiver, event); }, receiver, event,
+                           windows_ ? windows_->existing_main_window() : nullptr);
 }
 
-bool APPLICATION::deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event) {
+bool APPLICATION::deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event,
+                                  MAIN_W* window) {
     try {
         return deliver();
     } catch (...) {
         const QString context = QStringLiteral("event ") + QString::number(static_cast<int>(event->type())) +
                                 QStringLiteral(" for ") +
                                 QString::fromLatin1(receiver ? receiver->metaObject()->className() : "nothing");
-        handle_failure(std::current_exception(), context);
+        handle_failure(window, std::current_exception(), context);
         return true;
     }
 }

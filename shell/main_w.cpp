@@ -1,6 +1,5 @@
 #include "shell/main_w.h"
 
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/command.h"
@@ -25,7 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title) : services(std::move(services)) {
+MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title)
+    : services(std::move(services)), figure_steps(make_figure_steps()) {
     setWindowTitle(title);
     setWindowIcon(SHELL_ICONS::pixmap_by_name(QStringLiteral("icon")));
     build_widgets();
@@ -70,17 +70,13 @@ void MAIN_W::build_widgets() {
 }
 
 void MAIN_W::initialize() {
-    // The views' figure models: table and state-machine figures follow the
-    // model's notifications.
-    OET_STEPS::install();
-    install_fsm_diagram_steps();
-    project = std::make_unique<PROJECT>(this);
+    project = std::make_unique<PROJECT>(this, figure_steps);
     main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
     main_evh->set_main_window(this);
     main_evh->dialogs = services.dialogs;
     fsm_evh = std::make_unique<FSM_EVH>(main_evh->mm_db, main_evh->error, main_evh.get());
     main_evh->fsm_evh = fsm_evh.get();
-    sub_view_maker = std::make_unique<SUB_VIEW_MAKER>(main_evh.get());
+    sub_view_maker = std::make_unique<SUB_VIEW_MAKER>(main_evh.get(), figure_steps);
     main_evh->sub_view_maker = sub_view_maker.get();
     project->attach_views(main_evh.get());
     attach_project_services();

@@ -2,6 +2,7 @@
 // the element tree, status bar; the open project, its file name and flags.
 #pragma once
 
+#include "diagrams/draw_hooks.h"
 #include "editing/event_dispatcher.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
@@ -44,6 +45,9 @@ public:
     void initialize();
 
     SHELL_SERVICES services;
+    // The figure steps and factories every view of the window's projects is
+    // made with; they outlive the projects.
+    DRAW_HOOKS figure_steps;
     std::unique_ptr<MAIN_EVH> main_evh;
     // The state-machine handler (minimise, calculate, check) and the maker
     // of sub-views, plugged into the handler.

@@ -130,7 +130,7 @@ std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh)
 
 void MAIN_W::reset_workspace(const QString& name) {
     already_saved = false;
-    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this, figure_steps));
     project_name = name;
     reset_history(main_evh->mm_db);
     update_title();
@@ -175,7 +175,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     const bool was_modified = history->modified;
     const int was_saved_at = history->saved_position;
     main_evh->set_busy();
-    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this));
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this, figure_steps));
     reading_ = true;
     // The tree is built once, after the reading.
     element_tree->set_following(false);

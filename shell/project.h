@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DRAW_HOOKS;
 class EVENT_DISPATCHER_SUBJECT;
 class MAIN_W;
 class SUB_VIEW_MODEL;
@@ -15,7 +16,8 @@ class SUB_VIEW_MODEL;
 // sub-views).
 class PROJECT {
 public:
-    explicit PROJECT(MAIN_W* main_w);
+    // The main view is made with the figure steps, which outlive the project.
+    PROJECT(MAIN_W* main_w, const DRAW_HOOKS& figure_steps);
     ~PROJECT();
     PROJECT(const PROJECT&) = delete;
     PROJECT& operator=(const PROJECT&) = delete;

@@ -2,45 +2,32 @@
 
 #include "shell/main_w.h"
 
-namespace {
-
-struct HELD {
-    SHELL_SERVICES services;
-    std::unique_ptr<MAIN_W> window;
-    MAIN_W* under_construction = nullptr;
-};
-
-HELD& held() {
-    static HELD h;
-    return h;
+WINDOWS::~WINDOWS() {
+    release();
 }
 
-}  // namespace
-
 void WINDOWS::install(SHELL_SERVICES services) {
-    held().services = std::move(services);
+    services_ = std::move(services);
 }
 
 MAIN_W* WINDOWS::main_window() {
-    HELD& h = held();
-    if (h.window) return h.window.get();
-    if (h.under_construction) return h.under_construction;
-    auto window = std::make_unique<MAIN_W>(h.services, QString());
-    h.under_construction = window.get();
+    if (window_) return window_.get();
+    if (under_construction_) return under_construction_;
+    auto window = std::make_unique<MAIN_W>(services_, QString());
+    under_construction_ = window.get();
     try {
         window->initialize();
     } catch (...) {
-        h.under_construction = nullptr;
+        under_construction_ = nullptr;
         throw;
     }
-    h.under_construction = nullptr;
-    h.window = std::move(window);
-    return h.window.get();
+    under_construction_ = nullptr;
+    window_ = std::move(window);
+    return window_.get();
 }
 
-MAIN_W* WINDOWS::existing_main_window() {
-    HELD& h = held();
-    return h.window ? h.window.get() : h.under_construction;
+MAIN_W* WINDOWS::existing_main_window() const {
+    return window_ ? window_.get() : under_construction_;
 }
 
 SUB_VIEW_PORT* WINDOWS::main_sub_view() {
@@ -60,5 +47,5 @@ DIAGRAM_PAGE* WINDOWS::main_fsm_w() {
 }
 
 void WINDOWS::release() {
-    held().window.reset();
+    window_.reset();
 }

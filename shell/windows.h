@@ -1,5 +1,6 @@
-// The holder of the objects of which one exists for the whole run: the main
-// window and, through it, the main view's three diagram windows.
+// The holder of the objects of which the program has one: the main window
+// and, through it, the main view's three diagram windows. The program's
+// assembly owns the holder and hands it to those that need the window.
 #pragma once
 
 #include "shell/shell_ports.h"
@@ -10,18 +11,29 @@ class MAIN_W;
 
 class WINDOWS {
 public:
+    WINDOWS() = default;
+    WINDOWS(const WINDOWS&) = delete;
+    WINDOWS& operator=(const WINDOWS&) = delete;
+    // Destroys the main window when it is still there.
+    ~WINDOWS();
+
     // The services the main window is made with; set before its first use.
-    static void install(SHELL_SERVICES services);
+    void install(SHELL_SERVICES services);
     // The main window, made and initialised on the first call. A call made
     // while it is being made returns the window under construction. A
     // failed construction leaves nothing behind: the next call tries again.
-    static MAIN_W* main_window();
+    MAIN_W* main_window();
     // The main window when it exists (fully made or under construction).
-    static MAIN_W* existing_main_window();
-    static SUB_VIEW_PORT* main_sub_view();
-    static DIAGRAM_PAGE* main_edg_w();
-    static DIAGRAM_PAGE* main_oet_w();
-    static DIAGRAM_PAGE* main_fsm_w();
+    MAIN_W* existing_main_window() const;
+    SUB_VIEW_PORT* main_sub_view();
+    DIAGRAM_PAGE* main_edg_w();
+    DIAGRAM_PAGE* main_oet_w();
+    DIAGRAM_PAGE* main_fsm_w();
     // Destroys the main window (after the event loop has ended).
-    static void release();
+    void release();
+
+private:
+    SHELL_SERVICES services_;
+    std::unique_ptr<MAIN_W> window_;
+    MAIN_W* under_construction_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "statemachines/fsm_draw_steps.h"
 
+#include "diagrams/oet_steps.h"
 #include "statemachines/fsm_db.h"
 
 void DAA_FSM_ROLE::execute(MM_ELEMENT* e) {
@@ -27,22 +28,24 @@ void DAD_TRANSITION::execute(MM_ELEMENT* e) {
     if (auto* t = mm_as<MM_TRANSITION>(e); t && fsm_db) fsm_db->remove_transition(t);
 }
 
-void install_fsm_diagram_steps() {
-    static const bool installed = [] {
-        DRAW_HOOKS::register_add_step(QStringLiteral("ROLE-FSM"), std::make_shared<DAA_FSM_ROLE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("STATE"), std::make_shared<DAA_STATE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("INITIAL-STATE"), std::make_shared<DAA_INITIAL_STATE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("FINAL-STATE"), std::make_shared<DAA_FINAL_STATE>());
-        DRAW_HOOKS::register_add_step(QStringLiteral("TRANSITION"), std::make_shared<DAA_TRANSITION>());
-        DRAW_HOOKS::register_delete_step(QStringLiteral("ROLE-FSM"), std::make_shared<DAD_FSM_ROLE>());
-        auto state = std::make_shared<DAD_STATE>();
-        for (const char* kind : {"STATE", "INITIAL-STATE", "FINAL-STATE"})
-            DRAW_HOOKS::register_delete_step(QString::fromLatin1(kind), state);
-        DRAW_HOOKS::register_delete_step(QStringLiteral("TRANSITION"), std::make_shared<DAD_TRANSITION>());
-        DRAW_HOOKS::install_fsm_db_factory([] { return new FSM_DB; }, [](FSM_DB* db) { delete db; });
-        DRAW_HOOKS::install_fsm_show_machines(
-            [](FSM_DB* db, const std::vector<MM_ROLE_FSM*>& machines) { db->show_machines(machines); });
-        return true;
-    }();
-    (void)installed;
+void install_fsm_diagram_steps(DRAW_HOOKS& hooks) {
+    hooks.register_add_step(QStringLiteral("ROLE-FSM"), std::make_shared<DAA_FSM_ROLE>());
+    hooks.register_add_step(QStringLiteral("STATE"), std::make_shared<DAA_STATE>());
+    hooks.register_add_step(QStringLiteral("INITIAL-STATE"), std::make_shared<DAA_INITIAL_STATE>());
+    hooks.register_add_step(QStringLiteral("FINAL-STATE"), std::make_shared<DAA_FINAL_STATE>());
+    hooks.register_add_step(QStringLiteral("TRANSITION"), std::make_shared<DAA_TRANSITION>());
+    hooks.register_delete_step(QStringLiteral("ROLE-FSM"), std::make_shared<DAD_FSM_ROLE>());
+    auto state = std::make_shared<DAD_STATE>();
+    for (const char* kind : {"STATE", "INITIAL-STATE", "FINAL-STATE"})
+        hooks.register_delete_step(QString::fromLatin1(kind), state);
+    hooks.register_delete_step(QStringLiteral("TRANSITION"), std::make_shared<DAD_TRANSITION>());
+    hooks.install_fsm_db_factory([] { return new FSM_DB; }, [](FSM_DB* db) { delete db; });
+    hooks.install_fsm_show_machines(
+        [](FSM_DB* db, const std::vector<MM_ROLE_FSM*>& machines) { db->show_machines(machines); });
+}
+
+DRAW_HOOKS make_figure_steps() {
+    DRAW_HOOKS hooks = make_diagram_steps();
+    install_fsm_diagram_steps(hooks);
+    return hooks;
 }

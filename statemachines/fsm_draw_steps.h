@@ -42,6 +42,11 @@ public:
 
 // Registers the rows "ROLE-FSM", "STATE", "INITIAL-STATE", "FINAL-STATE"
 // and "TRANSITION" and installs the maker of FSM_DB and the update of a
-// rebuilt view's state-machine figures; only the first call
-// does anything. Run it at start-up, before the first view is made.
-void install_fsm_diagram_steps();
+// rebuilt view's state-machine figures, before the first view is made with
+// the hooks.
+void install_fsm_diagram_steps(DRAW_HOOKS& hooks);
+
+// The figure steps and factories of every diagram kind: the EDG's, the
+// object-event table's and the state machines'. The main window makes its
+// views with these, and so do the tests and benchmarks that need them all.
+DRAW_HOOKS make_figure_steps();

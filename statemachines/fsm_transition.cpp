@@ -73,33 +73,6 @@ void FSM_NAME_BOX::draw(CANVAS& canvas, int z) {
     if (is_selected && samples.size() >= 6) canvas.draw_line(zoomed(coord, z), zoomed(samples[5], z));
 }
 
-// ---- FSM_NAME_BOX_LIST ----------------------------------------------------------
-
-bool FSM_NAME_BOX_LIST::has(const FSM_NAME_BOX* b) const { return index_of(b) != 0; }
-
-int FSM_NAME_BOX_LIST::index_of(const FSM_NAME_BOX* b) const {
-    auto it = std::find(items_.begin(), items_.end(), b);
-    return it == items_.end() ? 0 : int(it - items_.begin()) + 1;
-}
-
-void FSM_NAME_BOX_LIST::insert_at(int i, FSM_NAME_BOX* b) {
-    const std::size_t at = std::min<std::size_t>(std::size_t(std::max(i, 1) - 1), items_.size());
-    items_.insert(items_.begin() + std::ptrdiff_t(at), b);
-}
-
-void FSM_NAME_BOX_LIST::remove(const FSM_NAME_BOX* b) {
-    auto it = std::find(items_.begin(), items_.end(), b);
-    if (it != items_.end()) items_.erase(it);
-}
-
-void FSM_NAME_BOX_LIST::search_at(QPoint p) {
-    while (!after() && !item()->contains(p)) ++cursor_;
-}
-
-void FSM_NAME_BOX_LIST::deselect_all() {
-    for (FSM_NAME_BOX* b : items_) b->is_selected = false;
-}
-
 // ---- FSM_BEZIER -------------------------------------------------------------------
 
 void FSM_BEZIER::compute_discretisation() {

@@ -44,30 +44,7 @@ private:
 };
 
 // The label boxes of a machine's transition figures, with a cursor.
-class FSM_NAME_BOX_LIST {
-public:
-    using iterator = std::vector<FSM_NAME_BOX*>::const_iterator;
-    iterator begin() const { return items_.begin(); }
-    iterator end() const { return items_.end(); }
-    int count() const { return int(items_.size()); }
-    bool has(const FSM_NAME_BOX* b) const;
-    int index_of(const FSM_NAME_BOX* b) const;
-    void extend(FSM_NAME_BOX* b) { items_.push_back(b); }
-    void insert_at(int i, FSM_NAME_BOX* b);
-    void remove(const FSM_NAME_BOX* b);
-
-    void start() { cursor_ = 1; }
-    bool after() const { return cursor_ > count(); }
-    FSM_NAME_BOX* item() const { return after() ? nullptr : items_[std::size_t(cursor_ - 1)]; }
-    // From the cursor forward to the first box that contains the point.
-    void search_at(QPoint p);
-    bool found() const { return !after(); }
-    void deselect_all();
-
-private:
-    std::vector<FSM_NAME_BOX*> items_;
-    int cursor_ = 1;
-};
+class FSM_NAME_BOX_LIST : public FIGURE_LIST<FSM_NAME_BOX> {};
 
 // The curve: four control points sampled at t = 0, 0.1, ... 1.
 class FSM_BEZIER : public COLOR_CST {

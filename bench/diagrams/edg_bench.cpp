@@ -7,6 +7,7 @@
 // type with a 50 MB name gets its 100 dependencies attached within a second:
 // the name is measured once, not once per dependency.
 #include "diagrams/draw_evh.h"
+#include "diagrams/draw_hooks.h"
 #include "diagrams/edg_db.h"
 #include "diagrams/painter_canvas.h"
 #include "tests/support/model_builder.h"
@@ -103,7 +104,8 @@ BENCHMARK(draw_bare)->Unit(benchmark::kMillisecond);
 void notification(benchmark::State& state) {
     const int n = int(state.range(0));
     GRAPH graph(n / 2, n / 2);
-    DRAW_EVH handler(&graph.db, nullptr, nullptr);
+    const DRAW_HOOKS edg_steps;
+    DRAW_EVH handler(&graph.db, nullptr, nullptr, &edg_steps);
     MM_OBJECT_TYPE* fresh = graph.model.o_type("Fresh");
     MM_DEPENDENCY* line = graph.model.dependency(graph.types[std::size_t(n / 4)], fresh, 3, "x");
     for (auto _ : state) {

@@ -5,7 +5,6 @@
 // Goals: open at most 10 times the pugixml parse, save at most 2 times the
 // bare write, and the 10,000 case at most 12 times the 1,000 case.
 #include "diagrams/edg_db.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
@@ -42,19 +41,9 @@ public:
     void set_idle() override {}
 };
 
-// The diagrams' draw steps, installed once (the application is main's).
-void install_steps()
-{
-    static const bool installed = [] {
-        OET_STEPS::install();
-        install_fsm_diagram_steps();
-        return true;
-    }();
-    (void)installed;
-}
-
 struct PROJECT {
     FAKE_MAIN_W window;
+    DRAW_HOOKS steps = make_figure_steps();
     std::unique_ptr<MAIN_EVH> evh;
     std::unique_ptr<TORVALE_DATABASE> database;
     std::unique_ptr<SUB_VIEW_MAKER> maker;
@@ -62,15 +51,14 @@ struct PROJECT {
 
     PROJECT()
     {
-        install_steps();
         window.options->set_option_auto_propagation(true);
         database = std::make_unique<TORVALE_DATABASE>();
         evh = std::make_unique<MAIN_EVH>(database->mm_db);
         evh->set_main_window(&window);
-        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get());
+        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get(), steps);
         maker->set_project(database.get());
         evh->sub_view_maker = maker.get();
-        main_view = SUB_VIEW_MODEL::make_main_view();
+        main_view = SUB_VIEW_MODEL::make_main_view(steps);
         main_view->observe(evh.get());
     }
     ~PROJECT()

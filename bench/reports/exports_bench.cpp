@@ -31,8 +31,7 @@ void BM_ExportAllImages(benchmark::State& state) {
     qputenv("TORVALE_SETTINGS_DIR", dir.path().toLocal8Bit());
     {
         TORVALE_PROGRAM parts;
-        WINDOWS::install(parts.services());
-        MAIN_W* w = WINDOWS::main_window();
+        MAIN_W* w = parts.windows.main_window();
         w->set_project_name(dir.filePath("big.kvx"));
         MAIN_EVH* evh = w->main_evh.get();
         for (int i = 0; i < n; ++i) {
@@ -44,8 +43,6 @@ void BM_ExportAllImages(benchmark::State& state) {
         QDir().mkpath(out);
         for (auto _ : state) benchmark::DoNotOptimize(w->export_all_images(out));
         state.counters["files"] = static_cast<double>(QDir(out).entryList(QDir::Files).size());
-        WINDOWS::release();
-        WINDOWS::install({});
     }
     QDir::setCurrent(previous);
     qunsetenv("TORVALE_SETTINGS_DIR");

@@ -16,8 +16,10 @@ namespace {
 
 struct VIEWS : ::testing::Test {
     ENGINE_FIXTURE engine;
-    std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view();
-    SUB_VIEW_MODEL second{QStringLiteral("Second")};
+    // The EDG steps only; a test adds what it plugs in.
+    DRAW_HOOKS steps;
+    std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view(steps);
+    SUB_VIEW_MODEL second{QStringLiteral("Second"), steps};
 
     VIEWS() {
         main_view->observe(engine.evh.get());
@@ -154,19 +156,12 @@ TEST_F(VIEWS, RestoredFiguresKeepPlaceContractStateBendsAndLabels) {
 }
 
 TEST_F(VIEWS, StepsOfOtherLibrariesRunAfterTheEdgStepsOnTheNotifiedView) {
-    // The tables live for the run: so do the probes and what they record.
-    static std::vector<std::pair<EDG_DB*, bool>> added, deleted;
-    static const auto modified = std::make_shared<MODIFY_PROBE>();
-    static const bool registered = [] {
-        DRAW_HOOKS::register_add_step("OBJECT-TYPE", std::make_shared<PROBE>(&added));
-        DRAW_HOOKS::register_delete_step("OBJECT-TYPE", std::make_shared<DELETE_PROBE>(&deleted));
-        DRAW_HOOKS::register_modify_step("OWNED METHOD", modified);
-        return true;
-    }();
-    ASSERT_TRUE(registered);
-    added.clear();
-    deleted.clear();
-    modified->seen.clear();
+    // Plugged in after the views were made: they run all the same.
+    std::vector<std::pair<EDG_DB*, bool>> added, deleted;
+    const auto modified = std::make_shared<MODIFY_PROBE>();
+    steps.register_add_step("OBJECT-TYPE", std::make_shared<PROBE>(&added));
+    steps.register_delete_step("OBJECT-TYPE", std::make_shared<DELETE_PROBE>(&deleted));
+    steps.register_modify_step("OWNED METHOD", modified);
 
     MM_OBJECT_TYPE* a = o_type("A");
     using SEEN = std::vector<std::pair<EDG_DB*, bool>>;
@@ -183,10 +178,9 @@ TEST_F(VIEWS, FigureModelFactoriesAndAReplacedDatabase) {
     // Stand-in tables: only their addresses travel, nothing reads them.
     static int tables[4];
     int made = 0, dropped = 0;
-    DRAW_HOOKS::install_oet_factory([&] { return reinterpret_cast<OET*>(&tables[made++]); },
-                                    [&](OET*) { ++dropped; });
+    steps.install_oet_factory([&] { return reinterpret_cast<OET*>(&tables[made++]); }, [&](OET*) { ++dropped; });
     {
-        SUB_VIEW_MODEL view(QStringLiteral("With table"));
+        SUB_VIEW_MODEL view(QStringLiteral("With table"), steps);
         EXPECT_EQ(view.oet, reinterpret_cast<OET*>(&tables[0]));
         EXPECT_EQ(view.draw_evh->oet, view.oet);
         EXPECT_EQ(view.draw_evh->draw_create_evh->oet, view.oet);
@@ -199,8 +193,12 @@ TEST_F(VIEWS, FigureModelFactoriesAndAReplacedDatabase) {
         EXPECT_EQ(dropped, 1);
     }
     EXPECT_EQ(dropped, 2);
-    DRAW_HOOKS::install_oet_factory({}, {});
-    EXPECT_EQ(SUB_VIEW_MODEL(QStringLiteral("None")).oet, nullptr);
+    steps.install_oet_factory({}, {});
+    EXPECT_EQ(SUB_VIEW_MODEL(QStringLiteral("None"), steps).oet, nullptr);
+    // Other hooks, other steps: a view of the EDG steps alone hears nothing
+    // of the probes plugged in elsewhere.
+    DRAW_HOOKS others;
+    EXPECT_EQ(SUB_VIEW_MODEL(QStringLiteral("Others"), others).oet, nullptr);
 
     // A new model database: the views drop every figure of the old one.
     o_type("A");
@@ -217,12 +215,13 @@ TEST_F(VIEWS, FigureModelFactoriesAndAReplacedDatabase) {
 
 TEST(ViewModel, MainViewAndDroppedViewsStopListening) {
     ENGINE_FIXTURE engine;
-    auto main_view = SUB_VIEW_MODEL::make_main_view();
+    DRAW_HOOKS steps;
+    auto main_view = SUB_VIEW_MODEL::make_main_view(steps);
     EXPECT_EQ(main_view->title, "Main View");
     EXPECT_TRUE(main_view->main_view);
-    EXPECT_FALSE(SUB_VIEW_MODEL(QStringLiteral("x")).main_view);
+    EXPECT_FALSE(SUB_VIEW_MODEL(QStringLiteral("x"), steps).main_view);
     {
-        SUB_VIEW_MODEL dropped(QStringLiteral("Dropped"));
+        SUB_VIEW_MODEL dropped(QStringLiteral("Dropped"), steps);
         dropped.observe(engine.evh.get());
         EXPECT_TRUE(engine.evh->has_observer(dropped.draw_evh));
     }

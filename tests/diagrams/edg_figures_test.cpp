@@ -398,3 +398,47 @@ TEST_F(FIGURES, CommentsWrapAtFiftyCharactersWithAndWithoutBlanks) {
         db.remove_comment(c->mm_element);
     }
 }
+
+// The owned figure list: order, cursor and look-ups stay right through
+// insertions before a figure and take-outs around the cursor.
+TEST(EdgFigureList, CursorAndIndexesFollowInsertionsAndTakeOuts) {
+    MODEL_BUILDER model;
+    MM_OBJECT_TYPE* a_type = model.o_type("A");
+    MM_OBJECT_TYPE* b_type = model.o_type("B");
+    MM_OBJECT_TYPE* c_type = model.o_type("C");
+    EDG_O_TYPE_LIST list;
+    EDG_O_TYPE* a = list.append(std::make_unique<EDG_O_TYPE>(a_type));
+    EDG_O_TYPE* c = list.append(std::make_unique<EDG_O_TYPE>(c_type));
+    EDG_O_TYPE* b = list.insert_before(c, std::make_unique<EDG_O_TYPE>(b_type));
+    auto order = [&] {
+        QString s;
+        for (EDG_O_TYPE* f : list) s += f->mm_element->name();
+        return s;
+    };
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_EQ(list.next_of(a), b);
+    EXPECT_EQ(list.next_of(c), nullptr);
+    EXPECT_EQ(list.first_with_id(b_type->id), b);
+    EXPECT_EQ(list.last_of(c_type), c);
+
+    // A search from a fresh cursor starts at the first figure.
+    list.search_id(c_type->id);
+    EXPECT_EQ(list.item(), c);
+    // Taking the figure under the cursor moves it on; taking one before it
+    // keeps it on its figure.
+    list.start();
+    list.forth();
+    std::unique_ptr<EDG_O_TYPE> taken = list.take(b);
+    EXPECT_EQ(list.item(), c);
+    list.insert_before(c, std::move(taken));
+    EXPECT_EQ(list.item(), c);
+    list.take(a);
+    EXPECT_EQ(list.item(), c);
+    EXPECT_EQ(order(), "BC");
+    EXPECT_FALSE(list.has(a));
+    EXPECT_EQ(list.first_with_id(a_type->id), nullptr);
+    EXPECT_EQ(list.take(a), nullptr);
+    list.forth();
+    EXPECT_TRUE(list.after());
+    EXPECT_EQ(list.item(), nullptr);
+}

@@ -116,9 +116,10 @@ TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
         ENGINE_FIXTURE engine;
         engine.window.options->set_option_group_undo_redo(seed % 3 != 0);
         engine.window.options->set_option_auto_propagation(seed % 2 == 0);
-        auto main_view = SUB_VIEW_MODEL::make_main_view();
+        DRAW_HOOKS edg_steps;
+        auto main_view = SUB_VIEW_MODEL::make_main_view(edg_steps);
         main_view->observe(engine.evh.get());
-        SUB_VIEW_MODEL second(QStringLiteral("Second"));
+        SUB_VIEW_MODEL second(QStringLiteral("Second"), edg_steps);
         second.observe(engine.evh.get());
         COMMAND_HISTORY& history = *engine.evh->history;
         RANDOM_EDG_EDITOR editor(engine, seed);

@@ -57,7 +57,8 @@ struct EDG_VIEW {
     // The dialogs outlive the engine, which closes their open windows.
     ACTING_DIALOGS dialogs;
     ENGINE_FIXTURE engine;
-    std::unique_ptr<SUB_VIEW_MODEL> view = SUB_VIEW_MODEL::make_main_view();
+    DRAW_HOOKS edg_steps;
+    std::unique_ptr<SUB_VIEW_MODEL> view = SUB_VIEW_MODEL::make_main_view(edg_steps);
     EDG_W w{nullptr, engine.evh.get(), view->edg_db};
     EDG_DA* da = w.da();
     EDG_TB* tb = w.tb();

@@ -172,11 +172,12 @@ QString view_structure(const SUB_VIEW_MODEL& view) {
 
 // A sub-view built from scratch on the model for the object types shown.
 std::unique_ptr<SUB_VIEW_MODEL> view_from_scratch(MM_DB* db, const SUB_VIEW_MODEL& like) {
+    // The steps of the view it is compared with.
     std::vector<MM_OBJECT_TYPE*> o_types;
     for (const EDG_O_TYPE* f : like.edg_db->o_type_list) o_types.push_back(f->mm_element);
     auto handler = std::make_unique<SUB_VIEW_EVH>(db);
     SUB_VIEW_EVH* h = handler.get();
-    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("fresh"), std::move(handler));
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("fresh"), *like.hooks, std::move(handler));
     h->set_sub_view_model(view.get());
     h->add_element_with_related(o_types);
     return view;
@@ -211,7 +212,7 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
                 // A sub-view of every other object type so far.
                 auto handler = std::make_unique<SUB_VIEW_EVH>(engine.db.get());
                 SUB_VIEW_EVH* h = handler.get();
-                sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), std::move(handler));
+                sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), main.steps, std::move(handler));
                 h->set_sub_view_model(sub.get());
                 std::vector<MM_OBJECT_TYPE*> chosen;
                 for (int k = 1; k <= engine.db->o_type_list.count(); k += 2) chosen.push_back(engine.db->o_type_list.i_th(k));

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "diagrams/oet.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/event_dispatcher.h"
+#include "diagrams/oet_steps.h"
 #include "tests/support/model_builder.h"
 
 #include <QFontMetrics>
@@ -41,10 +41,10 @@ struct OET_FIXTURE {
 // the table's steps installed.
 struct MAIN_VIEW {
     explicit MAIN_VIEW(EVENT_DISPATCHER_SUBJECT* subject) {
-        OET_STEPS::install();
-        view = SUB_VIEW_MODEL::make_main_view();
+        view = SUB_VIEW_MODEL::make_main_view(steps);
         registration = SCOPED_OBSERVER(subject, view->draw_evh);
     }
+    DRAW_HOOKS steps = make_diagram_steps();
     std::unique_ptr<SUB_VIEW_MODEL> view;
     SCOPED_OBSERVER registration;
     OET& table() const { return *view->oet; }

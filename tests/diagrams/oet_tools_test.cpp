@@ -1,10 +1,10 @@
 #include "diagrams/oet.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_model.h"
 #include "diagrams/oet_tools.h"
 #include "diagrams/oet_w.h"
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
+#include "diagrams/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 #include "tests/support/deadlines.h"
 
@@ -29,10 +29,8 @@ struct OET_VIEW {
     // The dialogs outlive the engine, which closes their open windows.
     OET_DIALOGS dialogs;
     ENGINE_FIXTURE engine;
-    std::unique_ptr<SUB_VIEW_MODEL> view = [] {
-        OET_STEPS::install();
-        return SUB_VIEW_MODEL::make_main_view();
-    }();
+    DRAW_HOOKS steps = make_diagram_steps();
+    std::unique_ptr<SUB_VIEW_MODEL> view = SUB_VIEW_MODEL::make_main_view(steps);
     OET& table = *view->oet;
     OET_W w{nullptr, engine.evh.get(), view->oet};
     OET_DA* da = w.da();

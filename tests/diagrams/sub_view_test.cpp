@@ -5,6 +5,7 @@
 #include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
+#include "diagrams/oet_steps.h"
 #include "tests/diagrams/oet_test_fixture.h"
 #include "tests/support/fake_ports.h"
 
@@ -18,7 +19,8 @@ struct PROJECT_ENGINE {
     std::unique_ptr<TORVALE_DATABASE> project = std::make_unique<TORVALE_DATABASE>();
     FAKE_MAIN_W window;
     std::unique_ptr<MAIN_EVH> evh = std::make_unique<MAIN_EVH>(project->mm_db);
-    SUB_VIEW_MAKER maker{evh.get()};
+    DRAW_HOOKS steps = make_diagram_steps();
+    SUB_VIEW_MAKER maker{evh.get(), steps};
     std::vector<SUB_VIEW_MODEL*> tree_items;
 
     PROJECT_ENGINE() {

@@ -182,6 +182,10 @@ TEST(ToolBar, ExportAndPrintGoToTheExportDialogsWhenThereAreAny)
     QTest::mouseClick(edg.tb.exp_paint_b, Qt::LeftButton);
     QTest::mouseClick(edg.tb.print_b, Qt::LeftButton);
     EXPECT_EQ(port.log, (QStringList{"image:_TEST", "print:_TEST"}));
+    // Another area has its own (here none).
+    EDG_BAR other;
+    QTest::mouseClick(other.tb.exp_paint_b, Qt::LeftButton);
+    EXPECT_EQ(port.log.size(), 2);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // $TORVALE_RENDER_DIR when it is set (to look at them, e.g. under xvfb-run
 // with QT_QPA_PLATFORM=xcb), else into a temporary folder.
 #include "diagrams/oet.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view.h"
 #include "editing/update_evh.h"
+#include "diagrams/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 #include "tests/support/deadlines.h"
 
@@ -26,8 +26,8 @@ bool has_dark_pixels(const QImage& image)
 TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
 {
     ENGINE_FIXTURE engine;
-    OET_STEPS::install();
-    auto main_view = SUB_VIEW_MODEL::make_main_view();
+    const DRAW_HOOKS steps = make_diagram_steps();
+    auto main_view = SUB_VIEW_MODEL::make_main_view(steps);
     ASSERT_NE(main_view->oet, nullptr);
     engine.evh->add_observer(main_view->draw_evh);
     SUB_VIEW view(main_view.get(), nullptr, engine.evh.get());

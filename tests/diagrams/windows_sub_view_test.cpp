@@ -1,4 +1,5 @@
 #include "diagrams/sub_view.h"
+#include "diagrams/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 
 #include <QToolButton>
@@ -9,8 +10,9 @@ namespace {
 
 struct TWO_VIEWS {
     ENGINE_FIXTURE engine;
-    std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view();
-    SUB_VIEW_MODEL other{QStringLiteral("Orders")};
+    DRAW_HOOKS steps = make_diagram_steps();
+    std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view(steps);
+    SUB_VIEW_MODEL other{QStringLiteral("Orders"), steps};
     SUB_VIEW view{main_view.get(), nullptr, engine.evh.get()};
     TWO_VIEWS() {
         engine.evh->add_observer(main_view->draw_evh);

@@ -18,13 +18,6 @@ struct DEPENDENCIES : DIALOG_FIXTURE {
     MM_OBJECT_TYPE* order = o_type("Order");
 };
 
-// The reports the program installs, for one test.
-struct INSTALLED_REPORTS {
-    TORVALE_REPORTS reports;
-    INSTALLED_REPORTS() { DIALOG_REPORTS::install(&reports); }
-    ~INSTALLED_REPORTS() { DIALOG_REPORTS::install(nullptr); }
-};
-
 // The captions of the form's widgets from top to bottom.
 QStringList captions(DEPENDENCY_D& d) {
     QStringList out;
@@ -154,12 +147,13 @@ TEST(DependencyDialogs, ModifyDialogChangesCardinalityAndNameAsSeparateSteps) {
 }
 
 TEST(DependencyDialogs, LearningReportFollowsANewDependencyWhileItsPreferenceIsOn) {
-    INSTALLED_REPORTS installed;
+    TORVALE_REPORTS reports;
     for (bool tick : {true, false}) {
         SCOPED_TRACE(tick);
         DEPENDENCIES f;
         f.options().set_option_show_learning_dependency(true);
         NEW_DEPENDENCY_D d(f.evh.get(), f.customer, f.order);
+        d.reports = &reports;
         d.show();
         pick(d.m_1);
         QString shown;

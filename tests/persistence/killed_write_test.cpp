@@ -124,9 +124,9 @@ TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite)
     ASSERT_GT(write_with_helper(target, "old"), 0);
     QProcess ended;
     ended.start(QStringLiteral(TORVALE_XML_WRITE_HELPER), {});
-    ASSERT_TRUE(ended.waitForStarted());
+    ASSERT_TRUE(ended.waitForStarted(static_cast<int>(hang_ms)));
     const qint64 ended_pid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(ended.waitForFinished(static_cast<int>(hang_ms)));
 
     const QStringList kept = {QStringLiteral("model.kvx.backup"), QStringLiteral("model.kvx.saving-notes"),
                               QStringLiteral("other.kvx.saving-%1-AbC123").arg(ended_pid)};

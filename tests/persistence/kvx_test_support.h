@@ -5,7 +5,6 @@
 
 #include "diagrams/edg_db.h"
 #include "diagrams/oet.h"
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
@@ -28,6 +27,7 @@ namespace kvx_test {
 struct PROJECT {
     FAKE_MAIN_W window;
     FAKE_DIALOGS dialogs;
+    DRAW_HOOKS steps = make_figure_steps();
     std::unique_ptr<MAIN_EVH> evh;
     std::unique_ptr<TORVALE_DATABASE> database;
     std::unique_ptr<SUB_VIEW_MAKER> maker;
@@ -35,17 +35,15 @@ struct PROJECT {
 
     PROJECT()
     {
-        OET_STEPS::install();
-        install_fsm_diagram_steps();
         window.options->set_option_auto_propagation(true);
         database = std::make_unique<TORVALE_DATABASE>();
         evh = std::make_unique<MAIN_EVH>(database->mm_db);
         evh->set_main_window(&window);
         evh->dialogs = &dialogs;
-        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get());
+        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get(), steps);
         maker->set_project(database.get());
         evh->sub_view_maker = maker.get();
-        main_view = SUB_VIEW_MODEL::make_main_view();
+        main_view = SUB_VIEW_MODEL::make_main_view(steps);
         main_view->observe(evh.get());
         database->main_view = main_view.get();
     }

@@ -264,7 +264,7 @@ TEST(CodeGenReport, AClickIntoTheTextLeavesNoSelectionAndFocusOnOk) {
     m.b.event("pay");
     const std::unique_ptr<CODE_GEN_D> report = CODE_GEN_D::make(m.evh.get());
     report->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(report.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report.get(), test::hang_ms));
     report->activateWindow();
     QWidget* area = report->report_text->viewport();
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(5, 5));
@@ -380,7 +380,6 @@ TEST(FsmReport, OpenedAt250By120ThroughTheDialogsAndRedrawsTheMainView) {
     MM_OBJECT_TYPE* o = e.o_type("Order");
     MM_ROLE_FSM* f = e.machine(o, "life");
     TORVALE_REPORTS reports;
-    DIALOG_REPORTS::install(&reports);
     QWidget window;
     QPoint at;
     QString title;
@@ -396,8 +395,7 @@ TEST(FsmReport, OpenedAt250By120ThroughTheDialogsAndRedrawsTheMainView) {
             d->ok_button->click();
         },
         120000);
-    ELEMENT_DIALOGS::open(ELEMENT_DIALOG::fsm_report, &window, f, nullptr, e.evh.get());
-    DIALOG_REPORTS::install(nullptr);
+    ELEMENT_DIALOGS::open(ELEMENT_DIALOG::fsm_report, &window, f, nullptr, e.evh.get(), &reports);
     EXPECT_EQ(title, "Report");
     EXPECT_EQ(at, QPoint(250, 120));
     EXPECT_TRUE(modal);

@@ -23,14 +23,15 @@ protected:
 struct RESCUE_FIXTURE : SHELL_FIXTURE {
     std::vector<int> endings;
     std::function<void(int)> previous_ending = APPLICATION::ending;
+    WINDOWS windows;
     MAIN_W* held = nullptr;
     explicit RESCUE_FIXTURE(bool with_window = true) {
         APPLICATION::ending = [this](int status) { endings.push_back(status); };
-        WINDOWS::install(window->services);
-        if (with_window) held = WINDOWS::main_window();
+        windows.install(window->services);
+        if (with_window) held = windows.main_window();
     }
     ~RESCUE_FIXTURE() {
-        WINDOWS::release();
+        windows.release();
         APPLICATION::ending = previous_ending;
     }
     // A failure raised while an event is handled, as the root sees it.
@@ -40,7 +41,8 @@ struct RESCUE_FIXTURE : SHELL_FIXTURE {
         // Straight to the handler: the toolkit's own dispatch code is not
         // built to be unwound through, and the process ends after a rescue.
         QObject& receiver = widget;
-        APPLICATION::deliver_guarded([&] { return receiver.event(&press); }, &widget, &press);
+        APPLICATION::deliver_guarded([&] { return receiver.event(&press); }, &widget, &press,
+                                     windows.existing_main_window());
     }
     int trace_reports() const {
         QFile trace(FAILURE_RESCUE::trace_file_name());
@@ -104,21 +106,25 @@ TEST(Windows, OneMainWindowForTheRun) {
     SHELL_FIXTURE f;
     MAIN_W* seen_during_construction = nullptr;
     SHELL_SERVICES s = f.window->services;
+    WINDOWS windows;
     s.make_views = [&](MAIN_W*) {
-        seen_during_construction = WINDOWS::main_window();
+        seen_during_construction = windows.main_window();
         return std::unique_ptr<SUB_VIEW_PORT>();
     };
-    WINDOWS::install(s);
-    MAIN_W* w = WINDOWS::main_window();
+    windows.install(s);
+    MAIN_W* w = windows.main_window();
     EXPECT_EQ(seen_during_construction, w);
-    EXPECT_EQ(WINDOWS::main_window(), w);
-    EXPECT_EQ(WINDOWS::existing_main_window(), w);
-    SUB_VIEW_PORT* views = WINDOWS::main_sub_view();
-    DIAGRAM_PAGE* edg = WINDOWS::main_edg_w();
+    EXPECT_EQ(windows.main_window(), w);
+    EXPECT_EQ(windows.existing_main_window(), w);
+    SUB_VIEW_PORT* views = windows.main_sub_view();
+    DIAGRAM_PAGE* edg = windows.main_edg_w();
     w->new_project();
-    EXPECT_EQ(WINDOWS::main_window(), w);
-    EXPECT_EQ(WINDOWS::main_sub_view(), views);
-    EXPECT_EQ(WINDOWS::main_edg_w(), edg);
-    WINDOWS::release();
-    EXPECT_EQ(WINDOWS::existing_main_window(), nullptr);
+    EXPECT_EQ(windows.main_window(), w);
+    EXPECT_EQ(windows.main_sub_view(), views);
+    EXPECT_EQ(windows.main_edg_w(), edg);
+    windows.release();
+    EXPECT_EQ(windows.existing_main_window(), nullptr);
+    // Another holder has a window of its own.
+    WINDOWS other;
+    EXPECT_EQ(other.existing_main_window(), nullptr);
 }

@@ -96,16 +96,17 @@ TEST(StartupScreen, ShownWithoutAProjectArgumentWhenWantedOnly) {
         f.window->options->set_option_startscreen_startup(c.preference);
         f.window->first_time = c.first_run;
         bool shown = false;
-        answer_next_modal<STARTUP_SCREEN>(
+        const QPointer<QTimer> pending = answer_next_modal<STARTUP_SCREEN>(
             [&](STARTUP_SCREEN* s) {
                 shown = true;
                 s->open_proj->setChecked(true);  // cancelled by the fake file dialog
                 s->preferences_c1->setChecked(c.preference);
                 s->ok_button->click();
             },
-            c.shown ? 120000 : 500);
+            test::hang_ms);
+        // The screen is modal: it has come and gone when the call returns.
         APPLICATION::open_first_project(f.window.get(), c.args);
-        QTest::qWait(c.shown ? 0 : 600);
+        stop_answer(pending);
         EXPECT_EQ(shown, c.shown) << c.args.join(' ').toStdString();
         if (c.args.size() > 1) {
             EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
@@ -196,9 +197,9 @@ TEST(Help, ContentsEntryAndF1OpenTheManual) {
     EXPECT_TRUE(f.window->about_entry->isEnabled());
     f.window->contents_entry->trigger();
     f.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get(), test::hang_ms));
     f.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get(), test::hang_ms));
     QTest::keyClick(f.window.get(), Qt::Key_F1);
     ASSERT_EQ(opener.asked.size(), 2u);
     EXPECT_EQ(opener.asked[0], QUrl::fromLocalFile(HELP_COMMAND::manual_file()));

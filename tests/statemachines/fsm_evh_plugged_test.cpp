@@ -179,7 +179,7 @@ TEST(FsmEvhPlugged, ANewModelDatabaseIsWorkedOnAndTheOldOneLeftAlone) {
 
     // New: a fresh database and the main view of the new project.
     MM_DB fresh;
-    std::unique_ptr<SUB_VIEW_MODEL> fresh_view = fsm_main_view();
+    std::unique_ptr<SUB_VIEW_MODEL> fresh_view = fsm_main_view(t.steps);
     t.evh->remove_observer(t.view->draw_evh);
     t.evh->add_observer(fresh_view->draw_evh);
     t.evh->set_mm_db(&fresh);

@@ -87,11 +87,11 @@ QStringList order(const FSM_DB& db) {
 }
 
 // A sub-view of the object types, listening to the engine.
-std::unique_ptr<SUB_VIEW_MODEL> sub_view(MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
+std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
                                          EVENT_DISPATCHER_SUBJECT* subject) {
     auto handler = std::make_unique<SUB_VIEW_EVH>(db);
     SUB_VIEW_EVH* h = handler.get();
-    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), std::move(handler));
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), steps, std::move(handler));
     h->set_sub_view_model(view.get());
     h->add_element_with_related(o_types);
     if (subject) h->observe(subject);
@@ -273,7 +273,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
                 // A sub-view of every other object type so far.
                 std::vector<MM_OBJECT_TYPE*> chosen;
                 for (int k = 1; k <= e.db->o_type_list.count(); k += 2) chosen.push_back(e.db->o_type_list.i_th(k));
-                sub = sub_view(e.db.get(), chosen, e.evh.get());
+                sub = sub_view(e.steps, e.db.get(), chosen, e.evh.get());
             }
             const int before = e.history().index();
             const auto kind = editor.step();
@@ -296,7 +296,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
                     sub_recorded.clear();
                 }
                 for (FSM_ROLE* role : mine.fsm_role_list) FSM_DB::layout_role(role);
-                const auto fresh = sub_view(e.db.get(), shown_o_types(*sub), nullptr);
+                const auto fresh = sub_view(e.steps, e.db.get(), shown_o_types(*sub), nullptr);
                 ASSERT_EQ(structure(mine), structure(*fresh->fsm_db)) << "sub-view, step " << i;
                 ASSERT_EQ(order(mine), order(*fresh->fsm_db)) << "sub-view, step " << i;
                 if (kind == RANDOM_FSM_EDITOR::EDIT) {

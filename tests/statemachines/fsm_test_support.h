@@ -46,14 +46,15 @@ private:
     FSM_DB& db_;
 };
 
-inline std::unique_ptr<SUB_VIEW_MODEL> fsm_main_view() {
-    install_fsm_diagram_steps();
-    return SUB_VIEW_MODEL::make_main_view();
+// A main view made with the program's figure steps, which outlive it.
+inline std::unique_ptr<SUB_VIEW_MODEL> fsm_main_view(const DRAW_HOOKS& steps) {
+    return SUB_VIEW_MODEL::make_main_view(steps);
 }
 
 // The engine with a main view whose draw handler keeps its figures.
 struct FSM_ENGINE : ENGINE_FIXTURE {
-    std::unique_ptr<SUB_VIEW_MODEL> view = fsm_main_view();
+    DRAW_HOOKS steps = make_figure_steps();
+    std::unique_ptr<SUB_VIEW_MODEL> view = fsm_main_view(steps);
     FSM_DB& fsm_db = *view->fsm_db;
     FSM_ENGINE() { evh->add_observer(view->draw_evh); }
     ~FSM_ENGINE() { evh->remove_observer(view->draw_evh); }

@@ -12,10 +12,10 @@
 namespace {
 
 struct VIEW_FIXTURE : ENGINE_FIXTURE {
+    DRAW_HOOKS steps = make_figure_steps();
     std::unique_ptr<SUB_VIEW_MODEL> view;
     VIEW_FIXTURE() {
-        install_fsm_diagram_steps();
-        view = SUB_VIEW_MODEL::make_main_view();
+        view = SUB_VIEW_MODEL::make_main_view(steps);
         evh->add_observer(view->draw_evh);
     }
     ~VIEW_FIXTURE() { evh->remove_observer(view->draw_evh); }

@@ -16,7 +16,7 @@ struct SUB_VIEW_ENGINE : FSM_ENGINE {
     void show(const std::vector<MM_OBJECT_TYPE*>& o_types) {
         auto handler = std::make_unique<SUB_VIEW_EVH>(db.get());
         SUB_VIEW_EVH* h = handler.get();
-        sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), std::move(handler));
+        sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), steps, std::move(handler));
         h->set_sub_view_model(sub.get());
         h->add_element_with_related(o_types);
         h->observe(evh.get());

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,9 +15,11 @@
 
 // Runs answer on the next modal widget of class T that comes up within the
 // timeout (by default one that only a hang reaches). Several answers may be
-// queued for dialogs of different classes.
+// queued for dialogs of different classes. The handle withdraws an answer
+// that is no longer wanted (stop_answer); it is null once the answer ran or
+// the timeout passed.
 template <class T>
-void answer_next_modal(std::function<void(T*)> answer, int timeout_ms = test::hang_ms) {
+QPointer<QTimer> answer_next_modal(std::function<void(T*)> answer, int timeout_ms = test::hang_ms) {
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -33,4 +36,12 @@ void answer_next_modal(std::function<void(T*)> answer, int timeout_ms = test::ha
         }
     });
     timer->start();
+    return timer;
+}
+
+// Withdraws an answer that has not run.
+inline void stop_answer(const QPointer<QTimer>& pending) {
+    if (!pending) return;
+    pending->stop();
+    pending->deleteLater();
 }

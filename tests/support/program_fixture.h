@@ -35,12 +35,10 @@ struct PROGRAM_FIXTURE {
         parts = std::make_unique<TORVALE_PROGRAM>();
         SHELL_SERVICES services = parts->services();
         if (adjust) adjust(services);
-        WINDOWS::install(services);
-        w = WINDOWS::main_window();
+        parts->windows.install(services);
+        w = parts->windows.main_window();
     }
     ~PROGRAM_FIXTURE() {
-        WINDOWS::release();
-        WINDOWS::install({});
         parts.reset();
         QDir::setCurrent(previous_folder);
         qunsetenv("TORVALE_SETTINGS_DIR");

@@ -1,7 +1,6 @@
 // Feeds one input to the project-file reader, on a fresh project with a main
 // view each time. Built as a libFuzzer target, and linked with a replay
 // main that runs a corpus through it as a plain test.
-#include "diagrams/oet_steps.h"
 #include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/main_evh.h"
@@ -43,20 +42,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argc;
     (void)argv;
     static QApplication application(qt_argc, qt_argv);
-    OET_STEPS::install();
-    install_fsm_diagram_steps();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    const DRAW_HOOKS steps = make_figure_steps();
     auto database = std::make_unique<TORVALE_DATABASE>();
     auto evh = std::make_unique<MAIN_EVH>(database->mm_db);
-    SUB_VIEW_MAKER maker(evh.get());
+    SUB_VIEW_MAKER maker(evh.get(), steps);
     maker.set_project(database.get());
     evh->sub_view_maker = &maker;
     {
-        std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view();
+        std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view(steps);
         main_view->observe(evh.get());
         QUIET_REPORTER reporter;
         const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
