@@ -64,6 +64,6 @@ public:
         while (!this->after() && !this->item()->contains(p)) this->forth();
     }
     void deselect_all() {
-        for (F* f : this->items_) f->is_selected = false;
+        for (F* f : *this) f->is_selected = false;
     }
 };
