@@ -1,5 +1,6 @@
 #include "statemachines/analysis/check_fsm_evh.h"
 #include "statemachines/analysis/state_kinds.h"
+#include "model/mm_pointer_set.h"
 
 #include <QSet>
 
@@ -38,65 +39,6 @@ void mark_reachable(MM_STATE* s, bool forward) {
         }
     }
 }
-
-
-// Small numbers for the pointers a check meets, by open addressing on the
-// pointer: far smaller and closer together than the elements themselves.
-// The null pointer is never entered.
-template <class T>
-class POINTER_NUMBERS {
-public:
-    explicit POINTER_NUMBERS(std::size_t expected) { clear(expected); }
-    // Forgets every number, with room for `expected` pointers.
-    void clear(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected + 2) capacity *= 2;
-        slots_.assign(capacity, SLOT{});
-        used_ = 0;
-    }
-    // The pointer's number, or -1 when it has none.
-    int find(const T* p) const {
-        for (std::size_t i = start(p);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].key == p) return slots_[i].number;
-            if (!slots_[i].key) return -1;
-        }
-    }
-    // Fetches the place where the pointer's number is looked for.
-    void prefetch(const T* p) const { __builtin_prefetch(&slots_[start(p)]); }
-    // The pointer's number; a pointer without one gets `next`.
-    int number(const T* p, int next) {
-        for (std::size_t i = start(p);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].key == p) return slots_[i].number;
-            if (!slots_[i].key) {
-                slots_[i] = {p, next};
-                if (++used_ * 2 > slots_.size()) grow();
-                return next;
-            }
-        }
-    }
-
-private:
-    struct SLOT {
-        const T* key = nullptr;
-        int number = -1;
-    };
-    std::size_t start(const T* p) const {
-        auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        key ^= key >> 29;
-        key *= 0xbf58476d1ce4e5b9ULL;
-        key ^= key >> 32;
-        return static_cast<std::size_t>(key) & (slots_.size() - 1);
-    }
-    void grow() {
-        std::vector<SLOT> old = std::move(slots_);
-        slots_.assign(old.size() * 2, SLOT{});
-        used_ = 0;
-        for (const SLOT& slot : old)
-            if (slot.key) number(slot.key, slot.number);
-    }
-    std::vector<SLOT> slots_;
-    std::size_t used_ = 0;
-};
 
 // Whether the states of a class are initial or final states. The answer
 // depends on the class alone, so it is asked once per class met.
@@ -141,7 +83,8 @@ public:
     int start = -1;       // the last initial state of the machine's list
     std::vector<int> finals;
     std::vector<int> forward_first{0}, forward_targets, backward_first{0}, backward_targets;
-    POINTER_NUMBERS<MM_METHOD> method_numbers{16};
+    // Small numbers for the methods a check meets.
+    MM_POINTER_MAP<MM_METHOD, int> method_numbers{16};
     std::vector<char> used{0};  // by method number: on a transition of the machine's states
     std::vector<char> forward, backward;  // room for the walks' marks
     std::vector<int> breadth, next_breadth;  // room for the walks
@@ -157,7 +100,7 @@ public:
         backward_first.assign(1, 0);
         forward_targets.clear();
         backward_targets.clear();
-        method_numbers.clear(16);
+        method_numbers = MM_POINTER_MAP<MM_METHOD, int>(16);
         used.assign(1, 0);
         leaving_count_.clear();
         // A stamp no state carries yet (0 is that of a state never met; 64
@@ -216,7 +159,9 @@ private:
     int number_of(const MM_METHOD* method) {
         if (!method) return 0;
         const int next = static_cast<int>(used.size());
-        const int n = method_numbers.number(method, next);
+        const auto [slot, made] = method_numbers.emplace(method);
+        if (made) *slot = next;
+        const int n = *slot;
         if (n == next) {
             used.push_back(0);
             leaving_count_.resize(used.size(), 0);
@@ -373,7 +318,8 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     if (m->o_type) {
         for (MM_METHOD* method : m->o_type->method_list) {
             if (!method) continue;
-            const int k = g.method_numbers.find(method);
+            const int* numbered = g.method_numbers.find(method);
+            const int k = numbered ? *numbered : -1;
             if (k > 0 && g.used[static_cast<std::size_t>(k)]) continue;
             text += QLatin1Char('\n');
             if (MM_EVENT* e = method->for_event()) text += e->name();
