@@ -1,13 +1,17 @@
+#include "editing/bulk_commands.h"
 #include "editing/command.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "statemachines/analysis/check_fsm_evh.h"
+#include "model/ac_creators.h"
+#include "model/mm_pointer_set.h"
 #include "statemachines/analysis/state_kinds.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 #include <unordered_map>
@@ -120,16 +124,34 @@ void CHECK_FSM_EVH::remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QS
 // ---------------------------------------------------------------------------
 // Deletion passes.
 
-bool CHECK_FSM_EVH::delete_states(MM_ROLE_FSM* m, bool forward) {
-    if (!m) return true;
-    const std::vector<MM_STATE*> states = m->state_list.items();
-    for (auto it = states.rbegin(); it != states.rend(); ++it) {
-        MM_STATE* s = *it;
-        if (forward ? s->forward_accessible : s->backward_accessible) continue;
+namespace {
+
+// Deletes the states in this order, each with its transitions: in one step
+// when the deletion handler would take every one of them, else one by one
+// through it (which says why not).
+bool fsm_min_delete_in_order(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
+                             const std::vector<MM_STATE*>& order) {
+    if (order.empty()) return true;
+    if (BULK_DELETE_STATES::allowed(m, order)) {
+        COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order)->execute();
+        return error->no_error();
+    }
+    for (MM_STATE* s : order) {
         main_evh->delete_evh->delete_element(s, true, true);
         if (!error->no_error()) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool CHECK_FSM_EVH::delete_states(MM_ROLE_FSM* m, bool forward) {
+    if (!m) return true;
+    const std::vector<MM_STATE*>& states = m->state_list.items();
+    std::vector<MM_STATE*> order;
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (!(forward ? (*it)->forward_accessible : (*it)->backward_accessible)) order.push_back(*it);
+    return fsm_min_delete_in_order(main_evh, error, m, order);
 }
 
 void CHECK_FSM_EVH::delete_forward_unreachable(MM_ROLE_FSM* m) {
@@ -269,19 +291,72 @@ std::vector<MM_STATE*> CHECK_FSM_EVH::representatives(const FSM_PARTITION& p) {
 // ---------------------------------------------------------------------------
 // The new machine.
 
+namespace {
+
+// Whether the representatives stand for different groups, so that the new
+// states' names differ.
+bool fsm_min_distinct_groups(const std::vector<MM_STATE*>& reps) {
+    std::vector<int> ids;
+    ids.reserve(reps.size());
+    for (const MM_STATE* r : reps) {
+        if (!r) return false;
+        ids.push_back(r->groupid);
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+// The new states of the groups, made as the single additions would make
+// them and added in one step.
+bool fsm_min_add_group_states(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
+                              const std::vector<MM_STATE*>& reps) {
+    // The states are made one after the other as the single additions make
+    // them, so they take the same ids, and then enter the machine in one step.
+    CREATE_EVH* create = main_evh->create_evh;
+    std::vector<MM_STATE*> made;
+    made.reserve(reps.size());
+    MM_ERROR failure(QString(), nullptr, QString());
+    bool failed = false;
+    for (MM_STATE* r : reps) {
+        const QString name = CHECK_FSM_EVH::group_state_name(r->groupid);
+        MM_STATE* s = nullptr;
+        if (is_initial_state(r))
+            s = AC_INITIAL_STATE(create->mm_db, create->error).create_initial_state(0, m, name);
+        else if (is_final_state(r))
+            s = AC_FINAL_STATE(create->mm_db, create->error).create_final_state(0, m, name);
+        else
+            s = AC_STATE(create->mm_db, create->error).create_state(0, m, name);
+        create->last_object = s;
+        if (!s) {
+            failed = true;
+            failure.set_error(error->error_type, error->mm_element, error->message);
+            break;
+        }
+        made.push_back(s);
+    }
+    if (!made.empty()) COMMAND::make<BULK_ADD_STATES>(main_evh, m, std::move(made))->execute();
+    if (failed) {
+        error->set_error(failure.error_type, failure.mm_element, failure.message);
+        return false;
+    }
+    return error->no_error();
+}
+
+}  // namespace
+
 bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps) {
     if (!m) return true;
     // The initial state may only go as the machine's last state.
-    const std::vector<MM_STATE*> states = m->state_list.items();
+    const std::vector<MM_STATE*>& states = m->state_list.items();
     std::vector<MM_STATE*> order;
+    order.reserve(states.size());
     for (auto it = states.rbegin(); it != states.rend(); ++it)
         if (!is_initial_state(*it)) order.push_back(*it);
     for (auto it = states.rbegin(); it != states.rend(); ++it)
         if (is_initial_state(*it)) order.push_back(*it);
-    for (MM_STATE* s : order) {
-        main_evh->delete_evh->delete_element(s, true, true);
-        if (!error->no_error()) return false;
-    }
+    if (!fsm_min_delete_in_order(main_evh, error, m, order)) return false;
+    if (fsm_min_distinct_groups(reps) && BULK_ADD_STATES::allowed(m, reps))
+        return fsm_min_add_group_states(main_evh, error, m, reps);
     CREATE_EVH* create = main_evh->create_evh;
     for (MM_STATE* r : reps) {
         const QString name = group_state_name(r->groupid);
@@ -328,15 +403,68 @@ void CHECK_FSM_EVH::layout_minimized_states(MM_ROLE_FSM* m) {
     COMMAND::make<FSM_GRID_LAYOUT>(main_evh, layout_port, m)->execute();
 }
 
-bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies) {
-    if (!m) return true;
+namespace {
+
+// The states named as those made for a group ("S" and the group number in
+// decimal), by group number; the first of a name counts.
+class FSM_STATES_BY_GROUP {
+public:
+    explicit FSM_STATES_BY_GROUP(const MM_ROLE_FSM* m) {
+        const std::vector<MM_STATE*>& states = m->state_list.items();
+        dense_.assign(states.size() * 2 + 16, nullptr);
+        for (MM_STATE* s : states) {
+            int g = 0;
+            if (!group_of_name(s->name(), g)) continue;
+            if (g >= 0 && static_cast<std::size_t>(g) < dense_.size()) {
+                if (!dense_[static_cast<std::size_t>(g)]) dense_[static_cast<std::size_t>(g)] = s;
+            } else {
+                sparse_.emplace(g, s);
+            }
+        }
+    }
+    MM_STATE* state(int group) const {
+        if (group >= 0 && static_cast<std::size_t>(group) < dense_.size()) return dense_[static_cast<std::size_t>(group)];
+        auto it = sparse_.find(group);
+        return it == sparse_.end() ? nullptr : it->second;
+    }
+
+private:
+    // Whether the name is exactly CHECK_FSM_EVH::group_state_name(g) for
+    // some g, and which.
+    static bool group_of_name(const QString& name, int& g) {
+        const qsizetype n = name.size();
+        if (n < 2 || name[0] != QLatin1Char('S')) return false;
+        qsizetype i = 1;
+        const bool negative = name[1] == QLatin1Char('-');
+        if (negative) ++i;
+        if (i >= n || n - i > 10) return false;
+        if (name[i] == QLatin1Char('0') && (n - i > 1 || negative)) return false;
+        long long value = 0;
+        for (; i < n; ++i) {
+            const char16_t c = name[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c - u'0');
+        }
+        if (negative) value = -value;
+        if (value < INT_MIN || value > INT_MAX) return false;
+        g = static_cast<int>(value);
+        return true;
+    }
+    std::vector<MM_STATE*> dense_;
+    std::unordered_map<int, MM_STATE*> sparse_;
+};
+
+// add_minimized_transitions through the single additions, which report the
+// first refusal.
+bool fsm_min_add_transitions_one_by_one(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
+                                        const std::vector<FSM_TRANSITION_COPY>& copies) {
     QHash<QString, MM_STATE*> by_name;
     for (MM_STATE* s : m->state_list)
         if (!by_name.contains(s->name())) by_name.insert(s->name(), s);
     for (const FSM_TRANSITION_COPY& t : copies) {
         if (!t.from_state || !t.to_state) continue;
-        MM_STATE* from = by_name.value(group_state_name(t.from_state->groupid));
-        MM_STATE* to = by_name.value(group_state_name(t.to_state->groupid));
+        MM_STATE* from = by_name.value(CHECK_FSM_EVH::group_state_name(t.from_state->groupid));
+        MM_STATE* to = by_name.value(CHECK_FSM_EVH::group_state_name(t.to_state->groupid));
         if (!from || !to) continue;
         bool present = false;
         for (MM_TRANSITION* q : from->transition_list)
@@ -346,6 +474,78 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         if (!error->no_error()) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies) {
+    if (!m) return true;
+    const FSM_STATES_BY_GROUP by_group(m);
+    // What each state already has leaving it, and what the copies add: one
+    // chain of (to, method) per from-state.
+    struct LEAVING {
+        const MM_STATE* to;
+        const MM_METHOD* method;
+        int next;
+    };
+    std::vector<LEAVING> leaving;
+    MM_POINTER_MAP<MM_STATE, int> first_leaving(static_cast<std::size_t>(m->state_list.count()));
+    auto holds = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
+        const int* head = first_leaving.find(from);
+        for (int i = head ? *head - 1 : -1; i >= 0; i = leaving[static_cast<std::size_t>(i)].next)
+            if (leaving[static_cast<std::size_t>(i)].to == to && leaving[static_cast<std::size_t>(i)].method == method)
+                return true;
+        return false;
+    };
+    auto note = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
+        int& head = first_leaving[from];  // 0: none, else index + 1
+        leaving.push_back({to, method, head - 1});
+        head = static_cast<int>(leaving.size());
+    };
+    for (MM_STATE* s : m->state_list)
+        for (MM_TRANSITION* q : s->transition_list)
+            if (q && q->from_state == s) note(s, q->to_state, q->method);
+
+    std::vector<FSM_TRANSITION_COPY> planned;
+    std::vector<std::pair<MM_STATE*, MM_STATE*>> ends;
+    planned.reserve(copies.size());
+    ends.reserve(copies.size());
+    for (const FSM_TRANSITION_COPY& t : copies) {
+        if (!t.from_state || !t.to_state || !t.method) continue;
+        MM_STATE* from = by_group.state(t.from_state->groupid);
+        MM_STATE* to = by_group.state(t.to_state->groupid);
+        if (!from || !to || holds(from, to, t.method)) continue;
+        note(from, to, t.method);
+        planned.push_back({from, to, t.method});
+        ends.emplace_back(from, to);
+    }
+    if (planned.empty()) return true;
+    CREATE_EVH* create = main_evh->create_evh;
+    if (!BULK_ADD_TRANSITIONS::allowed(create->mm_db, ends)) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
+
+    // Made one after the other as the single additions make them (the same
+    // ids), then entered in one step.
+    std::vector<MM_TRANSITION*> made;
+    made.reserve(planned.size());
+    MM_ERROR failure(QString(), nullptr, QString());
+    bool failed = false;
+    for (const FSM_TRANSITION_COPY& t : planned) {
+        MM_TRANSITION* n =
+            AC_TRANSITION(create->mm_db, create->error).create_transition(0, t.from_state, t.to_state, t.method->name(), t.method);
+        create->last_object = n;
+        if (!n) {
+            failed = true;
+            failure.set_error(error->error_type, error->mm_element, error->message);
+            break;
+        }
+        made.push_back(n);
+    }
+    if (!made.empty()) COMMAND::make<BULK_ADD_TRANSITIONS>(main_evh, std::move(made))->execute();
+    if (failed) {
+        error->set_error(failure.error_type, failure.mm_element, failure.message);
+        return false;
+    }
+    return error->no_error();
 }
 
 bool CHECK_FSM_EVH::minimize(MM_ROLE_FSM* m) {
