@@ -4,7 +4,7 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
-#include "model/mm_pointer_set.h"
+#include "model/ac_creators.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,13 +26,6 @@ void bulk_keep_only(LINKED_LIST_MM<E>& list, KEEP keep) {
     list.wipe_out();
     for (E* e : all)
         if (keep(e)) list.extend(e);
-}
-
-// Whether the transition rule test lets a transition join the two states
-// (the kinds of the ends alone).
-bool bulk_ends_allowed(const MM_STATE* from, const MM_STATE* to) {
-    if (bulk_is_final(from)) return false;
-    return !bulk_is_initial(to);
 }
 
 }  // namespace
@@ -60,25 +53,55 @@ template class BULK_SAVED_LISTS<MM_TRANSITION>;
 BULK_DELETE_STATES::BULK_DELETE_STATES(MAIN_EVH* evh, MM_ROLE_FSM* fsm, std::vector<MM_STATE*> states)
     : COMMAND(evh, true), fsm_(fsm), states_(std::move(states)) {}
 
-bool BULK_DELETE_STATES::allowed(const MM_ROLE_FSM* fsm, const std::vector<MM_STATE*>& states) {
-    if (!fsm || fsm->is_default_fsm) return false;
-    int remaining = fsm->state_list.count();
-    MM_POINTER_SET<MM_STATE> asked(states.size());
-    for (MM_STATE* s : states) {
-        if (!s || s->role_fsm != fsm || !asked.insert(s).second || !fsm->state_list.has(s)) return false;
+bool BULK_DELETE_STATES::prepare() {
+    prepared_ = false;
+    deleted_.clear();
+    neighbours_.clear();
+    methods_.clear();
+    gone_ = MM_POINTER_SET<MM_TRANSITION>();
+    doomed_ = MM_POINTER_SET<MM_STATE>(states_.size());
+    if (!fsm_ || fsm_->is_default_fsm) return false;
+    std::size_t held = 0;
+    for (MM_STATE* s : states_) {
+        if (!s || s->role_fsm != fsm_ || !doomed_.insert(s).second) return false;
+        held += static_cast<std::size_t>(s->transition_list.count());
+    }
+    // Every state asked for is in the machine's list.
+    std::size_t listed = 0;
+    for (MM_STATE* s : fsm_->state_list)
+        if (doomed_.contains(s)) ++listed;
+    if (listed != states_.size()) return false;
+
+    gone_.reserve(held);
+    deleted_.reserve(held + states_.size());
+    MM_POINTER_SET<MM_STATE> neighbour_seen;
+    MM_POINTER_SET<MM_METHOD> method_seen;
+    int remaining = fsm_->state_list.count();
+    // Each state's transitions that an earlier state has not taken along,
+    // last first, then the state.
+    for (MM_STATE* s : states_) {
         if (bulk_is_initial(s) && remaining > 1) return false;
         --remaining;
-        for (const MM_TRANSITION* t : s->transition_list)
+        const std::vector<MM_TRANSITION*>& list = s->transition_list.items();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            MM_TRANSITION* t = *it;
             if (!t || (t->from_state != s && t->to_state != s)) return false;
+            if (!gone_.insert(t).second) continue;
+            deleted_.push_back(t);
+            MM_STATE* other = t->from_state == s ? t->to_state : t->from_state;
+            if (other && !doomed_.contains(other) && neighbour_seen.insert(other).second) neighbours_.push_back(other);
+            if (t->method && method_seen.insert(t->method).second) methods_.push_back(t->method);
+        }
+        deleted_.push_back(s);
     }
+    prepared_ = true;
     return true;
 }
 
 void BULK_DELETE_STATES::do_execute() {
-    deleted_.clear();
     saved_states_.clear();
     saved_transitions_.clear();
-    if (!allowed(fsm_, states_)) {
+    if (!prepared_ && !prepare()) {
         // The model is not what the command was made for: nothing changes,
         // and the reason is the deletion handler's.
         MM_STATE* first = states_.empty() ? nullptr : states_.front();
@@ -88,38 +111,26 @@ void BULK_DELETE_STATES::do_execute() {
         main_evh->notify_delete(error);
         return;
     }
-    MM_POINTER_SET<MM_STATE> doomed(states_.size());
-    for (MM_STATE* s : states_) doomed.insert(s);
-    MM_POINTER_SET<MM_TRANSITION> gone;
-    std::vector<MM_STATE*> neighbours;
-    MM_POINTER_SET<MM_STATE> neighbour_seen;
-    std::vector<MM_METHOD*> methods;
-    MM_POINTER_SET<MM_METHOD> method_seen;
-    // Each state's transitions that an earlier state has not taken along,
-    // last first, then the state.
-    for (MM_STATE* s : states_) {
-        const std::vector<MM_TRANSITION*>& held = s->transition_list.items();
-        for (auto it = held.rbegin(); it != held.rend(); ++it) {
-            MM_TRANSITION* t = *it;
-            if (!gone.insert(t).second) continue;
-            deleted_.push_back(t);
-            for (MM_STATE* end : {t->from_state, t->to_state})
-                if (end && !doomed.contains(end) && neighbour_seen.insert(end).second) neighbours.push_back(end);
-            if (t->method && method_seen.insert(t->method).second) methods.push_back(t->method);
-        }
-        deleted_.push_back(s);
-    }
+    prepared_ = false;  // a Redo works it out again
 
+    std::size_t items = 0;
+    for (MM_STATE* s : states_) items += static_cast<std::size_t>(s->transition_list.count());
+    for (MM_STATE* s : neighbours_) items += static_cast<std::size_t>(s->transition_list.count());
+    for (MM_METHOD* m : methods_) items += static_cast<std::size_t>(m->transition_list.count());
+    saved_transitions_.reserve(states_.size() + neighbours_.size() + methods_.size(), items);
     saved_states_.save(fsm_->state_list);
     for (MM_STATE* s : states_) saved_transitions_.save(s->transition_list);
-    for (MM_STATE* s : neighbours) saved_transitions_.save(s->transition_list);
-    for (MM_METHOD* m : methods) saved_transitions_.save(m->transition_list);
+    for (MM_STATE* s : neighbours_) saved_transitions_.save(s->transition_list);
+    for (MM_METHOD* m : methods_) saved_transitions_.save(m->transition_list);
 
-    bulk_keep_only(fsm_->state_list, [&doomed](MM_STATE* s) { return !doomed.contains(s); });
+    if (states_.size() == static_cast<std::size_t>(fsm_->state_list.count()))
+        fsm_->state_list.wipe_out();
+    else
+        bulk_keep_only(fsm_->state_list, [this](MM_STATE* s) { return !doomed_.contains(s); });
     for (MM_STATE* s : states_) s->transition_list.wipe_out();
-    const auto stays = [&gone](MM_TRANSITION* t) { return !gone.contains(t); };
-    for (MM_STATE* s : neighbours) bulk_keep_only(s->transition_list, stays);
-    for (MM_METHOD* m : methods) bulk_keep_only(m->transition_list, stays);
+    const auto stays = [this](MM_TRANSITION* t) { return !gone_.contains(t); };
+    for (MM_STATE* s : neighbours_) bulk_keep_only(s->transition_list, stays);
+    for (MM_METHOD* m : methods_) bulk_keep_only(m->transition_list, stays);
 
     for (MM_ELEMENT* e : deleted_) main_evh->notify_delete(e);
     main_evh->request_idle_redraw();
@@ -196,57 +207,99 @@ QString BULK_ADD_STATES::description() const {
 // ---------------------------------------------------------------------------
 // BULK_ADD_TRANSITIONS
 
-BULK_ADD_TRANSITIONS::BULK_ADD_TRANSITIONS(MAIN_EVH* evh, std::vector<MM_TRANSITION*> transitions)
-    : COMMAND(evh, true), transitions_(std::move(transitions)) {}
+namespace {
 
-bool BULK_ADD_TRANSITIONS::allowed(const MM_DB* mm_db, const std::vector<std::pair<MM_STATE*, MM_STATE*>>& ends) {
-    if (!mm_db) return false;
-    const MM_ROLE_FSM* checked = nullptr;  // the last machine found in the model
-    for (const auto& [from, to] : ends) {
-        if (!from || !to) return false;
-        MM_ROLE_FSM* machine = from->role_fsm;
-        if (!machine || to->role_fsm != machine) return false;
-        if (machine != checked) {
-            if (!mm_db->role_fsm_list.has(machine)) return false;
-            checked = machine;
-        }
-        if (!machine->state_list.has(from) || !machine->state_list.has(to)) return false;
-        if (!bulk_ends_allowed(from, to)) return false;
+// The kinds of a machine's states as the transition rule sees them.
+enum BULK_STATE_KIND : char { bulk_not_in_machine = 0, bulk_ordinary, bulk_initial, bulk_final };
+
+MM_POINTER_MAP<MM_STATE, char> bulk_kinds_of(const MM_ROLE_FSM* fsm) {
+    MM_POINTER_MAP<MM_STATE, char> kinds(static_cast<std::size_t>(fsm->state_list.count()));
+    for (MM_STATE* s : fsm->state_list)
+        kinds[s] = bulk_is_initial(s) ? bulk_initial : bulk_is_final(s) ? bulk_final : bulk_ordinary;
+    return kinds;
+}
+
+}  // namespace
+
+BULK_ADD_TRANSITIONS::BULK_ADD_TRANSITIONS(MAIN_EVH* evh, MM_ROLE_FSM* fsm, std::vector<PLANNED> planned)
+    : COMMAND(evh, true), fsm_(fsm), planned_(std::move(planned)), failure_(QString(), nullptr, QString()) {}
+
+int BULK_ADD_TRANSITIONS::first_refused() const {
+    if (!fsm_ || !mm_db->role_fsm_list.has(fsm_)) return planned_.empty() ? -1 : 0;
+    const MM_POINTER_MAP<MM_STATE, char> kinds = bulk_kinds_of(fsm_);
+    for (std::size_t i = 0; i < planned_.size(); ++i) {
+        const PLANNED& p = planned_[i];
+        const char* from = kinds.find(p.from_state);
+        const char* to = kinds.find(p.to_state);
+        if (!p.method || !from || !to || p.from_state->role_fsm != fsm_ || p.to_state->role_fsm != fsm_ ||
+            *from == bulk_final || *to == bulk_initial)
+            return static_cast<int>(i);
     }
+    return -1;
+}
+
+bool BULK_ADD_TRANSITIONS::prepare() {
+    prepared_ = false;
+    if (first_refused() >= 0) return false;
+    if (made_.empty()) {
+        made_.reserve(planned_.size());
+        for (const PLANNED& p : planned_) {
+            MM_TRANSITION* t = AC_TRANSITION(mm_db, error).create_transition(0, p.from_state, p.to_state,
+                                                                           p.method->name(), p.method);
+            if (!t) {
+                failure_.set_error(error->error_type, error->mm_element, error->message);
+                break;
+            }
+            made_.push_back(t);
+        }
+    }
+    prepared_ = true;
     return true;
 }
 
 void BULK_ADD_TRANSITIONS::do_execute() {
     saved_.clear();
     added_.clear();
-    // Every list the transitions enter, once, before any of them.
-    MM_POINTER_SET<MM_STATE> state_seen;
-    MM_POINTER_SET<MM_METHOD> method_seen;
-    for (MM_TRANSITION* t : transitions_) {
-        if (!t) continue;
-        for (MM_STATE* end : {t->from_state, t->to_state})
-            if (end && state_seen.insert(end).second) saved_.save(end->transition_list);
-        if (t->method && method_seen.insert(t->method).second) saved_.save(t->method->transition_list);
-    }
-    for (MM_TRANSITION* t : transitions_) {
-        if (!t) continue;
+    const bool checked = prepared_;
+    prepared_ = false;  // a Redo tests again
+    const int refused = checked ? -1 : first_refused();
+    if (refused >= 0 && static_cast<std::size_t>(refused) < made_.size()) {
+        // The rule test's own reason.
+        MM_TRANSITION* t = made_[static_cast<std::size_t>(refused)];
         AT_TRANSITION test(mm_db, error, t);
         test.check_machine();
         if (error->no_error()) test.check_states();
-        if (!error->no_error()) {
-            saved_.restore();
-            added_.clear();
-            main_evh->notify_add(error);
-            main_evh->request_idle_redraw();
-            return;
+        if (error->no_error()) error->set_error(ERROR_CST::transition_outside_machine_msg(), t, QString());
+        main_evh->notify_add(error);
+        main_evh->request_idle_redraw();
+        return;
+    }
+    // Every list the transitions enter, once, before any of them.
+    MM_POINTER_SET<MM_STATE> state_seen;
+    MM_POINTER_SET<MM_METHOD> method_seen;
+    std::vector<LINKED_LIST_MM<MM_TRANSITION>*> lists;
+    std::size_t items = 0;
+    for (MM_TRANSITION* t : made_) {
+        for (MM_STATE* end : {t->from_state, t->to_state})
+            if (state_seen.insert(end).second) {
+                lists.push_back(&end->transition_list);
+                items += static_cast<std::size_t>(end->transition_list.count());
+            }
+        if (method_seen.insert(t->method).second) {
+            lists.push_back(&t->method->transition_list);
+            items += static_cast<std::size_t>(t->method->transition_list.count());
         }
-        // The lists of the transition's kind, in their order; a transition
-        // from a state to itself is in that state's list once.
+    }
+    saved_.reserve(lists.size(), items);
+    for (LINKED_LIST_MM<MM_TRANSITION>* list : lists) saved_.save(*list);
+    // The lists of the transition's kind, in their order; a transition from
+    // a state to itself is in that state's list once.
+    for (MM_TRANSITION* t : made_) {
         t->from_state->transition_list.extend(t);
         if (t->to_state != t->from_state) t->to_state->transition_list.extend(t);
-        if (t->method) t->method->transition_list.extend(t);
-        added_.push_back(t);
+        t->method->transition_list.extend(t);
     }
+    added_ = made_;
     for (MM_TRANSITION* t : added_) main_evh->notify_add(t);
     main_evh->request_idle_redraw();
 }
@@ -258,7 +311,7 @@ void BULK_ADD_TRANSITIONS::do_undo() {
 }
 
 QString BULK_ADD_TRANSITIONS::description() const {
-    const MM_TRANSITION* first = transitions_.empty() ? nullptr : transitions_.front();
+    const MM_TRANSITION* first = made_.empty() ? nullptr : made_.front();
     if (!first) return QStringLiteral("Add ");
     return QStringLiteral("Add ") + first->type_name() + QLatin1Char(' ') + first->name();
 }

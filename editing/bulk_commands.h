@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editing/command.h"
+#include "model/mm_pointer_set.h"
 
 #include <cstddef>
 #include <utility>
@@ -22,6 +23,11 @@ public:
         starts_.clear();
         items_.clear();
     }
+    void reserve(std::size_t lists, std::size_t items) {
+        lists_.reserve(lists);
+        starts_.reserve(lists);
+        items_.reserve(items);
+    }
     void save(LINKED_LIST_MM<E>& list) {
         lists_.push_back(&list);
         starts_.push_back(items_.size());
@@ -30,7 +36,6 @@ public:
     }
     // Every saved list holds again what it held, in the same order.
     void restore() const;
-    bool empty() const { return lists_.empty(); }
 
 private:
     std::vector<LINKED_LIST_MM<E>*> lists_;
@@ -47,12 +52,16 @@ class BULK_DELETE_STATES : public COMMAND {
 public:
     BULK_DELETE_STATES(MAIN_EVH* main_evh, MM_ROLE_FSM* fsm, std::vector<MM_STATE*> states);
 
-    // Whether the deletion handler would delete every state as asked,
-    // nothing refused: states of the machine, each once, not of a default
-    // machine, an initial state only as the machine's last state, and every
-    // transition in a state's list starting or ending at it.
-    static bool allowed(const MM_ROLE_FSM* fsm, const std::vector<MM_STATE*>& states);
+    // Works out the deletions; false when the deletion handler would not
+    // delete every state as asked, and the command must not run. It would:
+    // states of the machine's list, each once, not of a default machine, an
+    // initial state only as the machine's last state, and every transition
+    // in a state's list starting or ending at it.
+    bool prepare();
 
+    // Runs what prepare worked out (a Redo works it out again); when the
+    // model no longer allows it, nothing changes and the reason is the
+    // deletion handler's.
     void do_execute() override;
     void do_undo() override;
     // As a deletion group: the caption of the last deletion.
@@ -61,7 +70,12 @@ public:
 private:
     MM_ROLE_FSM* fsm_;
     std::vector<MM_STATE*> states_;
+    bool prepared_ = false;
     std::vector<MM_ELEMENT*> deleted_;  // in the order of the deletions
+    std::vector<MM_STATE*> neighbours_;  // states that stay but lose transitions
+    std::vector<MM_METHOD*> methods_;    // the methods of the deleted transitions
+    MM_POINTER_SET<MM_TRANSITION> gone_;
+    MM_POINTER_SET<MM_STATE> doomed_;
     BULK_SAVED_LISTS<MM_STATE> saved_states_;
     BULK_SAVED_LISTS<MM_TRANSITION> saved_transitions_;
 };
@@ -93,23 +107,45 @@ private:
     BULK_SAVED_LISTS<MM_STATE> saved_;
 };
 
-// New transitions (made by their creator, in no list yet) added in order,
-// each after the transition rule test, as the single additions do.
+// New transitions of one machine, made and added in order as the creation
+// handler's single additions make and add them, each after the transition
+// rule test.
 class BULK_ADD_TRANSITIONS : public COMMAND {
 public:
-    BULK_ADD_TRANSITIONS(MAIN_EVH* main_evh, std::vector<MM_TRANSITION*> transitions);
+    struct PLANNED {
+        MM_STATE* from_state;
+        MM_STATE* to_state;
+        MM_METHOD* method;
+    };
+    BULK_ADD_TRANSITIONS(MAIN_EVH* main_evh, MM_ROLE_FSM* fsm, std::vector<PLANNED> planned);
 
-    // Whether transitions between these states (from, to) pass the rule
-    // tests: both states of a machine of the model and in its state list,
-    // and their kinds allowed as the ends of a transition.
-    static bool allowed(const MM_DB* mm_db, const std::vector<std::pair<MM_STATE*, MM_STATE*>>& ends);
+    // Whether every planned transition passes the rule test (both states of
+    // the machine, which is one of the model, and their kinds allowed as the
+    // ends of a transition); only then are the transitions made, one id each
+    // in plan order, and true returned. A creator that can make no more
+    // leaves the rest unmade (failed()).
+    bool prepare();
+    bool failed() const { return !failure_.no_error(); }
+    // The creator's reason.
+    const MM_ERROR& failure() const { return failure_; }
+    const std::vector<MM_TRANSITION*>& transitions() const { return made_; }
 
+    // A refusal (a Redo on a changed model) puts back what was added and
+    // reports as the single addition does.
     void do_execute() override;
     void do_undo() override;
+    // As a creation group: the caption of the first addition.
     QString description() const override;
 
 private:
-    std::vector<MM_TRANSITION*> transitions_;
+    // The first planned transition the rule test refuses, or -1.
+    int first_refused() const;
+
+    MM_ROLE_FSM* fsm_;
+    std::vector<PLANNED> planned_;
+    std::vector<MM_TRANSITION*> made_;
+    bool prepared_ = false;
+    MM_ERROR failure_;
     std::vector<MM_TRANSITION*> added_;  // by the last run
     BULK_SAVED_LISTS<MM_TRANSITION> saved_;
 };

@@ -29,27 +29,42 @@ struct METHOD_GROUP_HASH {
     }
 };
 
-// The order of a list's members, put back when the list holds the same
-// members again.
-class LIST_ORDER {
+// The order of the members of lists of one element class, put back in each
+// list that holds the same members again.
+template <class E>
+class FSM_LIST_ORDERS {
 public:
-    template <class E>
-    explicit LIST_ORDER(LINKED_LIST_MM<E>& list) {
-        const std::vector<E*> saved = list.items();
-        restore_ = [&list, saved] {
-            std::vector<E*> now = list.items();
-            std::vector<E*> before = saved;
-            std::sort(now.begin(), now.end());
-            std::sort(before.begin(), before.end());
-            if (now != before || list.items() == saved) return;
-            list.wipe_out();
-            for (E* e : saved) list.extend(e);
-        };
+    void save(LINKED_LIST_MM<E>& list) {
+        lists_.push_back(&list);
+        starts_.push_back(items_.size());
+        const std::vector<E*>& all = list.items();
+        items_.insert(items_.end(), all.begin(), all.end());
     }
-    void restore() const { restore_(); }
+    void restore() const {
+        std::vector<E*> now_sorted;
+        std::vector<E*> before_sorted;
+        for (std::size_t i = 0; i < lists_.size(); ++i) {
+            LINKED_LIST_MM<E>& list = *lists_[i];
+            const auto first = items_.begin() + static_cast<std::ptrdiff_t>(starts_[i]);
+            const auto last =
+                i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1]) : items_.end();
+            const std::vector<E*>& now = list.items();
+            if (now.size() != static_cast<std::size_t>(last - first)) continue;  // other members
+            if (std::equal(first, last, now.begin())) continue;                 // the same order
+            now_sorted.assign(now.begin(), now.end());
+            before_sorted.assign(first, last);
+            std::sort(now_sorted.begin(), now_sorted.end());
+            std::sort(before_sorted.begin(), before_sorted.end());
+            if (now_sorted != before_sorted) continue;
+            list.wipe_out();
+            for (auto it = first; it != last; ++it) list.extend(*it);
+        }
+    }
 
 private:
-    std::function<void()> restore_;
+    std::vector<LINKED_LIST_MM<E>*> lists_;
+    std::vector<std::size_t> starts_;
+    std::vector<E*> items_;
 };
 
 // The step of a command group that puts a machine back exactly on Undo:
@@ -63,23 +78,25 @@ public:
                       QString caption)
         : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
         if (o_type) {
-            orders_.emplace_back(o_type->fsm_list);
-            orders_.emplace_back(mm_db->role_fsm_list);
+            machines_.save(o_type->fsm_list);
+            machines_.save(mm_db->role_fsm_list);
         }
         if (!fsm_) return;
-        orders_.emplace_back(fsm_->state_list);
+        states_.save(fsm_->state_list);
         std::vector<MM_METHOD*> methods;
+        MM_POINTER_SET<MM_METHOD> seen;
         for (MM_STATE* s : fsm_->state_list) {
-            orders_.emplace_back(s->transition_list);
+            transitions_.save(s->transition_list);
             for (MM_TRANSITION* t : s->transition_list)
-                if (t && t->method && std::find(methods.begin(), methods.end(), t->method) == methods.end())
-                    methods.push_back(t->method);
+                if (t && t->method && seen.insert(t->method).second) methods.push_back(t->method);
         }
-        for (MM_METHOD* m : methods) orders_.emplace_back(m->transition_list);
+        for (MM_METHOD* m : methods) transitions_.save(m->transition_list);
         if (port_) memo_ = port_->save_layout(fsm_);
     }
     void do_undo() override {
-        for (const LIST_ORDER& order : orders_) order.restore();
+        machines_.restore();
+        states_.restore();
+        transitions_.restore();
         if (port_ && fsm_ && memo_) port_->restore_layout(fsm_, *memo_);
     }
     QString description() const override { return caption_; }
@@ -88,7 +105,9 @@ private:
     FSM_LAYOUT_PORT* port_;
     MM_ROLE_FSM* fsm_;
     QString caption_;
-    std::vector<LIST_ORDER> orders_;
+    FSM_LIST_ORDERS<MM_ROLE_FSM> machines_;
+    FSM_LIST_ORDERS<MM_STATE> states_;
+    FSM_LIST_ORDERS<MM_TRANSITION> transitions_;
     std::shared_ptr<FSM_LAYOUT_MEMO> memo_;
 };
 
@@ -132,8 +151,9 @@ namespace {
 bool fsm_min_delete_in_order(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
                              const std::vector<MM_STATE*>& order) {
     if (order.empty()) return true;
-    if (BULK_DELETE_STATES::allowed(m, order)) {
-        COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order)->execute();
+    auto* bulk = COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order);
+    if (bulk->prepare()) {
+        bulk->execute();
         return error->no_error();
     }
     for (MM_STATE* s : order) {
@@ -165,13 +185,19 @@ void CHECK_FSM_EVH::delete_backward_unreachable(MM_ROLE_FSM* m) {
 CHECK_FSM_EVH::NON_DETERMINISM CHECK_FSM_EVH::find_non_determinism(const MM_ROLE_FSM* m) {
     if (!m) return {};
     auto live = [](const MM_STATE* s) { return s && s->forward_accessible && s->backward_accessible; };
+    // Per state: the first target of each event (a state has few events).
+    std::vector<std::pair<const MM_EVENT*, const MM_STATE*>> target;
     for (MM_STATE* s : m->state_list) {
         if (!live(s)) continue;
-        std::unordered_map<const MM_EVENT*, const MM_STATE*> target;
+        target.clear();
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s || !live(t->to_state)) continue;
-            auto [it, added] = target.emplace(event_of(t->method), t->to_state);
-            if (!added && it->second != t->to_state) return {s, event_of(t->method)};
+            const MM_EVENT* e = event_of(t->method);
+            auto it = std::find_if(target.begin(), target.end(), [e](const auto& x) { return x.first == e; });
+            if (it == target.end())
+                target.emplace_back(e, t->to_state);
+            else if (it->second != t->to_state)
+                return {s, event_of(t->method)};
         }
     }
     return {};
@@ -203,14 +229,19 @@ std::vector<MM_METHOD*> CHECK_FSM_EVH::group_methods(const FSM_GROUP& g) {
 FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     // The index form of the partitioned states: states numbered group by
     // group, events in order of first appearance.
-    std::unordered_map<const MM_STATE*, int> index;
+    std::size_t total = 0;
+    for (const FSM_GROUP& g : p) total += g.size();
+    MM_POINTER_MAP<MM_STATE, int> index(total);  // first number of each state
     std::vector<MM_STATE*> states;
+    states.reserve(total);
     FSM_INDEX_PARTITION ip;
+    ip.group_of.reserve(total);
     for (std::size_t g = 0; g < p.size(); ++g) {
         ip.groups.emplace_back();
+        ip.groups.back().reserve(p[g].size());
         for (MM_STATE* s : p[g]) {
             const int i = static_cast<int>(states.size());
-            index.emplace(s, i);
+            if (auto [number, made] = index.emplace(s); made) *number = i;
             states.push_back(s);
             ip.groups.back().push_back(i);
             ip.group_of.push_back(static_cast<int>(g) + 1);
@@ -218,12 +249,26 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     }
     FSM_INDEX_MACHINE im;
     im.state_count = static_cast<int>(states.size());
-    std::unordered_map<const MM_EVENT*, int> events;
+    // Event numbers; the missing event (a transition without a method or
+    // one without an event) counts as one of its own.
+    MM_POINTER_MAP<MM_EVENT, int> events;
+    int no_event = -1;
+    auto event_number = [&](const MM_TRANSITION* t, bool add) {
+        const MM_EVENT* e = event_of(t->method);
+        if (!e) {
+            if (no_event < 0 && add) no_event = im.event_count++;
+            return no_event;
+        }
+        if (!add) return *events.find(e);
+        auto [number, made] = events.emplace(e);
+        if (made) *number = im.event_count++;
+        return *number;
+    };
     for (MM_STATE* s : states)
         for (MM_TRANSITION* t : s->transition_list)
-            if (t && t->from_state == s) events.emplace(event_of(t->method), static_cast<int>(events.size()));
-    im.event_count = static_cast<int>(events.size());
+            if (t && t->from_state == s) event_number(t, true);
     im.target.assign(static_cast<std::size_t>(im.state_count) * static_cast<std::size_t>(im.event_count), -1);
+    im.kind.reserve(states.size());
     for (int i = 0; i < im.state_count; ++i) {
         MM_STATE* s = states[static_cast<std::size_t>(i)];
         im.kind.push_back(is_initial_state(s) ? FSM_INDEX_MACHINE::initial
@@ -231,29 +276,32 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
                                         : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
-            auto to = index.find(t->to_state);
-            if (to == index.end()) continue;
+            const int* to = index.find(t->to_state);
+            if (!to) continue;
             int& slot = im.target[static_cast<std::size_t>(i) * static_cast<std::size_t>(im.event_count) +
-                                  static_cast<std::size_t>(events.at(event_of(t->method)))];
-            if (slot < 0) slot = to->second;
+                                  static_cast<std::size_t>(event_number(t, false))];
+            if (slot < 0) slot = *to;
         }
     }
 
     // Ranks: positions in the machine's state list.
     std::vector<int> rank(states.size(), 0);
     if (!states.empty() && states.front()->role_fsm) {
-        std::unordered_map<const MM_STATE*, int> position;
-        for (MM_STATE* s : states.front()->role_fsm->state_list)
-            position.emplace(s, static_cast<int>(position.size()));
+        const LINKED_LIST_MM<MM_STATE>& list = states.front()->role_fsm->state_list;
+        MM_POINTER_MAP<MM_STATE, int> position(static_cast<std::size_t>(list.count()));
+        int listed = 0;
+        for (MM_STATE* s : list)
+            if (auto [at, made] = position.emplace(s); made) *at = listed++;
         for (std::size_t i = 0; i < states.size(); ++i) {
-            auto it = position.find(states[i]);
-            rank[i] = it == position.end() ? static_cast<int>(position.size() + i) : it->second;
+            const int* at = position.find(states[i]);
+            rank[i] = at ? *at : static_cast<int>(static_cast<std::size_t>(listed) + i);
         }
     }
     fsm_complete_partition(im, ip, rank);
 
     p.assign(ip.groups.size(), FSM_GROUP());
     for (std::size_t g = 0; g < ip.groups.size(); ++g) {
+        p[g].reserve(ip.groups[g].size());
         for (int i : ip.groups[g]) {
             MM_STATE* s = states[static_cast<std::size_t>(i)];
             s->set_groupid(static_cast<int>(g) + 1);
@@ -265,16 +313,28 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
 
 std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p) {
     std::vector<FSM_TRANSITION_COPY> out;
-    // Methods carried from the group so far, with the group they lead to.
-    std::unordered_set<std::pair<const MM_METHOD*, int>, METHOD_GROUP_HASH> carried;
+    // Methods carried from the group so far, with the group they lead to:
+    // looked up in a short list, or in a set once the list grows long.
+    std::vector<std::pair<const MM_METHOD*, int>> carried;
+    std::unordered_set<std::pair<const MM_METHOD*, int>, METHOD_GROUP_HASH> many;
+    constexpr std::size_t short_list = 32;
+    auto carry = [&](const MM_METHOD* method, int group) {
+        const std::pair<const MM_METHOD*, int> key(method, group);
+        if (!many.empty()) return many.insert(key).second;
+        if (std::find(carried.begin(), carried.end(), key) != carried.end()) return false;
+        carried.push_back(key);
+        if (carried.size() > short_list) many.insert(carried.begin(), carried.end());
+        return true;
+    };
     for (const FSM_GROUP& g : p) {
         if (g.empty()) continue;
         carried.clear();
+        if (!many.empty()) many.clear();
         for (MM_STATE* s : g)
             for (MM_TRANSITION* t : s->transition_list) {
                 if (!t || t->from_state != s) continue;
                 const bool first = s == g.front();
-                const bool added = carried.emplace(t->method, t->to_state ? t->to_state->groupid : 0).second;
+                const bool added = carry(t->method, t->to_state ? t->to_state->groupid : 0);
                 if (first || added) out.push_back({t->from_state, t->to_state, t->method});
             }
     }
@@ -506,10 +566,8 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         for (MM_TRANSITION* q : s->transition_list)
             if (q && q->from_state == s) note(s, q->to_state, q->method);
 
-    std::vector<FSM_TRANSITION_COPY> planned;
-    std::vector<std::pair<MM_STATE*, MM_STATE*>> ends;
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
     planned.reserve(copies.size());
-    ends.reserve(copies.size());
     for (const FSM_TRANSITION_COPY& t : copies) {
         if (!t.from_state || !t.to_state || !t.method) continue;
         MM_STATE* from = by_group.state(t.from_state->groupid);
@@ -517,32 +575,18 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         if (!from || !to || holds(from, to, t.method)) continue;
         note(from, to, t.method);
         planned.push_back({from, to, t.method});
-        ends.emplace_back(from, to);
     }
     if (planned.empty()) return true;
-    CREATE_EVH* create = main_evh->create_evh;
-    if (!BULK_ADD_TRANSITIONS::allowed(create->mm_db, ends)) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
-
     // Made one after the other as the single additions make them (the same
     // ids), then entered in one step.
-    std::vector<MM_TRANSITION*> made;
-    made.reserve(planned.size());
-    MM_ERROR failure(QString(), nullptr, QString());
-    bool failed = false;
-    for (const FSM_TRANSITION_COPY& t : planned) {
-        MM_TRANSITION* n =
-            AC_TRANSITION(create->mm_db, create->error).create_transition(0, t.from_state, t.to_state, t.method->name(), t.method);
-        create->last_object = n;
-        if (!n) {
-            failed = true;
-            failure.set_error(error->error_type, error->mm_element, error->message);
-            break;
-        }
-        made.push_back(n);
+    auto* bulk = COMMAND::make<BULK_ADD_TRANSITIONS>(main_evh, m, std::move(planned));
+    if (!bulk->prepare()) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
+    if (!bulk->transitions().empty()) {
+        main_evh->create_evh->last_object = bulk->transitions().back();
+        bulk->execute();
     }
-    if (!made.empty()) COMMAND::make<BULK_ADD_TRANSITIONS>(main_evh, std::move(made))->execute();
-    if (failed) {
-        error->set_error(failure.error_type, failure.mm_element, failure.message);
+    if (bulk->failed()) {
+        error->set_error(bulk->failure().error_type, bulk->failure().mm_element, bulk->failure().message);
         return false;
     }
     return error->no_error();
