@@ -5,6 +5,7 @@
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "model/ac_creators.h"
+#include "model/mm_pointer_set.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,24 +59,34 @@ bool BULK_DELETE_STATES::prepare() {
     deleted_.clear();
     neighbours_.clear();
     methods_.clear();
-    gone_ = MM_POINTER_SET<MM_TRANSITION>();
-    doomed_ = MM_POINTER_SET<MM_STATE>(states_.size());
     if (!fsm_ || fsm_->is_default_fsm) return false;
-    std::size_t held = 0;
-    for (MM_STATE* s : states_) {
-        if (!s || s->role_fsm != fsm_ || !doomed_.insert(s).second) return false;
-        held += static_cast<std::size_t>(s->transition_list.count());
+    // Each state's place in the order of the deletions (from 1).
+    doomed_ = ELEMENT_MARKS<MM_STATE>(states_);
+    std::vector<MM_TRANSITION*> held;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        MM_STATE* s = states_[i];
+        if (!s || s->role_fsm != fsm_ || doomed_.get(s) != 0) return false;
+        doomed_.set(s, static_cast<int>(i) + 1);
+        const std::vector<MM_TRANSITION*>& list = s->transition_list.items();
+        held.insert(held.end(), list.begin(), list.end());
     }
     // Every state asked for is in the machine's list.
     std::size_t listed = 0;
     for (MM_STATE* s : fsm_->state_list)
-        if (doomed_.contains(s)) ++listed;
+        if (doomed_.get(s) != 0) ++listed;
     if (listed != states_.size()) return false;
 
-    gone_.reserve(held);
-    deleted_.reserve(held + states_.size());
-    MM_POINTER_SET<MM_STATE> neighbour_seen;
+    gone_ = ELEMENT_MARKS<MM_TRANSITION>(held);
+    std::vector<MM_STATE*> others;
+    others.reserve(held.size());
+    for (const MM_TRANSITION* t : held) {
+        if (!t) return false;
+        others.push_back(t->from_state);
+        others.push_back(t->to_state);
+    }
+    ELEMENT_MARKS<MM_STATE> neighbour_seen(others);
     MM_POINTER_SET<MM_METHOD> method_seen;
+    deleted_.reserve(held.size() + states_.size());
     int remaining = fsm_->state_list.count();
     // Each state's transitions that an earlier state has not taken along,
     // last first, then the state.
@@ -85,11 +96,15 @@ bool BULK_DELETE_STATES::prepare() {
         const std::vector<MM_TRANSITION*>& list = s->transition_list.items();
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             MM_TRANSITION* t = *it;
-            if (!t || (t->from_state != s && t->to_state != s)) return false;
-            if (!gone_.insert(t).second) continue;
+            if (t->from_state != s && t->to_state != s) return false;
+            if (gone_.get(t) != 0) continue;
+            gone_.set(t, 1);
             deleted_.push_back(t);
             MM_STATE* other = t->from_state == s ? t->to_state : t->from_state;
-            if (other && !doomed_.contains(other) && neighbour_seen.insert(other).second) neighbours_.push_back(other);
+            if (other && doomed_.get(other) == 0 && neighbour_seen.get(other) == 0) {
+                neighbour_seen.set(other, 1);
+                neighbours_.push_back(other);
+            }
             if (t->method && method_seen.insert(t->method).second) methods_.push_back(t->method);
         }
         deleted_.push_back(s);
@@ -126,11 +141,16 @@ void BULK_DELETE_STATES::do_execute() {
     if (states_.size() == static_cast<std::size_t>(fsm_->state_list.count()))
         fsm_->state_list.wipe_out();
     else
-        bulk_keep_only(fsm_->state_list, [this](MM_STATE* s) { return !doomed_.contains(s); });
+        bulk_keep_only(fsm_->state_list, [this](MM_STATE* s) { return doomed_.get(s) == 0; });
     for (MM_STATE* s : states_) s->transition_list.wipe_out();
-    const auto stays = [this](MM_TRANSITION* t) { return !gone_.contains(t); };
+    const auto stays = [this](MM_TRANSITION* t) { return gone_.get(t) == 0; };
     for (MM_STATE* s : neighbours_) bulk_keep_only(s->transition_list, stays);
     for (MM_METHOD* m : methods_) bulk_keep_only(m->transition_list, stays);
+    // What is worked out again on a Redo is not kept meanwhile.
+    doomed_ = ELEMENT_MARKS<MM_STATE>();
+    gone_ = ELEMENT_MARKS<MM_TRANSITION>();
+    neighbours_ = std::vector<MM_STATE*>();
+    methods_ = std::vector<MM_METHOD*>();
 
     for (MM_ELEMENT* e : deleted_) main_evh->notify_delete(e);
     main_evh->request_idle_redraw();
@@ -210,29 +230,27 @@ QString BULK_ADD_STATES::description() const {
 namespace {
 
 // The kinds of a machine's states as the transition rule sees them.
-enum BULK_STATE_KIND : char { bulk_not_in_machine = 0, bulk_ordinary, bulk_initial, bulk_final };
-
-MM_POINTER_MAP<MM_STATE, char> bulk_kinds_of(const MM_ROLE_FSM* fsm) {
-    MM_POINTER_MAP<MM_STATE, char> kinds(static_cast<std::size_t>(fsm->state_list.count()));
-    for (MM_STATE* s : fsm->state_list)
-        kinds[s] = bulk_is_initial(s) ? bulk_initial : bulk_is_final(s) ? bulk_final : bulk_ordinary;
-    return kinds;
-}
+enum BULK_STATE_KIND : int { bulk_not_in_machine = 0, bulk_ordinary, bulk_initial, bulk_final };
+// Added to a state's kind once its list is saved.
+constexpr int bulk_list_saved = 8;
 
 }  // namespace
 
 BULK_ADD_TRANSITIONS::BULK_ADD_TRANSITIONS(MAIN_EVH* evh, MM_ROLE_FSM* fsm, std::vector<PLANNED> planned)
     : COMMAND(evh, true), fsm_(fsm), planned_(std::move(planned)), failure_(QString(), nullptr, QString()) {}
 
-int BULK_ADD_TRANSITIONS::first_refused() const {
+int BULK_ADD_TRANSITIONS::first_refused() {
+    kinds_ = ELEMENT_MARKS<MM_STATE>();
     if (!fsm_ || !mm_db->role_fsm_list.has(fsm_)) return planned_.empty() ? -1 : 0;
-    const MM_POINTER_MAP<MM_STATE, char> kinds = bulk_kinds_of(fsm_);
+    kinds_ = ELEMENT_MARKS<MM_STATE>(fsm_->state_list);
+    for (MM_STATE* s : fsm_->state_list)
+        kinds_.set(s, bulk_is_initial(s) ? bulk_initial : bulk_is_final(s) ? bulk_final : bulk_ordinary);
     for (std::size_t i = 0; i < planned_.size(); ++i) {
         const PLANNED& p = planned_[i];
-        const char* from = kinds.find(p.from_state);
-        const char* to = kinds.find(p.to_state);
-        if (!p.method || !from || !to || p.from_state->role_fsm != fsm_ || p.to_state->role_fsm != fsm_ ||
-            *from == bulk_final || *to == bulk_initial)
+        const int from = kinds_.get(p.from_state);
+        const int to = kinds_.get(p.to_state);
+        if (!p.method || from == bulk_not_in_machine || to == bulk_not_in_machine || p.from_state->role_fsm != fsm_ ||
+            p.to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial)
             return static_cast<int>(i);
     }
     return -1;
@@ -270,26 +288,30 @@ void BULK_ADD_TRANSITIONS::do_execute() {
         test.check_machine();
         if (error->no_error()) test.check_states();
         if (error->no_error()) error->set_error(ERROR_CST::transition_outside_machine_msg(), t, QString());
+        kinds_ = ELEMENT_MARKS<MM_STATE>();
         main_evh->notify_add(error);
         main_evh->request_idle_redraw();
         return;
     }
     // Every list the transitions enter, once, before any of them.
-    MM_POINTER_SET<MM_STATE> state_seen;
-    MM_POINTER_SET<MM_METHOD> method_seen;
     std::vector<LINKED_LIST_MM<MM_TRANSITION>*> lists;
+    std::vector<MM_METHOD*> methods;
+    MM_POINTER_SET<MM_METHOD> method_seen;
     std::size_t items = 0;
+    auto note = [&](LINKED_LIST_MM<MM_TRANSITION>& list) {
+        lists.push_back(&list);
+        items += static_cast<std::size_t>(list.count());
+    };
     for (MM_TRANSITION* t : made_) {
-        for (MM_STATE* end : {t->from_state, t->to_state})
-            if (state_seen.insert(end).second) {
-                lists.push_back(&end->transition_list);
-                items += static_cast<std::size_t>(end->transition_list.count());
-            }
-        if (method_seen.insert(t->method).second) {
-            lists.push_back(&t->method->transition_list);
-            items += static_cast<std::size_t>(t->method->transition_list.count());
+        for (MM_STATE* end : {t->from_state, t->to_state}) {
+            const int kind = kinds_.get(end);
+            if (kind & bulk_list_saved) continue;
+            kinds_.set(end, kind | bulk_list_saved);
+            note(end->transition_list);
         }
+        if (method_seen.insert(t->method).second) note(t->method->transition_list);
     }
+    kinds_ = ELEMENT_MARKS<MM_STATE>();
     saved_.reserve(lists.size(), items);
     for (LINKED_LIST_MM<MM_TRANSITION>* list : lists) saved_.save(*list);
     // The lists of the transition's kind, in their order; a transition from

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "editing/command.h"
-#include "model/mm_pointer_set.h"
+#include "editing/element_marks.h"
 
 #include <cstddef>
 #include <utility>
@@ -74,8 +74,10 @@ private:
     std::vector<MM_ELEMENT*> deleted_;  // in the order of the deletions
     std::vector<MM_STATE*> neighbours_;  // states that stay but lose transitions
     std::vector<MM_METHOD*> methods_;    // the methods of the deleted transitions
-    MM_POINTER_SET<MM_TRANSITION> gone_;
-    MM_POINTER_SET<MM_STATE> doomed_;
+    // While prepared: each state's place in the order, and the transitions
+    // that go.
+    ELEMENT_MARKS<MM_STATE> doomed_;
+    ELEMENT_MARKS<MM_TRANSITION> gone_;
     BULK_SAVED_LISTS<MM_STATE> saved_states_;
     BULK_SAVED_LISTS<MM_TRANSITION> saved_transitions_;
 };
@@ -138,13 +140,15 @@ public:
     QString description() const override;
 
 private:
-    // The first planned transition the rule test refuses, or -1.
-    int first_refused() const;
+    // The first planned transition the rule test refuses, or -1; leaves the
+    // kinds of the machine's states in kinds_.
+    int first_refused();
 
     MM_ROLE_FSM* fsm_;
     std::vector<PLANNED> planned_;
     std::vector<MM_TRANSITION*> made_;
     bool prepared_ = false;
+    ELEMENT_MARKS<MM_STATE> kinds_;
     MM_ERROR failure_;
     std::vector<MM_TRANSITION*> added_;  // by the last run
     BULK_SAVED_LISTS<MM_TRANSITION> saved_;

@@ -1,6 +1,7 @@
 #include "editing/bulk_commands.h"
 #include "editing/command.h"
 #include "editing/create_evh.h"
+#include "editing/element_marks.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "statemachines/analysis/check_fsm_evh.h"
@@ -231,7 +232,6 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     // group, events in order of first appearance.
     std::size_t total = 0;
     for (const FSM_GROUP& g : p) total += g.size();
-    MM_POINTER_MAP<MM_STATE, int> index(total);  // first number of each state
     std::vector<MM_STATE*> states;
     states.reserve(total);
     FSM_INDEX_PARTITION ip;
@@ -240,13 +240,14 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
         ip.groups.emplace_back();
         ip.groups.back().reserve(p[g].size());
         for (MM_STATE* s : p[g]) {
-            const int i = static_cast<int>(states.size());
-            if (auto [number, made] = index.emplace(s); made) *number = i;
-            states.push_back(s);
-            ip.groups.back().push_back(i);
+            ip.groups.back().push_back(static_cast<int>(states.size()));
             ip.group_of.push_back(static_cast<int>(g) + 1);
+            states.push_back(s);
         }
     }
+    ELEMENT_MARKS<MM_STATE> index(states);  // each state's first number + 1
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (index.get(states[i]) == 0) index.set(states[i], static_cast<int>(i) + 1);
     FSM_INDEX_MACHINE im;
     im.state_count = static_cast<int>(states.size());
     // Event numbers; the missing event (a transition without a method or
@@ -276,11 +277,11 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
                                         : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
-            const int* to = index.find(t->to_state);
-            if (!to) continue;
+            const int to = index.get(t->to_state) - 1;
+            if (to < 0) continue;
             int& slot = im.target[static_cast<std::size_t>(i) * static_cast<std::size_t>(im.event_count) +
                                   static_cast<std::size_t>(event_number(t, false))];
-            if (slot < 0) slot = *to;
+            if (slot < 0) slot = to;
         }
     }
 
@@ -288,13 +289,13 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     std::vector<int> rank(states.size(), 0);
     if (!states.empty() && states.front()->role_fsm) {
         const LINKED_LIST_MM<MM_STATE>& list = states.front()->role_fsm->state_list;
-        MM_POINTER_MAP<MM_STATE, int> position(static_cast<std::size_t>(list.count()));
+        ELEMENT_MARKS<MM_STATE> position(list);  // first position + 1
         int listed = 0;
         for (MM_STATE* s : list)
-            if (auto [at, made] = position.emplace(s); made) *at = listed++;
+            if (position.get(s) == 0) position.set(s, ++listed);
         for (std::size_t i = 0; i < states.size(); ++i) {
-            const int* at = position.find(states[i]);
-            rank[i] = at ? *at : static_cast<int>(static_cast<std::size_t>(listed) + i);
+            const int at = position.get(states[i]);
+            rank[i] = at > 0 ? at - 1 : static_cast<int>(static_cast<std::size_t>(listed) + i);
         }
     }
     fsm_complete_partition(im, ip, rank);
@@ -549,18 +550,17 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         int next;
     };
     std::vector<LEAVING> leaving;
-    MM_POINTER_MAP<MM_STATE, int> first_leaving(static_cast<std::size_t>(m->state_list.count()));
+    leaving.reserve(copies.size());
+    ELEMENT_MARKS<MM_STATE> first_leaving(m->state_list);  // 0: none, else index + 1
     auto holds = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
-        const int* head = first_leaving.find(from);
-        for (int i = head ? *head - 1 : -1; i >= 0; i = leaving[static_cast<std::size_t>(i)].next)
+        for (int i = first_leaving.get(from) - 1; i >= 0; i = leaving[static_cast<std::size_t>(i)].next)
             if (leaving[static_cast<std::size_t>(i)].to == to && leaving[static_cast<std::size_t>(i)].method == method)
                 return true;
         return false;
     };
     auto note = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
-        int& head = first_leaving[from];  // 0: none, else index + 1
-        leaving.push_back({to, method, head - 1});
-        head = static_cast<int>(leaving.size());
+        leaving.push_back({to, method, first_leaving.get(from) - 1});
+        first_leaving.set(from, static_cast<int>(leaving.size()));
     };
     for (MM_STATE* s : m->state_list)
         for (MM_TRANSITION* q : s->transition_list)

@@ -1,0 +1,132 @@
+// The bulk commands behind the minimisation: the marks they keep per
+// element, the cases in which they step aside for the single deletions, and
+// the lists they assume a state and a transition enter.
+#include "editing/bulk_commands.h"
+#include "editing/delete_evh.h"
+#include "editing/element_marks.h"
+#include "model/mm_relations.h"
+#include "tests/statemachines/fsm_analysis_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The refusals shown to the observers, as they read when shown.
+class REFUSAL_WATCH : public EVENT_DISPATCHER_OBSERVER {
+public:
+    std::vector<QString> refusals;
+    void on_add(MM_ELEMENT* e) override { note(e); }
+    void on_delete(MM_ELEMENT* e) override { note(e); }
+    void on_modify(MM_ELEMENT* e) override { note(e); }
+
+private:
+    void note(MM_ELEMENT* e) {
+        if (auto* error = dynamic_cast<MM_ERROR*>(e)) refusals.push_back(error->error_type);
+    }
+};
+
+// Elements made one after the other sit in an array; elements made far
+// apart in a table; either way every member keeps its mark and nothing else
+// has one.
+TEST(ElementMarks, KeepAMarkPerMemberWhereverTheirNumbersLie) {
+    for (int gap : {0, 5000}) {
+        std::vector<std::unique_ptr<MM_STATE>> made;
+        std::vector<MM_STATE*> members;
+        for (int i = 0; i < 6; ++i) {
+            if (i == 3)
+                for (int k = 0; k < gap; ++k) made.push_back(std::make_unique<MM_STATE>(0, "filler", nullptr));
+            made.push_back(std::make_unique<MM_STATE>(0, "member", nullptr));
+            members.push_back(made.back().get());
+        }
+        const MM_STATE outside(0, "outside", nullptr);
+        ELEMENT_MARKS<MM_STATE> marks(members);
+        for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(marks.get(members[i]), 0) << gap;
+        for (std::size_t i = 0; i < members.size(); ++i) marks.set(members[i], static_cast<int>(i) + 10);
+        for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(marks.get(members[i]), static_cast<int>(i) + 10) << gap;
+        EXPECT_EQ(marks.get(&outside), 0) << gap;
+        EXPECT_EQ(marks.get(nullptr), 0) << gap;
+        if (gap) {
+            EXPECT_EQ(marks.get(made[3].get()), 0);  // a filler
+        }
+    }
+}
+
+// The bulk commands write these lists themselves: a new relation of states
+// or transitions has to be taken into them.
+TEST(BulkCommands, KnowEveryListAStateAndATransitionEnter) {
+    auto names = [](const char* kind) {
+        QStringList out;
+        for (const MM_RELATION& r : mm_relations_of_kind(QString::fromLatin1(kind))) out << QString::fromLatin1(r.name);
+        return out.join(QLatin1Char(' '));
+    };
+    for (const char* kind : {"STATE", "INITIAL-STATE", "FINAL-STATE"}) EXPECT_EQ(names(kind), "role_fsm.state_list");
+    EXPECT_EQ(names("TRANSITION"), "from_state.transition_list to_state.transition_list method.transition_list");
+}
+
+// The deletion of many states is one step only where the deletion handler
+// would take every state as asked.
+TEST(BulkCommands, DeletionStepsAsideWhereTheDeletionHandlerWouldRefuse) {
+    FSM_FIXTURE f;
+    MM_ROLE_FSM* m = f.build("Life", "I:I A B F:F", "I-a>A A-b>B B-c>F A-a>A");
+    MM_ROLE_FSM* other = f.build("Other", "I:J C", "J-a>C");
+    auto state = [](MM_ROLE_FSM* fsm, const QString& name) {
+        for (MM_STATE* s : fsm->state_list)
+            if (s->name() == name) return s;
+        return static_cast<MM_STATE*>(nullptr);
+    };
+    MM_ROLE_FSM* def = f.o_type->fsm_list.first();
+    ASSERT_TRUE(def->is_default_fsm);
+    struct CASE {
+        const char* what;
+        MM_ROLE_FSM* fsm;
+        std::vector<MM_STATE*> states;
+        bool allowed;
+    };
+    const std::vector<CASE> cases = {
+        {"the whole machine, its initial state last", m, {state(m, "F"), state(m, "B"), state(m, "A"), state(m, "I")}, true},
+        {"some states", m, {state(m, "B"), state(m, "A")}, true},
+        {"the initial state before the others", m, {state(m, "I"), state(m, "A")}, false},
+        {"a state twice", m, {state(m, "B"), state(m, "B")}, false},
+        {"a state of another machine", m, {state(other, "C")}, false},
+        {"a state of the default machine", def, {def->state_list.last()}, false},
+        {"nothing", m, {}, true},
+    };
+    for (const CASE& c : cases) {
+        auto* command = COMMAND::make<BULK_DELETE_STATES>(f.evh.get(), c.fsm, c.states);
+        EXPECT_EQ(command->prepare(), c.allowed) << c.what;
+    }
+    // A deleted state is no longer in the machine's list.
+    const QString before = structure_dump(*f.db);
+    auto* command = COMMAND::make<BULK_DELETE_STATES>(f.evh.get(), m, std::vector<MM_STATE*>{state(m, "B")});
+    MM_STATE* b = state(m, "B");
+    ASSERT_TRUE(command->prepare());
+    command->execute();
+    EXPECT_EQ(states_text(m), "I:I A F:F");
+    EXPECT_EQ(arcs_text(m), "I-a>A A-a>A");
+    EXPECT_FALSE(COMMAND::make<BULK_DELETE_STATES>(f.evh.get(), m, std::vector<MM_STATE*>{b})->prepare());
+    f.window.undo(f.db.get());
+    EXPECT_EQ(structure_dump(*f.db), before);
+}
+
+// The default machine goes only with its object type: its minimisation is
+// refused by the deletion handler, and nothing changes.
+TEST(BulkCommands, TheDefaultMachineIsMinimisedThroughTheSingleDeletionsWhichRefuse) {
+    FSM_FIXTURE f;
+    f.method("open", 'C');
+    f.method("pay", 'M');
+    f.method("close", 'E');
+    MM_ROLE_FSM* def = f.o_type->fsm_list.first();
+    ASSERT_TRUE(def->is_default_fsm);
+    const QString before = structure_dump(*f.db);
+    const int entries = f.history().count();
+    REFUSAL_WATCH watch;
+    const SCOPED_OBSERVER watching(f.evh.get(), &watch);
+    f.fsm_evh->minimize_fsm(def);
+    EXPECT_EQ(structure_dump(*f.db), before);
+    EXPECT_EQ(f.history().count(), entries);
+    EXPECT_EQ(watch.refusals, std::vector<QString>{DELETE_EVH::default_fsm_part_msg()});
+}
+
+}  // namespace
