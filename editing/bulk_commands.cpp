@@ -8,6 +8,7 @@
 #include "model/mm_pointer_set.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -60,49 +61,50 @@ bool BULK_DELETE_STATES::prepare() {
     neighbours_.clear();
     methods_.clear();
     if (!fsm_ || fsm_->is_default_fsm) return false;
-    // Each state's place in the order of the deletions (from 1).
-    doomed_ = ELEMENT_MARKS<MM_STATE>(states_);
-    std::vector<MM_TRANSITION*> held;
+    // Per state of the machine: its place in the order of the deletions
+    // (from 1), or -1 for a state that stays and loses transitions.
+    doomed_ = ELEMENT_MARKS<MM_STATE>(fsm_->state_list);
+    int remaining = fsm_->state_list.count();
+    std::size_t held = 0;
+    int low = INT_MAX;
+    int high = INT_MIN;
     for (std::size_t i = 0; i < states_.size(); ++i) {
         MM_STATE* s = states_[i];
         if (!s || s->role_fsm != fsm_ || doomed_.get(s) != 0) return false;
         doomed_.set(s, static_cast<int>(i) + 1);
-        const std::vector<MM_TRANSITION*>& list = s->transition_list.items();
-        held.insert(held.end(), list.begin(), list.end());
+        if (bulk_is_initial(s) && remaining > 1) return false;
+        --remaining;
+        for (const MM_TRANSITION* t : s->transition_list) {
+            if (!t || (t->from_state != s && t->to_state != s)) return false;
+            low = std::min(low, t->internal_id);
+            high = std::max(high, t->internal_id);
+            ++held;
+        }
     }
     // Every state asked for is in the machine's list.
     std::size_t listed = 0;
     for (MM_STATE* s : fsm_->state_list)
-        if (doomed_.get(s) != 0) ++listed;
+        if (doomed_.get(s) > 0) ++listed;
     if (listed != states_.size()) return false;
 
-    gone_ = ELEMENT_MARKS<MM_TRANSITION>(held);
-    std::vector<MM_STATE*> others;
-    others.reserve(held.size());
-    for (const MM_TRANSITION* t : held) {
-        if (!t) return false;
-        others.push_back(t->from_state);
-        others.push_back(t->to_state);
-    }
-    ELEMENT_MARKS<MM_STATE> neighbour_seen(others);
+    gone_ = ELEMENT_MARKS<MM_TRANSITION>(low, high, held);
     MM_POINTER_SET<MM_METHOD> method_seen;
-    deleted_.reserve(held.size() + states_.size());
-    int remaining = fsm_->state_list.count();
+    deleted_.reserve(held + states_.size());
     // Each state's transitions that an earlier state has not taken along,
     // last first, then the state.
     for (MM_STATE* s : states_) {
-        if (bulk_is_initial(s) && remaining > 1) return false;
-        --remaining;
         const std::vector<MM_TRANSITION*>& list = s->transition_list.items();
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             MM_TRANSITION* t = *it;
-            if (t->from_state != s && t->to_state != s) return false;
             if (gone_.get(t) != 0) continue;
             gone_.set(t, 1);
             deleted_.push_back(t);
             MM_STATE* other = t->from_state == s ? t->to_state : t->from_state;
-            if (other && doomed_.get(other) == 0 && neighbour_seen.get(other) == 0) {
-                neighbour_seen.set(other, 1);
+            // A state of another machine (a damaged model) may be listed
+            // more than once; its list is then saved and cut again, to the
+            // same effect.
+            if (other && doomed_.get(other) == 0) {
+                doomed_.set(other, -1);
                 neighbours_.push_back(other);
             }
             if (t->method && method_seen.insert(t->method).second) methods_.push_back(t->method);
@@ -141,7 +143,7 @@ void BULK_DELETE_STATES::do_execute() {
     if (states_.size() == static_cast<std::size_t>(fsm_->state_list.count()))
         fsm_->state_list.wipe_out();
     else
-        bulk_keep_only(fsm_->state_list, [this](MM_STATE* s) { return doomed_.get(s) == 0; });
+        bulk_keep_only(fsm_->state_list, [this](MM_STATE* s) { return doomed_.get(s) <= 0; });
     for (MM_STATE* s : states_) s->transition_list.wipe_out();
     const auto stays = [this](MM_TRANSITION* t) { return gone_.get(t) == 0; };
     for (MM_STATE* s : neighbours_) bulk_keep_only(s->transition_list, stays);

@@ -29,16 +29,11 @@ public:
             high = std::max(high, e->internal_id);
             ++count;
         }
-        if (count == 0) return;
-        const long long span = static_cast<long long>(high) - low + 1;
-        if (span <= 4 * static_cast<long long>(count) + 64) {
-            low_ = low;
-            dense_.assign(static_cast<std::size_t>(span), 0);
-        } else {
-            sparse_.reserve(count);
-            spread_ = true;
-        }
+        make_room(low, high, count);
     }
+    // Room for marks on count elements whose object numbers lie in
+    // low..high.
+    ELEMENT_MARKS(int low, int high, std::size_t count) { make_room(low, high, count); }
 
     // The mark of e; 0 for an element outside the set.
     int get(const E* e) const {
@@ -62,6 +57,18 @@ public:
     }
 
 private:
+    void make_room(int low, int high, std::size_t count) {
+        if (count == 0 || low > high) return;
+        const long long span = static_cast<long long>(high) - low + 1;
+        if (span <= 4 * static_cast<long long>(count) + 64) {
+            low_ = low;
+            dense_.assign(static_cast<std::size_t>(span), 0);
+        } else {
+            sparse_.reserve(count);
+            spread_ = true;
+        }
+    }
+
     int low_ = 0;
     std::vector<int> dense_;
     bool spread_ = false;

@@ -35,6 +35,11 @@ struct METHOD_GROUP_HASH {
 template <class E>
 class FSM_LIST_ORDERS {
 public:
+    void reserve(std::size_t lists, std::size_t items) {
+        lists_.reserve(lists);
+        starts_.reserve(lists);
+        items_.reserve(items);
+    }
     void save(LINKED_LIST_MM<E>& list) {
         lists_.push_back(&list);
         starts_.push_back(items_.size());
@@ -86,11 +91,15 @@ public:
         states_.save(fsm_->state_list);
         std::vector<MM_METHOD*> methods;
         MM_POINTER_SET<MM_METHOD> seen;
+        std::size_t items = 0;
         for (MM_STATE* s : fsm_->state_list) {
-            transitions_.save(s->transition_list);
+            items += static_cast<std::size_t>(s->transition_list.count());
             for (MM_TRANSITION* t : s->transition_list)
                 if (t && t->method && seen.insert(t->method).second) methods.push_back(t->method);
         }
+        for (MM_METHOD* m : methods) items += static_cast<std::size_t>(m->transition_list.count());
+        transitions_.reserve(static_cast<std::size_t>(fsm_->state_list.count()) + methods.size(), items);
+        for (MM_STATE* s : fsm_->state_list) transitions_.save(s->transition_list);
         for (MM_METHOD* m : methods) transitions_.save(m->transition_list);
         if (port_) memo_ = port_->save_layout(fsm_);
     }
