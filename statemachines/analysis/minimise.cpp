@@ -259,25 +259,35 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
         if (index.get(states[i]) == 0) index.set(states[i], static_cast<int>(i) + 1);
     FSM_INDEX_MACHINE im;
     im.state_count = static_cast<int>(states.size());
-    // Event numbers; the missing event (a transition without a method or
-    // one without an event) counts as one of its own.
-    MM_POINTER_MAP<MM_EVENT, int> events;
-    int no_event = -1;
-    auto event_number = [&](const MM_TRANSITION* t, bool add) {
-        const MM_EVENT* e = event_of(t->method);
-        if (!e) {
-            if (no_event < 0 && add) no_event = im.event_count++;
-            return no_event;
-        }
-        if (!add) return *events.find(e);
-        auto [number, made] = events.emplace(e);
-        if (made) *number = im.event_count++;
-        return *number;
+    // One walk over the outgoing transitions: each one's state, event and
+    // target, the events numbered in order of first appearance (the missing
+    // event, of a transition without a method or of a method without an
+    // event, counts as one of its own). A method's event is asked once.
+    struct ARC {
+        int from;
+        int event;
+        int to;
     };
-    for (MM_STATE* s : states)
-        for (MM_TRANSITION* t : s->transition_list)
-            if (t && t->from_state == s) event_number(t, true);
-    im.target.assign(static_cast<std::size_t>(im.state_count) * static_cast<std::size_t>(im.event_count), -1);
+    std::vector<ARC> arcs;
+    arcs.reserve(total * 2);
+    MM_POINTER_MAP<MM_METHOD, int> event_of_method;  // event number + 1
+    MM_POINTER_MAP<MM_EVENT, int> events;            // event number + 1
+    int no_event = -1;
+    auto number_of = [&](const MM_METHOD* method) {
+        auto numbered = [&](const MM_EVENT* e) {
+            if (!e) {
+                if (no_event < 0) no_event = im.event_count++;
+                return no_event;
+            }
+            auto [number, made] = events.emplace(e);
+            if (made) *number = ++im.event_count;
+            return *number - 1;
+        };
+        if (!method) return numbered(nullptr);
+        auto [number, made] = event_of_method.emplace(method);
+        if (made) *number = numbered(method->for_event()) + 1;
+        return *number - 1;
+    };
     im.kind.reserve(states.size());
     for (int i = 0; i < im.state_count; ++i) {
         MM_STATE* s = states[static_cast<std::size_t>(i)];
@@ -286,12 +296,16 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
                                         : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
+            const int event = number_of(t->method);
             const int to = index.get(t->to_state) - 1;
-            if (to < 0) continue;
-            int& slot = im.target[static_cast<std::size_t>(i) * static_cast<std::size_t>(im.event_count) +
-                                  static_cast<std::size_t>(event_number(t, false))];
-            if (slot < 0) slot = to;
+            if (to >= 0) arcs.push_back({i, event, to});
         }
+    }
+    im.target.assign(static_cast<std::size_t>(im.state_count) * static_cast<std::size_t>(im.event_count), -1);
+    for (const ARC& a : arcs) {
+        int& slot = im.target[static_cast<std::size_t>(a.from) * static_cast<std::size_t>(im.event_count) +
+                              static_cast<std::size_t>(a.event)];
+        if (slot < 0) slot = a.to;
     }
 
     // Ranks: positions in the machine's state list.
