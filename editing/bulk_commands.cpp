@@ -304,25 +304,60 @@ void BULK_ADD_TRANSITIONS::do_execute() {
         lists.push_back(&list);
         items += static_cast<std::size_t>(list.count());
     };
+    lists_of_states_order_.clear();
     for (MM_TRANSITION* t : made_) {
         for (MM_STATE* end : {t->from_state, t->to_state}) {
             const int kind = kinds_.get(end);
             if (kind & bulk_list_saved) continue;
             kinds_.set(end, kind | bulk_list_saved);
             note(end->transition_list);
+            lists_of_states_order_.push_back(end);
         }
         if (method_seen.insert(t->method).second) note(t->method->transition_list);
     }
-    kinds_ = ELEMENT_MARKS<MM_STATE>();
     saved_.reserve(lists.size(), items);
     for (LINKED_LIST_MM<MM_TRANSITION>* list : lists) saved_.save(*list);
     // The lists of the transition's kind, in their order; a transition from
-    // a state to itself is in that state's list once.
-    for (MM_TRANSITION* t : made_) {
-        t->from_state->transition_list.extend(t);
-        if (t->to_state != t->from_state) t->to_state->transition_list.extend(t);
-        t->method->transition_list.extend(t);
+    // a state to itself is in that state's list once. Each state's new
+    // entries are gathered first, in order, so that a list that was empty
+    // takes them all at once.
+    ELEMENT_MARKS<MM_STATE>& slot = kinds_;  // now: the state's entries' start + 1
+    std::vector<MM_STATE*> ends;
+    std::vector<int> count;
+    for (MM_STATE* end : lists_of_states_order_) {
+        slot.set(end, static_cast<int>(ends.size()) + 1);
+        ends.push_back(end);
+        count.push_back(0);
     }
+    for (MM_TRANSITION* t : made_) {
+        ++count[static_cast<std::size_t>(slot.get(t->from_state) - 1)];
+        if (t->to_state != t->from_state) ++count[static_cast<std::size_t>(slot.get(t->to_state) - 1)];
+    }
+    std::vector<int> start(ends.size() + 1, 0);
+    for (std::size_t i = 0; i < ends.size(); ++i) start[i + 1] = start[i] + count[i];
+    std::vector<MM_TRANSITION*> entries(static_cast<std::size_t>(start.back()));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (MM_TRANSITION* t : made_) {
+        entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(slot.get(t->from_state) - 1)]++)] = t;
+        if (t->to_state != t->from_state)
+            entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(slot.get(t->to_state) - 1)]++)] = t;
+    }
+    LINKED_LIST_MM<MM_TRANSITION> gathered;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        LINKED_LIST_MM<MM_TRANSITION>& list = ends[i]->transition_list;
+        const auto first = entries.begin() + start[i];
+        const auto last = entries.begin() + start[i + 1];
+        if (!list.is_empty() || list.index() != 0) {
+            for (auto it = first; it != last; ++it) list.extend(*it);
+            continue;
+        }
+        gathered.wipe_out();
+        for (auto it = first; it != last; ++it) gathered.extend(*it);
+        list = gathered;
+    }
+    kinds_ = ELEMENT_MARKS<MM_STATE>();
+    lists_of_states_order_.clear();
+    for (MM_TRANSITION* t : made_) t->method->transition_list.extend(t);
     added_ = made_;
     for (MM_TRANSITION* t : added_) main_evh->notify_add(t);
     main_evh->request_idle_redraw();

@@ -149,6 +149,7 @@ private:
     std::vector<MM_TRANSITION*> made_;
     bool prepared_ = false;
     ELEMENT_MARKS<MM_STATE> kinds_;
+    std::vector<MM_STATE*> lists_of_states_order_;  // while running: the states whose lists change
     MM_ERROR failure_;
     std::vector<MM_TRANSITION*> added_;  // by the last run
     BULK_SAVED_LISTS<MM_TRANSITION> saved_;

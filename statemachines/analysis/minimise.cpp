@@ -591,9 +591,16 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
 
     std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
     planned.reserve(copies.size());
+    // Copies come state by state: the last from-state's new state is kept.
+    const MM_STATE* last_from = nullptr;
+    MM_STATE* last_new_from = nullptr;
     for (const FSM_TRANSITION_COPY& t : copies) {
         if (!t.from_state || !t.to_state || !t.method) continue;
-        MM_STATE* from = by_group.state(t.from_state->groupid);
+        if (t.from_state != last_from) {
+            last_from = t.from_state;
+            last_new_from = by_group.state(t.from_state->groupid);
+        }
+        MM_STATE* from = last_new_from;
         MM_STATE* to = by_group.state(t.to_state->groupid);
         if (!from || !to || holds(from, to, t.method)) continue;
         note(from, to, t.method);
