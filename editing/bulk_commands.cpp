@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <utility>
 
 namespace {
 
+// A plain state answers by its class alone, without a cast.
 bool bulk_is_initial(const MM_STATE* s) {
+    if (!s || typeid(*s) == typeid(MM_STATE)) return false;
     return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
 }
 
 bool bulk_is_final(const MM_STATE* s) {
+    if (!s || typeid(*s) == typeid(MM_STATE)) return false;
     return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
 }
 

@@ -1,24 +1,33 @@
 #include "editing/bulk_commands.h"
 #include "editing/command.h"
 #include "editing/create_evh.h"
-#include "editing/element_marks.h"
 #include "editing/delete_evh.h"
+#include "editing/element_marks.h"
 #include "editing/main_evh.h"
-#include "statemachines/analysis/check_fsm_evh.h"
 #include "model/ac_creators.h"
 #include "model/mm_pointer_set.h"
+#include "statemachines/analysis/check_fsm_evh.h"
 #include "statemachines/analysis/state_kinds.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <climits>
-#include <functional>
-
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
+
+// The kinds of states as is_initial_state and is_final_state tell them; a
+// plain state answers by its class alone, without a cast.
+bool fsm_min_initial(const MM_STATE* s) {
+    return s && typeid(*s) != typeid(MM_STATE) && is_initial_state(s);
+}
+
+bool fsm_min_final(const MM_STATE* s) {
+    return s && typeid(*s) != typeid(MM_STATE) && is_final_state(s);
+}
 
 MM_EVENT* event_of(const MM_METHOD* method) {
     return method ? method->for_event() : nullptr;
@@ -220,7 +229,7 @@ FSM_PARTITION CHECK_FSM_EVH::initial_partition(MM_ROLE_FSM* m) {
     FSM_PARTITION p(3);
     if (!m) return p;
     for (MM_STATE* s : m->state_list) {
-        const int g = is_initial_state(s) ? 1 : is_final_state(s) ? 2 : 3;
+        const int g = fsm_min_initial(s) ? 1 : fsm_min_final(s) ? 2 : 3;
         p[static_cast<std::size_t>(g - 1)].push_back(s);
         s->set_groupid(g);
     }
@@ -291,8 +300,8 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     im.kind.reserve(states.size());
     for (int i = 0; i < im.state_count; ++i) {
         MM_STATE* s = states[static_cast<std::size_t>(i)];
-        im.kind.push_back(is_initial_state(s) ? FSM_INDEX_MACHINE::initial
-                          : is_final_state(s) ? FSM_INDEX_MACHINE::final_state
+        im.kind.push_back(fsm_min_initial(s) ? FSM_INDEX_MACHINE::initial
+                          : fsm_min_final(s) ? FSM_INDEX_MACHINE::final_state
                                         : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
@@ -404,9 +413,9 @@ bool fsm_min_add_group_states(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* 
     for (MM_STATE* r : reps) {
         const QString name = CHECK_FSM_EVH::group_state_name(r->groupid);
         MM_STATE* s = nullptr;
-        if (is_initial_state(r))
+        if (fsm_min_initial(r))
             s = AC_INITIAL_STATE(create->mm_db, create->error).create_initial_state(0, m, name);
-        else if (is_final_state(r))
+        else if (fsm_min_final(r))
             s = AC_FINAL_STATE(create->mm_db, create->error).create_final_state(0, m, name);
         else
             s = AC_STATE(create->mm_db, create->error).create_state(0, m, name);
@@ -435,18 +444,18 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
     std::vector<MM_STATE*> order;
     order.reserve(states.size());
     for (auto it = states.rbegin(); it != states.rend(); ++it)
-        if (!is_initial_state(*it)) order.push_back(*it);
+        if (!fsm_min_initial(*it)) order.push_back(*it);
     for (auto it = states.rbegin(); it != states.rend(); ++it)
-        if (is_initial_state(*it)) order.push_back(*it);
+        if (fsm_min_initial(*it)) order.push_back(*it);
     if (!fsm_min_delete_in_order(main_evh, error, m, order)) return false;
     if (fsm_min_distinct_groups(reps) && BULK_ADD_STATES::allowed(m, reps))
         return fsm_min_add_group_states(main_evh, error, m, reps);
     CREATE_EVH* create = main_evh->create_evh;
     for (MM_STATE* r : reps) {
         const QString name = group_state_name(r->groupid);
-        if (is_initial_state(r))
+        if (fsm_min_initial(r))
             create->add_initial_state(0, m, name);
-        else if (is_final_state(r))
+        else if (fsm_min_final(r))
             create->add_final_state(0, m, name);
         else
             create->add_state(0, m, name);
@@ -458,7 +467,7 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
 std::vector<FSM_STATE_PLACE> CHECK_FSM_EVH::grid_places(const MM_ROLE_FSM* m) {
     std::vector<FSM_STATE_PLACE> out;
     if (!m || m->state_list.is_empty()) return out;
-    auto plain = [](const MM_STATE* s) { return !is_initial_state(s) && !is_final_state(s); };
+    auto plain = [](const MM_STATE* s) { return !fsm_min_initial(s) && !fsm_min_final(s); };
     int k = 0;
     for (MM_STATE* s : m->state_list)
         if (plain(s)) ++k;
@@ -476,7 +485,7 @@ std::vector<FSM_STATE_PLACE> CHECK_FSM_EVH::grid_places(const MM_ROLE_FSM* m) {
         if (plain(s)) {
             place(s, next_column);
             next_column = next_column == n + 1 ? 2 : next_column + 1;
-        } else if (is_final_state(s)) {
+        } else if (fsm_min_final(s)) {
             place(s, n + 2);
         }
     }
