@@ -152,7 +152,23 @@ private:
 }  // namespace
 
 QString CHECK_FSM_EVH::group_state_name(int groupid) {
-    return QStringLiteral("S") + QString::number(groupid);
+    // "S" and the number in decimal, made in one piece.
+    char16_t text[16];
+    int n = 0;
+    text[n++] = u'S';
+    unsigned magnitude = static_cast<unsigned>(groupid);
+    if (groupid < 0) {
+        text[n++] = u'-';
+        magnitude = 0u - magnitude;
+    }
+    char16_t digits[12];
+    int d = 0;
+    do {
+        digits[d++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (d > 0) text[n++] = digits[--d];
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 void CHECK_FSM_EVH::remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QString& caption) {

@@ -414,6 +414,18 @@ bool same_groups(const FSM_INDEX_MACHINE& m, const FSM_INDEX_PARTITION& p,
 
 bool ranks_are_distinct(const FSM_INDEX_MACHINE& m, const std::vector<int>& rank) {
     if (rank.size() != at(m.state_count)) return false;
+    if (rank.empty()) return true;
+    const auto [low, high] = std::minmax_element(rank.begin(), rank.end());
+    // Ranks are positions: usually a range not much wider than their number.
+    if (static_cast<long long>(*high) - *low < 4 * static_cast<long long>(rank.size())) {
+        std::vector<char> seen(at(*high - *low) + 1, 0);
+        for (int r : rank) {
+            char& c = seen[at(r - *low)];
+            if (c) return false;
+            c = 1;
+        }
+        return true;
+    }
     std::vector<int> sorted = rank;
     std::sort(sorted.begin(), sorted.end());
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
@@ -428,12 +440,21 @@ bool groups_are_of_one_kind(const FSM_INDEX_MACHINE& m, const FSM_INDEX_PARTITIO
 
 }  // namespace
 
-bool fsm_refine_partition_indexed(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p) {
-    if (!machine_is_sound(m) || !partition_is_exact(m, p)) return fsm_refine_partition(m, p);
+namespace {
+
+// The indexed refinement of a sound machine and an exact partition.
+bool refine_checked_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p) {
     INDEXED_REFINEMENT r(m, p);
     const bool moved = r.refine();
     r.write(p);
     return moved;
+}
+
+}  // namespace
+
+bool fsm_refine_partition_indexed(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p) {
+    if (!machine_is_sound(m) || !partition_is_exact(m, p)) return fsm_refine_partition(m, p);
+    return refine_checked_partition(m, p);
 }
 
 std::vector<std::vector<int>> fsm_equivalence_classes(const FSM_INDEX_MACHINE& m) {
@@ -551,7 +572,7 @@ void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, 
         fsm_complete_partition_by_passes(m, p, rank);
         return;
     }
-    fsm_refine_partition_indexed(m, p);
+    refine_checked_partition(m, p);
     std::vector<std::vector<int>> classes = fsm_equivalence_classes(m);
     if (same_groups(m, p, classes)) return;
     FSM_INDEX_PARTITION e;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -127,6 +128,37 @@ TEST(BulkCommands, TheDefaultMachineIsMinimisedThroughTheSingleDeletionsWhichRef
     EXPECT_EQ(structure_dump(*f.db), before);
     EXPECT_EQ(f.history().count(), entries);
     EXPECT_EQ(watch.refusals, std::vector<QString>{DELETE_EVH::default_fsm_part_msg()});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MinimiseNames, GroupStateNameIsSAndTheNumber) {
+    for (int g : {0, 1, 9, 10, 12345, -1, -70, INT_MAX, INT_MIN})
+        EXPECT_EQ(CHECK_FSM_EVH::group_state_name(g), QStringLiteral("S") + QString::number(g)) << g;
+}
+
+// The new states are found by their names exactly as made for the groups:
+// "S01" or "s1" is not the state of group 1, and of two states named alike
+// the first counts.
+TEST(MinimiseNames, TransitionsJoinTheStatesNamedForTheirGroups) {
+    FSM_FIXTURE f;
+    MM_ROLE_FSM* m = f.build("Life", "I:S1 S01 s2 S2 S-3 S2x F:S4", "");
+    f.create().add_state(0, m, "S2");  // refused: the name is taken
+    MM_ROLE_FSM* old = f.machine("Old");
+    auto old_state = [&](int group) {
+        f.create().add_state(0, old, "o" + QString::number(group));
+        MM_STATE* s = old->state_list.last();
+        s->set_groupid(group);
+        return s;
+    };
+    f.state(old, 'I', "oi");
+    std::vector<FSM_TRANSITION_COPY> copies;
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{1, 2}, {2, -3}, {-3, 4}, {5, 4}})
+        copies.push_back({old_state(from), old_state(to), f.method("e")});
+    f.fsm_evh->check_fsm_evh->add_minimized_transitions(m, copies);
+    EXPECT_EQ(arcs_text(m), "S1-e>S2 S2-e>S-3 S-3-e>S4");
 }
 
 }  // namespace
