@@ -127,6 +127,9 @@ void minimise_machine(benchmark::State& state) {
         minimised = m->state_list.count();
         f.window.undo(f.db.get());
         if (m->state_list.count() != n) state.SkipWithError("undo did not restore the machine");
+        // The fake figures remember every run's placements; the program's
+        // figures belong to the states that are there.
+        f.layout.forget();
         state.ResumeTiming();
     }
     state.counters["states_after"] = minimised;
@@ -160,6 +163,7 @@ void calculate_machine(benchmark::State& state) {
         calculated = calc ? calc->state_list.count() : 0;
         f.window.undo(f.db.get());
         if (CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type)) state.SkipWithError("undo kept the machine");
+        f.layout.forget();
         state.ResumeTiming();
     }
     f.o_type->fsm_list.put_front(default_fsm);

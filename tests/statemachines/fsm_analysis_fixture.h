@@ -41,6 +41,14 @@ public:
         ++restores;
         for (const auto& [s, c] : saved[&memo]) centre[s] = c;
     }
+    // Drops everything remembered so far (a benchmark's runs would otherwise
+    // pile it up).
+    void forget() {
+        centre.clear();
+        placed.clear();
+        saved.clear();
+        restores = 0;
+    }
     // "name@x,y" for each state of the machine with a figure, in list order.
     QStringList text_of(MM_ROLE_FSM* fsm) {
         QStringList out;
