@@ -247,18 +247,22 @@ BULK_ADD_TRANSITIONS::BULK_ADD_TRANSITIONS(MAIN_EVH* evh, MM_ROLE_FSM* fsm, std:
 
 int BULK_ADD_TRANSITIONS::first_refused() {
     kinds_ = ELEMENT_MARKS<MM_STATE>();
-    if (!fsm_ || !mm_db->role_fsm_list.has(fsm_)) return planned_.empty() ? -1 : 0;
+    if (!fsm_ || !mm_db->role_fsm_list.has(fsm_)) return planned_.empty() && made_.empty() ? -1 : 0;
     kinds_ = ELEMENT_MARKS<MM_STATE>(fsm_->state_list);
     for (MM_STATE* s : fsm_->state_list)
         kinds_.set(s, bulk_is_initial(s) ? bulk_initial : bulk_is_final(s) ? bulk_final : bulk_ordinary);
-    for (std::size_t i = 0; i < planned_.size(); ++i) {
-        const PLANNED& p = planned_[i];
-        const int from = kinds_.get(p.from_state);
-        const int to = kinds_.get(p.to_state);
-        if (!p.method || from == bulk_not_in_machine || to == bulk_not_in_machine || p.from_state->role_fsm != fsm_ ||
-            p.to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial)
-            return static_cast<int>(i);
-    }
+    auto refused = [this](const MM_STATE* from_state, const MM_STATE* to_state, const MM_METHOD* method) {
+        const int from = kinds_.get(from_state);
+        const int to = kinds_.get(to_state);
+        return !method || from == bulk_not_in_machine || to == bulk_not_in_machine || from_state->role_fsm != fsm_ ||
+               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial;
+    };
+    // Before the transitions are made the plan is tested, afterwards the
+    // transitions themselves.
+    for (std::size_t i = 0; i < planned_.size(); ++i)
+        if (refused(planned_[i].from_state, planned_[i].to_state, planned_[i].method)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < made_.size(); ++i)
+        if (refused(made_[i]->from_state, made_[i]->to_state, made_[i]->method)) return static_cast<int>(i);
     return -1;
 }
 
@@ -276,6 +280,8 @@ bool BULK_ADD_TRANSITIONS::prepare() {
             }
             made_.push_back(t);
         }
+        // The transitions hold the plan from now on.
+        planned_ = std::vector<PLANNED>();
     }
     prepared_ = true;
     return true;

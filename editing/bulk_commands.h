@@ -140,12 +140,12 @@ public:
     QString description() const override;
 
 private:
-    // The first planned transition the rule test refuses, or -1; leaves the
-    // kinds of the machine's states in kinds_.
+    // The first planned (or made) transition the rule test refuses, or -1;
+    // leaves the kinds of the machine's states in kinds_.
     int first_refused();
 
     MM_ROLE_FSM* fsm_;
-    std::vector<PLANNED> planned_;
+    std::vector<PLANNED> planned_;  // until the transitions are made
     std::vector<MM_TRANSITION*> made_;
     bool prepared_ = false;
     ELEMENT_MARKS<MM_STATE> kinds_;
