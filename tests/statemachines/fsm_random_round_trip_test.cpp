@@ -132,8 +132,9 @@ public:
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(int percent) { return pick(100) < percent; }
-    // A point drawn in a fixed order (the order of a call's arguments is the
-    // compiler's choice, and the seeds' runs must not depend on it).
+    // A point drawn in a fixed order. Draws are never two arguments of one
+    // call: the order of a call's arguments is the compiler's choice, and a
+    // seed's run must not depend on it.
     QPoint point(int width, int height) {
         const int y = pick(height);
         const int x = pick(width);
@@ -169,7 +170,10 @@ public:
                 break;
             }
             case 1:
-                if (o) e_.create().create_role_fsm(0, o, "f" + name(), chance(40));
+                if (o) {
+                    const bool with_states = chance(40);
+                    e_.create().create_role_fsm(0, o, "f" + name(), with_states);
+                }
                 break;
             case 2:
                 if (f) e_.create().add_initial_state(0, f, "initial");
