@@ -137,6 +137,10 @@ void EDG_DEPENDENCY::place_name_box() {
     LABEL_CLEARANCE clearance;
     clearance.extent = name_box.extent();
     clearance.marks = end_mark_areas();
+    if (clearance.clears_marks(beside)) {
+        name_box.coord = beside;
+        return;
+    }
     for (const EDG_O_TYPE* box : {master, dependent})
         if (box) clearance.keep_off.emplace_back(QPoint(box->left(), box->top()), QPoint(box->right(), box->bottom()));
     clearance.keep_off_lines = {polyline_.points()};
