@@ -84,6 +84,8 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
         }
     const auto clear = [&](QPoint at, bool keep_off_too) {
         const int x = at.x(), y = at.y();
+        // A label moved off the top or left edge would be cut off.
+        if (x + extent.left() < 0 || y + extent.top() < 0) return false;
         for (const LABEL_CLEARANCE_ZONE& z : mark_zones)
             if (z.holds(x, y)) return false;
         if (!keep_off_too) return true;
@@ -114,8 +116,14 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
             if (found) return best;
         }
     }
-    // Nothing clear near enough: above every mark.
-    int top = wanted.y() + extent.bottom();
-    for (const QRect& m : marks) top = std::min(top, m.top());
-    return QPoint(wanted.x(), top - gap - 1 - extent.bottom());
+    // Nothing clear near enough: above every mark, or below them all when
+    // that would leave the picture.
+    int top = wanted.y() + extent.bottom(), bottom = wanted.y() + extent.top();
+    for (const QRect& m : marks) {
+        top = std::min(top, m.top());
+        bottom = std::max(bottom, m.bottom());
+    }
+    const QPoint above(wanted.x(), top - gap - 1 - extent.bottom());
+    if (above.y() + extent.top() >= 0) return above;
+    return QPoint(wanted.x(), bottom + gap + 1 - extent.top());
 }

@@ -35,7 +35,8 @@ public:
     // `wanted` itself when the label clears the marks there; otherwise the
     // nearest text point where it clears the marks and what it keeps off,
     // else the nearest where it clears the marks, else the point right above
-    // every mark.
+    // every mark (below them all when above is off the picture). A label
+    // that moves stays right of x = 0 and below y = 0.
     QPoint place(QPoint wanted) const;
 
     bool operator==(const LABEL_CLEARANCE&) const = default;

@@ -53,6 +53,16 @@ TEST(LabelClearance, TheNearestClearPlaceAndWhatItKeepsOff) {
     EXPECT_EQ(above.x(), 100);
     EXPECT_TRUE(label_clearance_apart(c.area_at(above), c.marks[0]));
     EXPECT_EQ(c.area_at(above).bottom() + LABEL_CLEARANCE::gap + 1, 90);
+    // Near the top left corner the label moves down or right, never off the
+    // picture; a mark too wide there sends it below.
+    for (const QRect& mark : {QRect(QPoint(0, 0), QPoint(14, 14)), QRect(QPoint(0, 0), QPoint(900, 14)),
+                              QRect(QPoint(0, 0), QPoint(900, 300))}) {
+        c.marks = {mark};
+        const QPoint corner = c.place({2, 15});
+        EXPECT_TRUE(label_clearance_apart(c.area_at(corner), mark)) << mark.right();
+        EXPECT_GE(c.area_at(corner).left(), 0) << mark.right();
+        EXPECT_GE(c.area_at(corner).top(), 0) << mark.right();
+    }
 }
 
 TEST(LabelClearance, SegmentsMeetingARectangle) {
