@@ -110,7 +110,7 @@ void FSM_BEZIER::place_name_box() {
     const QPoint beside(p.x() + 20, p.y() + 20);
     const FSM_TRANSITION* t = fsm_name_box->fsm_transition;
     if (!t || !t->arrow || !t->to_state_raster_point) {
-        fsm_name_box->coord = beside;
+        fsm_name_box->set_position(beside.x(), beside.y());
         return;
     }
     // On a short curve the head comes close to the middle; the label then
@@ -125,7 +125,8 @@ void FSM_BEZIER::place_name_box() {
     clearance.keep_off_lines = {discretisation};
     const QPointF away = QPointF(clearance.area_at(beside).center()) - QPointF(head.center());
     if (!away.isNull()) clearance.preferred = away;
-    fsm_name_box->coord = clearance.place(beside);
+    const QPoint placed = clearance.place(beside);
+    fsm_name_box->set_position(placed.x(), placed.y());
 }
 
 bool FSM_BEZIER::contains(QPoint p) const {
