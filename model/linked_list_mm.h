@@ -345,6 +345,7 @@ public:
             index.valid = true;
             index.epoch = mm_name_epoch();
         }
+        index.changes = 0;
         const QString key = ignore_case ? mm_folded_name(name) : name;
         std::vector<E*> out;
         for (auto it = index.map.constFind(key); it != index.map.cend() && it.key() == key; ++it)
@@ -536,6 +537,10 @@ private:
     struct NAME_INDEX {
         bool valid = false;
         unsigned epoch = 0;
+        // Changes kept since the index was last asked: a long run of them
+        // (a large deletion or its Undo) drops the index instead, and the
+        // next question builds it again, once.
+        int changes = 0;
         QMultiHash<QString, E*> map;
     };
     static QString key_of(E* e, bool ignore_case) {
@@ -543,8 +548,9 @@ private:
     }
     static void keep(NAME_INDEX& index, E* e, bool ignore_case, bool inserting) {
         if (!index.valid) return;
-        if (index.epoch != mm_name_epoch()) {
+        if (index.epoch != mm_name_epoch() || ++index.changes > std::max<qsizetype>(64, index.map.size() / 4)) {
             index.valid = false;
+            index.map.clear();
             return;
         }
         const QString key = key_of(e, ignore_case);

@@ -504,6 +504,38 @@ TEST(ModelDatabase, ProjectDatabaseHoldsAModel) {
 
 // Long lists answer membership, removal and name searches from indexes; the
 // answers must be those of a plain walk, also after renames and repeats.
+// A long run of changes without a question drops the name indexes; the next
+// question builds them again and answers as a walk of the list does.
+TEST(ElementLists, NameIndexesAnswerRightAfterLongRunsOfChanges) {
+    std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
+    LINKED_LIST_MM<MM_OBJECT_TYPE> list;
+    auto add = [&](const QString& name) {
+        owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1, name));
+        list.extend(owned.back().get());
+        return owned.back().get();
+    };
+    auto walked = [&list](const QString& name, bool ignore_case) {
+        std::vector<MM_OBJECT_TYPE*> out;
+        for (MM_OBJECT_TYPE* e : list)
+            if (ignore_case ? e->name().compare(name, Qt::CaseInsensitive) == 0 : e->name() == name) out.push_back(e);
+        return out;
+    };
+    for (int i = 0; i < 100; ++i) add(QStringLiteral("T%1").arg(i));
+    ASSERT_EQ(list.named("t5", true), walked("t5", true));  // both indexes built
+    ASSERT_EQ(list.named("T5", false), walked("T5", false));
+    for (int i = 0; i < 300; ++i) add(QStringLiteral("U%1").arg(i % 50));  // no question between
+    for (int i = 0; i < 120; ++i) list.remove_first(owned[static_cast<std::size_t>(399 - 2 * i)].get());
+    for (const QString& name : {QStringLiteral("U7"), QStringLiteral("u49"), QStringLiteral("T5"), QStringLiteral("x")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(list.named(name, false), walked(name, false));
+        EXPECT_EQ(list.named(name, true), walked(name, true));
+    }
+    // Kept again from here, change by change.
+    MM_OBJECT_TYPE* late = add("U7");
+    EXPECT_EQ(list.named("u7", true).back(), late);
+    EXPECT_EQ(list.named("U7", false), walked("U7", false));
+}
+
 TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
     for (int size : {3, 100}) {
         SCOPED_TRACE(size);
