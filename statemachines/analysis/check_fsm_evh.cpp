@@ -105,7 +105,8 @@ public:
             if (!s) continue;
             const bool first_time = s->check_stamp != stamp;
             const int i = number_of(s);
-            const char k = kinds_.kind(typeid(*s), s);
+            const MM_STATE& state = *s;
+            const char k = kinds_.kind(typeid(state), s);
             if (k & STATE_KINDS::initial) start = i;
             if ((k & STATE_KINDS::final_state) && first_time) finals.push_back(i);
         }
