@@ -429,6 +429,16 @@ private:
         return at->second;
     }
 
+    // The shared name of the parser's dictionary names.
+    const std::shared_ptr<const XML_NAME>& element_name(const xmlChar* local, const xmlChar* uri,
+                                                         const xmlChar* prefix)
+    {
+        auto [at, added] = element_names_.try_emplace(NAME_KEY{local, uri, prefix});
+        if (added)
+            at->second = XML_NAME::of(name(local), name(uri), name(prefix));
+        return at->second;
+    }
+
     QString value(const char* begin, const char* end)
     {
         const qsizetype size = end - begin;
@@ -485,7 +495,7 @@ private:
             r.give_up();
             return;
         }
-        auto element = std::make_unique<XML_ELEMENT>(r.name(local), r.name(uri), r.name(prefix));
+        auto element = std::make_unique<XML_ELEMENT>(r.element_name(local, uri, prefix));
         for (int i = 0; i < namespace_count; ++i)
             element->declare_namespace(r.name(namespaces[2 * i]), r.name(namespaces[2 * i + 1]));
         element->reserve_attributes(static_cast<std::size_t>(attribute_count));
@@ -602,6 +612,20 @@ private:
     const QString empty_;
     std::unordered_map<const xmlChar*, QString> names_;
     std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, QString, PAIR_HASH> qualified_names_;
+    struct NAME_KEY {
+        const xmlChar* local;
+        const xmlChar* uri;
+        const xmlChar* prefix;
+        bool operator==(const NAME_KEY&) const = default;
+    };
+    struct NAME_KEY_HASH {
+        std::size_t operator()(const NAME_KEY& k) const
+        {
+            const std::hash<const void*> h;
+            return h(k.local) * 961u ^ h(k.uri) * 31u ^ h(k.prefix);
+        }
+    };
+    std::unordered_map<NAME_KEY, std::shared_ptr<const XML_NAME>, NAME_KEY_HASH> element_names_;
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "persistence/xml_tree.h"
 
+#include <QHash>
+
 #include <mutex>
 #include <new>
 #include <algorithm>
@@ -110,19 +112,41 @@ QStringView XML_ATTRIBUTE::local_name() const
     return colon < 0 ? QStringView(qualified_name) : QStringView(qualified_name).mid(colon + 1);
 }
 
+std::shared_ptr<const XML_NAME> XML_NAME::of(const QString& local_name, const QString& namespace_uri,
+                                              const QString& prefix)
+{
+    struct SLOT {
+        std::shared_ptr<const XML_NAME> name;
+    };
+    constexpr std::size_t name_cache_slots = 256;
+    thread_local std::vector<SLOT> cache(name_cache_slots);
+    const std::size_t at = (qHash(local_name) ^ (qHash(namespace_uri) * 31u) ^ (qHash(prefix) * 131u)) % name_cache_slots;
+    SLOT& slot = cache[at];
+    if (slot.name && slot.name->local_name == local_name && slot.name->namespace_uri == namespace_uri &&
+        slot.name->prefix == prefix)
+        return slot.name;
+    auto made = std::make_shared<XML_NAME>();
+    made->local_name = local_name;
+    made->namespace_uri = namespace_uri;
+    made->prefix = prefix;
+    made->qualified_name = prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name;
+    slot.name = made;
+    return made;
+}
+
 XML_ELEMENT::XML_ELEMENT(QString local_name, QString namespace_uri, QString prefix)
-    : XML_NODE(KIND::element),
-      local_name_(std::move(local_name)),
-      namespace_uri_(std::move(namespace_uri)),
-      prefix_(std::move(prefix))
+    : XML_ELEMENT(XML_NAME::of(local_name, namespace_uri, prefix))
 {
 }
 
-QString XML_ELEMENT::qualified_name() const
+XML_ELEMENT::XML_ELEMENT(std::shared_ptr<const XML_NAME> name) : XML_NODE(KIND::element), name_(std::move(name))
 {
-    if (prefix_.isEmpty())
-        return local_name_;
-    return prefix_ + QLatin1Char(':') + local_name_;
+}
+
+const std::vector<XML_NAMESPACE_DECLARATION>& XML_ELEMENT::namespace_declarations() const
+{
+    static const std::vector<XML_NAMESPACE_DECLARATION> none;
+    return namespace_declarations_ ? *namespace_declarations_ : none;
 }
 
 const QString* XML_ELEMENT::attribute(QStringView local_name) const
@@ -154,13 +178,15 @@ void XML_ELEMENT::set_attribute(const QString& qualified_name, const QString& na
 
 void XML_ELEMENT::declare_namespace(const QString& prefix, const QString& namespace_uri)
 {
-    for (XML_NAMESPACE_DECLARATION& each : namespace_declarations_) {
+    if (!namespace_declarations_)
+        namespace_declarations_ = std::make_unique<std::vector<XML_NAMESPACE_DECLARATION>>();
+    for (XML_NAMESPACE_DECLARATION& each : *namespace_declarations_) {
         if (each.prefix == prefix) {
             each.namespace_uri = namespace_uri;
             return;
         }
     }
-    namespace_declarations_.push_back(XML_NAMESPACE_DECLARATION{prefix, namespace_uri});
+    namespace_declarations_->push_back(XML_NAMESPACE_DECLARATION{prefix, namespace_uri});
 }
 
 XML_NODE& XML_ELEMENT::append(std::unique_ptr<XML_NODE> child)
