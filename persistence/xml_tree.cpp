@@ -106,32 +106,67 @@ void XML_ELEMENT::operator delete(void* node, std::size_t size)
 }
 
 
-QStringView XML_ATTRIBUTE::local_name() const
+namespace {
+
+// Whether two strings are the same; strings of one source share their
+// characters, which settles most comparisons at once.
+bool xml_name_part_is(const QString& held, const QString& asked)
 {
-    const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? QStringView(qualified_name) : QStringView(qualified_name).mid(colon + 1);
+    return (held.constData() == asked.constData() && held.size() == asked.size()) || held == asked;
 }
+
+} // namespace
 
 std::shared_ptr<const XML_NAME> XML_NAME::of(const QString& local_name, const QString& namespace_uri,
                                               const QString& prefix)
 {
-    struct SLOT {
-        std::shared_ptr<const XML_NAME> name;
+    // Direct-mapped by where the characters are (names of one source share
+    // them); a name missed here is made anew, which costs only memory.
+    constexpr std::size_t name_cache_slots = 512;
+    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(name_cache_slots);
+    const auto place = [](const QString& part) {
+        return std::size_t(reinterpret_cast<quintptr>(part.constData()) >> 3) ^ std::size_t(part.size());
     };
-    constexpr std::size_t name_cache_slots = 256;
-    thread_local std::vector<SLOT> cache(name_cache_slots);
-    const std::size_t at = (qHash(local_name) ^ (qHash(namespace_uri) * 31u) ^ (qHash(prefix) * 131u)) % name_cache_slots;
-    SLOT& slot = cache[at];
-    if (slot.name && slot.name->local_name == local_name && slot.name->namespace_uri == namespace_uri &&
-        slot.name->prefix == prefix)
-        return slot.name;
+    const std::size_t at =
+        (place(local_name) * 31u + place(namespace_uri) * 7u + place(prefix)) % name_cache_slots;
+    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    if (slot && xml_name_part_is(slot->local_name, local_name) && xml_name_part_is(slot->namespace_uri, namespace_uri) &&
+        xml_name_part_is(slot->prefix, prefix))
+        return slot;
     auto made = std::make_shared<XML_NAME>();
     made->local_name = local_name;
     made->namespace_uri = namespace_uri;
     made->prefix = prefix;
     made->qualified_name = prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name;
-    slot.name = made;
+    slot = made;
     return made;
+}
+
+std::shared_ptr<const XML_NAME> XML_NAME::of_qualified(const QString& qualified_name, const QString& namespace_uri)
+{
+    const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return of(qualified_name, namespace_uri, QString());
+    // Prefixed names are cut in two, which makes new strings: these are
+    // found by the whole name instead.
+    constexpr std::size_t prefixed_cache_slots = 64;
+    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(prefixed_cache_slots);
+    const std::size_t at = qHash(qualified_name) % prefixed_cache_slots;
+    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    if (slot && slot->qualified_name == qualified_name && slot->namespace_uri == namespace_uri)
+        return slot;
+    auto made = std::make_shared<XML_NAME>();
+    made->local_name = qualified_name.mid(colon + 1);
+    made->namespace_uri = namespace_uri;
+    made->prefix = qualified_name.left(colon);
+    made->qualified_name = qualified_name;
+    slot = made;
+    return made;
+}
+
+XML_ATTRIBUTE::XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value)
+    : name(XML_NAME::of_qualified(qualified_name, namespace_uri)), value(std::move(value))
+{
 }
 
 XML_ELEMENT::XML_ELEMENT(QString local_name, QString namespace_uri, QString prefix)
@@ -167,13 +202,14 @@ void XML_ELEMENT::set_attribute(const QString& qualified_name, const QString& na
                                 const QString& value)
 {
     for (XML_ATTRIBUTE& each : attributes_) {
-        if (each.qualified_name == qualified_name) {
-            each.namespace_uri = namespace_uri;
+        if (each.qualified_name() == qualified_name) {
+            if (each.namespace_uri() != namespace_uri)
+                each.name = XML_NAME::of_qualified(qualified_name, namespace_uri);
             each.value = value;
             return;
         }
     }
-    attributes_.push_back(XML_ATTRIBUTE{qualified_name, namespace_uri, value});
+    attributes_.push_back(XML_ATTRIBUTE(qualified_name, namespace_uri, value));
 }
 
 void XML_ELEMENT::declare_namespace(const QString& prefix, const QString& namespace_uri)

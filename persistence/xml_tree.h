@@ -77,16 +77,6 @@ private:
     QString data_;
 };
 
-// An attribute as written: its qualified name ("kvx:id" or "id"), the
-// namespace its prefix stands for (empty without a prefix) and its value.
-struct XML_ATTRIBUTE {
-    QString qualified_name;
-    QString namespace_uri;
-    QString value;
-
-    // The name without its prefix.
-    QStringView local_name() const;
-};
 
 // A namespace declaration carried by an element; an empty prefix declares
 // the default namespace.
@@ -109,6 +99,24 @@ struct XML_NAME {
     // out from a small cache of this thread's.
     static std::shared_ptr<const XML_NAME> of(const QString& local_name, const QString& namespace_uri,
                                               const QString& prefix);
+    // The same from a qualified name, whose prefix ends at its first colon.
+    static std::shared_ptr<const XML_NAME> of_qualified(const QString& qualified_name, const QString& namespace_uri);
+};
+
+// An attribute as written: its qualified name ("kvx:id" or "id"), the
+// namespace its prefix stands for (empty without a prefix) and its value.
+// Attributes of one name share their name, as elements do.
+struct XML_ATTRIBUTE {
+    XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value);
+    XML_ATTRIBUTE(std::shared_ptr<const XML_NAME> name, QString value) : name(std::move(name)), value(std::move(value)) {}
+
+    const QString& qualified_name() const { return name->qualified_name; }
+    const QString& namespace_uri() const { return name->namespace_uri; }
+    // The name without its prefix.
+    const QString& local_name() const { return name->local_name; }
+
+    std::shared_ptr<const XML_NAME> name;
+    QString value;
 };
 
 class XML_ELEMENT final : public XML_NODE {
