@@ -23,6 +23,7 @@
 #include <libxml/parser.h>
 #include <pugixml.hpp>
 
+#include <QDir>
 #include <QFile>
 
 #include <fstream>
@@ -261,6 +262,32 @@ void BM_Open(benchmark::State& state)
     state.counters["peak_per_byte"] = peak;
 }
 
+// The opening the program does: from the file on disk, with the progress
+// stage in the chain.
+void BM_OpenFile(benchmark::State& state)
+{
+    const QByteArray& file = project_file(int(state.range(0)));
+    const QString name = QDir::temp().filePath(QStringLiteral("torvale_kvx_bench_%1.kvx").arg(state.range(0)));
+    {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto p = std::make_unique<PROJECT>();
+        QUIET_REPORTER reporter;
+        if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+            state.SkipWithError("the saved project was refused");
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+    QFile::remove(name);
+    state.counters["bytes"] = double(file.size());
+}
+
 void BM_BareRead(benchmark::State& state)
 {
     const QByteArray& file = project_file(int(state.range(0)));
@@ -341,5 +368,6 @@ BENCHMARK(BM_Libxml2Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ParseTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
