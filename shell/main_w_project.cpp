@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <ctime>
 
@@ -226,6 +227,11 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
            qUtf8Printable(file), clock.elapsed(),
            static_cast<long long>((std::clock() - processor_start) * 1000 / CLOCKS_PER_SEC), read_ms, tree_ms - read_ms,
            clock.elapsed() - tree_ms);
+    // The picture is painted when the window's pending updates are done.
+    if (opening_log().isInfoEnabled())
+        QTimer::singleShot(0, this, [clock, name = file] {
+            qCInfo(opening_log, "shown %s %lld ms after its opening began", qUtf8Printable(name), clock.elapsed());
+        });
 }
 
 bool MAIN_W::save_project() {
