@@ -36,6 +36,10 @@ int EDG_NAME_BOX::width() const { return measured_name_.width(name_metrics(), de
 
 int EDG_NAME_BOX::height() const { return name_metrics().height(); }
 
+QRect EDG_NAME_BOX::extent() const {
+    return QRect(QPoint(0, -height()), QPoint(width(), name_metrics().descent()));
+}
+
 bool EDG_NAME_BOX::has_point(QPoint p) const {
     return coord.x() <= p.x() && p.x() <= coord.x() + width() && coord.y() - height() <= p.y() &&
            p.y() <= coord.y();
@@ -126,7 +130,37 @@ void EDG_DEPENDENCY::layout() {
 void EDG_DEPENDENCY::place_name_box() {
     if (polyline_.count() < 2) return;
     const QPoint p1 = polyline_.point(1), p2 = polyline_.point(2);
-    name_box.coord = QPoint((p1.x() + p2.x()) / 2 - name_box.width() / 2, (p1.y() + p2.y()) / 2 - name_box.height() / 2);
+    const QPoint beside((p1.x() + p2.x()) / 2 - name_box.width() / 2, (p1.y() + p2.y()) / 2 - name_box.height() / 2);
+    // A short first segment puts the dot under the name; the name then
+    // moves as little as it must, if it can off both boxes and its own line
+    // too, and rather on along the line than back.
+    LABEL_CLEARANCE clearance;
+    clearance.extent = name_box.extent();
+    clearance.marks = end_mark_areas();
+    if (clearance.clears_marks(beside)) {
+        name_box.coord = beside;
+        return;
+    }
+    for (const EDG_O_TYPE* box : {master, dependent})
+        if (box) clearance.keep_off.emplace_back(QPoint(box->left(), box->top()), QPoint(box->right(), box->bottom()));
+    clearance.keep_off_lines = {polyline_.points()};
+    if (p1 != p2) clearance.preferred = QPointF(p2 - p1);
+    if (!last_name_place_ || last_name_place_->wanted != beside || !(last_name_place_->clearance == clearance))
+        last_name_place_ = NAME_PLACE{clearance, beside, clearance.place(beside)};
+    name_box.coord = last_name_place_->placed;
+}
+
+std::vector<QRect> EDG_DEPENDENCY::end_mark_areas() const {
+    // The dot as drawn: diameter 14 around the end, and its outline.
+    const QPoint m = master_line.raster;
+    std::vector<QRect> areas{QRect(m - QPoint(7, 7), m + QPoint(7, 7))};
+    if (mm_element && mm_element->many) {
+        const std::array<QPoint, 3> head = arrow_head(arrow_angle());
+        const auto [min_x, max_x] = std::minmax({head[0].x(), head[1].x(), head[2].x()});
+        const auto [min_y, max_y] = std::minmax({head[0].y(), head[1].y(), head[2].y()});
+        areas.emplace_back(QPoint(min_x, min_y), QPoint(max_x, max_y));
+    }
+    return areas;
 }
 
 void EDG_DEPENDENCY::place_boxes(const EDG_SORTABLE_LINE& end) {
@@ -171,11 +205,13 @@ double EDG_DEPENDENCY::arrow_angle() const {
     return sy < 0 ? 2 * M_PI - a : a;
 }
 
-void EDG_DEPENDENCY::compute_arrow(double angle) {
+void EDG_DEPENDENCY::compute_arrow(double angle) { arrow_coords = arrow_head(angle); }
+
+std::array<QPoint, 3> EDG_DEPENDENCY::arrow_head(double angle) const {
     const QPoint e = polyline_.is_empty() ? dependent_line.raster : polyline_.last_point();
-    arrow_coords[0] = dependent_line.raster;
-    arrow_coords[1] = QPoint(int(e.x() + 12 * std::cos(angle - 0.3)), int(e.y() - 12 * std::sin(angle - 0.3)));
-    arrow_coords[2] = QPoint(int(e.x() + 12 * std::cos(angle + 0.3)), int(e.y() - 12 * std::sin(angle + 0.3)));
+    return {dependent_line.raster,
+            QPoint(int(e.x() + 12 * std::cos(angle - 0.3)), int(e.y() - 12 * std::sin(angle - 0.3))),
+            QPoint(int(e.x() + 12 * std::cos(angle + 0.3)), int(e.y() - 12 * std::sin(angle + 0.3)))};
 }
 
 void EDG_DEPENDENCY::draw(DRAW_CONTEXT& context) {

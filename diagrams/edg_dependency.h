@@ -5,10 +5,13 @@
 
 #include "diagrams/edg_lines.h"
 #include "diagrams/edg_o_type.h"
+#include "diagrams/label_clearance.h"
 
 #include <QFont>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class EDG_DEPENDENCY;
 
@@ -30,6 +33,10 @@ public:
     int height() const;
     // The text rectangle above the baseline point, bounds included.
     bool has_point(QPoint p) const;
+    // What the label covers around its text point taken as (0, 0): the text
+    // rectangle and the descenders below the baseline.
+    QRect extent() const;
+    QRect area() const { return extent().translated(coord); }
     void draw(DRAW_CONTEXT& context) const;
 
 private:
@@ -93,7 +100,12 @@ public:
     // dependency, straightening and the name label.
     void layout() override;
     void draw(DRAW_CONTEXT& context) override;
+    // Beside the middle of the first segment; when the end marks are in the
+    // way there, the nearest place clear of them.
     void place_name_box();
+    // What the name keeps clear of: the dot on the master end and, for a
+    // many dependency, the arrow head on the dependent end.
+    std::vector<QRect> end_mark_areas() const;
     void place_boxes(const EDG_SORTABLE_LINE& end);
     void move(int dx, int dy);
     void move_by(int dx, int dy) override { move(dx, dy); }
@@ -105,7 +117,16 @@ public:
     // radians from 0 to 2 pi with y counted upward.
     double arrow_angle() const;
     void compute_arrow(double angle);
+    std::array<QPoint, 3> arrow_head(double angle) const;
 
 private:
     EDG_POLYLINE polyline_;
+    // The name's last place, used again while nothing it depends on moves:
+    // the layout before every drawing places it anew.
+    struct NAME_PLACE {
+        LABEL_CLEARANCE clearance;
+        QPoint wanted;
+        QPoint placed;
+    };
+    std::optional<NAME_PLACE> last_name_place_;
 };

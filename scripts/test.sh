@@ -9,14 +9,16 @@ cd "$TORVALE_ROOT"
 
 torvale_install_packages
 
-# One build of every target (the program, the tests and the benchmarks, which
-# are only compiled here: under the sanitizers they would measure nothing).
-# Line tables (-g1) are all the failure reports need, and cost far less to
-# build than full debugging information.
+# One build of every target (the program, the tests, the benchmarks, which
+# are only compiled here: under the sanitizers they would measure nothing, and
+# the reader's fuzz target), with clang: it compiles this code faster than
+# g++ and builds libFuzzer programs, so one build serves the tests and the
+# fuzzing. Line tables (-g1) are all the failure reports need, and cost far
+# less to build than full debugging information.
 # The sources are compiled in batches (unity build): each header is read and
 # each template compiled once per batch instead of once per source.
-torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON -DTORVALE_UNITY_BUILD=ON
+torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DTORVALE_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON -DTORVALE_FUZZ=ON -DTORVALE_UNITY_BUILD=ON
 (
   cd build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -30,22 +32,12 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON \
     echo "Running $program once"
     "$program" --benchmark_filter="^(${cases})\$" --benchmark_min_time=0.001 >/dev/null
   done
-)
 
-# The project-file reader under libFuzzer, for a bounded time, on its seed
-# corpus of saved projects (new inputs go to a scratch folder).
-if command -v clang++-14 >/dev/null 2>&1; then
-  cmake -S "$TORVALE_ROOT" -B "$TORVALE_ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-    -DTORVALE_SANITIZE=ON -DTORVALE_FUZZ=ON -DTORVALE_BUILD_BENCHMARKS=OFF -DTORVALE_UNITY_BUILD=ON
-  cmake --build "$TORVALE_ROOT/build-fuzz" --target kvx_fuzz
+  # The project-file reader under libFuzzer, for a bounded time, on its seed
+  # corpus of saved projects (new inputs go to a scratch folder).
   scratch="$(mktemp -d)"
-  (
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS="suppressions=$TORVALE_ROOT/tests/persistence/fuzz/lsan.supp"
-    "$TORVALE_ROOT/build-fuzz/tests/persistence/kvx_fuzz" -max_total_time="${TORVALE_FUZZ_SECONDS:-60}" \
-      -timeout=10 -max_len=100000 "$scratch" "$TORVALE_ROOT/tests/persistence/fuzz/corpus"
-  )
+  export LSAN_OPTIONS="suppressions=$TORVALE_ROOT/tests/persistence/fuzz/lsan.supp"
+  tests/persistence/kvx_fuzz -max_total_time="${TORVALE_FUZZ_SECONDS:-60}" \
+    -timeout=10 -max_len=100000 "$scratch" "$TORVALE_ROOT/tests/persistence/fuzz/corpus"
   rm -rf "$scratch"
-fi
+)

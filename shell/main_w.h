@@ -121,7 +121,7 @@ public:
     QString project_file_name() const { return PROJECT_NAMES::file_name(project_name); }
     QString project_directory() const { return PROJECT_NAMES::directory(project_name); }
     QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name); }
-    QString project_base_name() const { return PROJECT_NAMES::base_name(project_name); }
+    QString project_base_name() const override { return PROJECT_NAMES::base_name(project_name); }
     static QString file_extension(const QString& name) { return PROJECT_NAMES::file_extension(name); }
     // Whether the name ends in ".kvx", in any case.
     static bool is_project_file_name(const QString& name);

@@ -1,5 +1,6 @@
 #include "statemachines/fsm_transition.h"
 
+#include "diagrams/label_clearance.h"
 #include "statemachines/fsm_db.h"
 
 #include <QFontMetrics>
@@ -55,6 +56,22 @@ bool FSM_NAME_BOX::contains(QPoint p) const {
            p.y() <= coord.y() - h + height();
 }
 
+QRect FSM_NAME_BOX::extent() const {
+    const QFontMetrics& metrics = label_metrics();
+    const auto& list = fsm_transition->mm_transition_list;
+    int w = width();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]->method) continue;
+        QString text = list[i]->method->name();
+        if (i + 1 != list.size()) text += QLatin1Char(',');
+        w = std::max(w, metrics.horizontalAdvance(text));
+    }
+    const int h = metrics.height();
+    const int lines = std::max(1, int(list.size()));
+    const int bottom = std::max(height() - h, 15 * (lines - 1) + metrics.descent());
+    return QRect(QPoint(0, -h), QPoint(w, bottom));
+}
+
 void FSM_NAME_BOX::draw(CANVAS& canvas, int z) {
     canvas.set_pen(is_selected ? red() : black());
     QPoint pos = coord;
@@ -88,9 +105,28 @@ void FSM_BEZIER::compute_discretisation() {
 }
 
 void FSM_BEZIER::place_name_box() {
-    if (discretisation.isEmpty()) return;
+    if (discretisation.size() < 2) return;
     const QPoint p = discretisation[discretisation.size() / 2 - 1];
-    fsm_name_box->set_position(p.x() + 20, p.y() + 20);
+    const QPoint beside(p.x() + 20, p.y() + 20);
+    const FSM_TRANSITION* t = fsm_name_box->fsm_transition;
+    if (!t || !t->arrow || !t->to_state_raster_point) {
+        fsm_name_box->set_position(beside.x(), beside.y());
+        return;
+    }
+    // On a short curve the head comes close to the middle; the label then
+    // moves as little as it must, if it can off the two states and the
+    // curve too, and rather away from the head than past it.
+    LABEL_CLEARANCE clearance;
+    clearance.extent = fsm_name_box->extent();
+    const QRect head = t->arrow->head_area();
+    clearance.marks = {head};
+    for (const FSM_STATE* s : {t->from_state, t->to_state})
+        if (s) clearance.keep_off.emplace_back(QPoint(s->left(), s->top()), QPoint(s->right(), s->bottom()));
+    clearance.keep_off_lines = {discretisation};
+    const QPointF away = QPointF(clearance.area_at(beside).center()) - QPointF(head.center());
+    if (!away.isNull()) clearance.preferred = away;
+    const QPoint placed = clearance.place(beside);
+    fsm_name_box->set_position(placed.x(), placed.y());
 }
 
 bool FSM_BEZIER::contains(QPoint p) const {
@@ -145,6 +181,17 @@ double FSM_ARROW::direction() const {
     double a = std::acos(std::clamp(c, -1.0, 1.0));
     if (s < 0) a = 6.283185307179586 - a;
     return a;
+}
+
+QRect FSM_ARROW::head_area() const {
+    const double a = direction();
+    const QPoint e = transition->polyline->last_point();
+    const QPoint tip = transition->to_state_raster_point->raster;
+    const QPoint wing1(trunc_int(e.x() + 12 * std::cos(a - 0.3)), trunc_int(e.y() - 12 * std::sin(a - 0.3)));
+    const QPoint wing2(trunc_int(e.x() + 12 * std::cos(a + 0.3)), trunc_int(e.y() - 12 * std::sin(a + 0.3)));
+    const auto [min_x, max_x] = std::minmax({tip.x(), wing1.x(), wing2.x()});
+    const auto [min_y, max_y] = std::minmax({tip.y(), wing1.y(), wing2.y()});
+    return QRect(QPoint(min_x, min_y), QPoint(max_x, max_y));
 }
 
 void FSM_ARROW::compute_points(double a) {

@@ -36,6 +36,10 @@ public:
     int width() const;
     int height() const;
     bool contains(QPoint p) const;
+    // What the label covers around its text point taken as (0, 0): every
+    // line as drawn, with its descenders, and the hit rectangle.
+    QRect extent() const;
+    QRect area() const { return extent().translated(coord); }
     void draw(CANVAS& canvas, int zoom_factor);
 
 private:
@@ -56,7 +60,9 @@ public:
     FSM_NAME_BOX* fsm_name_box = nullptr;
 
     void compute_discretisation();
-    // The label box beside the curve: 20 right of and below the middle sample.
+    // The label box beside the curve: 20 right of and below the middle
+    // sample, or, when the arrow head is in the way there, the nearest place
+    // clear of it.
     void place_name_box();
     // Within 5 units of the sampled curve.
     bool contains(QPoint p) const;
@@ -79,6 +85,8 @@ public:
     // From the end back toward the curve, counter-clockwise with y up.
     double direction() const;
     void compute_points(double angle);
+    // The head's bounding rectangle in unzoomed units, edges included.
+    QRect head_area() const;
     static double distance(QPoint a, QPoint b);
 };
 

@@ -175,7 +175,10 @@ private:
         ends_.resize(hi - lo);
         std::size_t count = 0;
         for (std::size_t i = lo; i < hi; ++i) {
-            if (i < own) types_[i] = &typeid(*states[i]);
+            if (i < own) {
+                const MM_STATE& state = *states[i];
+                types_[i] = &typeid(state);
+            }
             const auto& items = states[i]->transition_list.items();
             list_begin_[i - lo] = items.data();
             list_end_[i - lo] = items.data() + items.size();

@@ -279,6 +279,106 @@ TEST_F(FIGURES, DependencyLabelsPlacesAndColours) {
     }
 }
 
+namespace {
+
+// The rectangle a drawn text takes: its advance and the font's ascent and
+// descent around the baseline.
+QRect edg_fig_drawn_text_box(const DRAWN_PRIMITIVE& text) {
+    const QFontMetrics m(text.font);
+    const QPoint at = text.points[0];
+    return QRect(QPoint(at.x(), at.y() - m.ascent()), QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
+}
+
+QRect edg_fig_bounds_of(const QVector<QPoint>& points) {
+    QRect r(points.value(0), points.value(0));
+    for (QPoint p : points) r |= QRect(p, p);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(FIGURES, ANameNeverCoversTheDotOrTheArrowHead) {
+    // A first segment of each length in each direction from the master's box,
+    // then a right-angled bend; and two boxes so close that the arrow head
+    // comes near the name.
+    struct ROW { QPoint direction; int length; QPoint dependent; QString name; };
+    std::vector<ROW> rows;
+    for (QPoint direction : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(1, 1)})
+        for (int length : {4, 12, 20, 30})
+            for (const char* name : {"places", "Warehouse"}) rows.push_back({direction, length, {}, name});
+    for (QPoint dependent : {QPoint(300, 375), QPoint(300, 225), QPoint(420, 300), QPoint(180, 300), QPoint(390, 365)})
+        rows.push_back({{}, 0, dependent, "owns"});
+    for (const ROW& row : rows) {
+        MODEL_BUILDER m;
+        EDG_DB area;
+        area.set_last_clicked_coordinate(QPoint(300, 300));
+        EDG_O_TYPE* master = area.add_o_type(m.o_type("Customer"));
+        const bool bent = row.dependent.isNull();
+        area.set_last_clicked_coordinate(bent ? QPoint(300, 300) + 250 * row.direction + QPoint(200, 200) : row.dependent);
+        EDG_O_TYPE* dependent = area.add_o_type(m.o_type("Order"));
+        EDG_DEPENDENCY* d = area.add_dependency(m.dependency(master->mm_element, dependent->mm_element, 4, row.name));
+        if (bent) {
+            const QPoint edge(row.direction.x() > 0 ? master->right() : row.direction.x() < 0 ? master->left() : 300,
+                              row.direction.y() > 0 ? master->bottom() : row.direction.y() < 0 ? master->top() : 300);
+            const QPoint bend = edge + row.length * row.direction;
+            const QPoint corner = bend + (row.direction.x() != 0 ? QPoint(0, 200) : QPoint(200, 0));
+            d->master_polyline().set_points({edge, bend, corner, dependent->center()});
+        }
+        canvas.clear();
+        DRAW_CONTEXT context{canvas, 100, true};
+        area.layout();
+        area.draw(context);
+        const std::string where = (QString("%1,%2 x %3, dependent %4,%5 ")
+                                       .arg(row.direction.x()).arg(row.direction.y()).arg(row.length)
+                                       .arg(row.dependent.x()).arg(row.dependent.y()) + row.name).toStdString();
+        const DRAWN_PRIMITIVE* name = canvas.text_primitive(row.name);
+        ASSERT_NE(name, nullptr) << where;
+        EXPECT_EQ(name->points[0], d->name_box.coord) << where;
+        // At least three units of white between the name and each mark.
+        const QRect text = edg_fig_drawn_text_box(*name).adjusted(-3, -3, 3, 3);
+        const auto dots = canvas.of_kind(DRAWN_PRIMITIVE::ELLIPSE);
+        const auto heads = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+        ASSERT_EQ(dots.size(), 1u) << where;
+        ASSERT_EQ(heads.size(), 1u) << where;
+        EXPECT_FALSE(text.intersects(dots[0].rect.adjusted(0, 0, 1, 1))) << where;
+        EXPECT_FALSE(text.intersects(edg_fig_bounds_of(heads[0].points))) << where;
+        // The pen finds the line, not the name, on the dot.
+        EXPECT_FALSE(d->name_box.has_point(d->master_line.raster)) << where;
+        EXPECT_FALSE(d->name_box.area().intersects(QRect(d->master_line.raster - QPoint(7, 7), QSize(15, 15)))) << where;
+    }
+}
+
+TEST_F(FIGURES, ANameWithRoomStaysBesideTheMiddleOfTheFirstSegment) {
+    EDG_O_TYPE* master = box("M", {100, 100});
+    EDG_O_TYPE* dependent = box("D", {400, 100});
+    EDG_DEPENDENCY* d = db.add_dependency(model.dependency(master->mm_element, dependent->mm_element, 4, "owns"));
+    for (int bend_x : {200, 240, 400}) {
+        const QPoint start(master->right(), 100);
+        const QVector<QPoint> points = bend_x == 400 ? QVector<QPoint>{start, {dependent->left(), 100}}
+                                                     : QVector<QPoint>{start, {bend_x, 100}, {bend_x, 300}, {dependent->left(), 300}};
+        d->master_polyline().set_points(points);
+        draw();
+        const QPoint p1 = d->master_polyline().point(1), p2 = d->master_polyline().point(2);
+        ASSERT_EQ(p1.y(), 100);
+        ASSERT_EQ(p2.y(), 100);
+        EXPECT_EQ(d->name_box.coord, QPoint((p1.x() + p2.x()) / 2 - text_width("owns") / 2, 100 - line_height() / 2))
+            << bend_x;
+    }
+    // A name moved off the dot comes back when its segment grows again; the
+    // same layout twice gives the same place.
+    d->master_polyline().set_points({{master->right(), 100}, {master->right() + 10, 100}, {master->right() + 10, 300},
+                                     {dependent->left(), 300}});
+    draw();
+    const QPoint moved = d->name_box.coord;
+    EXPECT_NE(moved, QPoint(master->right() + 5 - text_width("owns") / 2, 100 - line_height() / 2));
+    draw();
+    EXPECT_EQ(d->name_box.coord, moved);
+    d->master_polyline().set_points({{master->right(), 100}, {dependent->left(), 100}});
+    draw();
+    const QPoint p1 = d->master_polyline().point(1), p2 = d->master_polyline().point(2);
+    EXPECT_EQ(d->name_box.coord, QPoint((p1.x() + p2.x()) / 2 - text_width("owns") / 2, 100 - line_height() / 2));
+}
+
 TEST_F(FIGURES, LayoutStraightensFlatBendsAndKeepsRealOnes) {
     EDG_O_TYPE* master = box("M", {100, 100});
     EDG_O_TYPE* dependent = box("D", {100, 300});

@@ -81,7 +81,12 @@ private:
             }
             case 3:
             case 4:
-                if (o && p) create().create_dependency(0, o, p, 1 + pick(4), chance(50) ? QString("") : name());
+                if (o && p) {
+                    // One draw after the other: never two in one call's arguments.
+                    const QString dependency = chance(50) ? QString("") : name();
+                    const int kind = 1 + pick(4);
+                    create().create_dependency(0, o, p, kind, dependency);
+                }
                 break;
             case 5:
                 if (o && p) create().create_inheritance(0, o, p, QStringLiteral("isa"));

@@ -172,7 +172,12 @@ private:
             }
             case 2: create().add_event(0, "e" + name(), true); break;
             case 3:
-                if (o && p) create().create_dependency(0, o, p, 1 + pick(4), chance(50) ? QString("") : name());
+                if (o && p) {
+                    // One draw after the other: never two in one call's arguments.
+                    const QString dependency = chance(50) ? QString("") : name();
+                    const int kind = 1 + pick(4);
+                    create().create_dependency(0, o, p, kind, dependency);
+                }
                 break;
             case 4:
                 if (o && p) create().create_inheritance(0, o, p, QStringLiteral("isa"));
@@ -190,7 +195,10 @@ private:
                 break;
             }
             case 7:
-                if (o) create().create_role_fsm(0, o, "f" + name(), chance(50));
+                if (o) {
+                    const bool with_states = chance(50);
+                    create().create_role_fsm(0, o, "f" + name(), with_states);
+                }
                 break;
             case 8: {
                 MM_ROLE_FSM* f = any(db().role_fsm_list);

@@ -43,8 +43,11 @@ public:
                 c.create_inheritance(0, o_types_[pick(int(i))], o_types_[i], QStringLiteral("is%1").arg(i));
         for (int k = 0; k < o_type_count; ++k) {
             MM_EVENT* e = c.add_event(0, QStringLiteral("ev%1").arg(k), true);
-            if (e)
-                c.create_owned_method(0, "CME"[pick(3)], e, o_types_[pick(int(o_types_.size()))]);
+            if (e) {
+                // One draw after the other: never two in one call's arguments.
+                MM_OBJECT_TYPE* owner = o_types_[pick(int(o_types_.size()))];
+                c.create_owned_method(0, "CME"[pick(3)], e, owner);
+            }
         }
         aliases();
         attributes();
@@ -67,7 +70,11 @@ public:
 private:
     bool chance(int one_in) { return pick(one_in) == 0; }
     int pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    QPoint somewhere() { return QPoint(pick(2000) - 300, pick(1500) - 200); }
+    QPoint somewhere() {
+        const int y = pick(1500) - 200;
+        const int x = pick(2000) - 300;
+        return QPoint(x, y);
+    }
 
     // The constraint that a master reached from a dependent along two paths
     // is the same one.
@@ -161,9 +168,12 @@ private:
             c.add_final_state(0, f, "done");
             std::vector<MM_STATE*> states(f->state_list.begin(), f->state_list.end());
             std::vector<MM_METHOD*> methods(o->method_list.begin(), o->method_list.end());
-            for (int t = 0; t < 5; ++t)
-                c.add_transition(0, states[std::size_t(pick(3))], states[std::size_t(1 + pick(3))],
-                                 methods[std::size_t(pick(int(methods.size())))]);
+            for (int t = 0; t < 5; ++t) {
+                // One draw after the other: never two in one call's arguments.
+                MM_METHOD* method = methods[std::size_t(pick(int(methods.size())))];
+                MM_STATE* to = states[std::size_t(1 + pick(3))];
+                c.add_transition(0, states[std::size_t(pick(3))], to, method);
+            }
         }
     }
 
@@ -213,7 +223,8 @@ private:
                         if (t->from_state == s && chance(2)) {
                             t->polyline->set_point(2, somewhere());
                             t->polyline->set_point(3, somewhere());
-                            t->fsm_name_box->set_position(pick(900), pick(900));
+                            const int y = pick(900);
+                            t->fsm_name_box->set_position(pick(900), y);
                         }
                 }
                 FSM_DB::layout_role(role);

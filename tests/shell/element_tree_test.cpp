@@ -388,17 +388,31 @@ TEST(ElementTree, FollowsEveryStepOfRandomEditsUndoAndRedoNewAndOpen) {
             MM_OBJECT_TYPE* p = any_o();
             switch (pick(14)) {
                 case 0:
-                case 1: f.create()->create_o_type(0, name(), "cr" + name(), "end" + name()); break;
+                case 1: {
+                    // One draw after the other: never two in one call's arguments.
+                    const QString end = "end" + name();
+                    const QString creation = "cr" + name();
+                    f.create()->create_o_type(0, name(), creation, end);
+                    break;
+                }
                 case 2: f.add_event("e" + name()); break;
                 case 3:
-                    if (o && p) f.create()->create_dependency(0, o, p, 1 + pick(4), pick(2) ? QString() : name());
+                    if (o && p) {
+                        // One draw after the other: never two in one call's arguments.
+                        const QString dependency = pick(2) ? QString() : name();
+                        const int kind = 1 + pick(4);
+                        f.create()->create_dependency(0, o, p, kind, dependency);
+                    }
                     break;
                 case 4:
                     if (o && p) f.create()->create_inheritance(0, o, p, "isa");
                     break;
                 case 5: f.create()->add_primitive_datatype(0, "D" + name()); break;
                 case 6:
-                    if (o) f.create()->create_role_fsm(0, o, "f" + name(), pick(2));
+                    if (o) {
+                        const bool with_states = pick(2);
+                        f.create()->create_role_fsm(0, o, "f" + name(), with_states);
+                    }
                     break;
                 case 7: {
                     MM_ELEMENT* e = pick(2) ? static_cast<MM_ELEMENT*>(o) : nullptr;

@@ -40,7 +40,8 @@ struct IRREGULAR_MACHINE {
         for (int i = 0; i < n2; ++i) {
             other.push_back(rng() % 3 == 0 ? static_cast<MM_STATE*>(b.final_state(m2, "x" + QString::number(i)))
                                            : b.state(m2, "x" + QString::number(i)));
-            other_marks.emplace_back(rng() % 2, rng() % 2);
+            const bool backward = rng() % 2;
+            other_marks.emplace_back(rng() % 2, backward);
         }
         auto any_state = [&]() -> MM_STATE* {
             const std::size_t k = rng() % (own.size() + other.size());

@@ -59,9 +59,12 @@ TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
         }
         std::vector<MM_TRANSITION*> arcs;
         const int arc_count = static_cast<int>(rng() % static_cast<unsigned>(3 * n + 1));
-        for (int a = 0; a < arc_count; ++a)
-            arcs.push_back(b.transition(states[rng() % states.size()], states[rng() % states.size()],
-                                        methods[rng() % methods.size()]));
+        for (int a = 0; a < arc_count; ++a) {
+            // One draw after the other: never two in one call's arguments.
+            MM_METHOD* method = methods[rng() % methods.size()];
+            MM_STATE* to = states[rng() % states.size()];
+            arcs.push_back(b.transition(states[rng() % states.size()], to, method));
+        }
 
         CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
         scramble(m, arcs, rng);

@@ -3,6 +3,8 @@
 #include "tests/statemachines/fsm_test_support.h"
 #include "tests/support/recording_canvas.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +180,71 @@ TEST(FsmTransitionDrawing, LabelsSkipDisabledMethodsAndTurnRedWhenNonDeterminist
     texts = labels();
     EXPECT_EQ(texts[0].pen, COLOR_CST::red());
     EXPECT_EQ(texts[1].pen, COLOR_CST::red());
+}
+
+QRect fsm_fig_drawn_text_box(const DRAWN_PRIMITIVE& text) {
+    const QFontMetrics m(text.font);
+    const QPoint at = text.points[0];
+    return QRect(QPoint(at.x(), at.y() - m.ascent()), QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
+}
+
+TEST(FsmTransitionDrawing, ALabelNeverTouchesItsArrowHead) {
+    // The to-state close to the from-state at (200, 200) in every direction,
+    // or the from-state itself; one label line or two.
+    struct CASE {
+        QPoint to;
+        int lines;
+    };
+    std::vector<CASE> cases;
+    for (QPoint to : {QPoint(260, 260), QPoint(300, 180), QPoint(200, 300), QPoint(270, 130), QPoint(100, 200),
+                      QPoint(200, 100), QPoint(130, 270), QPoint(130, 130), QPoint(240, 290), QPoint(290, 240),
+                      QPoint(200, 200)})
+        for (int lines : {1, 2}) cases.push_back({to, lines});
+    for (const CASE& c : cases) {
+        FSM_ENGINE e;
+        MM_OBJECT_TYPE* o = e.o_type("Order");
+        MM_ROLE_FSM* f = e.machine(o, "life");
+        MM_STATE* a = e.state(f, "a");
+        MM_STATE* b = c.to == QPoint(200, 200) ? a : e.state(f, "b");
+        e.fsm_db.set_state_center(a, {200, 200});
+        if (b != a) e.fsm_db.set_state_center(b, c.to);
+        MM_TRANSITION* t = e.transition(a, b, e.method(o, "deliver"));
+        if (c.lines == 2) e.transition(a, b, e.method(o, "cancel"));
+        FSM_TRANSITION* fig = e.figure(t);
+        ASSERT_TRUE(fig);
+        RECORDING_CANVAS canvas;
+        fig->draw(canvas, 100);
+        const std::string where = std::to_string(c.to.x()) + "," + std::to_string(c.to.y()) + " lines " +
+                                  std::to_string(c.lines);
+        const auto heads = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
+        const auto texts = canvas.of_kind(DRAWN_PRIMITIVE::TEXT);
+        ASSERT_EQ(heads.size(), 1u) << where;
+        ASSERT_EQ(texts.size(), std::size_t(c.lines)) << where;
+        QRect head(heads[0].points[0], heads[0].points[0]);
+        for (QPoint p : heads[0].points) head |= QRect(p, p);
+        // At least three units of white between each line and the head.
+        for (const DRAWN_PRIMITIVE& text : texts)
+            EXPECT_FALSE(fsm_fig_drawn_text_box(text).adjusted(-3, -3, 3, 3).intersects(head))
+                << where << " " << text.text.toStdString();
+        EXPECT_FALSE(fig->fsm_name_box->area().intersects(fig->arrow->head_area())) << where;
+        // The pen finds the curve, not the label, at the head.
+        EXPECT_FALSE(fig->fsm_name_box->contains(fig->to_state_raster_point->raster)) << where;
+    }
+}
+
+TEST(FsmTransitionDrawing, AStoredLabelStaysWhereItWasPut) {
+    // On the arrow head: the shape (the project file, Undo) is used as it stands.
+    const FSM_TRANSITION_SHAPE shape{{{140, 100}, {193, 60}, {246, 60}, {300, 100}}, {290, 104}, 1, 13};
+    SIZED_STATE a{80, 56, {100, 100}};
+    SIZED_STATE b{80, 56, {340, 100}};
+    FSM_ROLE role{nullptr};
+    a.raster_point(1)->raster = shape.control.first();
+    b.raster_point(13)->raster = shape.control.last();
+    FSM_TRANSITION line(&a, &b, &role, &shape);
+    EXPECT_EQ(line.fsm_name_box->coord, QPoint(290, 104));
+    EXPECT_EQ(line.shape(), shape);
+    line.fsm_name_box->set_position(290, 104);
+    EXPECT_EQ(line.fsm_name_box->coord, QPoint(290, 104));
 }
 
 TEST(FsmTransitionDrawing, SelectedFigureShowsItsControlPolygonASelectedStateOnlyRed) {

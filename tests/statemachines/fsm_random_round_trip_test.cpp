@@ -132,6 +132,14 @@ public:
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(int percent) { return pick(100) < percent; }
+    // A point drawn in a fixed order. Draws are never two arguments of one
+    // call: the order of a call's arguments is the compiler's choice, and a
+    // seed's run must not depend on it.
+    QPoint point(int width, int height) {
+        const int y = pick(height);
+        const int x = pick(width);
+        return QPoint(x, y);
+    }
     template <class L>
     auto any(const L& list) -> decltype(list.first()) {
         if (list.is_empty()) return nullptr;
@@ -154,7 +162,7 @@ public:
         MM_OBJECT_TYPE* o = any(db().o_type_list);
         MM_ROLE_FSM* f = any(db().role_fsm_list);
         MM_STATE* s = f ? any(f->state_list) : nullptr;
-        if (chance(30)) e_.fsm_db.set_last_clicked_coordinate(QPoint(pick(900), pick(600)));
+        if (chance(30)) e_.fsm_db.set_last_clicked_coordinate(point(900, 600));
         switch (pick(14)) {
             case 0: {
                 const QString n = QStringLiteral("O") + name();
@@ -162,7 +170,10 @@ public:
                 break;
             }
             case 1:
-                if (o) e_.create().create_role_fsm(0, o, "f" + name(), chance(40));
+                if (o) {
+                    const bool with_states = chance(40);
+                    e_.create().create_role_fsm(0, o, "f" + name(), with_states);
+                }
                 break;
             case 2:
                 if (f) e_.create().add_initial_state(0, f, "initial");
@@ -307,7 +318,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
                         for (FSM_ROLE* role : mine.fsm_role_list)
                             for (FSM_STATE* s : role->state_list)
                                 if (editor.chance(30))
-                                    mine.set_state_center(s->mm_element, QPoint(editor.pick(900), editor.pick(600)));
+                                    mine.set_state_center(s->mm_element, editor.point(900, 600));
                         for (FSM_ROLE* role : mine.fsm_role_list) FSM_DB::layout_role(role);
                         sub_recorded.clear();
                     }
