@@ -179,10 +179,15 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     }
     // Each element made reaches the tables of the views; their rows are laid
     // out once the whole model is made instead of at each new row.
+    // Labels of transition figures are placed once each, when the model is
+    // made, not again for every transition that joins them.
     std::vector<std::unique_ptr<OET_ROW_LAYOUT_HOLD>> holds;
+    std::vector<std::unique_ptr<FSM_LABEL_PLACEMENT_HOLD>> label_holds;
     auto hold = [&](SUB_VIEW_MODEL* view) {
         if (view != nullptr && view->oet != nullptr)
             holds.push_back(std::make_unique<OET_ROW_LAYOUT_HOLD>(&view->oet->event_header));
+        if (view != nullptr && view->fsm_db != nullptr)
+            label_holds.push_back(std::make_unique<FSM_LABEL_PLACEMENT_HOLD>(view->fsm_db));
     };
     hold(main_view_);
     for (SUB_VIEW_MODEL* view : database_->sub_views)
