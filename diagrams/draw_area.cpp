@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -46,6 +47,8 @@ void DRAW_AREA::make()
     // picture is never bigger than the pixel cap.
     fit_to_diagram();
     pixmap_.fill(Qt::white);
+    // Blank until the first redraw.
+    std::fill(tile_drawn_.begin(), tile_drawn_.end(), true);
     scrolled_w = new QScrollArea(draw_w);
     set_tool(pen_tool_code);
     scrolled_w->setWidget(this);
@@ -108,18 +111,103 @@ void DRAW_AREA::redraw()
 {
     if (drawing_disabled) return;
     fit_to_diagram();
-    pixmap_.fill(Qt::white);
     layout_diagram();
-    {
-        QPainter painter(&pixmap_);
-        PAINTER_CANVAS canvas(painter);
-        draw_diagram(canvas);
-    }
+    forget_tiles();
     update();
 }
 
+void DRAW_AREA::forget_tiles()
+{
+    tile_columns_ = (pixmap_.width() + tile_side - 1) / tile_side;
+    tile_rows_ = (pixmap_.height() + tile_side - 1) / tile_side;
+    tile_drawn_.assign(std::size_t(tile_columns_) * std::size_t(tile_rows_), false);
+}
+
+void DRAW_AREA::draw_tiles(const QRect& area)
+{
+    const QRect wanted = area.intersected(pixmap_.rect());
+    if (wanted.isEmpty() || tile_drawn_.empty()) return;
+    QRegion missing;
+    const int first_column = wanted.left() / tile_side, last_column = wanted.right() / tile_side;
+    const int first_row = wanted.top() / tile_side, last_row = wanted.bottom() / tile_side;
+    std::vector<std::size_t> drawn_now;
+    for (int row = first_row; row <= last_row && row < tile_rows_; ++row)
+        for (int column = first_column; column <= last_column && column < tile_columns_; ++column) {
+            const std::size_t at = std::size_t(row) * std::size_t(tile_columns_) + std::size_t(column);
+            if (tile_drawn_[at]) continue;
+            missing += QRect(column * tile_side, row * tile_side, tile_side, tile_side).intersected(pixmap_.rect());
+            drawn_now.push_back(at);
+        }
+    if (missing.isEmpty()) return;
+    QPainter painter(&pixmap_);
+    painter.setClipRegion(missing);
+    for (const QRect& tile : missing) painter.fillRect(tile, Qt::white);
+    // While the model is being changed the figures are not drawn; the tiles
+    // stay blank until the redraw that ends it.
+    if (drawing_disabled) return;
+    PAINTER_CANVAS canvas(painter, missing.boundingRect());
+    draw_diagram(canvas);
+    for (std::size_t at : drawn_now) tile_drawn_[at] = true;
+}
+
+const QPixmap& DRAW_AREA::pixmap() const
+{
+    // Drawing the rest of the picture changes nothing anyone else sees.
+    const_cast<DRAW_AREA*>(this)->draw_tiles(pixmap_.rect());
+    return pixmap_;
+}
+
+namespace {
+
+// Collects where the primitives drawn on it reach, in pixels.
+class DRAW_AREA_REACH_CANVAS final : public CANVAS {
+public:
+    QRect reach;
+
+    void set_pen(const QColor&, int width, Qt::PenStyle) override { margin_ = std::max(width, 1) + 2; }
+    void set_brush(const QColor&) override {}
+    void set_font(const QFont& font) override { metrics_ = QFontMetrics(font); }
+    void draw_line(QPoint from, QPoint to) override { add(QRect(from, to)); }
+    void draw_polyline(const QVector<QPoint>& points) override { add(points); }
+    void draw_polygon(const QVector<QPoint>& points) override { add(points); }
+    void draw_rectangle(const QRect& rect) override { add(rect); }
+    void draw_ellipse(const QRect& rect) override { add(rect); }
+    void draw_text(QPoint at, const QString& text) override
+    {
+        add(QRect(at.x(), at.y() - metrics_.ascent(), metrics_.horizontalAdvance(text),
+                  metrics_.ascent() + metrics_.descent()));
+    }
+    int text_width(const QString& text) const override { return metrics_.horizontalAdvance(text); }
+    int font_height() const override { return metrics_.height(); }
+    int font_ascent() const override { return metrics_.ascent(); }
+
+private:
+    void add(const QRect& bounds)
+    {
+        reach |= bounds.normalized().adjusted(-margin_ - 4, -margin_ - 4, margin_ + 4, margin_ + 4);
+    }
+    void add(const QVector<QPoint>& points)
+    {
+        if (points.isEmpty()) return;
+        QRect bounds(points.front(), points.front());
+        for (const QPoint& p : points) bounds |= QRect(p, p);
+        add(bounds);
+    }
+
+    QFontMetrics metrics_{QFont()};
+    int margin_ = 3;
+};
+
+}  // namespace
+
 void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw)
 {
+    {
+        // What lies under the marks is drawn first, so that they stay on it.
+        DRAW_AREA_REACH_CANVAS reach;
+        draw(reach);
+        draw_tiles(reach.reach);
+    }
     {
         QPainter painter(&pixmap_);
         PAINTER_CANVAS canvas(painter);
@@ -152,12 +240,16 @@ void DRAW_AREA::fit_to_diagram()
         w = std::max(1, int(w * scale));
         h = std::max(1, int(h * scale));
     }
-    if (pixmap_.width() != w || pixmap_.height() != h) pixmap_ = QPixmap(w, h);
+    if (pixmap_.width() != w || pixmap_.height() != h) {
+        pixmap_ = QPixmap(w, h);
+        forget_tiles();
+    }
     if (size() != QSize(w, h)) setFixedSize(w, h);
 }
 
-void DRAW_AREA::paintEvent(QPaintEvent*)
+void DRAW_AREA::paintEvent(QPaintEvent* event)
 {
+    draw_tiles(event->rect());
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.drawPixmap(0, 0, pixmap_);
@@ -200,7 +292,7 @@ bool DRAW_AREA::confirmed(const QString& question)
 
 bool DRAW_AREA::save_image(const QString& format, const QString& path)
 {
-    return pixmap_.save(path, format.toLatin1().constData());
+    return pixmap().save(path, format.toLatin1().constData());
 }
 
 void DRAW_AREA::block_events()

@@ -18,10 +18,14 @@ class MAIN_EVH;
 class QScrollArea;
 
 // The surface a diagram is drawn and edited on: a widget backed by a pixmap
-// inside a scroll area. The whole diagram is painted into the pixmap at the
+// inside a scroll area. The diagram is painted into the pixmap at the
 // current zoom; the pixmap has the size of the zoomed diagram, but never less
 // than the visible part of the scroll area, and follows both when they grow
 // or shrink. Pointer and key events go to the active tool.
+//
+// A redraw lays the diagram out and paints nothing yet: the pixmap is
+// painted in tiles, each when it first comes into view (or when the whole
+// picture is asked for), so a large diagram costs only what is on screen.
 //
 // Units: figures keep diagram units; a length d is drawn as
 // d * zoom_factor / 100 pixels and a pointer pixel p is p * 100 / zoom_factor
@@ -84,7 +88,8 @@ public:
     virtual void print();
 
     // ---- Drawing ---------------------------------------------------------
-    // Sizes the pixmap, clears it, lays the diagram out and draws it; nothing
+    // Sizes the pixmap, lays the diagram out and has it drawn anew: the part
+    // in view at the next paint, the rest when it comes into view; nothing
     // while drawing_disabled.
     void redraw();
     // Sets the pixmap (and the widget) to diagram_width x diagram_height.
@@ -96,7 +101,10 @@ public:
     // Draws on the current picture without a redraw (a rubber band, links);
     // the next redraw removes it.
     void draw_on_pixmap(const std::function<void(CANVAS&)>& draw);
-    const QPixmap& pixmap() const { return pixmap_; }
+    // The whole picture (every tile drawn).
+    const QPixmap& pixmap() const;
+    // The side of the square tiles the picture is drawn in, in pixels.
+    static constexpr int tile_side = 256;
 
     // ---- Coordinates -----------------------------------------------------
     // The pointer's last known position over the area, in diagram units.
@@ -161,6 +169,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Draws the tiles not drawn yet that meet the rectangle (pixmap pixels),
+    // in one pass over the diagram clipped to them.
+    void draw_tiles(const QRect& area);
+    // Every tile is to be drawn again.
+    void forget_tiles();
     void retire(std::unique_ptr<TOOL> tool);
     void release_retired_tools();
     // Runs a handler of the active tool; tools it replaces live until it
@@ -177,6 +190,10 @@ private:
     // The scroll area's viewport, whose resizes set the least size.
     QObject* viewport_ = nullptr;
     QPixmap pixmap_;
+    // Row by row, whether each tile of the pixmap holds its picture.
+    std::vector<bool> tile_drawn_;
+    int tile_columns_ = 0;
+    int tile_rows_ = 0;
 };
 
 // What the export and print dialogs offer the diagram windows; the reports

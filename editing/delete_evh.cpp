@@ -5,6 +5,7 @@
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
 #include "model/agc_collectors.h"
+#include "model/mm_pointer_set.h"
 
 #include <algorithm>
 
@@ -22,15 +23,32 @@ bool is_default_fsm_part(MM_ELEMENT* element) {
     return false;
 }
 
+// The members of a list of elements to delete, answered without a walk of
+// the list once it is long: a deletion asks once for each of its elements.
+class DELETION_MEMBERS {
+public:
+    explicit DELETION_MEMBERS(const std::vector<MM_ELEMENT*>& list) : list_(list) {
+        if (list.size() > long_list) members_.insert(list.begin(), list.end());
+    }
+    bool has(const MM_ELEMENT* element) const {
+        return list_.size() > long_list ? members_.contains(element) : holds(list_, element);
+    }
+
+private:
+    static constexpr std::size_t long_list = 32;
+    const std::vector<MM_ELEMENT*>& list_;
+    MM_POINTER_SET<MM_ELEMENT> members_;
+};
+
 // A transition of a default state machine whose method is deleted with it.
 // The method's own deletion takes it away, and the undo of that deletion
 // gives the method its default transition again; deleting the transition on
 // its own as well would bring it back a second time on Undo.
-bool goes_with_listed_method(MM_ELEMENT* element, const std::vector<MM_ELEMENT*>& list) {
+bool goes_with_listed_method(MM_ELEMENT* element, const DELETION_MEMBERS& members) {
     auto* t = dynamic_cast<MM_TRANSITION*>(element);
     if (!t || !t->method || t->method->computed) return false;
     if (!t->from_state || !t->from_state->role_fsm || !t->from_state->role_fsm->is_default_fsm) return false;
-    return holds(list, t->method);
+    return members.has(t->method);
 }
 
 }  // namespace
@@ -115,8 +133,11 @@ void DELETE_EVH::delete_element(MM_ELEMENT* element, bool no_confirmation, bool 
     // Inside the deletion of a list, what is left of the element's own list
     // after the default transitions that its methods take with them.
     std::size_t remaining = 0;
-    for (MM_ELEMENT* e : list)
-        if (!goes_with_listed_method(e, list)) ++remaining;
+    {
+        const DELETION_MEMBERS members(list);
+        for (MM_ELEMENT* e : list)
+            if (!goes_with_listed_method(e, members)) ++remaining;
+    }
     if (list.size() == 1 || (!in_progress_.empty() && remaining == 1)) {
         delete_single(element, is_new);
         return;
@@ -147,8 +168,9 @@ void DELETE_EVH::delete_element(MM_ELEMENT* element, bool no_confirmation, bool 
 
 void DELETE_EVH::delete_elements(const std::vector<MM_ELEMENT*>& list, bool no_confirmation, bool is_new) {
     const std::vector<MM_ELEMENT*> elements = list;
+    const DELETION_MEMBERS members(elements);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (goes_with_listed_method(*it, elements)) continue;
+        if (goes_with_listed_method(*it, members)) continue;
         delete_element(*it, no_confirmation, is_new);
     }
 }

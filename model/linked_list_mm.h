@@ -57,7 +57,9 @@ public:
 // of insertions at rising positions, as the Undo of a large deletion puts
 // elements back one after another, waits beside the array and enters it in
 // one merge when the list is next read, instead of moving the array's tail
-// once for every element.
+// once for every element. A run of removals at falling positions, as a large
+// deletion takes elements out last first, waits the same way: the slots stay
+// in the array until the next read closes them up in one pass.
 template <class T>
 class CURSOR_LIST {
 public:
@@ -68,6 +70,7 @@ public:
         if (this != &other) {
             items_ = other.items();
             held_.clear();
+            dropped_.clear();
             index_ = other.index_;
         }
         return *this;
@@ -90,8 +93,8 @@ public:
     bool before() const { return index_ == 0; }
     bool after() const { return index_ == count() + 1; }
     bool off() const { return before() || after(); }
-    bool is_empty() const { return items_.empty() && held_.empty(); }
-    int count() const { return static_cast<int>(items_.size() + held_.size()); }
+    bool is_empty() const { return count() == 0; }
+    int count() const { return static_cast<int>(items_.size() + held_.size() - dropped_.size()); }
     T item() const { return off() ? T{} : items()[static_cast<std::size_t>(index_ - 1)]; }
     T i_th(int i) const { return items().at(static_cast<std::size_t>(i - 1)); }
     T first() const { return is_empty() ? T{} : items().front(); }
@@ -113,6 +116,7 @@ public:
     // the element (or off end) it was on.
     void insert_at(int position, T v) {
         position = std::clamp(position, 1, count() + 1);
+        if (!dropped_.empty()) close_dropped();
         if (!held_.empty() && position <= held_.back().position) settle();
         if (held_.empty() && (position == count() + 1 || !defer_inserts_ || count() - position < held_tail))
             items_.insert(items_.begin() + (position - 1), v);
@@ -149,6 +153,7 @@ public:
     void wipe_out() {
         items_.clear();
         held_.clear();
+        dropped_.clear();
         index_ = 0;
         on_clear();
     }
@@ -180,14 +185,41 @@ protected:
     virtual void on_erase(T, int) {}
     virtual void on_clear() {}
     void erase_at(int position) {
-        settle();
+        if (!held_.empty()) settle_held();
+        // A removal before every waiting one finds its element where the
+        // array has it; one after them closes the array up first.
+        if (!dropped_.empty() && position >= dropped_.back()) close_dropped();
         on_erase(items_[static_cast<std::size_t>(position - 1)], position);
-        items_.erase(items_.begin() + (position - 1));
+        if (defer_inserts_ && (!dropped_.empty() || count() - position >= held_tail))
+            dropped_.push_back(position);
+        else
+            items_.erase(items_.begin() + (position - 1));
     }
-    // Puts the held insertions into the array: one walk from the back down
-    // to the first of them.
+    // The lowest position of a removal still waiting, 0 when none waits:
+    // every position before it is the array's own.
+    int first_dropped() const { return dropped_.empty() ? 0 : dropped_.back(); }
+    // Puts the held insertions into the array, or closes it up after the
+    // waiting removals: each one walk from the first of them to the end.
+    // Every read comes here, so the usual case (none waiting) costs two
+    // tests, and the walks are calls of their own.
     void settle() const {
-        if (held_.empty()) return;
+        if (!held_.empty()) settle_held();
+        if (!dropped_.empty()) close_dropped();
+    }
+    void close_dropped() const {
+        // dropped_ falls: its last entry is the first slot to close.
+        std::size_t to = static_cast<std::size_t>(dropped_.back()) - 1;
+        std::size_t from = to;
+        for (std::size_t d = dropped_.size(); d-- > 0;) {
+            const auto slot = static_cast<std::size_t>(dropped_[d]) - 1;  // from 0, in the array
+            while (from < slot) items_[to++] = items_[from++];
+            ++from;  // the dropped slot
+        }
+        while (from < items_.size()) items_[to++] = items_[from++];
+        items_.resize(to);
+        dropped_.clear();
+    }
+    void settle_held() const {
         const std::size_t old_size = items_.size();
         items_.resize(old_size + held_.size());
         std::size_t from = old_size;  // elements of the array not yet moved: [0, from)
@@ -218,6 +250,9 @@ private:
     // Each at a higher position than the one before, as the list would be
     // after all of them.
     mutable std::vector<HELD> held_;
+    // The positions (from 1, in the array) of removals not yet closed up,
+    // each lower than the one before; never waiting beside held insertions.
+    mutable std::vector<int> dropped_;
 };
 
 // Raised by every change of an element's name, so that name indexes know
@@ -310,6 +345,7 @@ public:
             index.valid = true;
             index.epoch = mm_name_epoch();
         }
+        index.changes = 0;
         const QString key = ignore_case ? mm_folded_name(name) : name;
         std::vector<E*> out;
         for (auto it = index.map.constFind(key); it != index.map.cend() && it.key() == key; ++it)
@@ -471,6 +507,13 @@ private:
             const int n = members().value(v);
             if (n == 0) return 0;  // absent: no walk at all
             if (n == 1) {
+                // While removals wait, the next one is usually just before
+                // the last: look there first, in the array as it stands.
+                if (const int below = this->first_dropped()) {
+                    const std::vector<E*>& raw = this->items_;
+                    for (int i = below - 1; i >= 1; --i)
+                        if (raw[static_cast<std::size_t>(i - 1)] == v) return i;
+                }
                 const std::vector<E*>& all = this->items();
                 for (int i = this->count(); i >= 1; --i)
                     if (all[static_cast<std::size_t>(i - 1)] == v) return i;
@@ -494,6 +537,10 @@ private:
     struct NAME_INDEX {
         bool valid = false;
         unsigned epoch = 0;
+        // Changes kept since the index was last asked: a long run of them
+        // (a large deletion or its Undo) drops the index instead, and the
+        // next question builds it again, once.
+        int changes = 0;
         QMultiHash<QString, E*> map;
     };
     static QString key_of(E* e, bool ignore_case) {
@@ -501,8 +548,9 @@ private:
     }
     static void keep(NAME_INDEX& index, E* e, bool ignore_case, bool inserting) {
         if (!index.valid) return;
-        if (index.epoch != mm_name_epoch()) {
+        if (index.epoch != mm_name_epoch() || ++index.changes > std::max<qsizetype>(64, index.map.size() / 4)) {
             index.valid = false;
+            index.map.clear();
             return;
         }
         const QString key = key_of(e, ignore_case);

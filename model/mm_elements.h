@@ -417,17 +417,18 @@ public:
     MM_STATE(int id, const QString& name, MM_ROLE_FSM* role_fsm);
     QString type_name() const override;
 
-    LINKED_LIST_MM<MM_TRANSITION> transition_list;
-    MM_ROLE_FSM* role_fsm = nullptr;
-    bool backward_accessible = true;
-    bool forward_accessible = true;
-    bool has_equivalents = false;
-    int groupid = 0;
     // Room for the state-machine check while it runs: the number it gave the
     // state, which holds while check_stamp is that run's stamp. Never saved,
-    // compared or shown.
+    // compared or shown. It and the marks come first, so that they share a
+    // cache line with the class pointer, which the check reads anyway.
     mutable unsigned long long check_stamp = 0;
     mutable int check_number = 0;
+    bool backward_accessible = true;
+    bool forward_accessible = true;
+    LINKED_LIST_MM<MM_TRANSITION> transition_list;
+    MM_ROLE_FSM* role_fsm = nullptr;
+    bool has_equivalents = false;
+    int groupid = 0;
 
     void set_role_fsm(MM_ROLE_FSM* f) { role_fsm = f; }
     void add_transition(MM_TRANSITION* t) { transition_list.extend(t); }
@@ -512,6 +513,9 @@ public:
     char type = 'M';
     bool computed = false;
     bool is_disabled = false;
+    // Set by the state-machine check to its run's stamp when a transition of
+    // the machine it checks has this method. Never saved, compared or shown.
+    mutable unsigned long long check_stamp = 0;
 
     virtual char kind_letter() const = 0;
     virtual MM_EVENT* for_event() const = 0;

@@ -45,7 +45,7 @@ XML_ELEMENT& KVX_EXPORTER::element(XML_ELEMENT& parent, const QString& name) con
 
 void KVX_EXPORTER::put(XML_ELEMENT& e, const QString& name, const QString& value)
 {
-    e.append_attribute(XML_ATTRIBUTE{name, QString(), value});
+    e.append_attribute(XML_ATTRIBUTE(name, QString(), value));
 }
 
 void KVX_EXPORTER::put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred)
@@ -321,9 +321,9 @@ void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, LINE&& element_of
     for (int i = 1; i <= points.count(); ++i) {
         XML_ELEMENT& p = element_of(line);
         const QPoint at = points.point(i);
-        p.append_attribute(XML_ATTRIBUTE{QStringLiteral("x"), QString(), QString::number(at.x())});
-        p.append_attribute(XML_ATTRIBUTE{QStringLiteral("y"), QString(), QString::number(at.y())});
-        p.append_attribute(XML_ATTRIBUTE{QStringLiteral("index"), QString(), QString::number(i)});
+        p.append_attribute(XML_ATTRIBUTE(QStringLiteral("x"), QString(), QString::number(at.x())));
+        p.append_attribute(XML_ATTRIBUTE(QStringLiteral("y"), QString(), QString::number(at.y())));
+        p.append_attribute(XML_ATTRIBUTE(QStringLiteral("index"), QString(), QString::number(i)));
     }
 }
 

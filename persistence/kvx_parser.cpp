@@ -75,6 +75,29 @@ private:
     std::vector<std::unique_ptr<REFUSAL_FILTER>> filters_;
 };
 
+// Holds back the history's refreshes of its Undo and Redo entries for its
+// lifetime: each creation of a reading would renew them (and the main
+// window's menu entries) for nothing, as the reading ends with an empty
+// history.
+class KVX_HISTORY_HOLD {
+public:
+    explicit KVX_HISTORY_HOLD(COMMAND_HISTORY* history) : history_(history)
+    {
+        if (history_ != nullptr)
+            history_->hold_refresh();
+    }
+    ~KVX_HISTORY_HOLD()
+    {
+        if (history_ != nullptr)
+            history_->release_refresh();
+    }
+    KVX_HISTORY_HOLD(const KVX_HISTORY_HOLD&) = delete;
+    KVX_HISTORY_HOLD& operator=(const KVX_HISTORY_HOLD&) = delete;
+
+private:
+    COMMAND_HISTORY* history_;
+};
+
 [[noreturn]] void invalid()
 {
     KVX_HASH::fail();
@@ -99,6 +122,7 @@ void KVX_PARSER::process_node()
     if (main_evh_ == nullptr || database_ == nullptr)
         invalid();
     REFUSAL_MUTE mute(*main_evh_);
+    const KVX_HISTORY_HOLD held(main_evh_->history);
     // The sub-views of the file belong to the project being read.
     if (auto* maker = dynamic_cast<SUB_VIEW_MAKER*>(main_evh_->sub_view_maker))
         maker->set_project(database_);
@@ -155,10 +179,15 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     }
     // Each element made reaches the tables of the views; their rows are laid
     // out once the whole model is made instead of at each new row.
+    // Labels of transition figures are placed once each, when the model is
+    // made, not again for every transition that joins them.
     std::vector<std::unique_ptr<OET_ROW_LAYOUT_HOLD>> holds;
+    std::vector<std::unique_ptr<FSM_LABEL_PLACEMENT_HOLD>> label_holds;
     auto hold = [&](SUB_VIEW_MODEL* view) {
         if (view != nullptr && view->oet != nullptr)
             holds.push_back(std::make_unique<OET_ROW_LAYOUT_HOLD>(&view->oet->event_header));
+        if (view != nullptr && view->fsm_db != nullptr)
+            label_holds.push_back(std::make_unique<FSM_LABEL_PLACEMENT_HOLD>(view->fsm_db));
     };
     hold(main_view_);
     for (SUB_VIEW_MODEL* view : database_->sub_views)

@@ -245,9 +245,8 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
         const QXmlStreamAttributes attributes = reader.attributes();
         element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
         for (const QXmlStreamAttribute& each : attributes)
-            element->append_attribute(XML_ATTRIBUTE{intern(each.qualifiedName()),
-                                                    intern(each.namespaceUri()),
-                                                    intern_value(each.value())});
+            element->append_attribute(
+                XML_ATTRIBUTE(intern(each.qualifiedName()), intern(each.namespaceUri()), intern_value(each.value())));
         XML_ELEMENT* made = element.get();
         if (parent != nullptr)
             parent->append(std::move(element));
@@ -419,13 +418,14 @@ private:
         return at->second;
     }
 
-    const QString& qualified(const xmlChar* prefix, const xmlChar* local)
+    // The one name, shared by every element and attribute that bears it, of
+    // the parser's dictionary names.
+    const std::shared_ptr<const XML_NAME>& shared_name(const xmlChar* local, const xmlChar* uri,
+                                                         const xmlChar* prefix)
     {
-        if (prefix == nullptr)
-            return name(local);
-        auto [at, added] = qualified_names_.try_emplace(std::make_pair(prefix, local));
+        auto [at, added] = shared_names_.try_emplace(NAME_KEY{local, uri, prefix});
         if (added)
-            at->second = name(prefix) + QLatin1Char(':') + name(local);
+            at->second = XML_NAME::of(name(local), name(uri), name(prefix));
         return at->second;
     }
 
@@ -485,15 +485,15 @@ private:
             r.give_up();
             return;
         }
-        auto element = std::make_unique<XML_ELEMENT>(r.name(local), r.name(uri), r.name(prefix));
+        auto element = std::make_unique<XML_ELEMENT>(r.shared_name(local, uri, prefix));
         for (int i = 0; i < namespace_count; ++i)
             element->declare_namespace(r.name(namespaces[2 * i]), r.name(namespaces[2 * i + 1]));
         element->reserve_attributes(static_cast<std::size_t>(attribute_count));
         for (int i = 0; i < attribute_count; ++i) {
             const xmlChar** a = attributes + 5 * i;
-            element->append_attribute(XML_ATTRIBUTE{r.qualified(a[1], a[0]), r.name(a[2]),
+            element->append_attribute(XML_ATTRIBUTE(r.shared_name(a[0], a[2], a[1]),
                                                     r.value(reinterpret_cast<const char*>(a[3]),
-                                                            reinterpret_cast<const char*>(a[4]))});
+                                                            reinterpret_cast<const char*>(a[4]))));
         }
         XML_ELEMENT* made = element.get();
         if (!b.open_.empty())
@@ -586,13 +586,6 @@ private:
             of(context).give_up();
     }
 
-    struct PAIR_HASH {
-        std::size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& p) const
-        {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
-        }
-    };
-
     XML_PARSE_STAGE& first_;
     XML_TREE_BUILDER& builder_;
     xmlParserCtxtPtr context_ = nullptr;
@@ -601,7 +594,20 @@ private:
     bool text_has_reference_ = false;
     const QString empty_;
     std::unordered_map<const xmlChar*, QString> names_;
-    std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, QString, PAIR_HASH> qualified_names_;
+    struct NAME_KEY {
+        const xmlChar* local;
+        const xmlChar* uri;
+        const xmlChar* prefix;
+        bool operator==(const NAME_KEY&) const = default;
+    };
+    struct NAME_KEY_HASH {
+        std::size_t operator()(const NAME_KEY& k) const
+        {
+            const std::hash<const void*> h;
+            return h(k.local) * 961u ^ h(k.uri) * 31u ^ h(k.prefix);
+        }
+    };
+    std::unordered_map<NAME_KEY, std::shared_ptr<const XML_NAME>, NAME_KEY_HASH> shared_names_;
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "persistence/xml_putter.h"
 
+#include <QHash>
+
 #include "persistence/file_replacement.h"
 #include "persistence/xml_write.h"
 
@@ -26,7 +28,7 @@ bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader)
     if (!go_on)
         return false;
     if (reader.tokenType() == QXmlStreamReader::StartElement)
-        status_bar_.set_progress_text(QStringLiteral("start tag: ") + reader.name().toString());
+        status_bar_.set_progress_text(start_tag_text(reader.name()));
     else if (reader.tokenType() == QXmlStreamReader::EndDocument)
         status_bar_.clear_status_label();
     return true;
@@ -36,8 +38,20 @@ bool PROGRESS_CALLBACKS::on_start_tag(QStringView local_name)
 {
     if (!XML_PARSE_STAGE::on_start_tag(local_name))
         return false;
-    status_bar_.set_progress_text(QStringLiteral("start tag: ") + local_name.toString());
+    status_bar_.set_progress_text(start_tag_text(local_name));
     return true;
+}
+
+const QString& PROGRESS_CALLBACKS::start_tag_text(QStringView local_name)
+{
+    static constexpr QStringView lead = u"start tag: ";
+    constexpr std::size_t kept = 128;
+    if (start_tag_texts_.empty())
+        start_tag_texts_.resize(kept);
+    QString& text = start_tag_texts_[qHash(local_name) % kept];
+    if (text.size() != lead.size() + local_name.size() || QStringView(text).mid(lead.size()) != local_name)
+        text = lead.toString().append(local_name);
+    return text;
 }
 
 void PROGRESS_CALLBACKS::on_end_document()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 
 // Base of XML input and output: the name read or written (a file name, or
 // an "http://" or "https://" address) and the window that shows failures.
@@ -46,7 +48,12 @@ public:
     void on_end_document() override;
 
 private:
+    // "start tag: " and the name: the same few texts again for every element,
+    // made once each.
+    const QString& start_tag_text(QStringView local_name);
+
     XML_IO_REPORTER& status_bar_;
+    std::vector<QString> start_tag_texts_;
 };
 
 // Reads one XML document into an element tree; making the object does the

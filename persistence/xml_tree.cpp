@@ -1,5 +1,7 @@
 #include "persistence/xml_tree.h"
 
+#include <QHash>
+
 #include <mutex>
 #include <new>
 #include <algorithm>
@@ -104,25 +106,82 @@ void XML_ELEMENT::operator delete(void* node, std::size_t size)
 }
 
 
-QStringView XML_ATTRIBUTE::local_name() const
+namespace {
+
+// Whether two strings are the same; strings of one source share their
+// characters, which settles most comparisons at once.
+bool xml_name_part_is(const QString& held, const QString& asked)
+{
+    return (held.constData() == asked.constData() && held.size() == asked.size()) || held == asked;
+}
+
+} // namespace
+
+std::shared_ptr<const XML_NAME> XML_NAME::of(const QString& local_name, const QString& namespace_uri,
+                                              const QString& prefix)
+{
+    // Direct-mapped by where the characters are (names of one source share
+    // them); a name missed here is made anew, which costs only memory.
+    constexpr std::size_t name_cache_slots = 512;
+    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(name_cache_slots);
+    const auto place = [](const QString& part) {
+        return std::size_t(reinterpret_cast<quintptr>(part.constData()) >> 3) ^ std::size_t(part.size());
+    };
+    const std::size_t at =
+        (place(local_name) * 31u + place(namespace_uri) * 7u + place(prefix)) % name_cache_slots;
+    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    if (slot && xml_name_part_is(slot->local_name, local_name) && xml_name_part_is(slot->namespace_uri, namespace_uri) &&
+        xml_name_part_is(slot->prefix, prefix))
+        return slot;
+    auto made = std::make_shared<XML_NAME>();
+    made->local_name = local_name;
+    made->namespace_uri = namespace_uri;
+    made->prefix = prefix;
+    made->qualified_name = prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name;
+    slot = made;
+    return made;
+}
+
+std::shared_ptr<const XML_NAME> XML_NAME::of_qualified(const QString& qualified_name, const QString& namespace_uri)
 {
     const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? QStringView(qualified_name) : QStringView(qualified_name).mid(colon + 1);
+    if (colon < 0)
+        return of(qualified_name, namespace_uri, QString());
+    // Prefixed names are cut in two, which makes new strings: these are
+    // found by the whole name instead.
+    constexpr std::size_t prefixed_cache_slots = 64;
+    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(prefixed_cache_slots);
+    const std::size_t at = qHash(qualified_name) % prefixed_cache_slots;
+    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    if (slot && slot->qualified_name == qualified_name && slot->namespace_uri == namespace_uri)
+        return slot;
+    auto made = std::make_shared<XML_NAME>();
+    made->local_name = qualified_name.mid(colon + 1);
+    made->namespace_uri = namespace_uri;
+    made->prefix = qualified_name.left(colon);
+    made->qualified_name = qualified_name;
+    slot = made;
+    return made;
+}
+
+XML_ATTRIBUTE::XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value)
+    : name(XML_NAME::of_qualified(qualified_name, namespace_uri)), value(std::move(value))
+{
 }
 
 XML_ELEMENT::XML_ELEMENT(QString local_name, QString namespace_uri, QString prefix)
-    : XML_NODE(KIND::element),
-      local_name_(std::move(local_name)),
-      namespace_uri_(std::move(namespace_uri)),
-      prefix_(std::move(prefix))
+    : XML_ELEMENT(XML_NAME::of(local_name, namespace_uri, prefix))
 {
 }
 
-QString XML_ELEMENT::qualified_name() const
+XML_ELEMENT::XML_ELEMENT(std::shared_ptr<const XML_NAME> name) : XML_NODE(KIND::element), name_(std::move(name))
 {
-    if (prefix_.isEmpty())
-        return local_name_;
-    return prefix_ + QLatin1Char(':') + local_name_;
+}
+
+const std::vector<XML_NAMESPACE_DECLARATION>& XML_ELEMENT::namespace_declarations() const
+{
+    static const std::vector<XML_NAMESPACE_DECLARATION> none;
+    return namespace_declarations_ ? *namespace_declarations_ : none;
 }
 
 const QString* XML_ELEMENT::attribute(QStringView local_name) const
@@ -143,24 +202,27 @@ void XML_ELEMENT::set_attribute(const QString& qualified_name, const QString& na
                                 const QString& value)
 {
     for (XML_ATTRIBUTE& each : attributes_) {
-        if (each.qualified_name == qualified_name) {
-            each.namespace_uri = namespace_uri;
+        if (each.qualified_name() == qualified_name) {
+            if (each.namespace_uri() != namespace_uri)
+                each.name = XML_NAME::of_qualified(qualified_name, namespace_uri);
             each.value = value;
             return;
         }
     }
-    attributes_.push_back(XML_ATTRIBUTE{qualified_name, namespace_uri, value});
+    attributes_.push_back(XML_ATTRIBUTE(qualified_name, namespace_uri, value));
 }
 
 void XML_ELEMENT::declare_namespace(const QString& prefix, const QString& namespace_uri)
 {
-    for (XML_NAMESPACE_DECLARATION& each : namespace_declarations_) {
+    if (!namespace_declarations_)
+        namespace_declarations_ = std::make_unique<std::vector<XML_NAMESPACE_DECLARATION>>();
+    for (XML_NAMESPACE_DECLARATION& each : *namespace_declarations_) {
         if (each.prefix == prefix) {
             each.namespace_uri = namespace_uri;
             return;
         }
     }
-    namespace_declarations_.push_back(XML_NAMESPACE_DECLARATION{prefix, namespace_uri});
+    namespace_declarations_->push_back(XML_NAMESPACE_DECLARATION{prefix, namespace_uri});
 }
 
 XML_NODE& XML_ELEMENT::append(std::unique_ptr<XML_NODE> child)

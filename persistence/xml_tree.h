@@ -77,16 +77,6 @@ private:
     QString data_;
 };
 
-// An attribute as written: its qualified name ("kvx:id" or "id"), the
-// namespace its prefix stands for (empty without a prefix) and its value.
-struct XML_ATTRIBUTE {
-    QString qualified_name;
-    QString namespace_uri;
-    QString value;
-
-    // The name without its prefix.
-    QStringView local_name() const;
-};
 
 // A namespace declaration carried by an element; an empty prefix declares
 // the default namespace.
@@ -95,20 +85,55 @@ struct XML_NAMESPACE_DECLARATION {
     QString namespace_uri;
 };
 
+// The name of an element: local name, namespace and prefix. Elements come by
+// the hundred thousand under a few dozen names, so elements of one name
+// share one of these.
+struct XML_NAME {
+    QString local_name;
+    QString namespace_uri;
+    QString prefix;
+    // "prefix:local_name", or the local name without a prefix.
+    QString qualified_name;
+
+    // A name with these parts; names asked for again and again are handed
+    // out from a small cache of this thread's.
+    static std::shared_ptr<const XML_NAME> of(const QString& local_name, const QString& namespace_uri,
+                                              const QString& prefix);
+    // The same from a qualified name, whose prefix ends at its first colon.
+    static std::shared_ptr<const XML_NAME> of_qualified(const QString& qualified_name, const QString& namespace_uri);
+};
+
+// An attribute as written: its qualified name ("kvx:id" or "id"), the
+// namespace its prefix stands for (empty without a prefix) and its value.
+// Attributes of one name share their name, as elements do.
+struct XML_ATTRIBUTE {
+    XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value);
+    XML_ATTRIBUTE(std::shared_ptr<const XML_NAME> name, QString value) : name(std::move(name)), value(std::move(value)) {}
+
+    const QString& qualified_name() const { return name->qualified_name; }
+    const QString& namespace_uri() const { return name->namespace_uri; }
+    // The name without its prefix.
+    const QString& local_name() const { return name->local_name; }
+
+    std::shared_ptr<const XML_NAME> name;
+    QString value;
+};
+
 class XML_ELEMENT final : public XML_NODE {
 public:
     // An element named local_name in the namespace namespace_uri, written
     // with the given prefix (none: no prefix).
     explicit XML_ELEMENT(QString local_name, QString namespace_uri = {}, QString prefix = {});
+    explicit XML_ELEMENT(std::shared_ptr<const XML_NAME> name);
 
     static void* operator new(std::size_t size);
     static void operator delete(void* node, std::size_t size);
 
     // The local name, without prefix: readers compare these.
-    const QString& name() const { return local_name_; }
-    const QString& namespace_uri() const { return namespace_uri_; }
-    const QString& prefix() const { return prefix_; }
-    QString qualified_name() const;
+    const QString& name() const { return name_->local_name; }
+    const QString& namespace_uri() const { return name_->namespace_uri; }
+    const QString& prefix() const { return name_->prefix; }
+    const QString& qualified_name() const { return name_->qualified_name; }
 
     // --- attributes
     // Held outside the element, exactly as many as it has: elements come by
@@ -132,10 +157,7 @@ public:
     void reserve_attributes(std::size_t count) { attributes_.reserve(count); }
 
     // --- namespace declarations written on this element
-    const std::vector<XML_NAMESPACE_DECLARATION>& namespace_declarations() const
-    {
-        return namespace_declarations_;
-    }
+    const std::vector<XML_NAMESPACE_DECLARATION>& namespace_declarations() const;
     void declare_namespace(const QString& prefix, const QString& namespace_uri);
 
     // --- children
@@ -153,11 +175,10 @@ public:
     QString text() const;
 
 private:
-    QString local_name_;
-    QString namespace_uri_;
-    QString prefix_;
+    std::shared_ptr<const XML_NAME> name_;
     ATTRIBUTES attributes_;
-    std::vector<XML_NAMESPACE_DECLARATION> namespace_declarations_;
+    // Few elements declare namespaces: none have a list.
+    std::unique_ptr<std::vector<XML_NAMESPACE_DECLARATION>> namespace_declarations_;
     CHILDREN children_;
 };
 

@@ -122,12 +122,11 @@ void start_element(QXmlStreamWriter& writer, NAMESPACE_SCOPE& scope, const XML_E
         scope.declare(writer, each.prefix, each.namespace_uri);
     scope.ensure(writer, element.prefix(), element.namespace_uri());
     for (const XML_ATTRIBUTE& each : element.attributes()) {
-        const qsizetype colon = each.qualified_name.indexOf(QLatin1Char(':'));
-        if (colon > 0)
-            scope.ensure(writer, each.qualified_name.left(colon), each.namespace_uri);
+        if (!each.name->prefix.isEmpty())
+            scope.ensure(writer, each.name->prefix, each.namespace_uri());
     }
     for (const XML_ATTRIBUTE& each : element.attributes())
-        writer.writeAttribute(each.qualified_name, xml_safe_text(each.value));
+        writer.writeAttribute(each.qualified_name(), xml_safe_text(each.value));
 }
 
 // Writes the element and everything below it without recursion.

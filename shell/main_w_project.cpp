@@ -9,8 +9,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+// How long an opening takes, and its parts; off unless
+// QT_LOGGING_RULES="torvale.open.info=true".
+Q_LOGGING_CATEGORY(opening_log, "torvale.open", QtWarningMsg)
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Asking about changes
@@ -174,6 +187,9 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     // the reading succeeded, and comes back unchanged when it failed.
     const bool was_modified = history->modified;
     const int was_saved_at = history->saved_position;
+    QElapsedTimer clock;
+    clock.start();
+    const std::clock_t processor_start = std::clock();
     main_evh->set_busy();
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this, figure_steps));
     reading_ = true;
@@ -183,6 +199,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
         services.project_files->read(file, project->database(), main_evh.get(), status_bar);
     element_tree->set_following(true);
     reading_ = false;
+    const qint64 read_ms = clock.elapsed();
     if (!result.ok) {
         install_project(std::move(previous));
         // The history of the project that stays is as it was.
@@ -199,12 +216,22 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     // The reader's views are the project's now.
     keep_tree_last();
     element_tree->reload();
+    const qint64 tree_ms = clock.elapsed();
     // What the reading created cannot be undone.
     reset_history(main_evh->mm_db);
     update_title();
     main_evh->set_not_busy();
     previous.reset();
     views_->project_read();
+    qCInfo(opening_log, "opened %s in %lld ms (processor %lld ms): reading %lld ms, element tree %lld ms, drawing %lld ms",
+           qUtf8Printable(file), clock.elapsed(),
+           static_cast<long long>((std::clock() - processor_start) * 1000 / CLOCKS_PER_SEC), read_ms, tree_ms - read_ms,
+           clock.elapsed() - tree_ms);
+    // The picture is painted when the window's pending updates are done.
+    if (opening_log().isInfoEnabled())
+        QTimer::singleShot(0, this, [clock, name = file] {
+            qCInfo(opening_log, "shown %s %lld ms after its opening began", qUtf8Printable(name), clock.elapsed());
+        });
 }
 
 bool MAIN_W::save_project() {

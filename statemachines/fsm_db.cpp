@@ -263,11 +263,30 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     // A transition that comes back takes its old place among the figure's
     // transitions, so that the label lists the methods as it did.
     figure->add_mm_transition(t, restoring ? dropped->second.in_figure : 0);
-    figure->place_name_box();
     if (restoring) {
+        // The label goes back where it was.
+        labels_due_.erase(figure);
         figure->fsm_name_box->coord = dropped->second.shape.label;
         dropped_transitions_.erase(dropped);
+    } else {
+        place_label(figure);
     }
+}
+
+void FSM_DB::place_label(FSM_TRANSITION* figure) {
+    if (label_holds_ > 0)
+        labels_due_.insert(figure);
+    else
+        figure->place_name_box();
+}
+
+void FSM_DB::release_label_placement() {
+    if (label_holds_ == 0 || --label_holds_ > 0 || labels_due_.empty()) return;
+    for (const std::unique_ptr<FSM_ROLE>& role : roles_)
+        for (FSM_STATE* s : role->state_list)
+            for (FSM_TRANSITION* t : s->transition_list)
+                if (t->from_state == s && labels_due_.count(t)) t->place_name_box();
+    labels_due_.clear();
 }
 
 void FSM_DB::remove_transition(MM_TRANSITION* t) {
@@ -282,10 +301,12 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     const auto& held = figure->mm_transition_list;
     memory.in_figure = int(std::find(held.begin(), held.end(), t) - held.begin()) + 1;
     figure->remove_mm_transition(t);
-    figure->place_name_box();
     if (figure->mm_transition_list.empty()) {
         memory.figure_dropped = true;
+        labels_due_.erase(figure);
         remove_transition_figure(figure);
+    } else {
+        place_label(figure);
     }
     dropped_transitions_[t] = memory;
 }

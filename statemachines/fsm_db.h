@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The figures of one state machine.
@@ -113,6 +114,13 @@ public:
     void remove_state(MM_STATE* state);
     // The transition joins the figure of its state pair, made when missing.
     void add_transition(MM_TRANSITION* t);
+    // While held (the holds nest), a transition that joins or leaves a figure
+    // leaves its label where it is; the last release places the label of
+    // each figure so changed once. For a batch of changes such as reading a
+    // whole model, where a figure of many transitions would measure and
+    // place its label again for every one.
+    void hold_label_placement() { ++label_holds_; }
+    void release_label_placement();
     // The transition leaves its figure; an emptied figure goes.
     void remove_transition(MM_TRANSITION* t);
     FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
@@ -171,6 +179,12 @@ private:
         int in_figure = 0;  // 1-based place among the figure's transitions
     };
     std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
+    // Places the figure's label now, or when the placement is held, later.
+    void place_label(FSM_TRANSITION* figure);
+    int label_holds_ = 0;
+    // Figures whose label waits for the release; only compared, never
+    // followed, since a figure may go meanwhile.
+    std::unordered_set<const FSM_TRANSITION*> labels_due_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
     // The roles of fsm_role_list by machine, kept by adding and removing;
     // trusted while the list holds as many roles as they do.
@@ -178,4 +192,21 @@ private:
     std::size_t listed_count_ = 0;
     std::unique_ptr<FSM_DB_AREA_PORT> area_port_;
     std::unique_ptr<FSM_DB_LAYOUT_PORT> layout_port_;
+};
+
+// Holds the label placement of a figure model (when there is one) for its
+// lifetime.
+class FSM_LABEL_PLACEMENT_HOLD {
+public:
+    explicit FSM_LABEL_PLACEMENT_HOLD(FSM_DB* fsm_db) : fsm_db_(fsm_db) {
+        if (fsm_db_) fsm_db_->hold_label_placement();
+    }
+    ~FSM_LABEL_PLACEMENT_HOLD() {
+        if (fsm_db_) fsm_db_->release_label_placement();
+    }
+    FSM_LABEL_PLACEMENT_HOLD(const FSM_LABEL_PLACEMENT_HOLD&) = delete;
+    FSM_LABEL_PLACEMENT_HOLD& operator=(const FSM_LABEL_PLACEMENT_HOLD&) = delete;
+
+private:
+    FSM_DB* fsm_db_;
 };

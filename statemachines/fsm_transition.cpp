@@ -60,11 +60,17 @@ QRect FSM_NAME_BOX::extent() const {
     const QFontMetrics& metrics = label_metrics();
     const auto& list = fsm_transition->mm_transition_list;
     int w = width();
+    measured_method_lines_.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]->method) continue;
         QString text = list[i]->method->name();
         if (i + 1 != list.size()) text += QLatin1Char(',');
-        w = std::max(w, metrics.horizontalAdvance(text));
+        auto& [measured_text, measured_width] = measured_method_lines_[i];
+        if (measured_text.isNull() || measured_text != text) {
+            measured_width = metrics.horizontalAdvance(text);
+            measured_text = text;
+        }
+        w = std::max(w, measured_width);
     }
     const int h = metrics.height();
     const int lines = std::max(1, int(list.size()));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FSM_ROLE;
@@ -45,6 +46,9 @@ public:
 private:
     // One measure per label line, in the order of the transitions.
     mutable std::vector<MEASURED_TEXT> measured_labels_;
+    // The last measure of each line's method text as the extent takes it:
+    // placing the label asks for the extent at every change of the figure.
+    mutable std::vector<std::pair<QString, int>> measured_method_lines_;
 };
 
 // The label boxes of a machine's transition figures, with a cursor.

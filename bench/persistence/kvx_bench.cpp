@@ -10,6 +10,7 @@
 #include "editing/create_evh.h"
 #include "persistence/kvx_files.h"
 #include "persistence/xml_io_reporter.h"
+#include "persistence/xml_parse.h"
 #include "statemachines/fsm_draw_steps.h"
 #include "tests/support/fake_ports.h"
 
@@ -22,6 +23,7 @@
 #include <libxml/parser.h>
 #include <pugixml.hpp>
 
+#include <QDir>
 #include <QFile>
 
 #include <fstream>
@@ -133,6 +135,25 @@ SAVED& saved(int o_types)
     return s;
 }
 
+// The file of a project of that size: the one in the folder that
+// TORVALE_KVX_BENCH_FILES names when it holds one (so that an opening can be
+// measured, or profiled, in a process that made no project), else the saved
+// project's.
+const QByteArray& project_file(int o_types)
+{
+    static auto* files = new std::map<int, QByteArray>;
+    auto [at, fresh] = files->try_emplace(o_types);
+    if (fresh) {
+        const QString folder = qEnvironmentVariable("TORVALE_KVX_BENCH_FILES");
+        QFile in(folder + QStringLiteral("/project_%1.kvx").arg(o_types));
+        if (!folder.isEmpty() && in.open(QIODevice::ReadOnly))
+            at->second = in.readAll();
+        else
+            at->second = saved(o_types).file;
+    }
+    return at->second;
+}
+
 // A figure of /proc/self/status in bytes ("VmHWM", "VmRSS"); 0 when unknown.
 double status_bytes(const char* field)
 {
@@ -216,7 +237,7 @@ void BM_BareWrite(benchmark::State& state)
 
 void BM_Open(benchmark::State& state)
 {
-    SAVED& s = saved(int(state.range(0)));
+    const QByteArray& file = project_file(int(state.range(0)));
     // The peak of the first opening above what was resident before it, in
     // files' sizes (the goal: at most 5).
     double peak = -1;
@@ -229,67 +250,124 @@ void BM_Open(benchmark::State& state)
         }
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
-        if (read_kvx_bytes(s.file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+        if (read_kvx_bytes(file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
             state.SkipWithError("the saved project was refused");
         state.PauseTiming();
         if (peak < 0)
-            peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(s.file.size()) : 0;
+            peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(file.size()) : 0;
         p.reset();
         state.ResumeTiming();
     }
-    state.counters["bytes"] = double(s.file.size());
+    state.counters["bytes"] = double(file.size());
     state.counters["peak_per_byte"] = peak;
+}
+
+// The opening the program does: from the file on disk, with the progress
+// stage in the chain.
+void BM_OpenFile(benchmark::State& state)
+{
+    const QByteArray& file = project_file(int(state.range(0)));
+    const QString name = QDir::temp().filePath(QStringLiteral("torvale_kvx_bench_%1.kvx").arg(state.range(0)));
+    {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto p = std::make_unique<PROJECT>();
+        QUIET_REPORTER reporter;
+        if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+            state.SkipWithError("the saved project was refused");
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+    QFile::remove(name);
+    state.counters["bytes"] = double(file.size());
 }
 
 void BM_BareRead(benchmark::State& state)
 {
-    SAVED& s = saved(int(state.range(0)));
+    const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
-        QXmlStreamReader reader(s.file);
+        QXmlStreamReader reader(file);
         qsizetype attributes = 0;
         while (!reader.atEnd())
             if (reader.readNext() == QXmlStreamReader::StartElement)
                 attributes += reader.attributes().size();
         benchmark::DoNotOptimize(attributes);
     }
-    state.counters["bytes"] = double(s.file.size());
+    state.counters["bytes"] = double(file.size());
+}
+
+// The parse of the file into our element tree, nothing more; its peak and
+// what stays resident, in files' sizes.
+void BM_ParseTree(benchmark::State& state)
+{
+    const QByteArray& file = project_file(int(state.range(0)));
+    double peak = -1;
+    double kept = 0;
+    for (auto _ : state) {
+        double resident = 0;
+        if (peak < 0) {
+            state.PauseTiming();
+            resident = reset_peak_memory() ? status_bytes("VmRSS") : 0;
+            state.ResumeTiming();
+        }
+        XML_TREE_BUILDER builder;
+        if (!parse_xml(file, builder, builder).isEmpty())
+            state.SkipWithError("the saved project was refused");
+        if (peak < 0) {
+            state.PauseTiming();
+            peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(file.size()) : 0;
+            kept = resident > 0 ? (status_bytes("VmRSS") - resident) / double(file.size()) : 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["bytes"] = double(file.size());
+    state.counters["peak_per_byte"] = peak;
+    state.counters["tree_per_byte"] = kept;
 }
 
 // The parse of the file into pugixml's document, nothing more.
 void BM_PugixmlParse(benchmark::State& state)
 {
-    SAVED& s = saved(int(state.range(0)));
+    const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
         pugi::xml_document document;
         const pugi::xml_parse_result result =
-            document.load_buffer(s.file.constData(), std::size_t(s.file.size()), pugi::parse_default);
+            document.load_buffer(file.constData(), std::size_t(file.size()), pugi::parse_default);
         if (!result)
             state.SkipWithError("pugixml refused the file");
         benchmark::DoNotOptimize(document.first_child());
     }
-    state.counters["bytes"] = double(s.file.size());
+    state.counters["bytes"] = double(file.size());
 }
 
 // The parse of the file into libxml2's tree, without the network and
 // without entity substitution.
 void BM_Libxml2Parse(benchmark::State& state)
 {
-    SAVED& s = saved(int(state.range(0)));
+    const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
-        xmlDocPtr document = xmlReadMemory(s.file.constData(), int(s.file.size()), "bench.kvx", nullptr,
+        xmlDocPtr document = xmlReadMemory(file.constData(), int(file.size()), "bench.kvx", nullptr,
                                            XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_HUGE);
         if (document == nullptr)
             state.SkipWithError("libxml2 refused the file");
         xmlFreeDoc(document);
     }
-    state.counters["bytes"] = double(s.file.size());
+    state.counters["bytes"] = double(file.size());
 }
 
 } // namespace
 
 BENCHMARK(BM_PugixmlParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libxml2Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -54,235 +54,199 @@ public:
         known_.emplace_back(&type, k);
         return k;
     }
+    void clear() { known_.clear(); }
 
 private:
     std::vector<std::pair<const std::type_info*, char>> known_;
 };
 
 // A machine as numbers: its states (the machine's own in list order first,
-// then every other state a transition leads to or comes from), the edges of
-// each state (edges of state i: targets[first[i] .. first[i + 1])) forward
-// along the transitions it leaves and backward along those it enters, and
-// its methods as small numbers (0 is the null method).
+// then every other state a transition leads to or comes from), and the edges
+// of each state (edges of state i: targets[first[i] .. first[i + 1]))
+// forward along the transitions it leaves and backward along those it
+// enters.
 //
-// The model is read in chunks of states, in passes: the places of the
-// chunk's transition lists, the lists' entries into one array, the ends and
-// methods of those transitions, then the work on the copies. The first
-// passes only load (and fetch the number slots the work will look at), so
-// the loads of many states and transitions overlap; the branches of the
-// work then decide on copies at hand instead of on loads still under way,
-// and the conflict flags are written while the chunk's transitions are near.
-//
-// The buffers are kept from one gathering to the next, so that checking a
-// machine again allocates nothing (and gives no memory back to the system
-// only to ask for it again).
+// The gathering reads each list once, in one pass over the states. A state's
+// number is kept in the state itself, beside its class pointer, so that the
+// number of the other end of a transition costs one load and no search; a
+// method the machine's lists use carries the check's stamp; and the conflict
+// flags are written while a state's transitions are at hand. The buffers are
+// kept from one gathering to the next, so that checking a machine again
+// allocates nothing.
 class CHECK_GRAPH {
 public:
     std::vector<MM_STATE*> states;
     std::size_t own = 0;  // the machine's states: numbers 0 .. own - 1
     int start = -1;       // the last initial state of the machine's list
     std::vector<int> finals;
-    std::vector<int> forward_first{0}, forward_targets, backward_first{0}, backward_targets;
-    // Small numbers for the methods a check meets.
-    MM_POINTER_MAP<MM_METHOD, int> method_numbers{16};
-    std::vector<char> used{0};  // by method number: on a transition of the machine's states
-    std::vector<char> forward, backward;  // room for the walks' marks
-    std::vector<int> breadth, next_breadth;  // room for the walks
+    std::vector<int> starts;  // room for the start of the forward walk
+    std::vector<int> forward_first, forward_targets, backward_first, backward_targets;
+    std::vector<unsigned char> forward, backward;  // room for the walks' marks
+    std::vector<int> breadth, next_breadth;        // room for the walks
+    unsigned long long stamp = 0;                  // this gathering's
 
     // Gathers the machine, in place of the one gathered before, and sets the
     // conflict flag of every transition leaving one of its states.
     void gather(const MM_ROLE_FSM* m) {
         states.clear();
-        own = 0;
         start = -1;
         finals.clear();
-        forward_first.assign(1, 0);
-        backward_first.assign(1, 0);
-        forward_targets.clear();
-        backward_targets.clear();
-        method_numbers = MM_POINTER_MAP<MM_METHOD, int>(16);
-        used.assign(1, 0);
-        leaving_count_.clear();
-        // A stamp no state carries yet (0 is that of a state never met; 64
-        // bits do not run out).
+        forward_first.clear();
+        backward_first.clear();
+        forward_n_ = backward_n_ = 0;
+        // A stamp no state or method carries yet (0 is that of one never
+        // met; 64 bits do not run out).
         static unsigned long long last_stamp = 0;
-        stamp_ = ++last_stamp;
-        std::vector<int>& listed = listed_;  // the number of each state of the list, in list order
-        listed.clear();
-        for (MM_STATE* s : m->state_list)
-            if (s) listed.push_back(number_of(s));
+        stamp = ++last_stamp;
+        kinds_.clear();
+        // The machine's states are numbered first, so that the other end of
+        // a transition between two of them is found numbered.
+        for (MM_STATE* s : m->state_list) {
+            if (!s) continue;
+            const bool first_time = s->check_stamp != stamp;
+            const int i = number_of(s);
+            const MM_STATE& state = *s;
+            const char k = kinds_.kind(typeid(state), s);
+            if (k & STATE_KINDS::initial) start = i;
+            if ((k & STATE_KINDS::final_state) && first_time) finals.push_back(i);
+        }
         own = states.size();
-        types_.resize(own);
-        for (std::size_t lo = 0; lo < states.size();) {
-            const std::size_t hi = std::min(states.size(), lo + chunk);
-            gather_chunk(lo, hi);
-            lo = hi;
-        }
-        // The kinds of the machine's states, from their classes as the
-        // gathering took them.
-        STATE_KINDS kinds;
-        std::vector<char>& kind = kind_;
-        kind.resize(own);
-        for (std::size_t i = 0; i < own; ++i) {
-            kind[i] = kinds.kind(*types_[i], states[i]);
-            if (kind[i] & STATE_KINDS::final_state) finals.push_back(static_cast<int>(i));
-        }
-        for (int k : listed)
-            if (kind[static_cast<std::size_t>(k)] & STATE_KINDS::initial) start = k;
+        // The list grows while it is read: states of other machines join
+        // at the end, and the walks may pass through them.
+        for (std::size_t i = 0; i < states.size(); ++i) gather_state(i);
+        forward_first.push_back(static_cast<int>(forward_n_));
+        backward_first.push_back(static_cast<int>(backward_n_));
+        forward_targets.resize(forward_n_);
+        backward_targets.resize(backward_n_);
     }
 
 private:
-    static constexpr std::size_t chunk = 64;
-    unsigned long long stamp_ = 0;
-    std::vector<int> listed_;
-    std::vector<char> kind_;  // by number, for the machine's states
-    // The chunk's copies, one per entry of its states' transition lists.
-    std::vector<MM_TRANSITION*> entries_;
-    std::vector<std::size_t> ends_;  // per state of the chunk: end of its entries
-    std::vector<MM_TRANSITION* const*> list_begin_, list_end_;
-    std::vector<const std::type_info*> types_;  // by number, for the machine's states
-    std::vector<const MM_STATE*> from_, to_;
-    std::vector<const MM_METHOD*> method_;
-    std::vector<int> method_number_;
-    std::vector<int> leaving_count_;  // by method number, zero between states
-    std::vector<std::size_t> leaving_;  // the entries leaving the state at work
+    STATE_KINDS kinds_;
+    std::vector<MM_TRANSITION*> leaving_;  // the entries leaving the state at work
+    MM_POINTER_MAP<MM_METHOD, int> counts_{16};
+    std::size_t forward_n_ = 0, backward_n_ = 0;
 
-    // The state's number in this gathering: kept in the state itself, so
-    // that the other end of a transition is numbered without a search.
+    // The state's number in this gathering; a state met for the first time
+    // is numbered after all others.
     int number_of(MM_STATE* s) {
-        if (s->check_stamp == stamp_) return s->check_number;
-        s->check_stamp = stamp_;
+        if (s->check_stamp == stamp) return s->check_number;
+        s->check_stamp = stamp;
         s->check_number = static_cast<int>(states.size());
         states.push_back(s);
         return s->check_number;
     }
-    int number_of(const MM_METHOD* method) {
-        if (!method) return 0;
-        const int next = static_cast<int>(used.size());
-        const auto [slot, made] = method_numbers.emplace(method);
-        if (made) *slot = next;
-        const int n = *slot;
-        if (n == next) {
-            used.push_back(0);
-            leaving_count_.resize(used.size(), 0);
+
+    // The edges of the state numbered i; for a state of the machine also
+    // the methods used and the conflict flags.
+    void gather_state(std::size_t i) {
+        const MM_STATE* s = states[i];
+        const bool in_machine = i < own;
+        const std::vector<MM_TRANSITION*>& items = s->transition_list.items();
+        forward_first.push_back(static_cast<int>(forward_n_));
+        backward_first.push_back(static_cast<int>(backward_n_));
+        // Every entry gives at most one edge each way.
+        if (forward_targets.size() < forward_n_ + items.size()) forward_targets.resize(2 * (forward_n_ + items.size()));
+        if (backward_targets.size() < backward_n_ + items.size()) backward_targets.resize(2 * (backward_n_ + items.size()));
+        int* const fwd = forward_targets.data();
+        int* const bwd = backward_targets.data();
+        std::size_t fn = forward_n_, bn = backward_n_;
+        const unsigned long long now = stamp;
+        leaving_.clear();
+        for (MM_TRANSITION* t : items) {
+            if (!t) continue;
+            MM_STATE* const from = t->from_state;
+            MM_STATE* const to = t->to_state;
+            if (in_machine) {
+                if (MM_METHOD* method = t->method) method->check_stamp = now;
+                if (from == s) leaving_.push_back(t);
+            }
+            if (from == s) {
+                if (!to) continue;
+                fwd[fn++] = number_of(to);
+                if (to == s) bwd[bn++] = static_cast<int>(i);
+            } else if (to == s && from) {
+                bwd[bn++] = number_of(from);
+            }
         }
-        return n;
+        forward_n_ = fn;
+        backward_n_ = bn;
+        if (in_machine) flag_conflicts();
     }
 
-    void gather_chunk(std::size_t lo, std::size_t hi) {
-        list_begin_.resize(hi - lo);
-        list_end_.resize(hi - lo);
-        ends_.resize(hi - lo);
-        std::size_t count = 0;
-        for (std::size_t i = lo; i < hi; ++i) {
-            if (i < own) {
-                const MM_STATE& state = *states[i];
-                types_[i] = &typeid(state);
+    // A leaving transition is free of conflict when no other entry leaving
+    // the state has its method. A state leaves by few transitions, so they
+    // are compared pairwise; many are counted.
+    void flag_conflicts() {
+        const std::size_t n = leaving_.size();
+        if (n <= 16) {
+            MM_METHOD* methods[16];
+            for (std::size_t a = 0; a < n; ++a) methods[a] = leaving_[a]->method;
+            for (std::size_t a = 0; a < n; ++a) {
+                int same = 0;
+                for (std::size_t b = 0; b < n; ++b) same += methods[a] == methods[b];
+                leaving_[a]->set_non_determinism(same == 1);
             }
-            const auto& items = states[i]->transition_list.items();
-            list_begin_[i - lo] = items.data();
-            list_end_[i - lo] = items.data() + items.size();
-            count += items.size();
-            ends_[i - lo] = count;
+            return;
         }
-        entries_.resize(count);
-        for (std::size_t i = 0, e = 0; i < hi - lo; ++i)
-            for (MM_TRANSITION* const* t = list_begin_[i]; t != list_end_[i]; ++t) entries_[e++] = *t;
-        from_.resize(count);
-        to_.resize(count);
-        method_.resize(count);
-        method_number_.resize(count);
-        for (std::size_t e = 0; e < count; ++e) {
-            const MM_TRANSITION* t = entries_[e];
-            from_[e] = t ? t->from_state : nullptr;
-            to_[e] = t ? t->to_state : nullptr;
-            method_[e] = t ? t->method : nullptr;
-        }
-        for (std::size_t i = lo, e = 0; i < hi; ++i)
-            for (const MM_STATE* s = states[i]; e < ends_[i - lo]; ++e)
-                if (const MM_STATE* other = from_[e] == s ? to_[e] : from_[e]) __builtin_prefetch(&other->check_stamp);
-        leaving_count_.resize(used.size(), 0);
-        // Room for every entry to give an edge; what is not used is cut off
-        // at the end.
-        std::size_t forward_n = forward_targets.size(), backward_n = backward_targets.size();
-        forward_targets.resize(forward_n + count);
-        backward_targets.resize(backward_n + count);
-        leaving_.resize(count);
-        std::size_t first = 0;
-        for (std::size_t i = lo; i < hi; ++i) {
-            const std::size_t last = ends_[i - lo];
-            const MM_STATE* s = states[i];
-            const char in_machine = i < own ? 1 : 0;
-            std::size_t leaving_n = 0;
-            for (std::size_t e = first; e < last; ++e) {
-                if (!entries_[e]) continue;
-                const std::size_t method = static_cast<std::size_t>(number_of(method_[e]));
-                method_number_[e] = static_cast<int>(method);
-                used[method] |= in_machine;
-                // An entry of the state's list leaves it, enters it or both
-                // (a loop); the other end is the state the edge leads to.
-                const bool leaves = from_[e] == s;
-                const bool enters = to_[e] == s && from_[e];
-                const MM_STATE* other = leaves ? to_[e] : from_[e];
-                leaving_[leaving_n] = e;
-                leaving_n += leaves;
-                if (!(leaves || enters) || !other) continue;
-                const int n = number_of(const_cast<MM_STATE*>(other));
-                forward_targets[forward_n] = n;
-                forward_n += leaves;
-                backward_targets[backward_n] = n;
-                backward_n += enters;
-            }
-            forward_first.push_back(static_cast<int>(forward_n));
-            backward_first.push_back(static_cast<int>(backward_n));
-            // A leaving transition is free of conflict when no other entry
-            // leaving the state has its method.
-            if (in_machine) {
-                for (std::size_t k = 0; k < leaving_n; ++k)
-                    ++leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])];
-                for (std::size_t k = 0; k < leaving_n; ++k)
-                    entries_[leaving_[k]]->set_non_determinism(
-                        leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])] == 1);
-                for (std::size_t k = 0; k < leaving_n; ++k)
-                    leaving_count_[static_cast<std::size_t>(method_number_[leaving_[k]])] = 0;
-            }
-            first = last;
-        }
-        forward_targets.resize(forward_n);
-        backward_targets.resize(backward_n);
+        counts_ = MM_POINTER_MAP<MM_METHOD, int>(n);
+        int without_method = 0;
+        for (MM_TRANSITION* t : leaving_) ++(t->method ? counts_[t->method] : without_method);
+        for (MM_TRANSITION* t : leaving_)
+            t->set_non_determinism((t->method ? counts_[t->method] : without_method) == 1);
     }
 };
 
 // Marks from the start numbers over the edges of the compact form (edges of
 // state i: targets[first[i] .. first[i + 1])), one breadth of the walk at a
-// time: the states of a breadth are independent of each other, so their
-// loads overlap, and a state joins the next breadth without a branch.
-void walk(const std::vector<int>& first, const std::vector<int>& targets, const std::vector<int>& starts,
-          std::vector<char>& reached, std::vector<int>& breadth, std::vector<int>& next) {
-    breadth.clear();
+// time. The states of a breadth are independent of each other, so their
+// loads overlap; a state joins the next breadth without a branch, and the
+// first few edges of a state are taken without one too (a missing edge is
+// one to the state itself, which changes nothing), so that the number of a
+// state's edges, which differs from state to state, decides no branch in
+// the usual case.
+void walk(const std::vector<int>& first_v, std::vector<int>& targets_v, const std::vector<int>& starts,
+          std::vector<unsigned char>& reached_v, std::vector<int>& breadth, std::vector<int>& next) {
+    constexpr int few = 4;
+    // Each state joins a breadth once, and one more place takes the write
+    // of a state that does not join.
+    breadth.resize(reached_v.size() + 1);
+    next.resize(reached_v.size() + 1);
+    const std::size_t edges = targets_v.size();
+    targets_v.resize(edges + few, 0);  // read past the last state's edges, never taken
+    const int* const first = first_v.data();
+    const int* const targets = targets_v.data();
+    unsigned char* const reached = reached_v.data();
+    std::size_t count = 0;
     for (int s : starts) {
-        if (reached[static_cast<std::size_t>(s)]) continue;
-        reached[static_cast<std::size_t>(s)] = 1;
-        breadth.push_back(s);
+        if (reached[s]) continue;
+        reached[s] = 1;
+        breadth[count++] = s;
     }
-    while (!breadth.empty()) {
-        std::size_t room = 0;
-        for (int x : breadth)
-            room += static_cast<std::size_t>(first[static_cast<std::size_t>(x) + 1] - first[static_cast<std::size_t>(x)]);
-        next.resize(room);
+    while (count > 0) {
+        const int* const from = breadth.data();
+        int* const to = next.data();
         std::size_t n = 0;
-        for (int x : breadth) {
-            const int end = first[static_cast<std::size_t>(x) + 1];
-            for (int e = first[static_cast<std::size_t>(x)]; e < end; ++e) {
-                const auto y = static_cast<std::size_t>(targets[static_cast<std::size_t>(e)]);
-                next[n] = static_cast<int>(y);
-                n += reached[y] ^ 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            const int x = from[k];
+            const int begin = first[x];
+            const int end = first[x + 1];
+            for (int j = 0; j < few; ++j) {
+                const int y = begin + j < end ? targets[begin + j] : x;
+                to[n] = y;
+                n += reached[y] ^ 1u;
+                reached[y] = 1;
+            }
+            for (int e = begin + few; e < end; ++e) {
+                const int y = targets[e];
+                to[n] = y;
+                n += reached[y] ^ 1u;
                 reached[y] = 1;
             }
         }
-        next.resize(n);
+        count = n;
         std::swap(breadth, next);
     }
+    targets_v.resize(edges);
 }
 
 }  // namespace
@@ -302,15 +266,18 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
 
     // A state outside the machine that already carries a mark is not walked
     // through, as the separate steps leave it.
-    std::vector<char>& forward = g.forward;
-    std::vector<char>& backward = g.backward;
+    std::vector<unsigned char>& forward = g.forward;
+    std::vector<unsigned char>& backward = g.backward;
     forward.assign(g.states.size(), 0);
     backward.assign(g.states.size(), 0);
     for (std::size_t i = g.own; i < g.states.size(); ++i) {
         forward[i] = g.states[i]->forward_accessible ? 1 : 0;
         backward[i] = g.states[i]->backward_accessible ? 1 : 0;
     }
-    if (g.start >= 0) walk(g.forward_first, g.forward_targets, {g.start}, forward, g.breadth, g.next_breadth);
+    if (g.start >= 0) {
+        g.starts.assign(1, g.start);
+        walk(g.forward_first, g.forward_targets, g.starts, forward, g.breadth, g.next_breadth);
+    }
     walk(g.backward_first, g.backward_targets, g.finals, backward, g.breadth, g.next_breadth);
     for (std::size_t i = 0; i < g.states.size(); ++i) {
         g.states[i]->set_forward_accessible(forward[i] != 0);
@@ -320,10 +287,7 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     QString text = QStringLiteral("");
     if (m->o_type) {
         for (MM_METHOD* method : m->o_type->method_list) {
-            if (!method) continue;
-            const int* numbered = g.method_numbers.find(method);
-            const int k = numbered ? *numbered : -1;
-            if (k > 0 && g.used[static_cast<std::size_t>(k)]) continue;
+            if (!method || method->check_stamp == g.stamp) continue;
             text += QLatin1Char('\n');
             if (MM_EVENT* e = method->for_event()) text += e->name();
         }

@@ -114,14 +114,19 @@ TEST(ToolBar, ZoomButtonsStepByTwentyFiveWithinTheBoundsAndRedraw)
 {
     EDG_BAR edg;
     edg.da->set_zoom_factor(25);
-    const int draws = edg.da->draws;
+    // Each redraw lays the diagram out; its picture is drawn when it is
+    // looked at.
+    const int redraws = edg.da->layouts;
     QTest::mouseClick(edg.tb.zoom_out_b, Qt::LeftButton);
     EXPECT_EQ(edg.da->zoom_factor, 1);
     QTest::mouseClick(edg.tb.zoom_in_b, Qt::LeftButton);
     EXPECT_EQ(edg.da->zoom_factor, 26);
     QTest::mouseClick(edg.tb.zoom_normal_b, Qt::LeftButton);
     EXPECT_EQ(edg.da->zoom_factor, 100);
-    EXPECT_EQ(edg.da->draws - draws, 6);
+    EXPECT_EQ(edg.da->layouts - redraws, 6);
+    const int draws = edg.da->draws;
+    (void)edg.da->pixmap();
+    EXPECT_EQ(edg.da->draws, draws + 1) << "the picture at the last zoom, drawn once";
     edg.da->set_zoom_factor(DRAW_AREA::max_zoom_factor);
     QTest::mouseClick(edg.tb.zoom_in_b, Qt::LeftButton);
     EXPECT_EQ(edg.da->zoom_factor, DRAW_AREA::max_zoom_factor);

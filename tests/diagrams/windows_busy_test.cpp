@@ -41,7 +41,10 @@ TEST(WindowsBusy, BusyTwiceIdleOnceRestoresPointerToolBarAndDrawing)
     EXPECT_TRUE(w.area->drawing_disabled);
     EXPECT_TRUE(w.area->events_blocked());
     const int draws = w.area->draws;
+    const int redraws = w.area->layouts;
     w.area->redraw();
+    (void)w.area->pixmap();
+    EXPECT_EQ(w.area->layouts, redraws) << "no redraw while busy";
     EXPECT_EQ(w.area->draws, draws) << "no drawing while busy";
     w.area->on_pointer_press(1, 1, 1);  // the tool still works when called directly
     w.area->tool_log.clear();
@@ -54,7 +57,9 @@ TEST(WindowsBusy, BusyTwiceIdleOnceRestoresPointerToolBarAndDrawing)
     EXPECT_TRUE(w.bar->isEnabled());
     EXPECT_FALSE(w.area->drawing_disabled);
     EXPECT_FALSE(w.area->events_blocked());
-    EXPECT_EQ(w.area->draws, draws + 1) << "idle redraws once";
+    EXPECT_EQ(w.area->layouts, redraws + 1) << "idle redraws once";
+    (void)w.area->pixmap();
+    EXPECT_EQ(w.area->draws, draws + 1) << "and the picture is drawn once";
 }
 
 TEST(WindowsBusy, AlreadyBusyPointerWithNothingSavedRestoresTheStandardPointer)

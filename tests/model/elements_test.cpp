@@ -504,6 +504,38 @@ TEST(ModelDatabase, ProjectDatabaseHoldsAModel) {
 
 // Long lists answer membership, removal and name searches from indexes; the
 // answers must be those of a plain walk, also after renames and repeats.
+// A long run of changes without a question drops the name indexes; the next
+// question builds them again and answers as a walk of the list does.
+TEST(ElementLists, NameIndexesAnswerRightAfterLongRunsOfChanges) {
+    std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
+    LINKED_LIST_MM<MM_OBJECT_TYPE> list;
+    auto add = [&](const QString& name) {
+        owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1, name));
+        list.extend(owned.back().get());
+        return owned.back().get();
+    };
+    auto walked = [&list](const QString& name, bool ignore_case) {
+        std::vector<MM_OBJECT_TYPE*> out;
+        for (MM_OBJECT_TYPE* e : list)
+            if (ignore_case ? e->name().compare(name, Qt::CaseInsensitive) == 0 : e->name() == name) out.push_back(e);
+        return out;
+    };
+    for (int i = 0; i < 100; ++i) add(QStringLiteral("T%1").arg(i));
+    ASSERT_EQ(list.named("t5", true), walked("t5", true));  // both indexes built
+    ASSERT_EQ(list.named("T5", false), walked("T5", false));
+    for (int i = 0; i < 300; ++i) add(QStringLiteral("U%1").arg(i % 50));  // no question between
+    for (int i = 0; i < 120; ++i) list.remove_first(owned[static_cast<std::size_t>(399 - 2 * i)].get());
+    for (const QString& name : {QStringLiteral("U7"), QStringLiteral("u49"), QStringLiteral("T5"), QStringLiteral("x")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(list.named(name, false), walked(name, false));
+        EXPECT_EQ(list.named(name, true), walked(name, true));
+    }
+    // Kept again from here, change by change.
+    MM_OBJECT_TYPE* late = add("U7");
+    EXPECT_EQ(list.named("u7", true).back(), late);
+    EXPECT_EQ(list.named("U7", false), walked("U7", false));
+}
+
 TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
     for (int size : {3, 100}) {
         SCOPED_TRACE(size);
@@ -633,5 +665,79 @@ TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
         EXPECT_EQ(copy.items(), plain);
         std::vector<MM_OBJECT_TYPE*> walked(list.begin(), list.end());
         EXPECT_EQ(walked, plain);
+    }
+}
+
+// Removals at falling positions wait in the list until it is read; between
+// them, counts, membership, positions and further changes must answer as a
+// plain array does.
+TEST(ElementLists, FallingRemovalRunsMatchAPlainArray) {
+    struct RUN {
+        const char* label;
+        unsigned seed;
+        int size;
+        int steps;
+    };
+    for (const RUN& run : {RUN{"short list", 11, 50, 600}, RUN{"long list", 12, 600, 4000},
+                           RUN{"emptied", 13, 300, 3000}}) {
+        SCOPED_TRACE(run.label);
+        std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
+        auto fresh = [&owned] {
+            owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1,
+                                                             QStringLiteral("T%1").arg(owned.size())));
+            return owned.back().get();
+        };
+        LINKED_LIST_MM<MM_OBJECT_TYPE> list;
+        std::vector<MM_OBJECT_TYPE*> plain;
+        for (int i = 0; i < run.size; ++i) {
+            MM_OBJECT_TYPE* e = fresh();
+            list.extend(e);
+            plain.push_back(e);
+        }
+        std::uint32_t state = run.seed;
+        auto next = [&state](std::uint32_t bound) {
+            state = state * 1664525u + 1013904223u;
+            return bound == 0 ? 0u : (state >> 8) % bound;
+        };
+        int falling = static_cast<int>(plain.size());  // where the current run of removals has got to
+        const bool emptying = run.seed == 13;
+        for (int step = 0; step < run.steps; ++step) {
+            const auto n = static_cast<int>(plain.size());
+            const std::uint32_t what = emptying ? next(12) : next(20);
+            if (what < 10 && n > 0) {  // the next removal of a falling run, or a new run
+                if (next(10) == 0 || falling > n || falling < 1)
+                    falling = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n)));
+                MM_OBJECT_TYPE* e = plain[static_cast<std::size_t>(falling - 1)];
+                list.remove_first(e);
+                plain.erase(plain.begin() + (falling - 1));
+                ASSERT_FALSE(list.has(e));
+                falling -= 1 + static_cast<int>(next(3));
+            } else if (what < 12) {
+                MM_OBJECT_TYPE* e = fresh();
+                list.extend(e);
+                plain.push_back(e);
+            } else if (what < 14) {
+                const int at = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n + 1)));
+                MM_OBJECT_TYPE* e = fresh();
+                list.insert_at(at, e);
+                plain.insert(plain.begin() + (at - 1), e);
+            } else if (what < 17 && n > 0) {
+                MM_OBJECT_TYPE* e = plain[next(static_cast<std::uint32_t>(n))];
+                ASSERT_TRUE(list.has(e));
+                ASSERT_EQ(list.position_of_element(e),
+                          static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1);
+            } else if (what < 18 && n > 0) {
+                const int at = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n)));
+                ASSERT_EQ(list.element_at(at), plain[static_cast<std::size_t>(at - 1)]);
+            } else if (what < 19) {
+                ASSERT_EQ(list.items(), plain);
+            }
+            ASSERT_EQ(list.count(), static_cast<int>(plain.size()));
+            ASSERT_EQ(list.is_empty(), plain.empty());
+        }
+        EXPECT_EQ(list.items(), plain);
+        EXPECT_EQ(list.last(), plain.empty() ? nullptr : plain.back());
+        LINKED_LIST_MM<MM_OBJECT_TYPE> copy = list;
+        EXPECT_EQ(copy.items(), plain);
     }
 }

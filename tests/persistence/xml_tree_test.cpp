@@ -60,7 +60,7 @@ void dump_node(const XML_NODE& node, QString& out)
         for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
             out += " ns(" + d.prefix + "=" + d.namespace_uri + ")";
         for (const XML_ATTRIBUTE& a : e.attributes())
-            out += " @(" + a.qualified_name + "|" + a.namespace_uri + "=" + a.value + ")";
+            out += " @(" + a.qualified_name() + "|" + a.namespace_uri() + "=" + a.value + ")";
         for (const auto& child : e.children())
             dump_node(*child, out);
         out += "]";
@@ -138,7 +138,7 @@ TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses)
     const auto children = back.document.root_element()->child_elements();
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0]->namespace_uri(), "urn:kvx");
-    EXPECT_EQ(children[0]->attributes().at(0).namespace_uri, "urn:kvx");
+    EXPECT_EQ(children[0]->attributes().at(0).namespace_uri(), "urn:kvx");
     EXPECT_EQ(children[1]->namespace_uri(), "urn:other");
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -317,6 +319,46 @@ TEST(FsmDbTransitions, OneFigurePerOrderedPairSharedByItsMethods) {
     EXPECT_FALSE(end->occupied);
     EXPECT_FALSE(role->name_list.has(fig->fsm_name_box.get()));
     EXPECT_EQ(role->name_list.count(), 2);
+}
+
+// The same machine built with the label placement held and without: the
+// labels wait while it is held, and the release leaves every figure where
+// placing it at each change would have.
+TEST(FsmDbTransitions, HeldLabelPlacementEndsWhereEveryStepWouldHavePlacedIt) {
+    auto build = [](FSM_ENGINE& e, bool held, QPoint* waiting_label) {
+        MM_OBJECT_TYPE* o = e.o_type("Order");
+        MM_ROLE_FSM* f = e.machine(o, "life");
+        MM_STATE* a = e.state(f, "a");
+        MM_STATE* b = e.state(f, "b");
+        e.fsm_db.set_state_center(b, QPoint(160, 150));  // close: the head nears the label
+        std::vector<MM_METHOD*> methods;
+        for (const char* name : {"pay", "ship", "undo", "poke"}) methods.push_back(e.method(o, name));
+        std::optional<FSM_LABEL_PLACEMENT_HOLD> hold;
+        if (held) hold.emplace(&e.fsm_db);
+        MM_TRANSITION* first = nullptr;
+        for (MM_METHOD* m : methods) {
+            MM_TRANSITION* t = e.transition(a, b, m);
+            if (!first) first = t;
+            e.transition(a, a, m);
+            e.transition(b, a, m);
+        }
+        e.remove().delete_element(e.transition(b, b, methods[0]), true, true);
+        if (held && waiting_label) *waiting_label = e.figure(first)->fsm_name_box->coord;
+    };
+    FSM_ENGINE every_step, held;
+    build(every_step, false, nullptr);
+    QPoint waiting;
+    build(held, true, &waiting);
+    EXPECT_EQ(waiting, QPoint()) << "a held label is placed only at the release";
+    auto labels = [](FSM_ENGINE& e) {
+        std::vector<std::pair<QPoint, QString>> out;
+        for (FSM_NAME_BOX* box : e.fsm_db.current_fsm_role->name_list)
+            out.emplace_back(box->coord, box->fsm_transition->from_state->mm_element->name() + ">" +
+                                             box->fsm_transition->to_state->mm_element->name());
+        return out;
+    };
+    EXPECT_EQ(labels(held), labels(every_step));
+    EXPECT_EQ(labels(held).size(), 3u);
 }
 
 TEST(FsmDbTransitions, UndoPutsCurvesAndLabelsBackWhereTheyWere) {
