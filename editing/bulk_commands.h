@@ -9,12 +9,13 @@
 #include "editing/command.h"
 #include "editing/element_marks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-// The lists of one element class that a bulk command changes, as they were
-// before it ran.
+// Lists of one element class as they were when saved: what a bulk command
+// changes, or the order a minimisation puts back on Undo.
 template <class E>
 class BULK_SAVED_LISTS {
 public:
@@ -36,6 +37,28 @@ public:
     }
     // Every saved list holds again what it held, in the same order.
     void restore() const;
+    // Each saved list that holds the same members again, in another order,
+    // takes their saved order back; the others stay as they are.
+    void restore_order() const {
+        std::vector<E*> now_sorted;
+        std::vector<E*> before_sorted;
+        for (std::size_t i = 0; i < lists_.size(); ++i) {
+            LINKED_LIST_MM<E>& list = *lists_[i];
+            const auto first = items_.begin() + static_cast<std::ptrdiff_t>(starts_[i]);
+            const auto last =
+                i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1]) : items_.end();
+            const std::vector<E*>& now = list.items();
+            if (now.size() != static_cast<std::size_t>(last - first)) continue;  // other members
+            if (std::equal(first, last, now.begin())) continue;                 // the same order
+            now_sorted.assign(now.begin(), now.end());
+            before_sorted.assign(first, last);
+            std::sort(now_sorted.begin(), now_sorted.end());
+            std::sort(before_sorted.begin(), before_sorted.end());
+            if (now_sorted != before_sorted) continue;
+            list.wipe_out();
+            for (auto it = first; it != last; ++it) list.extend(*it);
+        }
+    }
 
 private:
     std::vector<LINKED_LIST_MM<E>*> lists_;

@@ -39,49 +39,6 @@ struct METHOD_GROUP_HASH {
     }
 };
 
-// The order of the members of lists of one element class, put back in each
-// list that holds the same members again.
-template <class E>
-class FSM_LIST_ORDERS {
-public:
-    void reserve(std::size_t lists, std::size_t items) {
-        lists_.reserve(lists);
-        starts_.reserve(lists);
-        items_.reserve(items);
-    }
-    void save(LINKED_LIST_MM<E>& list) {
-        lists_.push_back(&list);
-        starts_.push_back(items_.size());
-        const std::vector<E*>& all = list.items();
-        items_.insert(items_.end(), all.begin(), all.end());
-    }
-    void restore() const {
-        std::vector<E*> now_sorted;
-        std::vector<E*> before_sorted;
-        for (std::size_t i = 0; i < lists_.size(); ++i) {
-            LINKED_LIST_MM<E>& list = *lists_[i];
-            const auto first = items_.begin() + static_cast<std::ptrdiff_t>(starts_[i]);
-            const auto last =
-                i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1]) : items_.end();
-            const std::vector<E*>& now = list.items();
-            if (now.size() != static_cast<std::size_t>(last - first)) continue;  // other members
-            if (std::equal(first, last, now.begin())) continue;                 // the same order
-            now_sorted.assign(now.begin(), now.end());
-            before_sorted.assign(first, last);
-            std::sort(now_sorted.begin(), now_sorted.end());
-            std::sort(before_sorted.begin(), before_sorted.end());
-            if (now_sorted != before_sorted) continue;
-            list.wipe_out();
-            for (auto it = first; it != last; ++it) list.extend(*it);
-        }
-    }
-
-private:
-    std::vector<LINKED_LIST_MM<E>*> lists_;
-    std::vector<std::size_t> starts_;
-    std::vector<E*> items_;
-};
-
 // The step of a command group that puts a machine back exactly on Undo:
 // the order of its states and transitions in every list that holds them
 // (elements that come back are appended to their lists), and its figures.
@@ -113,9 +70,9 @@ public:
         if (port_) memo_ = port_->save_layout(fsm_);
     }
     void do_undo() override {
-        machines_.restore();
-        states_.restore();
-        transitions_.restore();
+        machines_.restore_order();
+        states_.restore_order();
+        transitions_.restore_order();
         if (port_ && fsm_ && memo_) port_->restore_layout(fsm_, *memo_);
     }
     QString description() const override { return caption_; }
@@ -124,9 +81,9 @@ private:
     FSM_LAYOUT_PORT* port_;
     MM_ROLE_FSM* fsm_;
     QString caption_;
-    FSM_LIST_ORDERS<MM_ROLE_FSM> machines_;
-    FSM_LIST_ORDERS<MM_STATE> states_;
-    FSM_LIST_ORDERS<MM_TRANSITION> transitions_;
+    BULK_SAVED_LISTS<MM_ROLE_FSM> machines_;
+    BULK_SAVED_LISTS<MM_STATE> states_;
+    BULK_SAVED_LISTS<MM_TRANSITION> transitions_;
     std::shared_ptr<FSM_LAYOUT_MEMO> memo_;
 };
 
