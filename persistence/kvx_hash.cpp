@@ -17,7 +17,7 @@ void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot)
 {
     if (index_.contains(id))
         KVX_HASH::fail(QStringLiteral("the id %1 is given to two elements").arg(id));
-    index_.insert(id, static_cast<qsizetype>(entries_.size()));
+    index_.insert(id, static_cast<int>(entries_.size()));
     entries_.emplace_back(element, id, owner, slot);
 }
 
@@ -297,6 +297,12 @@ void KVX_HASH::release_entry(KVX_HASH_EL& e)
         x->release_contents();
     }
     e.released = true;
+}
+
+void KVX_HASH::keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names)
+{
+    if (release_read_parts)
+        const_cast<XML_ELEMENT*>(element)->keep_only_attributes(local_names);
 }
 
 void KVX_HASH::release_made(KVX_TABLE& table)

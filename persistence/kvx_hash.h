@@ -27,7 +27,7 @@ struct KVX_INVALID_FILE : XML_WALK_FAILURE {
 // element made from it.
 class KVX_HASH_EL {
 public:
-    enum class STATE { registered, in_progress, made };
+    enum class STATE : char { registered, in_progress, made };
     // A method's saved "is_disabled" switch, kept when its element is
     // released: none when the file gives neither "True" nor "False".
     enum class SWITCH : char { none, on, off };
@@ -80,7 +80,7 @@ public:
 private:
     std::vector<KVX_HASH_EL> entries_;
     std::vector<const XML_ELEMENT*> lists_;
-    QHash<int, qsizetype> index_;
+    QHash<int, int> index_;  // the place in entries_ of each id
 };
 
 // The id tables of one reading and the operations that make a model element
@@ -170,6 +170,12 @@ private:
     MM_METHOD* make_aliased_method(const XML_ELEMENT& e);
     void make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes);
     void restore_method_switches();
+public:
+    // A default machine's state or transition is read again only for the
+    // given attributes (see release_read_parts): the others go at once.
+    void keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names);
+
+private:
     // Empties the made entry's element (see release_read_parts).
     void release_entry(KVX_HASH_EL& e);
     void release_made(KVX_TABLE& table);

@@ -261,6 +261,9 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
         (is_default ? ht_->default_state : ht_->state).add(id, e, fsm_id);
         if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
             process_transitions_node(*t, id, is_default);
+        // A default state is looked up by its name alone.
+        if (is_default)
+            ht_->keep_only(e, {u"name"});
     }
 }
 
@@ -273,6 +276,9 @@ void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id,
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
             invalid();
         (is_default ? ht_->default_transition : ht_->transition).add(id, e, state_id);
+        // A default transition is found by its ends and its method.
+        if (is_default)
+            ht_->keep_only(e, {u"from_state", u"to_state", u"method"});
     }
 }
 

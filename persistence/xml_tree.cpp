@@ -289,6 +289,16 @@ const XML_ELEMENT* XML_ELEMENT::first_child_element(QStringView local_name) cons
     return nullptr;
 }
 
+void XML_ELEMENT::keep_only_attributes(std::initializer_list<QStringView> local_names)
+{
+    ATTRIBUTES kept;
+    for (XML_ATTRIBUTE& each : attributes_)
+        if (std::find(local_names.begin(), local_names.end(), QStringView(each.local_name())) != local_names.end())
+            kept.push_back(std::move(each));
+    kept.shrink_to_fit();
+    attributes_.swap(kept);
+}
+
 void XML_ELEMENT::release_contents()
 {
     ATTRIBUTES().swap(attributes_);

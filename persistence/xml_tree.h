@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -179,6 +180,8 @@ public:
     // they hold; the element stays where it is, empty. A reader that is done
     // with part of a large tree gives its memory back this way.
     void release_contents();
+    // Drops every attribute whose local name is none of the given ones.
+    void keep_only_attributes(std::initializer_list<QStringView> local_names);
     // Drops the child at the index of children(), with all it holds, and
     // leaves its slot empty (null): the other children keep their indexes.
     // The element's own searches pass over empty slots.
