@@ -18,6 +18,17 @@ FSM_TRANSITION* FSM_ROLE::own(std::unique_ptr<FSM_TRANSITION> figure) {
 }
 
 namespace {
+// The position (from 1) of an element that stands in the list at most once,
+// looked for from both ends at once: figures come and go most near the end.
+template <class T>
+int fsm_unique_position(const std::vector<T*>& all, const T* wanted) {
+    for (std::size_t front = 0, back = all.size(); front < back; ++front) {
+        if (all[front] == wanted) return static_cast<int>(front) + 1;
+        if (all[--back] == wanted) return static_cast<int>(back) + 1;
+    }
+    return 0;
+}
+
 // Takes one occurrence of the figure out of an index bucket, and the bucket
 // out of the index when it empties.
 template <class KEY>
@@ -55,9 +66,18 @@ void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
     index_figure(figure);
 }
 
-void FSM_ROLE::unlist_state(FSM_STATE* figure) {
+int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
     keep_index();
-    const int at = state_list.index_of(figure);
+    // A figure whose state has no other figure stands in the list once.
+    if (figure && figure->mm_element)
+        if (const auto it = by_state_.find(figure->mm_element);
+            it != by_state_.end() && it->second.size() == 1 && it->second.front() == figure)
+            return fsm_unique_position(state_list.items(), figure);
+    return state_list.index_of(figure);
+}
+
+void FSM_ROLE::unlist_state(FSM_STATE* figure) {
+    const int at = figure_index(figure);
     if (at == 0) return;
     state_list.remove_at(at);
     if (figure && figure->mm_element) {
@@ -122,12 +142,7 @@ int FSM_ROLE::label_index(const FSM_NAME_BOX* box) const {
     const auto it = label_counts_.find(box);
     if (it == label_counts_.end()) return 0;
     if (it->second > 1) return name_list.index_of(box);
-    const std::vector<FSM_NAME_BOX*>& all = name_list.items();
-    for (std::size_t front = 0, back = all.size(); front < back; ++front) {
-        if (all[front] == box) return static_cast<int>(front) + 1;
-        if (all[--back] == box) return static_cast<int>(back) + 1;
-    }
-    return 0;
+    return fsm_unique_position(name_list.items(), box);
 }
 
 FSM_TRANSITION_LIST FSM_ROLE::all_transitions() const {
@@ -303,7 +318,7 @@ void FSM_DB::remove_state(MM_STATE* state) {
     FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
     FSM_STATE* figure = state_by_mm_element(state, role);
     if (!figure) return;
-    dropped_states_[state] = {figure->center(), role->state_list.index_of(figure)};
+    dropped_states_[state] = {figure->center(), role->figure_index(figure)};
     // Its transitions normally leave first; lines still attached go with it
     // rather than point at a state no longer shown.
     while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));

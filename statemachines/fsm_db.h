@@ -53,6 +53,9 @@ public:
     FSM_STATE* last_figure_of(const MM_STATE* state) const;
     // The first figure of state_list whose state has the id, or null.
     FSM_STATE* first_figure_with_id(int id) const;
+    // The position of the figure's first occurrence in state_list (from 1),
+    // 0 when absent.
+    int figure_index(const FSM_STATE* figure) const;
 
     // Puts the label box into name_list at the position (from 1; 0 for the
     // end), or takes its first occurrence out; and the position of its

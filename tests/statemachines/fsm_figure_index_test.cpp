@@ -1,5 +1,5 @@
 // The figure model finds a state's figure, the figure of a state id and the
-// place of a label from indexes; they must answer exactly what a search of
+// places of figures and labels in their lists from indexes; they must answer exactly what a search of
 // the lists answers, also when a state has several figures and when a list
 // was changed past the indexes.
 #include "tests/statemachines/fsm_test_support.h"
@@ -37,6 +37,7 @@ TEST(FsmFigureIndex, AnswersAsTheListsDoThroughEveryKindOfChange) {
         FSM_ROLE* role = e.fsm_db.fsm_role_by_mm_element(f);
         ASSERT_TRUE(role);
         std::vector<FSM_NAME_BOX*> boxes;  // every label box seen, listed or not
+        std::vector<FSM_STATE*> figures;   // every state figure seen
         auto any_state = [&] { return states[rng() % states.size()]; };
 
         for (int step = 0; step < 150; ++step) {
@@ -82,6 +83,8 @@ TEST(FsmFigureIndex, AnswersAsTheListsDoThroughEveryKindOfChange) {
                 ASSERT_EQ(role->first_figure_with_id(s->id), first_figure_with_id_in_list(*role, s->id))
                     << "step " << step;
             }
+            for (FSM_STATE* s : role->state_list) figures.push_back(s);
+            for (const FSM_STATE* s : figures) ASSERT_EQ(role->figure_index(s), role->state_list.index_of(s)) << "step " << step;
             for (FSM_NAME_BOX* b : role->name_list) boxes.push_back(b);
             for (const FSM_NAME_BOX* b : boxes) ASSERT_EQ(role->label_index(b), role->name_list.index_of(b)) << "step " << step;
         }
