@@ -29,22 +29,30 @@ int fsm_unique_position(const std::vector<T*>& all, const T* wanted) {
     return 0;
 }
 
-// Takes one occurrence of the figure out of an index bucket, and the bucket
-// out of the index when it empties.
-template <class KEY>
-void fsm_role_unindex(std::unordered_map<KEY, std::vector<FSM_STATE*>>& index, const KEY& key, FSM_STATE* figure) {
+// One more figure under the key; a second one makes the only one unknown.
+template <class MAP, class KEY>
+void fsm_role_index(MAP& index, const KEY& key, FSM_STATE* figure) {
+    auto& of = index[key];
+    of.figure = of.count == 0 ? figure : nullptr;
+    ++of.count;
+}
+
+// One figure fewer under the key; which one is left is not known.
+template <class MAP, class KEY>
+void fsm_role_unindex(MAP& index, const KEY& key) {
     const auto it = index.find(key);
     if (it == index.end()) return;
-    std::vector<FSM_STATE*>& figures = it->second;
-    if (const auto at = std::find(figures.begin(), figures.end(), figure); at != figures.end()) figures.erase(at);
-    if (figures.empty()) index.erase(it);
+    if (--it->second.count == 0)
+        index.erase(it);
+    else
+        it->second.figure = nullptr;
 }
 }  // namespace
 
 void FSM_ROLE::index_figure(FSM_STATE* figure) const {
     if (figure && figure->mm_element) {
-        by_state_[figure->mm_element].push_back(figure);
-        by_id_[figure->mm_element->id].push_back(figure);
+        fsm_role_index(by_state_, static_cast<const MM_STATE*>(figure->mm_element), figure);
+        fsm_role_index(by_id_, figure->mm_element->id, figure);
     }
     ++indexed_;
 }
@@ -67,12 +75,9 @@ void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
 }
 
 int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
-    keep_index();
     // A figure whose state has no other figure stands in the list once.
-    if (figure && figure->mm_element)
-        if (const auto it = by_state_.find(figure->mm_element);
-            it != by_state_.end() && it->second.size() == 1 && it->second.front() == figure)
-            return fsm_unique_position(state_list.items(), figure);
+    if (figure && last_figure_of(figure->mm_element) == figure && by_state_.at(figure->mm_element).count == 1)
+        return fsm_unique_position(state_list.items(), figure);
     return state_list.index_of(figure);
 }
 
@@ -81,35 +86,41 @@ void FSM_ROLE::unlist_state(FSM_STATE* figure) {
     if (at == 0) return;
     state_list.remove_at(at);
     if (figure && figure->mm_element) {
-        fsm_role_unindex(by_state_, static_cast<const MM_STATE*>(figure->mm_element), figure);
-        fsm_role_unindex(by_id_, figure->mm_element->id, figure);
+        fsm_role_unindex(by_state_, static_cast<const MM_STATE*>(figure->mm_element));
+        fsm_role_unindex(by_id_, figure->mm_element->id);
     }
     --indexed_;
 }
 
 FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
     keep_index();
-    if (const auto it = by_state_.find(state); it == by_state_.end())
-        return nullptr;
-    else if (it->second.size() == 1)
-        return it->second.front();
+    const auto it = by_state_.find(state);
+    if (it == by_state_.end()) return nullptr;
+    FIGURES_OF& of = it->second;
+    if (of.count == 1 && of.figure) return of.figure;
     FSM_STATE* found = nullptr;
     for (FSM_STATE* s : state_list)
         if (s->mm_element == state) found = s;
+    if (of.count == 1) of.figure = found;
     return found;
 }
 
 FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
     keep_index();
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return nullptr;
+    FIGURES_OF& of = it->second;
     // Ids are given when an element is made; one found changed since is
     // looked for in the list.
-    if (const auto it = by_id_.find(id); it == by_id_.end())
-        return nullptr;
-    else if (it->second.size() == 1 && it->second.front()->mm_element->id == id)
-        return it->second.front();
+    if (of.count == 1 && of.figure && of.figure->mm_element->id == id) return of.figure;
+    FSM_STATE* found = nullptr;
     for (FSM_STATE* s : state_list)
-        if (s->element() && s->element()->id == id) return s;
-    return nullptr;
+        if (s->element() && s->element()->id == id) {
+            found = s;
+            break;
+        }
+    if (of.count == 1) of.figure = found;
+    return found;
 }
 
 void FSM_ROLE::keep_label_index() const {

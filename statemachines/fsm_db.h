@@ -68,12 +68,17 @@ private:
     std::vector<std::unique_ptr<FSM_STATE>> figures_;
     std::vector<std::unique_ptr<FSM_TRANSITION>> transitions_;
     // The figures of state_list by the state they show and by its id, kept
-    // by list_state and unlist_state. A state shown once is answered from
-    // them; one shown by several figures is looked for in the list, which
-    // knows their order. Made again from the list when it holds another
-    // number of figures than were indexed (a change made past them).
-    mutable std::unordered_map<const MM_STATE*, std::vector<FSM_STATE*>> by_state_;
-    mutable std::unordered_map<int, std::vector<FSM_STATE*>> by_id_;
+    // by list_state and unlist_state: how many there are and, while that is
+    // one and known, which. A state shown once is answered from them; one
+    // shown by several figures is looked for in the list, which knows their
+    // order. Made again from the list when it holds another number of
+    // figures than were indexed (a change made past them).
+    struct FIGURES_OF {
+        FSM_STATE* figure = nullptr;  // the only one; null when not known
+        int count = 0;
+    };
+    mutable std::unordered_map<const MM_STATE*, FIGURES_OF> by_state_;
+    mutable std::unordered_map<int, FIGURES_OF> by_id_;
     mutable std::size_t indexed_ = 0;
     void keep_index() const;
     void index_figure(FSM_STATE* figure) const;
