@@ -17,6 +17,145 @@ FSM_TRANSITION* FSM_ROLE::own(std::unique_ptr<FSM_TRANSITION> figure) {
     return transitions_.back().get();
 }
 
+namespace {
+// The position (from 1) of an element that stands in the list at most once,
+// looked for from both ends at once: figures come and go most near the end.
+template <class T>
+int fsm_unique_position(const std::vector<T*>& all, const T* wanted) {
+    for (std::size_t front = 0, back = all.size(); front < back; ++front) {
+        if (all[front] == wanted) return static_cast<int>(front) + 1;
+        if (all[--back] == wanted) return static_cast<int>(back) + 1;
+    }
+    return 0;
+}
+
+// One more figure under the key; a second one makes the only one unknown.
+template <class MAP, class KEY>
+void fsm_role_index(MAP& index, const KEY& key, FSM_STATE* figure) {
+    auto& of = index[key];
+    of.figure = of.count == 0 ? figure : nullptr;
+    ++of.count;
+}
+
+// One figure fewer under the key; which one is left is not known.
+template <class MAP, class KEY>
+void fsm_role_unindex(MAP& index, const KEY& key) {
+    const auto it = index.find(key);
+    if (it == index.end()) return;
+    if (--it->second.count == 0)
+        index.erase(it);
+    else
+        it->second.figure = nullptr;
+}
+}  // namespace
+
+void FSM_ROLE::index_figure(FSM_STATE* figure) const {
+    if (figure && figure->mm_element) {
+        fsm_role_index(by_state_, static_cast<const MM_STATE*>(figure->mm_element), figure);
+        fsm_role_index(by_id_, figure->mm_element->id, figure);
+    }
+    ++indexed_;
+}
+
+void FSM_ROLE::keep_index() const {
+    if (indexed_ == static_cast<std::size_t>(state_list.count())) return;
+    by_state_.clear();
+    by_id_.clear();
+    indexed_ = 0;
+    for (FSM_STATE* s : state_list) index_figure(s);
+}
+
+void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
+    keep_index();
+    if (position > 0)
+        state_list.insert_at(position, figure);
+    else
+        state_list.extend(figure);
+    index_figure(figure);
+}
+
+int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
+    // A figure whose state has no other figure stands in the list once.
+    if (figure && last_figure_of(figure->mm_element) == figure && by_state_.at(figure->mm_element).count == 1)
+        return fsm_unique_position(state_list.items(), figure);
+    return state_list.index_of(figure);
+}
+
+void FSM_ROLE::unlist_state(FSM_STATE* figure) {
+    const int at = figure_index(figure);
+    if (at == 0) return;
+    state_list.remove_at(at);
+    if (figure && figure->mm_element) {
+        fsm_role_unindex(by_state_, static_cast<const MM_STATE*>(figure->mm_element));
+        fsm_role_unindex(by_id_, figure->mm_element->id);
+    }
+    --indexed_;
+}
+
+FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
+    keep_index();
+    const auto it = by_state_.find(state);
+    if (it == by_state_.end()) return nullptr;
+    FIGURES_OF& of = it->second;
+    if (of.count == 1 && of.figure) return of.figure;
+    FSM_STATE* found = nullptr;
+    for (FSM_STATE* s : state_list)
+        if (s->mm_element == state) found = s;
+    if (of.count == 1) of.figure = found;
+    return found;
+}
+
+FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
+    keep_index();
+    const auto it = by_id_.find(id);
+    if (it == by_id_.end()) return nullptr;
+    FIGURES_OF& of = it->second;
+    // Ids are given when an element is made; one found changed since is
+    // looked for in the list.
+    if (of.count == 1 && of.figure && of.figure->mm_element->id == id) return of.figure;
+    FSM_STATE* found = nullptr;
+    for (FSM_STATE* s : state_list)
+        if (s->element() && s->element()->id == id) {
+            found = s;
+            break;
+        }
+    if (of.count == 1) of.figure = found;
+    return found;
+}
+
+void FSM_ROLE::keep_label_index() const {
+    if (labels_indexed_ == static_cast<std::size_t>(name_list.count())) return;
+    label_counts_.clear();
+    for (const FSM_NAME_BOX* b : name_list) ++label_counts_[b];
+    labels_indexed_ = static_cast<std::size_t>(name_list.count());
+}
+
+void FSM_ROLE::list_label(FSM_NAME_BOX* box, int position) {
+    keep_label_index();
+    if (position > 0)
+        name_list.insert_at(position, box);
+    else
+        name_list.extend(box);
+    ++label_counts_[box];
+    ++labels_indexed_;
+}
+
+void FSM_ROLE::unlist_label(const FSM_NAME_BOX* box) {
+    const int at = label_index(box);
+    if (at == 0) return;
+    name_list.remove_at(at);
+    if (const auto it = label_counts_.find(box); it != label_counts_.end() && --it->second == 0) label_counts_.erase(it);
+    --labels_indexed_;
+}
+
+int FSM_ROLE::label_index(const FSM_NAME_BOX* box) const {
+    keep_label_index();
+    const auto it = label_counts_.find(box);
+    if (it == label_counts_.end()) return 0;
+    if (it->second > 1) return name_list.index_of(box);
+    return fsm_unique_position(name_list.items(), box);
+}
+
 FSM_TRANSITION_LIST FSM_ROLE::all_transitions() const {
     FSM_TRANSITION_LIST out;
     for (FSM_STATE* s : state_list)
@@ -83,11 +222,7 @@ FSM_ROLE* FSM_DB::fsm_role_by_mm_element(const MM_ROLE_FSM* machine) const {
 }
 
 FSM_STATE* FSM_DB::state_by_mm_element(const MM_STATE* state, const FSM_ROLE* role) const {
-    if (!role) return nullptr;
-    FSM_STATE* found = nullptr;
-    for (FSM_STATE* s : role->state_list)
-        if (s->mm_element == state) found = s;
-    return found;
+    return role ? role->last_figure_of(state) : nullptr;
 }
 
 FSM_STATE* FSM_DB::state_figure(const MM_STATE* state) const {
@@ -166,11 +301,11 @@ FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> 
     if (dropped != dropped_states_.end()) {
         // Back from Undo or Redo: where it stood, at its old place in the list.
         figure->set_center(dropped->second.center);
-        role->state_list.insert_at(dropped->second.index, figure);
+        role->list_state(figure, std::max(1, dropped->second.index));
         dropped_states_.erase(dropped);
     } else {
         figure->set_center(next_state_position());
-        role->state_list.extend(figure);
+        role->list_state(figure);
     }
     figure->make_raster_points();
     figure->place_raster_points();
@@ -194,11 +329,11 @@ void FSM_DB::remove_state(MM_STATE* state) {
     FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
     FSM_STATE* figure = state_by_mm_element(state, role);
     if (!figure) return;
-    dropped_states_[state] = {figure->center(), role->state_list.index_of(figure)};
+    dropped_states_[state] = {figure->center(), role->figure_index(figure)};
     // Its transitions normally leave first; lines still attached go with it
     // rather than point at a state no longer shown.
     while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
-    role->state_list.remove(figure);
+    role->unlist_state(figure);
     if (role->selected_state == figure) role->selected_state = nullptr;
 }
 
@@ -217,7 +352,7 @@ void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
     // A point that another line shares stays that line's.
     figure->from_state->release_raster_point(figure->from_state_raster_point, figure, true);
     figure->to_state->release_raster_point(figure->to_state_raster_point, figure, false);
-    if (figure->fsm_role) figure->fsm_role->name_list.remove(figure->fsm_name_box.get());
+    if (figure->fsm_role) figure->fsm_role->unlist_label(figure->fsm_name_box.get());
 }
 
 FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t, const FSM_STATE* state) {
@@ -232,12 +367,10 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     if (!t || !t->from_state || !t->to_state) return;
     FSM_ROLE* role = fsm_role_by_mm_element(t->from_state->role_fsm);
     if (!role) return;
-    role->state_list.start();
-    role->state_list.search_id(t->from_state->id);
-    FSM_STATE* from = role->state_list.item();
-    role->state_list.start();
-    role->state_list.search_id(t->to_state->id);
-    FSM_STATE* to = role->state_list.item();
+    // The ends are the first figures of the role whose states have the ids
+    // of the transition's states.
+    FSM_STATE* from = role->first_figure_with_id(t->from_state->id);
+    FSM_STATE* to = role->first_figure_with_id(t->to_state->id);
     if (!from || !to) return;
 
     FSM_TRANSITION* figure = nullptr;
@@ -256,8 +389,8 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
                 to->transition_list.remove(figure);
                 to->transition_list.insert_at(dropped->second.to_index, figure);
             }
-            role->name_list.remove(figure->fsm_name_box.get());
-            role->name_list.insert_at(dropped->second.label_index, figure->fsm_name_box.get());
+            role->unlist_label(figure->fsm_name_box.get());
+            role->list_label(figure->fsm_name_box.get(), std::max(1, dropped->second.label_index));
         }
     }
     // A transition that comes back takes its old place among the figure's
@@ -297,7 +430,7 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     if (!figure) return;
     DROPPED_TRANSITION memory{figure->shape(), false, figure->from_state->transition_list.index_of(figure),
                               figure->to_state->transition_list.index_of(figure),
-                              role->name_list.index_of(figure->fsm_name_box.get())};
+                              role->label_index(figure->fsm_name_box.get())};
     const auto& held = figure->mm_transition_list;
     memory.in_figure = int(std::find(held.begin(), held.end(), t) - held.begin()) + 1;
     figure->remove_mm_transition(t);

@@ -45,9 +45,49 @@ public:
     FSM_STATE* own(std::unique_ptr<FSM_STATE> figure);
     FSM_TRANSITION* own(std::unique_ptr<FSM_TRANSITION> figure);
 
+    // Puts the figure into state_list at the position (from 1; 0 for the
+    // end), or takes its first occurrence out, keeping the figures' index.
+    void list_state(FSM_STATE* figure, int position = 0);
+    void unlist_state(FSM_STATE* figure);
+    // The last figure of state_list that shows the state, or null.
+    FSM_STATE* last_figure_of(const MM_STATE* state) const;
+    // The first figure of state_list whose state has the id, or null.
+    FSM_STATE* first_figure_with_id(int id) const;
+    // The position of the figure's first occurrence in state_list (from 1),
+    // 0 when absent.
+    int figure_index(const FSM_STATE* figure) const;
+
+    // Puts the label box into name_list at the position (from 1; 0 for the
+    // end), or takes its first occurrence out; and the position of its
+    // first occurrence (0 when absent).
+    void list_label(FSM_NAME_BOX* box, int position = 0);
+    void unlist_label(const FSM_NAME_BOX* box);
+    int label_index(const FSM_NAME_BOX* box) const;
+
 private:
     std::vector<std::unique_ptr<FSM_STATE>> figures_;
     std::vector<std::unique_ptr<FSM_TRANSITION>> transitions_;
+    // The figures of state_list by the state they show and by its id, kept
+    // by list_state and unlist_state: how many there are and, while that is
+    // one and known, which. A state shown once is answered from them; one
+    // shown by several figures is looked for in the list, which knows their
+    // order. Made again from the list when it holds another number of
+    // figures than were indexed (a change made past them).
+    struct FIGURES_OF {
+        FSM_STATE* figure = nullptr;  // the only one; null when not known
+        int count = 0;
+    };
+    mutable std::unordered_map<const MM_STATE*, FIGURES_OF> by_state_;
+    mutable std::unordered_map<int, FIGURES_OF> by_id_;
+    mutable std::size_t indexed_ = 0;
+    void keep_index() const;
+    void index_figure(FSM_STATE* figure) const;
+    // How often each box stands in name_list, kept the same way: a box that
+    // stands once is looked for from both ends at once, so that one near
+    // the end, where boxes come and go most, is found at once.
+    mutable std::unordered_map<const FSM_NAME_BOX*, int> label_counts_;
+    mutable std::size_t labels_indexed_ = 0;
+    void keep_label_index() const;
 };
 
 // The positions of a view's state-machine figures, by model element.

@@ -241,7 +241,7 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
     to_state_raster_point->occupy(polyline.get(), false);
     arrow = std::make_unique<FSM_ARROW>(this);
     fsm_name_box = std::make_unique<FSM_NAME_BOX>(this);
-    if (role) role->name_list.extend(fsm_name_box.get());
+    if (role) role->list_label(fsm_name_box.get());
     bezier = std::make_unique<FSM_BEZIER>(polyline.get(), fsm_name_box.get());
     if (!shape) {
         place_from_end();
