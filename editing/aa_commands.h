@@ -35,8 +35,8 @@ public:
     // Undo of a deletion: the element goes back to these positions in the
     // lists of its kind (one per entry of its relation table, 0 for a list
     // it was not in).
-    void restore_positions(std::vector<int> positions) {
-        restore_positions_ = std::move(positions);
+    void restore_positions(const std::vector<int>& positions) {
+        restore_positions_ = positions;
         restoring = true;
     }
 
@@ -162,8 +162,8 @@ public:
 
     using NAMED = std::vector<std::pair<MM_ACQUIRED_METHOD*, MM_MULTIPLE_PROPAGATION_CONSTRAINT*>>;
     // Undo of a deletion: the methods name again what they named before it.
-    void restore_named(NAMED named) {
-        restore_named_ = std::move(named);
+    void restore_named(const NAMED& named) {
+        restore_named_ = named;
         restoring_named_ = true;
     }
 

@@ -190,7 +190,8 @@ void AD_CONSTRAINT::remove_from_model() {
 }
 
 void AD_CONSTRAINT::undo_by_add() {
-    AA_CONSTRAINT* add = run_reverse<AA_CONSTRAINT>(constraint());
+    LEASE<AA_CONSTRAINT> add(this, constraint());
+    add->restore_positions(positions_);
     add->restore_named(named_before_);
     add->execute();
 }
