@@ -63,7 +63,7 @@ protected:
     // The transition deletions the last run of this deletion made.
     std::vector<AD_TRANSITION*> deleted_transitions_;
     // The element's positions in the lists of its kind before the last run.
-    std::vector<int> positions_;
+    LIST_PLACES positions_;
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
