@@ -100,7 +100,7 @@ bool COMPLEX_COMMAND::undo() {
     commands->finish();
     while (!commands->before()) {
         COMMAND* member = commands->item();
-        member->g_new = false;
+        if (member->g_new) member->g_new = false;  // usually not new: its line stays clean
         if (!member->undo()) {
             // Keep the model whole: put back the members already taken back,
             // then report the refusal.
