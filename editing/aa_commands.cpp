@@ -16,7 +16,7 @@ void AA_ADD::do_execute() {
     start_record();
     if (mm_element) add_to_model();
     start_record();
-    restore_positions_.clear();
+    restore_positions_ = nullptr;
     if (!error->no_error())
         main_evh->notify_add(error);
     else if (mm_element)
@@ -36,18 +36,20 @@ QString AA_ADD::description() const {
 void AA_ADD::enter_lists(MM_ELEMENT* e) {
     const std::vector<MM_RELATION>& relations = mm_relations_of(e);
     const std::size_t n = relations.size();
-    const bool from_deletion = restoring && restore_positions_.size() == n;
-    const std::vector<int>* wanted = from_deletion ? &restore_positions_ : placed_ ? &first_positions_ : nullptr;
-    std::vector<int> taken(n, 0);
+    const bool from_deletion = restoring && restore_positions_ && restore_positions_->size() == n;
+    const LIST_PLACES* wanted = from_deletion ? restore_positions_ : placed_ ? &first_positions_ : nullptr;
+    // Only a first run keeps where it put the element.
+    const bool first_run = !placed_ && !restoring && wanted == nullptr;
+    if (first_run) first_positions_.assign_zeros(n);
     auto enter = [&](std::size_t i) {
         // A list the deletion did not find the element in stays without it.
-        if (from_deletion && restore_positions_[i] == 0) return;
+        if (from_deletion && (*restore_positions_)[i] == 0) return;
         MM_LIST* list = relations[i].list_of(e, mm_db);
         if (!list || list->contains_element(e)) return;
         const int end = list->element_count() + 1;
         const int at = wanted && (*wanted)[i] > 0 ? std::min((*wanted)[i], end) : end;
         list->insert_element_at(at, e);
-        taken[i] = at;
+        if (first_run) first_positions_[i] = at;
         remember([list, e] { list->remove_element(e); });
     };
     // A deletion left the lists in table order, so they take the element
@@ -57,10 +59,7 @@ void AA_ADD::enter_lists(MM_ELEMENT* e) {
     } else {
         for (std::size_t i = 0; i < n; ++i) enter(i);
     }
-    if (!placed_ && !restoring && wanted == nullptr) {
-        first_positions_ = taken;
-        placed_ = true;
-    }
+    if (first_run) placed_ = true;
 }
 
 void AA_ADD::take_back() {
@@ -285,8 +284,9 @@ void AA_METHOD::register_method(MM_METHOD* e) {
     if (restoring || ran_before_) {
         // Undo of a deletion, or a redo: the transitions the deletion (or the
         // undo of this add) took away come back where they were, last first.
-        std::vector<AD_TRANSITION*> back = restoring ? restore_ : std::vector<AD_TRANSITION*>{};
-        if (!restoring && last_reverse_) back = last_reverse_->transition_deletions();
+        static const std::vector<AD_TRANSITION*> none;
+        const std::vector<AD_TRANSITION*>& back =
+            restoring ? (restore_ ? *restore_ : none) : last_reverse_ ? last_reverse_->transition_deletions() : none;
         for (auto it = back.rbegin(); it != back.rend(); ++it) {
             AD_TRANSITION* deletion = *it;
             if (!deletion || !deletion->transition() || e->transition_list.has(deletion->transition())) continue;

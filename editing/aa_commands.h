@@ -7,12 +7,39 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
 
 class AD_DELETE;
 class AD_TRANSITION;
+
+// An element's position in each list of its kind (model/mm_relations.h), 0
+// for a list it is not in. A kind has a handful of lists, so the positions
+// live in the command itself, beside the rest of what its Undo reads.
+class LIST_PLACES {
+public:
+    // n positions, each 0.
+    void assign_zeros(std::size_t n) {
+        size_ = n;
+        if (n > small_) large_.assign(n, 0);
+        else small_at_.fill(0);
+    }
+    void clear() { size_ = 0; }
+    std::size_t size() const { return size_; }
+    int operator[](std::size_t i) const { return data()[i]; }
+    int& operator[](std::size_t i) { return data()[i]; }
+
+private:
+    static constexpr std::size_t small_ = 8;
+    const int* data() const { return size_ > small_ ? large_.data() : small_at_.data(); }
+    int* data() { return size_ > small_ ? large_.data() : small_at_.data(); }
+    std::array<int, small_> small_at_{};
+    std::vector<int> large_;  // only for a kind with more lists than that
+    std::size_t size_ = 0;
+};
 
 // Base of every add command. The element keeps the references it was made
 // with; the command sets only the back-references of the model.
@@ -35,8 +62,9 @@ public:
     // Undo of a deletion: the element goes back to these positions in the
     // lists of its kind (one per entry of its relation table, 0 for a list
     // it was not in).
-    void restore_positions(std::vector<int> positions) {
-        restore_positions_ = std::move(positions);
+    // The positions are read while the command runs; they stay the caller's.
+    void restore_positions(const LIST_PLACES& positions) {
+        restore_positions_ = &positions;
         restoring = true;
     }
 
@@ -72,9 +100,9 @@ protected:
 
 private:
     std::vector<std::function<void()>> taken_back_by_;
-    std::vector<int> restore_positions_;
+    const LIST_PLACES* restore_positions_ = nullptr;
     // Where the first successful run put the element.
-    std::vector<int> first_positions_;
+    LIST_PLACES first_positions_;
     bool placed_ = false;
 };
 
@@ -162,8 +190,8 @@ public:
 
     using NAMED = std::vector<std::pair<MM_ACQUIRED_METHOD*, MM_MULTIPLE_PROPAGATION_CONSTRAINT*>>;
     // Undo of a deletion: the methods name again what they named before it.
-    void restore_named(NAMED named) {
-        restore_named_ = std::move(named);
+    void restore_named(const NAMED& named) {
+        restore_named_ = named;
         restoring_named_ = true;
     }
 
@@ -234,8 +262,9 @@ public:
     // Takes back a deletion of the method: these transition deletions (the
     // ones the method's deletion ran) are taken back instead of making a
     // default transition.
+    // They are read while the command runs; they stay the caller's.
     void restore_transitions(const std::vector<AD_TRANSITION*>& deletions) {
-        restore_ = deletions;
+        restore_ = &deletions;
         restoring = true;
     }
 
@@ -251,7 +280,7 @@ protected:
 
 private:
     bool ran_before_ = false;
-    std::vector<AD_TRANSITION*> restore_;
+    const std::vector<AD_TRANSITION*>* restore_ = nullptr;
 };
 
 class AA_OWNED_METHOD : public AA_METHOD {

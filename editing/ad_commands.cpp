@@ -33,7 +33,7 @@ QString AD_DELETE::description() const {
 
 void AD_DELETE::leave_lists(MM_ELEMENT* e) {
     const std::vector<MM_RELATION>& relations = mm_relations_of(e);
-    positions_.assign(relations.size(), 0);
+    positions_.assign_zeros(relations.size());
     for (std::size_t i = 0; i < relations.size(); ++i) {
         MM_LIST* list = relations[i].list_of(e, mm_db);
         if (!list) continue;
@@ -190,7 +190,8 @@ void AD_CONSTRAINT::remove_from_model() {
 }
 
 void AD_CONSTRAINT::undo_by_add() {
-    AA_CONSTRAINT* add = run_reverse<AA_CONSTRAINT>(constraint());
+    LEASE<AA_CONSTRAINT> add(this, constraint());
+    add->restore_positions(positions_);
     add->restore_named(named_before_);
     add->execute();
 }

@@ -41,23 +41,21 @@ protected:
     // Takes e out of every list of its kind (model/mm_relations.h),
     // remembering the position it had in each for the undo.
     void leave_lists(MM_ELEMENT* e);
-    // The reverse: the add command A on the element, not new, putting it back
-    // at the positions it had.
-    template <class A, class E>
-    A* run_reverse(E* element) {
-        A* add = helper<A>(element);
-        add->restore_positions(positions_);
-        return add;
-    }
+    // The reverse: an add command A on the element, not new, putting it back
+    // at the positions it had. It is a shared step (see SHARED_STEPS): the
+    // deletion keeps everything its undo needs.
     template <class A, class E>
     void restore(E* element) {
-        run_reverse<A>(element)->execute();
+        LEASE<A> add(this, element);
+        add->restore_positions(positions_);
+        add->execute();
     }
     // The same for a method: the transitions this deletion took away come
     // back too.
     template <class A, class M>
     void restore_method(M* method) {
-        A* add = run_reverse<A>(method);
+        LEASE<A> add(this, method);
+        add->restore_positions(positions_);
         add->restore_transitions(deleted_transitions_);
         add->execute();
     }
@@ -65,7 +63,7 @@ protected:
     // The transition deletions the last run of this deletion made.
     std::vector<AD_TRANSITION*> deleted_transitions_;
     // The element's positions in the lists of its kind before the last run.
-    std::vector<int> positions_;
+    LIST_PLACES positions_;
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }

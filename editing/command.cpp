@@ -7,6 +7,28 @@ MM_DB* command_db_of(MAIN_EVH* evh) {
     return evh->mm_db;
 }
 
+SHARED_STEPS& shared_steps_of(MAIN_EVH* evh) {
+    return evh->shared_steps;
+}
+
+ATOMIC_COMMAND* SHARED_STEPS::find_free(const std::type_info& type, MM_DB* db) {
+    if (db != db_) {
+        entries_.clear();
+        db_ = db;
+    }
+    for (ENTRY& entry : entries_)
+        if (!entry.busy && *entry.type == type) {
+            entry.busy = true;
+            return entry.command;
+        }
+    return nullptr;
+}
+
+void SHARED_STEPS::release(COMMAND* command) {
+    for (ENTRY& entry : entries_)
+        if (entry.command == command) entry.busy = false;
+}
+
 MM_ERROR* ATOMIC_COMMAND::rule_error() const {
     if (!restoring) return error;
     static MM_ERROR unread(QString(), nullptr, QString());
@@ -78,7 +100,7 @@ bool COMPLEX_COMMAND::undo() {
     commands->finish();
     while (!commands->before()) {
         COMMAND* member = commands->item();
-        member->g_new = false;
+        if (member->g_new) member->g_new = false;  // usually not new: its line stays clean
         if (!member->undo()) {
             // Keep the model whole: put back the members already taken back,
             // then report the refusal.

@@ -7,10 +7,41 @@
 #include <QString>
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 class MAIN_EVH;
+class ATOMIC_COMMAND;
+
+// Commands that do one step of another command's work for a moment and keep
+// nothing of it afterwards, such as the add that takes back a deletion: one
+// of each class serves every element in turn, so a large Undo makes no new
+// commands and works in memory it has used before. A step that is asked for
+// while one of its class is still running gets a second one, kept as well.
+class SHARED_STEPS {
+public:
+    // A command of class T (not new) on the element, free until released.
+    template <class T, class E>
+    T* acquire(MAIN_EVH* evh, MM_DB* db, E* element);
+    void release(COMMAND* command);
+
+private:
+    struct ENTRY {
+        const std::type_info* type;
+        ATOMIC_COMMAND* command;
+        bool busy;
+    };
+    // The steps are kept in the store of this model database (the
+    // handler's); another one starts a new set.
+    MM_DB* db_ = nullptr;
+    std::vector<ENTRY> entries_;
+    ATOMIC_COMMAND* find_free(const std::type_info& type, MM_DB* db);
+    void add_busy(const std::type_info& type, ATOMIC_COMMAND* command) { entries_.push_back({&type, command, true}); }
+};
+
+// The steps shared by every command of the handler.
+SHARED_STEPS& shared_steps_of(MAIN_EVH* evh);
 
 // Every change to the model runs as a command. The history (the handler's
 // COMMAND_HISTORY over the model database's command_list) lists recorded
@@ -57,6 +88,25 @@ protected:
     template <class T, class E>
     T* helper(E* element);
 
+    // A shared step of class T on the element (see SHARED_STEPS), handed
+    // back when the lease ends.
+    template <class T>
+    class LEASE {
+    public:
+        template <class E>
+        LEASE(COMMAND* owner, E* element)
+            : evh_(owner->main_evh), step_(shared_steps_of(evh_).template acquire<T>(evh_, owner->mm_db, element)) {}
+        ~LEASE() { shared_steps_of(evh_).release(step_); }
+        LEASE(const LEASE&) = delete;
+        LEASE& operator=(const LEASE&) = delete;
+        T* operator->() const { return step_; }
+        T* get() const { return step_; }
+
+    private:
+        MAIN_EVH* evh_;
+        T* step_;
+    };
+
 private:
     std::vector<std::pair<const void*, COMMAND*>> helpers_;
 };
@@ -100,6 +150,20 @@ MM_DB* command_db_of(MAIN_EVH* evh);
 template <class T, class... Args>
 T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
     return command_db_of(evh)->keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+}
+
+template <class T, class E>
+T* SHARED_STEPS::acquire(MAIN_EVH* evh, MM_DB* db, E* element) {
+    T* step = static_cast<T*>(find_free(typeid(T), command_db_of(evh)));
+    if (!step) {
+        step = COMMAND::make<T>(evh, element, false);
+        add_busy(typeid(T), step);
+    }
+    step->main_evh = evh;
+    step->mm_db = db;
+    step->g_new = false;
+    step->mm_element = element;
+    return step;
 }
 
 template <class T, class E>

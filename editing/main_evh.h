@@ -2,6 +2,7 @@
 // and the subject of the model notifications.
 #pragma once
 
+#include "editing/command.h"
 #include "editing/event_dispatcher.h"
 #include "editing/history.h"
 #include "editing/ports.h"
@@ -57,6 +58,8 @@ public:
     DIALOG_PORT* dialogs = nullptr;
     bool is_busy = false;
     bool idle_redraw_set = false;
+    // The steps that commands share for a moment (see SHARED_STEPS).
+    SHARED_STEPS shared_steps;
 
     // Tells the observers that the model database is replaced (while the
     // old one still exists), then points every sub-handler, the state-machine

@@ -1,6 +1,7 @@
 #include "editing/aa_commands.h"
 #include "editing/ad_commands.h"
 #include "editing/create_evh.h"
+#include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/model_builder.h"
@@ -776,4 +777,65 @@ TEST(AddDeleteOrder, UndoAndRedoKeepListOrderAndMakeNoNewCommands) {
     }
     EXPECT_EQ(db.store().size(), store);
     EXPECT_EQ(db.o_type_list.items(), types);
+}
+
+// A master with more dependents than a short list holds: deleting it takes
+// a dependency, an acquired method and its default transition per
+// dependent. Undo, Redo and Undo again return the model exactly, every list
+// in its order, with the same notifications each time; the Undo puts the
+// elements back through a few shared steps, not one new command for each.
+TEST(AddDeleteOrder, AMasterWithManyDependentsComesBackExactlyEveryTime) {
+    ENGINE_FIXTURE fx;
+    fx.window.options->set_option_auto_propagation(true);
+    CREATE_EVH& create = *fx.evh->create_evh;
+    create.create_o_type(0, "Master", "cr_Master", "end_Master");
+    auto* master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+    ASSERT_NE(master, nullptr);
+    constexpr int dependents = 40;
+    for (int i = 0; i < dependents; ++i) {
+        const QString name = QStringLiteral("Dependent%1").arg(i);
+        create.create_o_type(0, name, "cr_" + name, "end_" + name);
+        auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+        MM_EVENT* event = create.add_event(0, "use_" + name, true);
+        create.create_owned_method(0, 'M', event, dependent);
+        create.create_dependency(0, master, dependent, 2, "has" + name);
+    }
+    MM_DB& db = *fx.db;
+    ASSERT_EQ(master->dependent_list.count(), dependents);
+    ASSERT_GE(db.method_list.count(), 2 * dependents);
+    const QString before = dump_model(db);
+    ASSERT_TRUE(model_integrity_problems(db).isEmpty());
+
+    fx.evh->delete_evh->delete_element(master, true, true);
+    ASSERT_TRUE(fx.error().no_error());
+    ASSERT_FALSE(db.o_type_list.has(master));
+    const QString deleted = dump_model(db);
+    const QStringList captions = fx.captions();
+    const std::size_t store = db.store().size();
+
+    std::vector<std::vector<QString>> undo_logs;
+    std::vector<std::vector<QString>> redo_logs;
+    for (int round = 0; round < 3; ++round) {
+        fx.observer.log.clear();
+        ASSERT_TRUE(fx.evh->history->undo());
+        undo_logs.push_back(fx.observer.log);
+        EXPECT_EQ(dump_model(db), before) << "round " << round;
+        EXPECT_TRUE(model_integrity_problems(db).isEmpty());
+        EXPECT_EQ(fx.window.redo_entry.text, QStringLiteral("Redo ") + captions.last() + QStringLiteral("\tCtrl+Y"));
+        // A handful of shared steps at most, made by the first Undo only.
+        EXPECT_LE(db.store().size(), store + 8);
+
+        fx.observer.log.clear();
+        ASSERT_TRUE(fx.evh->history->redo());
+        redo_logs.push_back(fx.observer.log);
+        EXPECT_EQ(dump_model(db), deleted) << "round " << round;
+        EXPECT_EQ(fx.captions(), captions);
+    }
+    // One notification for each element that comes back, the same each time.
+    EXPECT_EQ(undo_logs[0].size(), redo_logs[0].size());
+    EXPECT_GE(undo_logs[0].size(), static_cast<std::size_t>(3 * dependents));
+    EXPECT_EQ(undo_logs[1], undo_logs[0]);
+    EXPECT_EQ(undo_logs[2], undo_logs[0]);
+    EXPECT_EQ(redo_logs[1], redo_logs[0]);
+    EXPECT_EQ(redo_logs[2], redo_logs[0]);
 }
