@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 
 namespace {
 
@@ -25,6 +29,40 @@ int button_number(Qt::MouseButton button)
     case Qt::RightButton: return 3;
     default: return 0;
     }
+}
+
+// A white picture of that size. A large diagram's picture runs to tens of
+// megabytes, of which a window shows a few tiles: on Linux its memory comes
+// straight from the system in small pages, so that only the pages under
+// drawn tiles are ever touched (an allocator's huge pages would have a tile
+// clear sixteen megabytes). A tile is made white before it is first shown.
+QImage make_picture(int width, int height)
+{
+#ifdef Q_OS_LINUX
+    const qsizetype line = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(line) * std::size_t(height);
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) {
+        madvise(memory, bytes, MADV_NOHUGEPAGE);
+        struct MAPPING {
+            void* memory;
+            std::size_t bytes;
+        };
+        auto* mapping = new MAPPING{memory, bytes};
+        QImage picture(
+            static_cast<uchar*>(memory), width, height, line, QImage::Format_RGB32,
+            [](void* info) {
+                auto* m = static_cast<MAPPING*>(info);
+                munmap(m->memory, m->bytes);
+                delete m;
+            },
+            mapping);
+        return picture;
+    }
+#endif
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture;
 }
 
 } // namespace
@@ -46,7 +84,6 @@ void DRAW_AREA::make()
     // The same bounds as every later drawing: a large diagram's first
     // picture is never bigger than the pixel cap.
     fit_to_diagram();
-    pixmap_.fill(Qt::white);
     // Blank until the first redraw.
     std::fill(tile_drawn_.begin(), tile_drawn_.end(), true);
     scrolled_w = new QScrollArea(draw_w);
@@ -118,28 +155,38 @@ void DRAW_AREA::redraw()
 
 void DRAW_AREA::forget_tiles()
 {
-    tile_columns_ = (pixmap_.width() + tile_side - 1) / tile_side;
-    tile_rows_ = (pixmap_.height() + tile_side - 1) / tile_side;
+    tile_columns_ = (picture_.width() + tile_side - 1) / tile_side;
+    tile_rows_ = (picture_.height() + tile_side - 1) / tile_side;
     tile_drawn_.assign(std::size_t(tile_columns_) * std::size_t(tile_rows_), false);
+    if (tile_written_.size() != tile_drawn_.size()) tile_written_.assign(tile_drawn_.size(), false);
 }
 
 void DRAW_AREA::draw_tiles(const QRect& area)
 {
-    const QRect wanted = area.intersected(pixmap_.rect());
+    const QRect wanted = area.intersected(picture_.rect());
     if (wanted.isEmpty() || tile_drawn_.empty()) return;
     QRegion missing;
     const int first_column = wanted.left() / tile_side, last_column = wanted.right() / tile_side;
     const int first_row = wanted.top() / tile_side, last_row = wanted.bottom() / tile_side;
+    QRegion blank;
     std::vector<std::size_t> drawn_now;
     for (int row = first_row; row <= last_row && row < tile_rows_; ++row)
         for (int column = first_column; column <= last_column && column < tile_columns_; ++column) {
             const std::size_t at = std::size_t(row) * std::size_t(tile_columns_) + std::size_t(column);
+            const QRect tile = QRect(column * tile_side, row * tile_side, tile_side, tile_side).intersected(picture_.rect());
+            if (!tile_written_[at]) {
+                // Blank till now, and never touched.
+                blank += tile;
+                tile_written_[at] = true;
+            }
             if (tile_drawn_[at]) continue;
-            missing += QRect(column * tile_side, row * tile_side, tile_side, tile_side).intersected(pixmap_.rect());
+            missing += tile;
             drawn_now.push_back(at);
         }
+    if (missing.isEmpty() && blank.isEmpty()) return;
+    QPainter painter(&picture_);
+    for (const QRect& tile : blank) painter.fillRect(tile, Qt::white);
     if (missing.isEmpty()) return;
-    QPainter painter(&pixmap_);
     painter.setClipRegion(missing);
     for (const QRect& tile : missing) painter.fillRect(tile, Qt::white);
     // While the model is being changed the figures are not drawn; the tiles
@@ -153,8 +200,9 @@ void DRAW_AREA::draw_tiles(const QRect& area)
 const QPixmap& DRAW_AREA::pixmap() const
 {
     // Drawing the rest of the picture changes nothing anyone else sees.
-    const_cast<DRAW_AREA*>(this)->draw_tiles(pixmap_.rect());
-    return pixmap_;
+    const_cast<DRAW_AREA*>(this)->draw_tiles(picture_.rect());
+    whole_ = QPixmap::fromImage(picture_);
+    return whole_;
 }
 
 namespace {
@@ -209,7 +257,7 @@ void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw)
         draw_tiles(reach.reach);
     }
     {
-        QPainter painter(&pixmap_);
+        QPainter painter(&picture_);
         PAINTER_CANVAS canvas(painter);
         draw(canvas);
     }
@@ -240,9 +288,13 @@ void DRAW_AREA::fit_to_diagram()
         w = std::max(1, int(w * scale));
         h = std::max(1, int(h * scale));
     }
-    if (pixmap_.width() != w || pixmap_.height() != h) {
-        pixmap_ = QPixmap(w, h);
+    if (picture_.width() != w || picture_.height() != h) {
+        // The old picture's memory goes back before the new one is taken.
+        picture_ = QImage();
+        whole_ = QPixmap();
+        picture_ = make_picture(w, h);
         forget_tiles();
+        tile_written_.assign(tile_drawn_.size(), false);
     }
     if (size() != QSize(w, h)) setFixedSize(w, h);
 }
@@ -251,8 +303,10 @@ void DRAW_AREA::paintEvent(QPaintEvent* event)
 {
     draw_tiles(event->rect());
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.fillRect(event->rect(), Qt::white);
+    // Only the part to be painted: the rest of the picture stays untouched.
+    const QRect part = event->rect().intersected(picture_.rect());
+    if (!part.isEmpty()) painter.drawImage(part.topLeft(), picture_, part);
 }
 
 // ---- Coordinates -------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "diagrams/tb_cst.h"
 #include "diagrams/tool.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
@@ -189,9 +190,15 @@ private:
     QPoint pointer_pixel_{0, 0};
     // The scroll area's viewport, whose resizes set the least size.
     QObject* viewport_ = nullptr;
-    QPixmap pixmap_;
-    // Row by row, whether each tile of the pixmap holds its picture.
+    // The picture, drawn tile by tile as it comes into view. Its memory is
+    // taken from the system only where tiles are drawn (see make_picture).
+    QImage picture_;
+    // The whole picture as a pixmap, for pixmap().
+    mutable QPixmap whole_;
+    // Row by row, whether each tile of the picture holds its picture.
     std::vector<bool> tile_drawn_;
+    // Whether each tile's memory was written (at least made white).
+    std::vector<bool> tile_written_;
     int tile_columns_ = 0;
     int tile_rows_ = 0;
 };

@@ -5,7 +5,7 @@ TORVALE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TORVALE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev
-  libgtest-dev libbenchmark-dev libpugixml-dev libxml2-dev libfst-dev
+  libgtest-dev libbenchmark-dev libpugixml-dev libxml2-dev libfst-dev libmimalloc-dev
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   python3 file pngcheck xsltproc libxml2-utils poppler-utils libreoffice-calc-nogui

@@ -5,8 +5,10 @@
 #include "shell/startup_screen.h"
 #include "shell/windows.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,14 @@ void APPLICATION::start_up(WINDOWS& windows) {
             window->resize(window->sizeHint().expandedTo(window->minimumSize()).boundedTo(screen->availableGeometry().size()));
         window->show();
     }
+    // The window is painted whole before a project given on the command
+    // line is read, as it is before an opening from the menu.
+    QElapsedTimer waited;
+    waited.start();
+    constexpr qint64 longest_wait_ms = 2000;
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < longest_wait_ms)
+        processEvents(QEventLoop::WaitForMoreEvents, 50);
+    processEvents();
     open_first_project(window, arguments());
 }
 

@@ -15,8 +15,9 @@ class APPLICATION : public QApplication {
 public:
     APPLICATION(int& argc, char** argv);
 
-    // Makes and shows the holder's main window, then opens the project named
-    // by the first argument or shows the start-up screen. A failure in a
+    // Makes and shows the holder's main window, lets it be painted, then
+    // opens the project named by the first argument or shows the start-up
+    // screen. A failure in a
     // later event rescues the holder's window.
     void start_up(WINDOWS& windows);
     // Forgets the holder, which its owner is about to drop: a failure from
