@@ -50,11 +50,12 @@ const FSM_RASTER_DIRECTIONS& fsm_raster_directions() {
     return directions;
 }
 
-QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
+// The conversion to int drops the fraction toward zero, as truncating does.
+inline QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
     const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
     const double x = c.x() + w * 0.5 * d.cos[i];
     const double y = c.y() + h * 0.5 * d.sin[i];
-    return {static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y))};
+    return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 }  // namespace
