@@ -14,8 +14,12 @@ unsigned& mm_name_epoch() {
 }
 
 QString mm_folded_name(const QString& name) {
+    // Most names are lower case already: they are their own key, shared.
+    qsizetype first = 0;
+    while (first < name.size() && name.at(first).toLower() == name.at(first)) ++first;
+    if (first == name.size()) return name;
     QString key = name;
-    for (QChar& c : key) c = c.toLower();
+    for (qsizetype i = first; i < key.size(); ++i) key[i] = key.at(i).toLower();
     return key;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class MM_ELEMENT;
@@ -69,8 +70,7 @@ public:
     CURSOR_LIST& operator=(const CURSOR_LIST& other) {
         if (this != &other) {
             items_ = other.items();
-            held_.clear();
-            dropped_.clear();
+            pending_.reset();
             index_ = other.index_;
         }
         return *this;
@@ -94,7 +94,10 @@ public:
     bool after() const { return index_ == count() + 1; }
     bool off() const { return before() || after(); }
     bool is_empty() const { return count() == 0; }
-    int count() const { return static_cast<int>(items_.size() + held_.size() - dropped_.size()); }
+    int count() const {
+        if (!pending_) return static_cast<int>(items_.size());
+        return static_cast<int>(items_.size() + pending_->held.size() - pending_->dropped.size());
+    }
     T item() const { return off() ? T{} : items()[static_cast<std::size_t>(index_ - 1)]; }
     T i_th(int i) const { return items().at(static_cast<std::size_t>(i - 1)); }
     T first() const { return is_empty() ? T{} : items().front(); }
@@ -104,10 +107,10 @@ public:
     // (an "after" cursor stays after the end).
     void extend(T v) {
         const bool was_after = after();
-        if (held_.empty())
+        if (!has_held())
             items_.push_back(v);
         else
-            held_.push_back({count() + 1, v});
+            pending_->held.push_back({count() + 1, v});
         if (was_after) index_ = count() + 1;
         on_insert(v, count());
     }
@@ -116,12 +119,12 @@ public:
     // the element (or off end) it was on.
     void insert_at(int position, T v) {
         position = std::clamp(position, 1, count() + 1);
-        if (!dropped_.empty()) close_dropped();
-        if (!held_.empty() && position <= held_.back().position) settle();
-        if (held_.empty() && (position == count() + 1 || !defer_inserts_ || count() - position < held_tail))
+        if (has_dropped()) close_dropped();
+        if (has_held() && position <= pending_->held.back().position) settle();
+        if (!has_held() && (position == count() + 1 || !defer_inserts_ || count() - position < held_tail))
             items_.insert(items_.begin() + (position - 1), v);
         else
-            held_.push_back({position, v});
+            pending().held.push_back({position, v});
         if (index_ >= position) ++index_;
         on_insert(v, position);
     }
@@ -152,8 +155,7 @@ public:
     }
     void wipe_out() {
         items_.clear();
-        held_.clear();
-        dropped_.clear();
+        pending_.reset();
         index_ = 0;
         on_clear();
     }
@@ -185,60 +187,63 @@ protected:
     virtual void on_erase(T, int) {}
     virtual void on_clear() {}
     void erase_at(int position) {
-        if (!held_.empty()) settle_held();
+        if (has_held()) settle_held();
         // A removal before every waiting one finds its element where the
         // array has it; one after them closes the array up first.
-        if (!dropped_.empty() && position >= dropped_.back()) close_dropped();
+        if (has_dropped() && position >= pending_->dropped.back()) close_dropped();
         on_erase(items_[static_cast<std::size_t>(position - 1)], position);
-        if (defer_inserts_ && (!dropped_.empty() || count() - position >= held_tail))
-            dropped_.push_back(position);
+        if (defer_inserts_ && (has_dropped() || count() - position >= held_tail))
+            pending().dropped.push_back(position);
         else
             items_.erase(items_.begin() + (position - 1));
     }
     // The lowest position of a removal still waiting, 0 when none waits:
     // every position before it is the array's own.
-    int first_dropped() const { return dropped_.empty() ? 0 : dropped_.back(); }
+    int first_dropped() const { return has_dropped() ? pending_->dropped.back() : 0; }
     // Puts the held insertions into the array, or closes it up after the
     // waiting removals: each one walk from the first of them to the end.
-    // Every read comes here, so the usual case (none waiting) costs two
-    // tests, and the walks are calls of their own.
+    // Every read comes here, so the usual case (none waiting) costs one
+    // test, and the walks are calls of their own.
     void settle() const {
-        if (!held_.empty()) settle_held();
-        if (!dropped_.empty()) close_dropped();
+        if (!pending_) return;
+        if (has_held()) settle_held();
+        if (has_dropped()) close_dropped();
     }
     void close_dropped() const {
-        // dropped_ falls: its last entry is the first slot to close.
-        std::size_t to = static_cast<std::size_t>(dropped_.back()) - 1;
+        std::vector<int>& dropped = pending_->dropped;
+        // dropped falls: its last entry is the first slot to close.
+        std::size_t to = static_cast<std::size_t>(dropped.back()) - 1;
         std::size_t from = to;
-        for (std::size_t d = dropped_.size(); d-- > 0;) {
-            const auto slot = static_cast<std::size_t>(dropped_[d]) - 1;  // from 0, in the array
+        for (std::size_t d = dropped.size(); d-- > 0;) {
+            const auto slot = static_cast<std::size_t>(dropped[d]) - 1;  // from 0, in the array
             while (from < slot) items_[to++] = items_[from++];
             ++from;  // the dropped slot
         }
         while (from < items_.size()) items_[to++] = items_[from++];
         items_.resize(to);
-        dropped_.clear();
+        dropped.clear();
     }
     void settle_held() const {
+        std::vector<HELD>& held = pending_->held;
         const std::size_t old_size = items_.size();
-        items_.resize(old_size + held_.size());
+        items_.resize(old_size + held.size());
         std::size_t from = old_size;  // elements of the array not yet moved: [0, from)
         std::size_t to = items_.size();
-        for (std::size_t h = held_.size(); h-- > 0;) {
-            const auto place = static_cast<std::size_t>(held_[h].position);  // from 1, in the whole list
+        for (std::size_t h = held.size(); h-- > 0;) {
+            const auto place = static_cast<std::size_t>(held[h].position);  // from 1, in the whole list
             while (to > place) items_[--to] = items_[--from];
-            items_[--to] = held_[h].element;
+            items_[--to] = held[h].element;
         }
-        held_.clear();
+        held.clear();
     }
 
-    // Set by lists whose insertions may wait (see above); PATH and plain
-    // lists read items_ directly and never hold any back.
-    bool defer_inserts_ = false;
     // The array read directly by subclasses that never hold insertions back,
     // and by the others after settle().
     mutable std::vector<T> items_;
     int index_ = 0;
+    // Set by lists whose insertions may wait (see above); PATH and plain
+    // lists read items_ directly and never hold any back.
+    bool defer_inserts_ = false;
 
 private:
     // Insertions this close to the end go straight into the array.
@@ -247,12 +252,24 @@ private:
         int position;  // its position in the whole list once settled
         T element;
     };
-    // Each at a higher position than the one before, as the list would be
-    // after all of them.
-    mutable std::vector<HELD> held_;
-    // The positions (from 1, in the array) of removals not yet closed up,
-    // each lower than the one before; never waiting beside held insertions.
-    mutable std::vector<int> dropped_;
+    // What waits beside the array. Lists come by the hundred thousand and
+    // nearly all of them never hold anything back: they have none of this.
+    struct PENDING {
+        // Each at a higher position than the one before, as the list would
+        // be after all of them.
+        std::vector<HELD> held;
+        // The positions (from 1, in the array) of removals not yet closed
+        // up, each lower than the one before; never waiting beside held
+        // insertions.
+        std::vector<int> dropped;
+    };
+    mutable std::unique_ptr<PENDING> pending_;
+    bool has_held() const { return pending_ && !pending_->held.empty(); }
+    bool has_dropped() const { return pending_ && !pending_->dropped.empty(); }
+    PENDING& pending() {
+        if (!pending_) pending_ = std::make_unique<PENDING>();
+        return *pending_;
+    }
 };
 
 // Raised by every change of an element's name, so that name indexes know
@@ -338,7 +355,16 @@ public:
     // of letters ignored), in list order. Answered from an index that is kept
     // while elements enter and leave the list and built again after renames.
     std::vector<E*> named(const QString& name, bool ignore_case) const {
-        NAME_INDEX& index = ignore_case ? folded_ : exact_;
+        if (this->count() <= small_list) {
+            // A short list is walked: an index of its own would cost more
+            // than the list, and it answers the same.
+            const QString key = ignore_case ? mm_folded_name(name) : name;
+            std::vector<E*> out;
+            for (E* e : this->items())
+                if (e->name().size() == key.size() && key_of(e, ignore_case) == key) out.push_back(e);
+            return out;
+        }
+        NAME_INDEX& index = ignore_case ? indexes().folded : indexes().exact;
         if (!index.valid || index.epoch != mm_name_epoch()) {
             index.map.clear();
             for (E* e : this->items()) index.map.insert(key_of(e, ignore_case), e);
@@ -423,48 +449,44 @@ public:
 
 protected:
     void on_insert(E* e, int position) override {
-        keep(exact_, e, false, true);
-        keep(folded_, e, true, true);
-        if (members_valid_) ++members_[e];
-        if (ids_valid_) ids_.insert(e->id, e);
-        if (positions_valid_) {
+        if (!indexes_) return;
+        INDEXES& x = *indexes_;
+        keep(x.exact, e, false, true);
+        keep(x.folded, e, true, true);
+        if (x.members_valid) ++x.members[e];
+        if (x.ids_valid) x.ids.insert(e->id, e);
+        if (x.positions_valid) {
             // An append keeps every position; it names a new member's place.
             if (position == this->count())
-                positions_.insert(e, positions_.value(e, position));
+                x.positions.insert(e, x.positions.value(e, position));
             else
-                positions_valid_ = false;
+                x.positions_valid = false;
         }
     }
     void on_erase(E* e, int position) override {
-        keep(exact_, e, false, false);
-        keep(folded_, e, true, false);
-        if (members_valid_) {
-            auto it = members_.find(e);
-            if (it != members_.end() && --it.value() <= 0) members_.erase(it);
+        if (!indexes_) return;
+        INDEXES& x = *indexes_;
+        keep(x.exact, e, false, false);
+        keep(x.folded, e, true, false);
+        if (x.members_valid) {
+            auto it = x.members.find(e);
+            if (it != x.members.end() && --it.value() <= 0) x.members.erase(it);
         }
-        if (ids_valid_) {
-            auto it = ids_.find(e->id, e);
-            if (it != ids_.end()) ids_.erase(it);
+        if (x.ids_valid) {
+            auto it = x.ids.find(e->id, e);
+            if (it != x.ids.end()) x.ids.erase(it);
         }
-        if (positions_valid_) {
+        if (x.positions_valid) {
             // Taking the last element keeps the others' positions.
             if (position == this->count()) {
-                if (positions_.value(e, 0) == position) positions_.remove(e);
+                if (x.positions.value(e, 0) == position) x.positions.remove(e);
             } else {
-                positions_valid_ = false;
+                x.positions_valid = false;
             }
         }
     }
-    void on_clear() override {
-        positions_valid_ = false;
-        positions_.clear();
-        exact_.valid = false;
-        folded_.valid = false;
-        members_valid_ = false;
-        members_.clear();
-        ids_valid_ = false;
-        ids_.clear();
-    }
+    // Every index goes; each is built again when next asked.
+    void on_clear() override { indexes_.reset(); }
 
 private:
     static constexpr int small_list = 32;
@@ -479,30 +501,28 @@ private:
         return e;
     }
     const QMultiHash<int, E*>& ids() const {
-        if (!ids_valid_) {
-            ids_.clear();
-            for (E* e : this->items()) ids_.insert(e->id, e);
-            ids_valid_ = true;
+        INDEXES& x = indexes();
+        if (!x.ids_valid) {
+            x.ids.clear();
+            for (E* e : this->items()) x.ids.insert(e->id, e);
+            x.ids_valid = true;
         }
-        return ids_;
+        return x.ids;
     }
-    mutable QMultiHash<int, E*> ids_;
-    mutable bool ids_valid_ = false;
     const QHash<E*, int>& members() const {
-        if (!members_valid_) {
-            members_.clear();
-            for (E* e : this->items()) ++members_[e];
-            members_valid_ = true;
+        INDEXES& x = indexes();
+        if (!x.members_valid) {
+            x.members.clear();
+            for (E* e : this->items()) ++x.members[e];
+            x.members_valid = true;
         }
-        return members_;
+        return x.members;
     }
-    mutable QHash<E*, int> members_;
-    mutable bool members_valid_ = false;
     // The first position of v without building the table of positions: a
     // change usually follows, which would drop it again. Without the table,
     // the list is walked from the back, where changes usually happen.
     int find_position(E* v) const {
-        if (positions_valid_) return positions_.value(v, 0);
+        if (indexes_ && indexes_->positions_valid) return indexes_->positions.value(v, 0);
         if (this->count() > small_list) {
             const int n = members().value(v);
             if (n == 0) return 0;  // absent: no walk at all
@@ -523,16 +543,15 @@ private:
     }
     // Each member's first position.
     const QHash<E*, int>& positions() const {
-        if (!positions_valid_) {
-            positions_.clear();
+        INDEXES& x = indexes();
+        if (!x.positions_valid) {
+            x.positions.clear();
             const std::vector<E*>& all = this->items();
-            for (int i = this->count(); i >= 1; --i) positions_.insert(all[static_cast<std::size_t>(i - 1)], i);
-            positions_valid_ = true;
+            for (int i = this->count(); i >= 1; --i) x.positions.insert(all[static_cast<std::size_t>(i - 1)], i);
+            x.positions_valid = true;
         }
-        return positions_;
+        return x.positions;
     }
-    mutable QHash<E*, int> positions_;
-    mutable bool positions_valid_ = false;
 
     struct NAME_INDEX {
         bool valid = false;
@@ -561,8 +580,24 @@ private:
             if (it != index.map.end()) index.map.erase(it);
         }
     }
-    mutable NAME_INDEX exact_;
-    mutable NAME_INDEX folded_;
+    // The tables that answer long lists' questions, made when first asked:
+    // most lists are short and never need them.
+    struct INDEXES {
+        QMultiHash<int, E*> ids;
+        bool ids_valid = false;
+        QHash<E*, int> members;
+        bool members_valid = false;
+        // Each member's first position.
+        QHash<E*, int> positions;
+        bool positions_valid = false;
+        NAME_INDEX exact;
+        NAME_INDEX folded;
+    };
+    INDEXES& indexes() const {
+        if (!indexes_) indexes_ = std::make_unique<INDEXES>();
+        return *indexes_;
+    }
+    mutable std::unique_ptr<INDEXES> indexes_;
 };
 
 // The shared counter is one object whatever the element type of the list.

@@ -9,23 +9,49 @@
 class COMMAND;          // an undoable command of the editing engine
 class SUB_VIEW_MODEL;   // one view's figure models
 
-// Keeps objects of any class alive until the store itself is dropped.
+// Keeps objects of any class alive until the store itself is dropped, which
+// deletes them in the order they came. A store holds every element and
+// command of a project, by the hundred thousand: each costs two pointers,
+// in blocks that never move.
 class MM_STORE {
 public:
+    MM_STORE() = default;
+    MM_STORE(const MM_STORE&) = delete;
+    MM_STORE& operator=(const MM_STORE&) = delete;
+    ~MM_STORE() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            const KEPT& k = blocks_[i / block_size][i % block_size];
+            k.drop(k.object);
+        }
+    }
+
     template <class T>
     T* keep(std::unique_ptr<T> object) {
         T* raw = object.get();
-        if (raw) kept_.push_back(std::shared_ptr<void>(std::move(object)));
+        if (!raw) return raw;
+        if (size_ == blocks_.size() * block_size) blocks_.push_back(std::make_unique<KEPT[]>(block_size));
+        blocks_.back()[size_ % block_size] = KEPT{object.release(), &drop_kept<T>};
+        ++size_;
         return raw;
     }
     template <class T, class... Args>
     T* make(Args&&... args) {
         return keep(std::make_unique<T>(std::forward<Args>(args)...));
     }
-    std::size_t size() const { return kept_.size(); }
+    std::size_t size() const { return size_; }
 
 private:
-    std::vector<std::shared_ptr<void>> kept_;
+    struct KEPT {
+        void* object;
+        void (*drop)(void*);
+    };
+    template <class T>
+    static void drop_kept(void* object) {
+        delete static_cast<T*>(object);
+    }
+    static constexpr std::size_t block_size = 4096;
+    std::vector<std::unique_ptr<KEPT[]>> blocks_;
+    std::size_t size_ = 0;
 };
 
 // An ordered list of commands with a cursor (the history cursor).

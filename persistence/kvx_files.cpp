@@ -32,13 +32,15 @@ private:
     XML_IO_REPORTER& status_bar_;
 };
 
-// Reads the tree; the failure message names the file (when it has a name)
+// Reads the tree, which is the reading's own and is emptied part by part as
+// the model is made; the failure message names the file (when it has a name)
 // and what in it is wrong.
 std::optional<QString> read_root(const XML_ELEMENT* root, MAIN_EVH* handler, TORVALE_DATABASE* database,
                                  SUB_VIEW_MODEL* main_view, CAPTURING_REPORTER& reporter,
                                  const QString& shown_file = QString())
 {
     KVX_PARSER parser(root, handler, database, main_view, reporter);
+    parser.set_release_read_parts(true);
     if (!parser.process()) {
         if (!reporter.error)
             reporter.error = KVX_CST::invalid_file_message();

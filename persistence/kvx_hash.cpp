@@ -13,12 +13,12 @@
 // ---------------------------------------------------------------------------
 // Tables
 
-void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner)
+void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot)
 {
     if (index_.contains(id))
         KVX_HASH::fail(QStringLiteral("the id %1 is given to two elements").arg(id));
-    index_.insert(id, static_cast<qsizetype>(entries_.size()));
-    entries_.emplace_back(element, owner);
+    index_.insert(id, static_cast<int>(entries_.size()));
+    entries_.emplace_back(element, id, owner, slot);
 }
 
 KVX_HASH_EL* KVX_TABLE::find(int id)
@@ -191,6 +191,18 @@ std::vector<MM_ELEMENT*> objects_of(const KVX_TABLE& table)
     return out;
 }
 
+KVX_HASH_EL::SWITCH saved_switch_of(const XML_ELEMENT& e)
+{
+    const QString* value = e.attribute(u"is_disabled");
+    if (value == nullptr)
+        return KVX_HASH_EL::SWITCH::none;
+    if (*value == QLatin1String("True"))
+        return KVX_HASH_EL::SWITCH::on;
+    if (*value == QLatin1String("False"))
+        return KVX_HASH_EL::SWITCH::off;
+    return KVX_HASH_EL::SWITCH::none;
+}
+
 bool type_among(const KVX_HASH_EL& e, std::initializer_list<const char*> types)
 {
     const QString& type = KVX_HASH::required(*e.xm_el, u"type");
@@ -214,7 +226,7 @@ void KVX_HASH::make_objects()
         show_progress(QString::fromLatin1(progress));
         for (const KVX_HASH_EL& e : table.entries())
             if (wanted(e))
-                make(id_value(*e.xm_el, u"id"));
+                make(e.id);
     };
     auto all = [](const KVX_HASH_EL&) { return true; };
     loop("making datatype objects", datatype, [&](int id) { datatype_object(id); }, all);
@@ -225,8 +237,21 @@ void KVX_HASH::make_objects()
     loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
     loop("making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
     loop("making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
-    loop("making method objects", method, [&](int id) { method_object(id); }, all);
+    // What is made from here on refers to these by id alone.
+    release_made(comment);
+    release_made(inheritance);
+    release_made(dependency);
+    // Methods make the most of the model: each one's element goes as soon
+    // as it is made, so the model grows into the memory of the file's.
+    loop("making method objects", method,
+         [&](int id) {
+             method_object(id);
+             release_entry(*method.find(id));
+         },
+         all);
+    release_made(method);
     loop("making event objects", event, [&](int id) { event_object(id); }, all);
+    release_made(event);
     loop("making fsm objects", fsm, [&](int id) { fsm_object(id); }, all);
     loop("making state objects", state, [&](int id) { state_object(id); },
          [](const KVX_HASH_EL& e) { return type_among(e, {"Initial"}); });
@@ -254,17 +279,59 @@ void KVX_HASH::make_objects()
     restore_default_machines();
 }
 
+void KVX_HASH::release_entry(KVX_HASH_EL& e)
+{
+    if (!release_read_parts || e.released || e.state != KVX_HASH_EL::STATE::made)
+        return;
+    e.saved_switch = saved_switch_of(*e.xm_el);
+    // The tree is the reading's own (release_read_parts says so).
+    auto* x = const_cast<XML_ELEMENT*>(e.xm_el);
+    XML_ELEMENT* parent = x->parent();
+    if (parent != nullptr && e.slot >= 0 && static_cast<std::size_t>(e.slot) < parent->children().size()
+        && parent->children()[static_cast<std::size_t>(e.slot)].get() == x) {
+        // The element itself goes, so that whole blocks of the tree's memory
+        // come free while the kind is still being made.
+        parent->release_child_at(static_cast<std::size_t>(e.slot));
+        e.xm_el = nullptr;
+    } else {
+        x->release_contents();
+    }
+    e.released = true;
+}
+
+void KVX_HASH::keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names)
+{
+    if (release_read_parts)
+        const_cast<XML_ELEMENT*>(element)->keep_only_attributes(local_names);
+}
+
+void KVX_HASH::release_made(KVX_TABLE& table)
+{
+    if (!release_read_parts)
+        return;
+    for (const KVX_HASH_EL& e : table.entries())
+        if (e.state != KVX_HASH_EL::STATE::made)
+            return;
+    for (KVX_HASH_EL& e : table.entries())
+        release_entry(e);
+    // The lists hold nothing else that is read: the elements themselves go.
+    for (const XML_ELEMENT* list : table.lists())
+        const_cast<XML_ELEMENT*>(list)->release_contents();
+    for (KVX_HASH_EL& e : table.entries())
+        e.xm_el = nullptr;
+}
+
 void KVX_HASH::restore_method_switches()
 {
     // The switches as saved, set once everything is made: what the making
     // derived by itself stays where the file agrees.
     for (const KVX_HASH_EL& e : method.entries()) {
         auto* m = mm_as<MM_METHOD>(e.object);
-        const QString* disabled = e.xm_el->attribute(u"is_disabled");
-        if (m == nullptr || disabled == nullptr)
+        const KVX_HASH_EL::SWITCH switch_value = e.released ? e.saved_switch : saved_switch_of(*e.xm_el);
+        if (m == nullptr || switch_value == KVX_HASH_EL::SWITCH::none)
             continue;
-        const bool saved = *disabled == QLatin1String("True");
-        if ((saved || *disabled == QLatin1String("False")) && saved != m->is_disabled) {
+        const bool saved = switch_value == KVX_HASH_EL::SWITCH::on;
+        if (saved != m->is_disabled) {
             main_evh_->error->reset();
             main_evh_->update_evh->set_method_disabled(m, saved);
             if (!main_evh_->error->no_error())

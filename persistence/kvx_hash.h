@@ -27,16 +27,31 @@ struct KVX_INVALID_FILE : XML_WALK_FAILURE {
 // element made from it.
 class KVX_HASH_EL {
 public:
-    enum class STATE { registered, in_progress, made };
+    enum class STATE : char { registered, in_progress, made };
+    // A method's saved "is_disabled" switch, kept when its element is
+    // released: none when the file gives neither "True" nor "False".
+    enum class SWITCH : char { none, on, off };
 
-    KVX_HASH_EL(const XML_ELEMENT* xm_el, int owner) : xm_el(xm_el), owner(owner) {}
+    KVX_HASH_EL(const XML_ELEMENT* xm_el, int id, int owner, int slot)
+        : xm_el(xm_el), id(id), owner(owner), slot(slot)
+    {
+    }
 
+    // Emptied once the element is made, and then dropped (null), when the
+    // reading releases what it has read (see KVX_HASH::release_read_parts);
+    // only the id and the switch below stay known then.
     const XML_ELEMENT* xm_el;
     MM_ELEMENT* object = nullptr;
+    // The element's "id".
+    int id;
     // The id of the enclosing element: a state's machine, a transition's
     // state; 0 for the others.
     int owner;
+    // The element's index among its parent's children, -1 when unknown.
+    int slot;
     STATE state = STATE::registered;
+    bool released = false;
+    SWITCH saved_switch = SWITCH::none;
 
     void set_object(MM_ELEMENT* element)
     {
@@ -49,16 +64,23 @@ public:
 class KVX_TABLE {
 public:
     // A second entry under an id makes the file invalid.
-    void add(int id, const XML_ELEMENT* element, int owner = 0);
+    // slot: the element's index among its parent's children, when the entry
+    // may be released from there (-1: it stays).
+    void add(int id, const XML_ELEMENT* element, int owner = 0, int slot = -1);
     KVX_HASH_EL* find(int id);
     const KVX_HASH_EL* find(int id) const;
     bool holds(int id) const { return index_.contains(id); }
     std::vector<KVX_HASH_EL>& entries() { return entries_; }
     const std::vector<KVX_HASH_EL>& entries() const { return entries_; }
+    // The list elements whose children are the entries, for a kind whose
+    // lists hold nothing else that is read.
+    void add_list(const XML_ELEMENT* list) { lists_.push_back(list); }
+    const std::vector<const XML_ELEMENT*>& lists() const { return lists_; }
 
 private:
     std::vector<KVX_HASH_EL> entries_;
-    QHash<int, qsizetype> index_;
+    std::vector<const XML_ELEMENT*> lists_;
+    QHash<int, int> index_;  // the place in entries_ of each id
 };
 
 // The id tables of one reading and the operations that make a model element
@@ -80,6 +102,13 @@ public:
     // Makes every registered element, kind by kind, each kind in document
     // order.
     void make_objects();
+
+    // Whether the file's elements of a kind are dropped as soon as the model
+    // elements made from them are made and nothing later reads them: each
+    // method emptied when it is made, and the lists of methods, events,
+    // dependencies, inheritances and comments dropped after their kind.
+    // The tree must be the reading's own. Off: the tree stays as it was read.
+    bool release_read_parts = false;
 
     MM_PRIMITIVE_DATATYPE* datatype_object(int id);
     MM_OBJECT_TYPE* o_type_object(int id);
@@ -141,6 +170,15 @@ private:
     MM_METHOD* make_aliased_method(const XML_ELEMENT& e);
     void make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes);
     void restore_method_switches();
+public:
+    // A default machine's state or transition is read again only for the
+    // given attributes (see release_read_parts): the others go at once.
+    void keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names);
+
+private:
+    // Empties the made entry's element (see release_read_parts).
+    void release_entry(KVX_HASH_EL& e);
+    void release_made(KVX_TABLE& table);
     void restore_default_machines();
 
     MAIN_EVH* main_evh_;

@@ -127,6 +127,7 @@ void KVX_PARSER::process_node()
     if (auto* maker = dynamic_cast<SUB_VIEW_MAKER*>(main_evh_->sub_view_maker))
         maker->set_project(database_);
     ht_ = std::make_unique<KVX_HASH>(main_evh_, status_bar());
+    ht_->release_read_parts = release_read_parts_;
     bool has_project = false;
     for (const XML_ELEMENT* e : node()->child_elements())
         if (e->name() == QLatin1String("project")) {
@@ -199,9 +200,15 @@ void KVX_PARSER::register_children(const XML_ELEMENT& list, const char* progress
                                    QStringView other_name, KVX_TABLE& table)
 {
     show_progress(QString::fromLatin1(progress));
-    for (const XML_ELEMENT* e : list.child_elements())
+    table.add_list(&list);
+    const XML_ELEMENT::CHILDREN& children = list.children();
+    for (std::size_t slot = 0; slot < children.size(); ++slot) {
+        if (!children[slot] || !children[slot]->is_element())
+            continue;
+        const auto* e = static_cast<const XML_ELEMENT*>(children[slot].get());
         if (e->name() == entry_name || (!other_name.isEmpty() && e->name() == other_name))
-            table.add(KVX_HASH::id_value(*e, u"id"), e);
+            table.add(KVX_HASH::id_value(*e, u"id"), e, 0, static_cast<int>(slot));
+    }
 }
 
 void KVX_PARSER::process_o_types_node(const XML_ELEMENT& list)
@@ -254,6 +261,9 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
         (is_default ? ht_->default_state : ht_->state).add(id, e, fsm_id);
         if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
             process_transitions_node(*t, id, is_default);
+        // A default state is looked up by its name alone.
+        if (is_default)
+            ht_->keep_only(e, {u"name"});
     }
 }
 
@@ -266,6 +276,9 @@ void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id,
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
             invalid();
         (is_default ? ht_->default_transition : ht_->transition).add(id, e, state_id);
+        // A default transition is found by its ends and its method.
+        if (is_default)
+            ht_->keep_only(e, {u"from_state", u"to_state", u"method"});
     }
 }
 
@@ -387,7 +400,7 @@ void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& tak
     constexpr bool places = kind == EDG_LAYOUT_KIND::place;
     const QStringView entry_name = places ? QStringView(u"pos") : QStringView(u"line");
     for (const auto& node : list.children()) {
-        if (!node->is_element())
+        if (!node || !node->is_element())
             continue;
         const auto& e = static_cast<const XML_ELEMENT&>(*node);
         if (e.name() != entry_name || (!places && !e.has_attribute(u"point_count")))

@@ -37,6 +37,12 @@ public:
     // The id tables of the reading (after process()).
     KVX_HASH* ht() const { return ht_.get(); }
 
+    // The tree is the reading's own: the parts of the model section it has
+    // made its elements from are emptied as it goes (KVX_HASH::
+    // release_read_parts), which lowers the peak memory of a large reading.
+    // Off by default: the tree stays as it was read.
+    void set_release_read_parts(bool release) { release_read_parts_ = release; }
+
 protected:
     void process_node() override;
 
@@ -72,4 +78,5 @@ private:
     SUB_VIEW_MODEL* main_view_;
     std::unique_ptr<KVX_HASH> ht_;
     int metamodel_count_ = 0;
+    bool release_read_parts_ = false;
 };

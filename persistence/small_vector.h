@@ -59,6 +59,17 @@ public:
         ++size_;
     }
 
+    // Back to no items and no heap storage.
+    void clear()
+    {
+        std::destroy_n(data_, size_);
+        if (data_ != inline_items())
+            ::operator delete(data_);
+        data_ = inline_items();
+        size_ = 0;
+        capacity_ = N;
+    }
+
 private:
     T* inline_items() { return std::launder(reinterpret_cast<T*>(storage_)); }
 

@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 #include <new>
 #include <algorithm>
 #include <vector>
@@ -16,62 +17,85 @@ constexpr bool use_pools = false;  // let the sanitizer see every node
 constexpr bool use_pools = true;
 #endif
 
-// Blocks of one size, handed out from large chunks and reused through a
-// free list per thread. Chunks live for the rest of the run and are kept in
-// a list so that they stay reachable.
+// Blocks of one size, handed out in turn from chunks aligned to their own
+// size, so that a block finds its chunk from its address. A chunk counts
+// the blocks it has handed out that are still in use, plus one while it is
+// the chunk this thread hands out from; whoever brings the count to zero
+// gives the chunk back to the heap. A tree freed part by part while it is
+// read thus returns the memory of the parts as soon as whole chunks of them
+// are gone, for what the reader builds from them.
 template <std::size_t SIZE>
-class NODE_POOL {
+class NODE_ARENA {
 public:
     static void* allocate()
     {
-        if (free_ == nullptr)
-            grow();
-        FREE_BLOCK* block = free_;
-        free_ = block->next;
+        CHUNK*& current = current_chunk();
+        if (current == nullptr || current->handed_out == blocks_per_chunk) {
+            if (current != nullptr)
+                drop_reference(current);
+            current = new_chunk();
+        }
+        void* block = current->block(current->handed_out++);
+        current->references.fetch_add(1, std::memory_order_relaxed);
         return block;
     }
 
     static void release(void* node)
     {
-        auto* block = static_cast<FREE_BLOCK*>(node);
-        block->next = free_;
-        free_ = block;
+        drop_reference(reinterpret_cast<CHUNK*>(reinterpret_cast<std::uintptr_t>(node) & ~(chunk_bytes - 1)));
     }
 
 private:
-    struct FREE_BLOCK {
-        FREE_BLOCK* next;
-    };
+    static constexpr std::size_t chunk_bytes = std::size_t(1) << 16;
+    static constexpr std::size_t header_bytes = 64;
     static constexpr std::size_t block_size =
-        (std::max(SIZE, sizeof(FREE_BLOCK)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t)
-        * alignof(std::max_align_t);
-    static constexpr std::size_t blocks_per_chunk = 1024;
+        (SIZE + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t blocks_per_chunk = (chunk_bytes - header_bytes) / block_size;
 
-    static void grow()
+    struct CHUNK {
+        std::atomic<std::size_t> references{1};
+        std::size_t handed_out = 0;
+        void* block(std::size_t i) { return reinterpret_cast<char*>(this) + header_bytes + i * block_size; }
+    };
+    static_assert(sizeof(CHUNK) <= header_bytes);
+
+    static CHUNK* new_chunk()
     {
-        auto* chunk = static_cast<char*>(::operator new(block_size * blocks_per_chunk));
-        {
-            static std::mutex mutex;
-            static std::vector<void*> chunks;
-            std::lock_guard lock(mutex);
-            chunks.push_back(chunk);
-        }
-        for (std::size_t i = blocks_per_chunk; i-- > 0;)
-            release(chunk + i * block_size);
+        void* memory = ::operator new(chunk_bytes, std::align_val_t(chunk_bytes));
+        return ::new (memory) CHUNK;
     }
 
-    static thread_local FREE_BLOCK* free_;
-};
+    static void drop_reference(CHUNK* chunk)
+    {
+        if (chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            chunk->~CHUNK();
+            ::operator delete(static_cast<void*>(chunk), std::align_val_t(chunk_bytes));
+        }
+    }
 
-template <std::size_t SIZE>
-thread_local typename NODE_POOL<SIZE>::FREE_BLOCK* NODE_POOL<SIZE>::free_ = nullptr;
+    // The chunk a thread hands out from; it lives on with the thread's last
+    // blocks, as the thread's reference goes with the thread.
+    struct CURRENT {
+        CHUNK* chunk = nullptr;
+        ~CURRENT()
+        {
+            if (chunk != nullptr)
+                drop_reference(chunk);
+        }
+    };
+    static CHUNK*& current_chunk()
+    {
+        thread_local CURRENT current;
+        return current.chunk;
+    }
+};
 
 template <typename T>
 void* pooled_new(std::size_t size)
 {
     if (!use_pools || size != sizeof(T))
         return ::operator new(size);
-    return NODE_POOL<sizeof(T)>::allocate();
+    return NODE_ARENA<sizeof(T)>::allocate();
 }
 
 template <typename T>
@@ -80,7 +104,7 @@ void pooled_delete(void* node, std::size_t size)
     if (!use_pools || size != sizeof(T))
         ::operator delete(node);
     else
-        NODE_POOL<sizeof(T)>::release(node);
+        NODE_ARENA<sizeof(T)>::release(node);
 }
 
 } // namespace
@@ -247,7 +271,7 @@ std::vector<const XML_ELEMENT*> XML_ELEMENT::child_elements() const
 {
     std::vector<const XML_ELEMENT*> result;
     for (const auto& child : children_) {
-        if (child->is_element())
+        if (child && child->is_element())
             result.push_back(static_cast<const XML_ELEMENT*>(child.get()));
     }
     return result;
@@ -256,7 +280,7 @@ std::vector<const XML_ELEMENT*> XML_ELEMENT::child_elements() const
 const XML_ELEMENT* XML_ELEMENT::first_child_element(QStringView local_name) const
 {
     for (const auto& child : children_) {
-        if (child->is_element()) {
+        if (child && child->is_element()) {
             const auto* element = static_cast<const XML_ELEMENT*>(child.get());
             if (element->name() == local_name)
                 return element;
@@ -265,11 +289,28 @@ const XML_ELEMENT* XML_ELEMENT::first_child_element(QStringView local_name) cons
     return nullptr;
 }
 
+void XML_ELEMENT::keep_only_attributes(std::initializer_list<QStringView> local_names)
+{
+    ATTRIBUTES kept;
+    for (XML_ATTRIBUTE& each : attributes_)
+        if (std::find(local_names.begin(), local_names.end(), QStringView(each.local_name())) != local_names.end())
+            kept.push_back(std::move(each));
+    kept.shrink_to_fit();
+    attributes_.swap(kept);
+}
+
+void XML_ELEMENT::release_contents()
+{
+    ATTRIBUTES().swap(attributes_);
+    namespace_declarations_.reset();
+    children_.clear();
+}
+
 QString XML_ELEMENT::text() const
 {
     QString result;
     for (const auto& child : children_) {
-        if (child->kind() == KIND::text)
+        if (child && child->kind() == KIND::text)
             result += static_cast<const XML_TEXT&>(*child).text();
     }
     return result;

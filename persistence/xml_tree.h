@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ class XML_TEXT final : public XML_NODE {
 public:
     explicit XML_TEXT(QString text) : XML_NODE(KIND::text), text_(std::move(text)) {}
 
-    // Text nodes and elements come by the million: they are kept in pools.
+    // Text nodes and elements come by the million: they are kept in arenas.
     static void* operator new(std::size_t size);
     static void operator delete(void* node, std::size_t size);
 
@@ -139,6 +140,7 @@ public:
     // Held outside the element, exactly as many as it has: elements come by
     // the hundred thousand and many have no attributes.
     using ATTRIBUTES = std::vector<XML_ATTRIBUTE>;
+    // A slot is empty only where a reader released a child it was done with.
     using CHILDREN = SMALL_VECTOR<std::unique_ptr<XML_NODE>, 2>;
 
     const ATTRIBUTES& attributes() const { return attributes_; }
@@ -173,6 +175,17 @@ public:
     const XML_ELEMENT* first_child_element(QStringView local_name) const;
     // The text directly inside this element: its text children joined.
     QString text() const;
+
+    // Drops the attributes, namespace declarations and children, with all
+    // they hold; the element stays where it is, empty. A reader that is done
+    // with part of a large tree gives its memory back this way.
+    void release_contents();
+    // Drops every attribute whose local name is none of the given ones.
+    void keep_only_attributes(std::initializer_list<QStringView> local_names);
+    // Drops the child at the index of children(), with all it holds, and
+    // leaves its slot empty (null): the other children keep their indexes.
+    // The element's own searches pass over empty slots.
+    void release_child_at(std::size_t index) { children_[index].reset(); }
 
 private:
     std::shared_ptr<const XML_NAME> name_;

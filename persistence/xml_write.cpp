@@ -149,7 +149,10 @@ void write_element(QXmlStreamWriter& writer, const XML_ELEMENT& root)
             stack.pop_back();
             continue;
         }
-        const XML_NODE& child = *children[top.next_child++];
+        const XML_NODE* slot = children[top.next_child++].get();
+        if (slot == nullptr)
+            continue;  // a child a reader released
+        const XML_NODE& child = *slot;
         if (child.is_element()) {
             const auto& element = static_cast<const XML_ELEMENT&>(child);
             start_element(writer, scope, element);

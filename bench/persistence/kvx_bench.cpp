@@ -241,11 +241,17 @@ void BM_Open(benchmark::State& state)
     // The peak of the first opening above what was resident before it, in
     // files' sizes (the goal: at most 5).
     double peak = -1;
+    // Of the resident memory the first opening added, the part that is
+    // pages of files (the code of libraries run for the first time, fonts)
+    // rather than memory allocated.
+    double file_pages = 0;
     for (auto _ : state) {
         double resident = 0;
+        double resident_files = 0;
         if (peak < 0) {
             state.PauseTiming();
             resident = reset_peak_memory() ? status_bytes("VmRSS") : 0;
+            resident_files = status_bytes("RssFile");
             state.ResumeTiming();
         }
         auto p = std::make_unique<PROJECT>();
@@ -253,13 +259,16 @@ void BM_Open(benchmark::State& state)
         if (read_kvx_bytes(file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
             state.SkipWithError("the saved project was refused");
         state.PauseTiming();
-        if (peak < 0)
+        if (peak < 0) {
             peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(file.size()) : 0;
+            file_pages = (status_bytes("RssFile") - resident_files) / double(file.size());
+        }
         p.reset();
         state.ResumeTiming();
     }
     state.counters["bytes"] = double(file.size());
     state.counters["peak_per_byte"] = peak;
+    state.counters["file_pages_per_byte"] = file_pages;
 }
 
 // The opening the program does: from the file on disk, with the progress

@@ -3,6 +3,10 @@
 // apart from the time stamp and the numbering of the ids.
 #include "tests/persistence/kvx_test_support.h"
 
+#include "persistence/kvx_parser.h"
+#include "persistence/xml_parse.h"
+#include "persistence/xml_write.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -255,6 +259,43 @@ TEST(KvxRoundTrip, SeededRandomProjects)
         EXPECT_FALSE(opened.history().modified);
         EXPECT_EQ(opened.history().count(), 0);
         EXPECT_FALSE(opened.window.modified);
+    }
+}
+
+// The reader may empty the parts of its tree it has made the model from;
+// the project it reads is the same either way, and without the release the
+// tree is left exactly as it was parsed.
+TEST(KvxRoundTrip, ReleasingTheReadPartsOfTheTreeReadsTheSameProject)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        PROJECT original;
+        RANDOM_PROJECT(original, seed).build(8 + int(seed));
+        const QByteArray file = original.save();
+
+        QString texts[2];
+        QByteArray saved[2];
+        for (const bool release : {false, true}) {
+            XML_TREE_BUILDER builder;
+            ASSERT_TRUE(parse_xml(file, builder, builder).isEmpty());
+            const QByteArray tree_before = xml_to_bytes(builder.document());
+            PROJECT opened;
+            test::RECORDING_REPORTER reporter;
+            KVX_PARSER parser(builder.document().root_element(), opened.evh.get(), opened.database.get(),
+                              opened.main_view.get(), reporter);
+            parser.set_release_read_parts(release);
+            ASSERT_TRUE(parser.process()) << parser.failure_detail().toStdString();
+            texts[release] = kvx_test::model_text(opened.db()) + kvx_test::views_text(opened);
+            saved[release] = opened.save();
+            const QByteArray tree_after = xml_to_bytes(builder.document());
+            if (release)
+                EXPECT_LT(tree_after.size(), tree_before.size());
+            else
+                EXPECT_EQ(tree_after, tree_before);
+        }
+        EXPECT_EQ(texts[1].toStdString(), texts[0].toStdString());
+        EXPECT_EQ(kvx_test::renumbered(saved[1]).toStdString(), kvx_test::renumbered(saved[0]).toStdString());
+        EXPECT_EQ(kvx_test::renumbered(saved[1]).toStdString(), kvx_test::renumbered(file).toStdString());
     }
 }
 
