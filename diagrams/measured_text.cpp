@@ -29,6 +29,37 @@ int text_width(const QFontMetrics& metrics, const QString& text)
     return static_cast<int>(std::min<qint64>(width, max_text_width));
 }
 
+int TEXT_ADVANCES::advance(const QString& text)
+{
+    if (const auto found = advances_.constFind(text); found != advances_.constEnd())
+        return found.value();
+    if (advances_.size() >= max_texts)
+        advances_.clear();
+    const int measured = metrics_.horizontalAdvance(text);
+    advances_.insert(text, measured);
+    return measured;
+}
+
+int TEXT_ADVANCES::width(const QString& text)
+{
+    // Long texts are measured in pieces, and rarely twice.
+    if (text.size() > piece_length)
+        return text_width(metrics_, text);
+    return std::clamp(advance(text), 0, max_text_width);
+}
+
+int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const
+{
+    const bool same = measured_ && text.size() == text_.size()
+        && (text.constData() == text_.constData() || text == text_);
+    if (!same) {
+        width_ = advances.width(text);
+        measured_ = true;
+    }
+    text_ = text;
+    return width_;
+}
+
 int MEASURED_TEXT::width(const QFontMetrics& metrics, const QString& text) const
 {
     const bool same = measured_ && text.size() == text_.size()

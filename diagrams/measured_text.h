@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
-
-class QFontMetrics;
 
 
 // The widest a text is taken to be, in pixels: far wider than any diagram
@@ -15,6 +15,30 @@ constexpr int max_text_width = 10000000;
 // runs), and only until it is known to pass the limit.
 int text_width(const QFontMetrics& metrics, const QString& text);
 
+// The advances of the texts shown in one font, each text shaped once: many
+// figures show the same texts (state names, the method names of a life
+// cycle and of the masters that acquire its methods), and shaping a text
+// costs far more than finding it again. Holds at most max_texts texts; past
+// that it starts afresh.
+class TEXT_ADVANCES {
+public:
+    static constexpr qsizetype max_texts = 1 << 17;
+
+    explicit TEXT_ADVANCES(const QFont& font) : metrics_(font) {}
+    TEXT_ADVANCES(const TEXT_ADVANCES&) = delete;
+    TEXT_ADVANCES& operator=(const TEXT_ADVANCES&) = delete;
+
+    const QFontMetrics& metrics() const { return metrics_; }
+    // Exactly metrics().horizontalAdvance(text).
+    int advance(const QString& text);
+    // Exactly text_width(metrics(), text).
+    int width(const QString& text);
+
+private:
+    QFontMetrics metrics_;
+    QHash<QString, int> advances_;
+};
+
 // A figure's measure of one of its texts: measured again only when the text
 // has changed since the last measure. Seeing that it has not costs nothing
 // when the figure is handed the same shared text as before (what an
@@ -22,6 +46,8 @@ int text_width(const QFontMetrics& metrics, const QString& text);
 class MEASURED_TEXT {
 public:
     int width(const QFontMetrics& metrics, const QString& text) const;
+    // The same measure, a new text taken from the shared advances.
+    int width(TEXT_ADVANCES& advances, const QString& text) const;
 
 private:
     mutable QString text_;

@@ -1,5 +1,6 @@
 #include "editing/at_tests.h"
 
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -483,10 +484,13 @@ bool AT_ACQUIRED_METHOD::add_allowed() {
 void AT_ACQUIRED_METHOD::check_unique() {
     MM_ACQUIRED_METHOD* m = acquired_method();
     if (!m || !m->for_event()) return;
-    const PATH path = m->new_path();
+    // The path is made only for a method acquired from the same one.
+    std::optional<PATH> path;
     for (MM_METHOD* x : m->for_event()->methods) {
         const auto* a = mm_as<MM_ACQUIRED_METHOD>(x);
-        if (a && a->via_method == m->via_method && a->new_path() == path) {
+        if (!a || a->via_method != m->via_method) continue;
+        if (!path) path.emplace(m->new_path());
+        if (a->new_path() == *path) {
             record(acquired_method_exists_msg(), m, m->name());
             return;
         }

@@ -7,6 +7,7 @@
 #include "model/mm_elements.h"
 
 #include <array>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -55,10 +56,13 @@ MM_EVENT* root_event(const MM_METHOD* m) {
 bool constrained_here(const MM_ACQUIRED_METHOD* m) {
     if (m->constraint) return true;
     if (!m->mm_db) return false;
-    const PATH path = m->new_path();
+    // The path is made only when there is a constraint to hold it against.
+    std::optional<PATH> path;
     for (MM_CONSTRAINT* c : m->mm_db->constraint_list) {
         const auto* mpc = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
-        if (mpc && path.contains_path(mpc->alternate_path)) return true;
+        if (!mpc) continue;
+        if (!path) path.emplace(m->new_path());
+        if (path->contains_path(mpc->alternate_path)) return true;
     }
     return false;
 }

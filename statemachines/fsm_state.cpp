@@ -16,9 +16,46 @@ QFont default_font_with_pixel_size() {
     return f;
 }
 
-const QFontMetrics& reference_metrics() {
-    static const QFontMetrics metrics(FSM_STATE::reference_font());
-    return metrics;
+// The states' names are measured here, each distinct name once.
+TEXT_ADVANCES& fsm_state_name_advances() {
+    static TEXT_ADVANCES advances(FSM_STATE::reference_font());
+    return advances;
+}
+
+const QFontMetrics& reference_metrics() { return fsm_state_name_advances().metrics(); }
+
+// The reference font never changes, so neither does the height of its lines.
+int fsm_state_reference_line_height() {
+    static const int height = reference_metrics().height();
+    return height;
+}
+
+// The cosine and sine of every raster point's angle, the angle stepped the
+// way the points are numbered: made once instead of at every placing.
+struct FSM_RASTER_DIRECTIONS {
+    double cos[FSM_STATE::raster_count];
+    double sin[FSM_STATE::raster_count];
+    FSM_RASTER_DIRECTIONS() {
+        double a = 0.0;
+        for (int i = 0; i < FSM_STATE::raster_count; ++i) {
+            cos[i] = std::cos(a);
+            sin[i] = std::sin(a);
+            a += FSM_STATE::raster_step;
+        }
+    }
+};
+
+const FSM_RASTER_DIRECTIONS& fsm_raster_directions() {
+    static const FSM_RASTER_DIRECTIONS directions;
+    return directions;
+}
+
+// The conversion to int drops the fraction toward zero, as truncating does.
+inline QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
+    const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
+    const double x = c.x() + w * 0.5 * d.cos[i];
+    const double y = c.y() + h * 0.5 * d.sin[i];
+    return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 }  // namespace
@@ -39,10 +76,10 @@ const QFont& FSM_STATE::reference_font() {
 
 int FSM_STATE::width() const {
     const QString name = mm_element ? mm_element->name() : QString();
-    return measured_name_.width(reference_metrics(), name) + 40;
+    return measured_name_.width(fsm_state_name_advances(), name) + 40;
 }
 
-int FSM_STATE::height() const { return reference_metrics().height() + 40; }
+int FSM_STATE::height() const { return fsm_state_reference_line_height() + 40; }
 
 QPoint FSM_STATE::raster_position(double a) const {
     const QPoint c = center();
@@ -52,17 +89,24 @@ QPoint FSM_STATE::raster_position(double a) const {
 }
 
 void FSM_STATE::make_raster_points() {
-    double a = 0.0;
-    for (int i = 1; i <= raster_count; ++i) {
-        raster_list.push_back(std::make_unique<FSM_RASTER_POINT>(raster_position(a), this, i));
-        a += raster_step;
-    }
+    // The size is measured once for all the points.
+    const QPoint c = center();
+    const int w = width();
+    const int h = height();
+    raster_list.reserve(raster_list.size() + raster_count);
+    for (int i = 1; i <= raster_count; ++i)
+        raster_list.push_back(std::make_unique<FSM_RASTER_POINT>(fsm_raster_point_at(c, w, h, i - 1), this, i));
 }
 
 void FSM_STATE::place_raster_points() {
+    const QPoint c = center();
+    const int w = width();
+    const int h = height();
+    int i = 0;
     double a = 0.0;
     for (auto& p : raster_list) {
-        p->raster = raster_position(a);
+        p->raster = i < raster_count ? fsm_raster_point_at(c, w, h, i) : raster_position(a);
+        ++i;
         a += raster_step;
     }
 }

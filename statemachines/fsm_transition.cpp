@@ -18,9 +18,17 @@ int trunc_int(double v) { return static_cast<int>(std::trunc(v)); }
 
 QPoint zoomed(QPoint p, int z) { return {fsm_zoomed(p.x(), z), fsm_zoomed(p.y(), z)}; }
 
-const QFontMetrics& label_metrics() {
-    static const QFontMetrics metrics(FSM_NAME_BOX::font());
-    return metrics;
+// The labels' texts are measured here, each distinct text once.
+TEXT_ADVANCES& fsm_label_advances() {
+    static TEXT_ADVANCES advances(FSM_NAME_BOX::font());
+    return advances;
+}
+
+const QFontMetrics& label_metrics() { return fsm_label_advances().metrics(); }
+
+int fsm_label_line_height() {
+    static const int height = label_metrics().height();
+    return height;
 }
 
 }  // namespace
@@ -38,20 +46,20 @@ int FSM_NAME_BOX::width() const {
     std::size_t line = 0;
     for (const MM_TRANSITION* t : fsm_transition->mm_transition_list) {
         if (t->method && t->method->for_event())
-            w = std::max(w, measured_labels_[line].width(label_metrics(), t->method->for_event()->name()));
+            w = std::max(w, measured_labels_[line].width(fsm_label_advances(), t->method->for_event()->name()));
         ++line;
     }
     return w;
 }
 
 int FSM_NAME_BOX::height() const {
-    const int h = label_metrics().height();
+    const int h = fsm_label_line_height();
     const int n = int(fsm_transition->mm_transition_list.size());
     return n >= 2 ? h + (n - 1) * (h + 5) : h;
 }
 
 bool FSM_NAME_BOX::contains(QPoint p) const {
-    const int h = label_metrics().height();
+    const int h = fsm_label_line_height();
     return coord.x() <= p.x() && p.x() <= coord.x() + width() && coord.y() - h <= p.y() &&
            p.y() <= coord.y() - h + height();
 }
@@ -67,7 +75,7 @@ QRect FSM_NAME_BOX::extent() const {
         if (i + 1 != list.size()) text += QLatin1Char(',');
         auto& [measured_text, measured_width] = measured_method_lines_[i];
         if (measured_text.isNull() || measured_text != text) {
-            measured_width = metrics.horizontalAdvance(text);
+            measured_width = fsm_label_advances().advance(text);
             measured_text = text;
         }
         w = std::max(w, measured_width);
@@ -396,11 +404,24 @@ void FSM_TRANSITION::update_geometry() {
 
 void FSM_TRANSITION::remove_mm_transition(MM_TRANSITION* t) {
     auto it = std::find(mm_transition_list.begin(), mm_transition_list.end(), t);
-    if (it != mm_transition_list.end()) mm_transition_list.erase(it);
+    if (it == mm_transition_list.end()) return;
+    mm_transition_list.erase(it);
+    // When t was there twice the sizes already differ, and the set is made
+    // again before it answers.
+    if (!held_.empty()) held_.erase(t);
 }
 
 bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
-    return std::find(mm_transition_list.begin(), mm_transition_list.end(), t) != mm_transition_list.end();
+    // A few are searched; a figure of many (a life cycle's loop over all the
+    // methods its object type acquires) is asked for each of them in turn.
+    constexpr std::size_t searched = 16;
+    if (mm_transition_list.size() <= searched)
+        return std::find(mm_transition_list.begin(), mm_transition_list.end(), t) != mm_transition_list.end();
+    if (held_.size() != mm_transition_list.size()) {
+        held_.clear();
+        held_.insert(mm_transition_list.begin(), mm_transition_list.end());
+    }
+    return held_.count(t) != 0;
 }
 
 QPoint FSM_TRANSITION::center() const {

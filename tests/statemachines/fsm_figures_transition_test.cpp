@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,42 @@ TEST(FsmDbTransitions, OneFigurePerOrderedPairSharedByItsMethods) {
     EXPECT_FALSE(end->occupied);
     EXPECT_FALSE(role->name_list.has(fig->fsm_name_box.get()));
     EXPECT_EQ(role->name_list.count(), 2);
+}
+
+// A figure of many transitions (the loop of a life cycle over every method
+// its object type acquires) answers for each of them through deletions,
+// Undo and Redo, and drops the ones that left it, label lines included.
+TEST(FsmDbTransitions, AFigureOfManyTransitionsKnowsEachOfThemThroughChanges) {
+    FSM_ENGINE e;
+    MM_OBJECT_TYPE* o = e.o_type("Order");
+    MM_ROLE_FSM* f = e.machine(o, "life");
+    MM_STATE* a = e.state(f, "a");
+    std::vector<MM_TRANSITION*> loops;
+    for (int i = 0; i < 40; ++i) loops.push_back(e.transition(a, a, e.method(o, QStringLiteral("m%1").arg(i))));
+    FSM_TRANSITION* fig = e.figure(loops.front());
+    ASSERT_TRUE(fig);
+    auto check = [&](const char* step) {
+        for (MM_TRANSITION* t : loops) {
+            const bool listed = std::find(fig->mm_transition_list.begin(), fig->mm_transition_list.end(), t) !=
+                                fig->mm_transition_list.end();
+            EXPECT_EQ(fig->holds(t), listed) << step << " " << t->method->name().toStdString();
+            EXPECT_EQ(e.figure(a)->transition_by_mm_element(t), listed ? fig : nullptr) << step;
+        }
+    };
+    check("made");
+    EXPECT_EQ(fig->mm_transition_list.size(), 40u);
+    for (int i : {39, 0, 17, 18}) e.remove().delete_element(loops[std::size_t(i)], true, true);
+    check("deleted");
+    EXPECT_EQ(fig->mm_transition_list.size(), 36u);
+    e.undo();
+    check("undone");
+    e.redo();
+    check("redone");
+    // The same transition twice in the list, then once: still held.
+    fig->add_mm_transition(loops[5]);
+    fig->remove_mm_transition(loops[5]);
+    check("twice, then once");
+    EXPECT_TRUE(fig->holds(loops[5]));
 }
 
 // The same machine built with the label placement held and without: the
