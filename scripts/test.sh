@@ -21,7 +21,13 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-1
   -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DTORVALE_BUILD_BENCHMARKS=ON -DTORVALE_FUZZ=ON -DTORVALE_UNITY_BUILD=ON
 (
   cd build-asan
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # The runtime's tracking of threads' dynamic TLS blocks is switched off: it
+  # guesses a block's bounds from a header it assumes glibc put before it, and
+  # when a block happens to start 16 bytes into a page it reads whatever lies
+  # there as bounds; the leak check at exit then crashes reading them (in
+  # about one run in thirty of the export tests under load). In the other runs
+  # it bounded no block at all, so the leak check loses nothing without it.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --output-on-failure -j"$(nproc)"
 
