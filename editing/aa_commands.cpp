@@ -15,7 +15,9 @@
 void AA_ADD::do_execute() {
     start_record();
     if (mm_element) add_to_model();
-    start_record();
+    // The record serves only the execution that made it: its room goes back
+    // too, or every command of a large model would keep it for its lifetime.
+    end_record();
     restore_positions_ = nullptr;
     if (!error->no_error())
         main_evh->notify_add(error);

@@ -87,6 +87,8 @@ protected:
     void take_back();
     // Starts the record of the changes of one execution.
     void start_record() { taken_back_by_.clear(); }
+    // Drops the record of the execution that ended, with its room.
+    void end_record() { std::vector<std::function<void()>>().swap(taken_back_by_); }
     // The reverse: the delete command D on the element, not new.
     template <class D, class E>
     void run_reverse(E* element) {
