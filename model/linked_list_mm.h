@@ -5,6 +5,8 @@
 #include <QMultiHash>
 #include <QString>
 
+#include "model/mm_pointer_set.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -469,8 +471,8 @@ protected:
         keep(x.exact, e, false, false);
         keep(x.folded, e, true, false);
         if (x.members_valid) {
-            auto it = x.members.find(e);
-            if (it != x.members.end() && --it.value() <= 0) x.members.erase(it);
+            int* n = x.members.find(e);
+            if (n && --*n <= 0) x.members.erase(e);
         }
         if (x.ids_valid) {
             auto it = x.ids.find(e->id, e);
@@ -509,10 +511,11 @@ private:
         }
         return x.ids;
     }
-    const QHash<E*, int>& members() const {
+    const MM_POINTER_MAP<E, int>& members() const {
         INDEXES& x = indexes();
         if (!x.members_valid) {
             x.members.clear();
+            x.members.reserve(this->items().size());
             for (E* e : this->items()) ++x.members[e];
             x.members_valid = true;
         }
@@ -585,7 +588,9 @@ private:
     struct INDEXES {
         QMultiHash<int, E*> ids;
         bool ids_valid = false;
-        QHash<E*, int> members;
+        // How often each member occurs: one flat table, so that asking and
+        // then entering an element touches one line of it.
+        MM_POINTER_MAP<E, int> members;
         bool members_valid = false;
         // Each member's first position.
         QHash<E*, int> positions;
