@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 
 // ---------------------------------------------------------------------------
@@ -297,6 +298,52 @@ void KVX_HASH::release_entry(KVX_HASH_EL& e)
         x->release_contents();
     }
     e.released = true;
+}
+
+void KVX_HASH::release_model_section(const XML_ELEMENT& metamodel)
+{
+    if (!release_read_parts)
+        return;
+    const auto unmade = [](const KVX_HASH_EL& e) { return e.state != KVX_HASH_EL::STATE::made; };
+    std::unordered_set<int> kept_machines;
+    for (const KVX_HASH_EL& s : default_state.entries())
+        if (unmade(s))
+            kept_machines.insert(s.owner);
+    for (const KVX_HASH_EL& t : default_transition.entries())
+        if (unmade(t))
+            if (const KVX_HASH_EL* from = default_state.find(t.owner))
+                kept_machines.insert(from->owner);
+    // The tree is the reading's own (release_read_parts says so).
+    auto& section = const_cast<XML_ELEMENT&>(metamodel);
+    const XML_ELEMENT::CHILDREN& lists = section.children();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (!lists[i])
+            continue;
+        if (kept_machines.empty() || !lists[i]->is_element()
+            || static_cast<const XML_ELEMENT&>(*lists[i]).name() != QLatin1String("fsms")) {
+            section.release_child_at(i);
+            continue;
+        }
+        auto& machines = static_cast<XML_ELEMENT&>(*lists[i]);
+        const XML_ELEMENT::CHILDREN& each = machines.children();
+        for (std::size_t k = 0; k < each.size(); ++k) {
+            if (!each[k])
+                continue;
+            const auto* f = each[k]->is_element() ? static_cast<const XML_ELEMENT*>(each[k].get()) : nullptr;
+            const QString* id = f != nullptr && f->name() == QLatin1String("el.fsm") ? f->attribute(u"id") : nullptr;
+            bool read = false;
+            const int value = id != nullptr ? id->toInt(&read) : 0;
+            if (!read || kept_machines.count(value) == 0)
+                machines.release_child_at(k);
+        }
+    }
+    fsm_order.clear();
+    const auto all = [](const KVX_HASH_EL&) { return true; };
+    for (KVX_TABLE* table : {&o_type, &comment, &constraint, &method, &dependency, &inheritance, &event, &datatype,
+                             &state, &transition, &fsm, &default_fsm})
+        table->forget_elements(all);
+    default_state.forget_elements([&](const KVX_HASH_EL& e) { return !unmade(e); });
+    default_transition.forget_elements([&](const KVX_HASH_EL& e) { return !unmade(e); });
 }
 
 void KVX_HASH::keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names)

@@ -76,6 +76,16 @@ public:
     // lists hold nothing else that is read.
     void add_list(const XML_ELEMENT* list) { lists_.push_back(list); }
     const std::vector<const XML_ELEMENT*>& lists() const { return lists_; }
+    // Forgets the elements of the entries the predicate picks, and the lists:
+    // their part of the tree is gone.
+    template <class PICK>
+    void forget_elements(PICK&& pick)
+    {
+        for (KVX_HASH_EL& e : entries_)
+            if (pick(e))
+                e.xm_el = nullptr;
+        lists_.clear();
+    }
 
 private:
     std::vector<KVX_HASH_EL> entries_;
@@ -102,6 +112,12 @@ public:
     // Makes every registered element, kind by kind, each kind in document
     // order.
     void make_objects();
+
+    // Once the model is made (see release_read_parts): drops what is left of
+    // the model section but the default machines whose states or transitions
+    // the layouts may still look for by name or by their ends. The layouts
+    // find everything else by id among what was made.
+    void release_model_section(const XML_ELEMENT& metamodel);
 
     // Whether the file's elements of a kind are dropped as soon as the model
     // elements made from them are made and nothing later reads them: each

@@ -194,6 +194,7 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     for (SUB_VIEW_MODEL* view : database_->sub_views)
         hold(view);
     ht.make_objects();
+    ht.release_model_section(metamodel);
 }
 
 void KVX_PARSER::register_children(const XML_ELEMENT& list, const char* progress, QStringView entry_name,
