@@ -195,7 +195,8 @@ QString XML_TREE_BUILDER::intern_value(QStringView text)
 void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text)
 {
     const auto& children = parent.children();
-    if (!children.empty() && children.back()->kind() == XML_NODE::KIND::text) {
+    // (The last slot is empty where a watcher dropped the element it held.)
+    if (!children.empty() && children.back() && children.back()->kind() == XML_NODE::KIND::text) {
         auto& last = static_cast<XML_TEXT&>(*children.back());
         QString joined = last.text();
         joined.append(text);
