@@ -248,7 +248,11 @@ void KVX_PARSER::process_constraints_node(const XML_ELEMENT& list)
 void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
 {
     show_progress(QStringLiteral("processing fsms node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
+    const XML_ELEMENT::CHILDREN& children = list.children();
+    for (std::size_t slot = 0; slot < children.size(); ++slot) {
+        if (!children[slot] || !children[slot]->is_element())
+            continue;
+        const auto* e = static_cast<const XML_ELEMENT*>(children[slot].get());
         if (e->name() != QLatin1String("el.fsm"))
             continue;
         const int id = KVX_HASH::id_value(*e, u"id");
@@ -258,10 +262,26 @@ void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
         const bool default_fsm = is_default != nullptr && *is_default == QLatin1String("True");
         if (ht_->fsm.holds(id) || ht_->default_fsm.holds(id))
             invalid();
-        (default_fsm ? ht_->default_fsm : ht_->fsm).add(id, e);
-        ht_->fsm_order.push_back(e);
+        if (default_fsm)
+            ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {u"o_type"}, false));
+        else
+            ht_->fsm.add(id, e);
+        ht_->fsm_order.push_back(id);
+        const std::size_t states_before = ht_->default_state.entries().size();
+        const std::size_t transitions_before = ht_->default_transition.entries().size();
         if (const XML_ELEMENT* states = e->first_child_element(u"state_list"))
             process_states_node(*states, id, default_fsm);
+        // What is read again of a default machine is kept apart from its
+        // element (and nothing of its element is written back).
+        if (default_fsm && release_read_parts_) {
+            ht_->default_fsm.entries().back().xm_el = nullptr;
+            for (std::size_t i = states_before; i < ht_->default_state.entries().size(); ++i)
+                ht_->default_state.entries()[i].xm_el = nullptr;
+            for (std::size_t i = transitions_before; i < ht_->default_transition.entries().size(); ++i)
+                ht_->default_transition.entries()[i].xm_el = nullptr;
+            // The tree is the reading's own (release_read_parts says so).
+            const_cast<XML_ELEMENT&>(list).release_child_at(slot);
+        }
     }
 }
 
@@ -274,12 +294,13 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->state.holds(id) || ht_->default_state.holds(id))
             invalid();
-        (is_default ? ht_->default_state : ht_->state).add(id, e, fsm_id);
-        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
-            process_transitions_node(*t, id, is_default);
         // A default state is looked up by its name alone.
         if (is_default)
-            ht_->keep_only(e, {u"name"});
+            ht_->default_state.add(id, e, fsm_id, KVX_HASH::kept_parts_of(*e, {}, true));
+        else
+            ht_->state.add(id, e, fsm_id);
+        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
+            process_transitions_node(*t, id, is_default);
     }
 }
 
@@ -291,10 +312,12 @@ void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id,
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
             invalid();
-        (is_default ? ht_->default_transition : ht_->transition).add(id, e, state_id);
         // A default transition is found by its ends and its method.
         if (is_default)
-            ht_->keep_only(e, {u"from_state", u"to_state", u"method"});
+            ht_->default_transition.add(
+                id, e, state_id, KVX_HASH::kept_parts_of(*e, {u"from_state", u"to_state", u"method"}, false));
+        else
+            ht_->transition.add(id, e, state_id);
     }
 }
 
