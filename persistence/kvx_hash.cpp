@@ -284,6 +284,18 @@ void KVX_HASH::make_objects()
     // Attributes may be typed by any object type: they come once all exist.
     for (const KVX_HASH_EL& e : o_type.entries())
         make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, u"has_attributes"));
+    // Nothing of an object type's element is read again but its constraints.
+    if (release_read_parts)
+        for (const KVX_HASH_EL& e : o_type.entries()) {
+            auto* x = const_cast<XML_ELEMENT*>(e.xm_el);
+            x->keep_only_attributes({});
+            for (std::size_t i = 0; i < x->children().size(); ++i)
+                if (const XML_NODE* c = x->children()[i].get();
+                    c != nullptr && !(c->is_element()
+                                      && static_cast<const XML_ELEMENT*>(c)->name()
+                                             == QLatin1String("MultiplePropagationConstraints")))
+                    x->release_child_at(i);
+        }
     loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
     loop("making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
     loop("making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
@@ -307,6 +319,12 @@ void KVX_HASH::make_objects()
          [](const KVX_HASH_EL& e) { return type_among(e, {"Initial"}); });
     loop("making state objects", state, [&](int id) { state_object(id); }, all);
     loop("making transition objects", transition, [&](int id) { transition_object(id); }, all);
+    // Nothing of the machines' elements is read again.
+    release_made(fsm);
+    if (release_read_parts) {
+        state.forget_elements(all);
+        transition.forget_elements(all);
+    }
     loop("making constraint objects", constraint, [&](int id) { constraint_object(id); }, all);
 
     // The model's lists in the file's order, whatever order the making took.

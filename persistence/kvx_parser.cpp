@@ -265,7 +265,7 @@ void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
         if (default_fsm)
             ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {u"o_type"}, false));
         else
-            ht_->fsm.add(id, e);
+            ht_->fsm.add(id, e, 0, static_cast<int>(slot));
         ht_->fsm_order.push_back(id);
         const std::size_t states_before = ht_->default_state.entries().size();
         const std::size_t transitions_before = ht_->default_transition.entries().size();
