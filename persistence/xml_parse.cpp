@@ -383,26 +383,22 @@ public:
     {
         xmlSAXHandler handler;
         prepare(handler);
-        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr);
-        if (context == nullptr)
-            return false;
         QByteArray head = "<" + part.element->qualified_name().toUtf8();
         for (const XML_NAMESPACE_DECLARATION& each : part.namespaces) {
             head += each.prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + each.prefix.toUtf8() + "=\"";
             head += each.namespace_uri.toHtmlEscaped().toUtf8() + "\"";
         }
         head += ">";
+        // The parser reads the start tag and then the bytes, a piece at a
+        // time, keeping no copy of the whole.
+        PART_SOURCE source{&head, bytes, size};
+        xmlParserCtxtPtr context =
+            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
+        if (context == nullptr)
+            return false;
         adopted_root_ = part.element;
         watcher_ = &watcher;
-        const bool whole = parse_with(context, handler, [&] {
-            // Fed in pieces: the parser's copy of them goes as it reads on.
-            constexpr qsizetype piece = qsizetype(1) << 20;
-            xmlParseChunk(context, head.constData(), int(head.size()), 0);
-            for (qsizetype at = 0; at < size && !failed_; at += piece)
-                xmlParseChunk(context, bytes + at, int(std::min(piece, size - at)), 0);
-            if (!failed_)
-                xmlParseChunk(context, nullptr, 0, 1);
-        });
+        const bool whole = parse_with(context, handler, [&] { xmlParseDocument(context); });
         watcher_ = nullptr;
         adopted_root_ = nullptr;
         if (thrown_)
@@ -411,6 +407,31 @@ public:
     }
 
 private:
+    // A start tag and then a run of bytes, handed to the parser as it asks.
+    struct PART_SOURCE {
+        const QByteArray* head;
+        const char* bytes;
+        qsizetype size;
+        qsizetype at = 0;
+
+        static int read(void* context, char* buffer, int length)
+        {
+            auto& source = *static_cast<PART_SOURCE*>(context);
+            const qsizetype head_size = source.head->size();
+            int given = 0;
+            while (given < length && source.at < head_size + source.size) {
+                const bool in_head = source.at < head_size;
+                const char* from = in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
+                const qsizetype left = in_head ? head_size - source.at : head_size + source.size - source.at;
+                const int n = int(std::min<qsizetype>(left, length - given));
+                std::memcpy(buffer + given, from, std::size_t(n));
+                given += n;
+                source.at += n;
+            }
+            return given;
+        }
+    };
+
     void prepare(xmlSAXHandler& handler)
     {
         static std::once_flag initialised;
