@@ -358,6 +358,31 @@ bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
 // at the first error or warning of the parser, a second root, or nesting
 // deeper than the builder takes.
 class XML_FAST_TREE_READER {
+    // A start tag (or none) and then a run of bytes, handed to the parser as it asks.
+    struct PART_SOURCE {
+        const QByteArray* head;
+        const char* bytes;
+        qsizetype size;
+        qsizetype at = 0;
+
+        static int read(void* context, char* buffer, int length)
+        {
+            auto& source = *static_cast<PART_SOURCE*>(context);
+            const qsizetype head_size = source.head->size();
+            int given = 0;
+            while (given < length && source.at < head_size + source.size) {
+                const bool in_head = source.at < head_size;
+                const char* from = in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
+                const qsizetype left = in_head ? head_size - source.at : head_size + source.size - source.at;
+                const int n = int(std::min<qsizetype>(left, length - given));
+                std::memcpy(buffer + given, from, std::size_t(n));
+                given += n;
+                source.at += n;
+            }
+            return given;
+        }
+    };
+
 public:
     XML_FAST_TREE_READER(XML_PARSE_STAGE& first, XML_TREE_BUILDER& builder) : first_(first), builder_(builder) {}
 
@@ -365,8 +390,12 @@ public:
     {
         xmlSAXHandler handler;
         prepare(handler);
-        // The parser reads its own copy of the input.
-        xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(input.constData(), int(input.size()));
+        // The parser reads the input a piece at a time, keeping no copy of
+        // the whole.
+        const QByteArray no_head;
+        PART_SOURCE source{&no_head, input.constData(), input.size()};
+        xmlParserCtxtPtr context =
+            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
         if (context == nullptr)
             return false;
         input_ = &input;
@@ -407,31 +436,6 @@ public:
     }
 
 private:
-    // A start tag and then a run of bytes, handed to the parser as it asks.
-    struct PART_SOURCE {
-        const QByteArray* head;
-        const char* bytes;
-        qsizetype size;
-        qsizetype at = 0;
-
-        static int read(void* context, char* buffer, int length)
-        {
-            auto& source = *static_cast<PART_SOURCE*>(context);
-            const qsizetype head_size = source.head->size();
-            int given = 0;
-            while (given < length && source.at < head_size + source.size) {
-                const bool in_head = source.at < head_size;
-                const char* from = in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
-                const qsizetype left = in_head ? head_size - source.at : head_size + source.size - source.at;
-                const int n = int(std::min<qsizetype>(left, length - given));
-                std::memcpy(buffer + given, from, std::size_t(n));
-                given += n;
-                source.at += n;
-            }
-            return given;
-        }
-    };
-
     void prepare(xmlSAXHandler& handler)
     {
         static std::once_flag initialised;
