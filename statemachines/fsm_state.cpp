@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -81,11 +84,25 @@ int FSM_STATE::width() const {
 
 int FSM_STATE::height() const { return fsm_state_reference_line_height() + 40; }
 
-QPoint FSM_STATE::raster_position(double a) const {
-    const QPoint c = center();
-    const double x = c.x() + width() * 0.5 * std::cos(a);
-    const double y = c.y() + height() * 0.5 * std::sin(a);
-    return {static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y))};
+FSM_RASTER_POINT* FSM_RASTER_POINTS::at_index(int index) const {
+    if (index < 1 || index > count_) throw std::out_of_range("raster point index");
+    return const_cast<FSM_RASTER_POINT*>(points_ + (index - 1));
+}
+
+void FSM_RASTER_POINTS::make(const QPoint (&places)[capacity]) {
+    for (int i = 0; i < capacity; ++i) {
+        FSM_RASTER_POINT& p = points_[i];
+        p = FSM_RASTER_POINT{};
+        p.raster = places[i];
+        p.index = i + 1;
+    }
+    count_ = capacity;
+}
+
+const FSM_RASTER_POINTS& FSM_RASTER_POINTS::of(const FSM_RASTER_POINT* p) {
+    static_assert(std::is_standard_layout_v<FSM_RASTER_POINTS>);
+    static_assert(offsetof(FSM_RASTER_POINTS, points_) == 0);
+    return *reinterpret_cast<const FSM_RASTER_POINTS*>(p - (p->index - 1));
 }
 
 void FSM_STATE::make_raster_points() {
@@ -93,9 +110,9 @@ void FSM_STATE::make_raster_points() {
     const QPoint c = center();
     const int w = width();
     const int h = height();
-    raster_list.reserve(raster_list.size() + raster_count);
-    for (int i = 1; i <= raster_count; ++i)
-        raster_list.push_back(std::make_unique<FSM_RASTER_POINT>(fsm_raster_point_at(c, w, h, i - 1), this, i));
+    QPoint places[raster_count];
+    for (int i = 0; i < raster_count; ++i) places[i] = fsm_raster_point_at(c, w, h, i);
+    raster_list.make(places);
 }
 
 void FSM_STATE::place_raster_points() {
@@ -103,12 +120,7 @@ void FSM_STATE::place_raster_points() {
     const int w = width();
     const int h = height();
     int i = 0;
-    double a = 0.0;
-    for (auto& p : raster_list) {
-        p->raster = i < raster_count ? fsm_raster_point_at(c, w, h, i) : raster_position(a);
-        ++i;
-        a += raster_step;
-    }
+    for (FSM_RASTER_POINT& p : raster_list) p.raster = fsm_raster_point_at(c, w, h, i++);
 }
 
 void FSM_STATE::update_geometry() {
@@ -118,25 +130,25 @@ void FSM_STATE::update_geometry() {
 
 FSM_RASTER_POINT* FSM_STATE::nearest_raster_point(QPoint c) const {
     if (raster_list.empty()) return nullptr;
-    auto distance = [&](const FSM_RASTER_POINT* q) {
-        return std::pow(double(q->x() - c.x()), 2.0) + std::pow(double(q->y() - c.y()), 2.0);
+    auto distance = [&](const FSM_RASTER_POINT& q) {
+        return std::pow(double(q.x() - c.x()), 2.0) + std::pow(double(q.y() - c.y()), 2.0);
     };
-    FSM_RASTER_POINT* candidate = raster_list.front().get();
-    double best = distance(candidate);
-    for (const auto& p : raster_list) {
-        const double d = distance(p.get());
+    const FSM_RASTER_POINT* candidate = raster_list.begin();
+    double best = distance(*candidate);
+    for (const FSM_RASTER_POINT& p : raster_list) {
+        const double d = distance(p);
         if (best > d) {
-            candidate = p.get();
+            candidate = &p;
             best = d;
         }
     }
-    return candidate;
+    return const_cast<FSM_RASTER_POINT*>(candidate);
 }
 
 int FSM_STATE::free_raster_point_count() const {
     int n = 0;
-    for (const auto& p : raster_list)
-        if (!p->occupied) ++n;
+    for (const FSM_RASTER_POINT& p : raster_list)
+        if (!p.occupied) ++n;
     return n;
 }
 

@@ -279,8 +279,8 @@ bool FSM_TRANSITION::attach_loop_raster_points() {
     // Fewer than two free points: the loop shares the free one, or the points
     // at the upper right, with the lines already there.
     FSM_RASTER_POINT* start = s->raster_point(FSM_STATE::raster_count);
-    for (const auto& p : s->raster_list)
-        if (!p->occupied) start = p.get();
+    for (FSM_RASTER_POINT& p : s->raster_list)
+        if (!p.occupied) start = &p;
     FSM_RASTER_POINT* end = s->raster_point(start->index == 1 ? FSM_STATE::raster_count : start->index - 1);
     set_from_state_raster_point(start);
     set_to_state_raster_point(end);
@@ -290,9 +290,9 @@ bool FSM_TRANSITION::attach_loop_raster_points() {
 void FSM_TRANSITION::attach_raster_points() {
     FSM_STATE* s = from_state;
     FSM_RASTER_POINT* a = nullptr;
-    for (const auto& p : s->raster_list)
-        if (!p->occupied) {
-            a = p.get();
+    for (FSM_RASTER_POINT& p : s->raster_list)
+        if (!p.occupied) {
+            a = &p;
             break;
         }
     FSM_RASTER_POINT* b = s->raster_point(a->index + 1);

@@ -137,8 +137,8 @@ public:
     // two free points and the loop shares occupied ones.
     bool attach_loop_raster_points();
     void attach_raster_points();
-    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& from_raster_list() const { return from_state->raster_list; }
-    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& to_raster_list() const { return to_state->raster_list; }
+    const FSM_RASTER_POINTS& from_raster_list() const { return from_state->raster_list; }
+    const FSM_RASTER_POINTS& to_raster_list() const { return to_state->raster_list; }
     void set_from_state_raster_point(FSM_RASTER_POINT* p);
     void set_to_state_raster_point(FSM_RASTER_POINT* p);
 

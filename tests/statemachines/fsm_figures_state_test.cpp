@@ -61,7 +61,7 @@ TEST(FsmStateGeometry, RasterPointsRunClockwiseAndTruncateTowardZero) {
     for (const CASE& c : {CASE{1, {140, 100}}, CASE{7, {100, 128}}, CASE{13, {60, 99}}, CASE{19, {99, 72}}}) {
         EXPECT_EQ(s.raster_point(c.index)->raster, c.expected) << c.index;
         EXPECT_EQ(s.raster_point(c.index)->index, c.index);
-        EXPECT_EQ(s.raster_point(c.index)->fsm_state, &s);
+        EXPECT_EQ(s.raster_point(c.index)->fsm_state(), &s);
     }
     // Placing again after a move follows the outline; occupancy is kept.
     s.raster_point(5)->set_occupied();
@@ -79,11 +79,11 @@ TEST(FsmStateGeometry, InitialStateIsFifteenSquareWithPointsOnASmallCircle) {
     ASSERT_TRUE(init);
     EXPECT_EQ(init->width(), 15);
     EXPECT_EQ(init->height(), 15);
-    for (const auto& p : init->raster_list) {
-        const double d = std::hypot(p->x() - init->center().x(), p->y() - init->center().y());
+    for (const FSM_RASTER_POINT& p : init->raster_list) {
+        const double d = std::hypot(p.x() - init->center().x(), p.y() - init->center().y());
         // 7.5 from the centre, each coordinate cut toward zero.
-        EXPECT_LE(d, 7.5 + std::sqrt(2.0)) << p->index;
-        EXPECT_GE(d, 6.0) << p->index;
+        EXPECT_LE(d, 7.5 + std::sqrt(2.0)) << p.index;
+        EXPECT_GE(d, 6.0) << p.index;
     }
     EXPECT_EQ(init->raster_point(1)->raster, init->center() + QPoint(7, 0));
     EXPECT_EQ(init->raster_point(7)->raster.y(), init->center().y() + 7);
