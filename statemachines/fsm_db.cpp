@@ -49,6 +49,17 @@ void fsm_role_unindex(MAP& index, const KEY& key) {
 }
 }  // namespace
 
+namespace {
+// A list of at most this many figures is walked instead of indexed: most
+// machines have a few states and labels, and their indexes would cost more
+// memory than the machine.
+constexpr int fsm_walked_list_size = 16;
+}  // namespace
+
+bool FSM_ROLE::states_indexed() const { return state_list.count() > fsm_walked_list_size; }
+
+bool FSM_ROLE::labels_indexed() const { return name_list.count() > fsm_walked_list_size; }
+
 void FSM_ROLE::index_figure(FSM_STATE* figure) const {
     if (figure && figure->mm_element) {
         fsm_role_index(by_state_, static_cast<const MM_STATE*>(figure->mm_element), figure);
@@ -58,6 +69,15 @@ void FSM_ROLE::index_figure(FSM_STATE* figure) const {
 }
 
 void FSM_ROLE::keep_index() const {
+    if (!states_indexed()) {
+        // Walked: the index goes, with its memory.
+        if (indexed_ || !by_state_.empty() || !by_id_.empty()) {
+            by_state_ = {};
+            by_id_ = {};
+            indexed_ = 0;
+        }
+        return;
+    }
     if (indexed_ == static_cast<std::size_t>(state_list.count())) return;
     by_state_.clear();
     by_id_.clear();
@@ -71,10 +91,14 @@ void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
         state_list.insert_at(position, figure);
     else
         state_list.extend(figure);
-    index_figure(figure);
+    // An index that held the list before takes the figure; one the list has
+    // just outgrown the walking size for is made at the next question.
+    if (states_indexed() && indexed_ + 1 == static_cast<std::size_t>(state_list.count())) index_figure(figure);
 }
 
 int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
+    keep_index();
+    if (!states_indexed()) return state_list.index_of(figure);
     // A figure whose state has no other figure stands in the list once.
     if (figure && last_figure_of(figure->mm_element) == figure && by_state_.at(figure->mm_element).count == 1)
         return fsm_unique_position(state_list.items(), figure);
@@ -84,7 +108,9 @@ int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
 void FSM_ROLE::unlist_state(FSM_STATE* figure) {
     const int at = figure_index(figure);
     if (at == 0) return;
+    const bool indexed = states_indexed();
     state_list.remove_at(at);
+    if (!indexed) return;
     if (figure && figure->mm_element) {
         fsm_role_unindex(by_state_, static_cast<const MM_STATE*>(figure->mm_element));
         fsm_role_unindex(by_id_, figure->mm_element->id);
@@ -94,6 +120,13 @@ void FSM_ROLE::unlist_state(FSM_STATE* figure) {
 
 FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
     keep_index();
+    if (!states_indexed()) {
+        FSM_STATE* found = nullptr;
+        if (state)
+            for (FSM_STATE* s : state_list)
+                if (s->mm_element == state) found = s;
+        return found;
+    }
     const auto it = by_state_.find(state);
     if (it == by_state_.end()) return nullptr;
     FIGURES_OF& of = it->second;
@@ -107,6 +140,11 @@ FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
 
 FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
     keep_index();
+    if (!states_indexed()) {
+        for (FSM_STATE* s : state_list)
+            if (s->element() && s->element()->id == id) return s;
+        return nullptr;
+    }
     const auto it = by_id_.find(id);
     if (it == by_id_.end()) return nullptr;
     FIGURES_OF& of = it->second;
@@ -124,6 +162,13 @@ FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
 }
 
 void FSM_ROLE::keep_label_index() const {
+    if (!labels_indexed()) {
+        if (labels_indexed_ || !label_counts_.empty()) {
+            label_counts_ = {};
+            labels_indexed_ = 0;
+        }
+        return;
+    }
     if (labels_indexed_ == static_cast<std::size_t>(name_list.count())) return;
     label_counts_.clear();
     for (const FSM_NAME_BOX* b : name_list) ++label_counts_[b];
@@ -136,20 +181,25 @@ void FSM_ROLE::list_label(FSM_NAME_BOX* box, int position) {
         name_list.insert_at(position, box);
     else
         name_list.extend(box);
-    ++label_counts_[box];
-    ++labels_indexed_;
+    if (labels_indexed() && labels_indexed_ + 1 == static_cast<std::size_t>(name_list.count())) {
+        ++label_counts_[box];
+        ++labels_indexed_;
+    }
 }
 
 void FSM_ROLE::unlist_label(const FSM_NAME_BOX* box) {
     const int at = label_index(box);
     if (at == 0) return;
+    const bool indexed = labels_indexed();
     name_list.remove_at(at);
+    if (!indexed) return;
     if (const auto it = label_counts_.find(box); it != label_counts_.end() && --it->second == 0) label_counts_.erase(it);
     --labels_indexed_;
 }
 
 int FSM_ROLE::label_index(const FSM_NAME_BOX* box) const {
     keep_label_index();
+    if (!labels_indexed()) return name_list.index_of(box);
     const auto it = label_counts_.find(box);
     if (it == label_counts_.end()) return 0;
     if (it->second > 1) return name_list.index_of(box);

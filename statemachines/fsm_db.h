@@ -80,6 +80,9 @@ private:
     mutable std::unordered_map<const MM_STATE*, FIGURES_OF> by_state_;
     mutable std::unordered_map<int, FIGURES_OF> by_id_;
     mutable std::size_t indexed_ = 0;
+    // Lists of a few figures are walked, without an index.
+    bool states_indexed() const;
+    bool labels_indexed() const;
     void keep_index() const;
     void index_figure(FSM_STATE* figure) const;
     // How often each box stands in name_list, kept the same way: a box that
