@@ -408,7 +408,7 @@ void FSM_TRANSITION::remove_mm_transition(MM_TRANSITION* t) {
     mm_transition_list.erase(it);
     // When t was there twice the sizes already differ, and the set is made
     // again before it answers.
-    if (!held_.empty()) held_.erase(t);
+    if (held_ && !held_->empty()) held_->erase(t);
 }
 
 bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
@@ -417,11 +417,12 @@ bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
     constexpr std::size_t searched = 16;
     if (mm_transition_list.size() <= searched)
         return std::find(mm_transition_list.begin(), mm_transition_list.end(), t) != mm_transition_list.end();
-    if (held_.size() != mm_transition_list.size()) {
-        held_.clear();
-        held_.insert(mm_transition_list.begin(), mm_transition_list.end());
+    if (!held_) held_ = std::make_unique<std::unordered_set<const MM_TRANSITION*>>();
+    if (held_->size() != mm_transition_list.size()) {
+        held_->clear();
+        held_->insert(mm_transition_list.begin(), mm_transition_list.end());
     }
-    return held_.count(t) != 0;
+    return held_->count(t) != 0;
 }
 
 QPoint FSM_TRANSITION::center() const {
