@@ -54,7 +54,7 @@ const FSM_RASTER_DIRECTIONS& fsm_raster_directions() {
 }
 
 // The conversion to int drops the fraction toward zero, as truncating does.
-inline QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
+QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
     const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
     const double x = c.x() + w * 0.5 * d.cos[i];
     const double y = c.y() + h * 0.5 * d.sin[i];
@@ -89,38 +89,50 @@ FSM_RASTER_POINT* FSM_RASTER_POINTS::at_index(int index) const {
     return const_cast<FSM_RASTER_POINT*>(points_ + (index - 1));
 }
 
-void FSM_RASTER_POINTS::make(const QPoint (&places)[capacity]) {
+void FSM_RASTER_POINTS::make(QPoint center, int width, int height) {
     for (int i = 0; i < capacity; ++i) {
-        FSM_RASTER_POINT& p = points_[i];
-        p = FSM_RASTER_POINT{};
-        p.raster = places[i];
-        p.index = i + 1;
+        points_[i] = FSM_RASTER_POINT{};
+        points_[i].index = static_cast<std::int16_t>(i + 1);
     }
     count_ = capacity;
+    place(center, width, height);
 }
 
-const FSM_RASTER_POINTS& FSM_RASTER_POINTS::of(const FSM_RASTER_POINT* p) {
+void FSM_RASTER_POINTS::place(QPoint center, int width, int height) {
+    center_ = center;
+    width_ = width;
+    height_ = height;
+    put_ = 0;
+    put_places_.reset();
+}
+
+QPoint FSM_RASTER_POINTS::position(int index) const {
+    const int i = index - 1;
+    if (put_ & (std::uint32_t(1) << i)) return put_places_[i];
+    return fsm_raster_point_at(center_, width_, height_, i);
+}
+
+void FSM_RASTER_POINTS::set_position(int index, QPoint p) {
+    const int i = index - 1;
+    if (!put_places_) put_places_ = std::make_unique<QPoint[]>(capacity);
+    put_places_[i] = p;
+    put_ |= std::uint32_t(1) << i;
+}
+
+FSM_RASTER_POINTS& FSM_RASTER_POINTS::of(const FSM_RASTER_POINT* p) {
     static_assert(std::is_standard_layout_v<FSM_RASTER_POINTS>);
     static_assert(offsetof(FSM_RASTER_POINTS, points_) == 0);
-    return *reinterpret_cast<const FSM_RASTER_POINTS*>(p - (p->index - 1));
+    static_assert(capacity == FSM_STATE::raster_count && capacity <= 32);
+    return *reinterpret_cast<FSM_RASTER_POINTS*>(const_cast<FSM_RASTER_POINT*>(p - (p->index - 1)));
 }
 
 void FSM_STATE::make_raster_points() {
     // The size is measured once for all the points.
-    const QPoint c = center();
-    const int w = width();
-    const int h = height();
-    QPoint places[raster_count];
-    for (int i = 0; i < raster_count; ++i) places[i] = fsm_raster_point_at(c, w, h, i);
-    raster_list.make(places);
+    raster_list.make(center(), width(), height());
 }
 
 void FSM_STATE::place_raster_points() {
-    const QPoint c = center();
-    const int w = width();
-    const int h = height();
-    int i = 0;
-    for (FSM_RASTER_POINT& p : raster_list) p.raster = fsm_raster_point_at(c, w, h, i++);
+    if (!raster_list.empty()) raster_list.place(center(), width(), height());
 }
 
 void FSM_STATE::update_geometry() {

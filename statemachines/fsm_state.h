@@ -12,6 +12,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,12 +24,15 @@ class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
 
 class FSM_RASTER_POINT {
 public:
-    QPoint raster;
     EDG_POLYLINE* polyline = nullptr;  // the line attached here
-    int index = 0;                     // 1 to 24
+    std::int16_t index = 0;            // 1 to 24
     bool first = false;                // the attached line starts here
     bool occupied = false;
 
+    // Where the point stands: on the outline where it was last placed, or
+    // where it was put.
+    QPoint raster() const;
+    void set_raster(QPoint p);
     // The state on whose outline the point lies.
     FSM_STATE* fsm_state() const;
 
@@ -40,14 +44,17 @@ public:
     void set_occupied() { occupied = true; }
     void set_free() { occupied = false; }
     void clear_polyline() { polyline = nullptr; }
-    int x() const { return raster.x(); }
-    int y() const { return raster.y(); }
+    int x() const { return raster().x(); }
+    int y() const { return raster().y(); }
 };
 
 // The raster points of a state figure, held in the figure itself: none
 // until they are made, then all 24 at once, position i holding index i + 1.
 // A point stays where it is for the figure's whole life, and finds its
-// state from its place in the array.
+// state from its place in the array. The places on the outline are not
+// kept: the centre and size they were placed for are, and each place is
+// worked out from them when asked; only a point put elsewhere keeps its
+// own place.
 class FSM_RASTER_POINTS {
 public:
     static constexpr int capacity = 24;
@@ -65,18 +72,30 @@ public:
     // The point of a 1-based index; the index must be made.
     FSM_RASTER_POINT* at_index(int index) const;
 
-    // Every point anew at its place, free and without a line.
-    void make(const QPoint (&places)[capacity]);
+    // Every point anew on the outline of the size around the centre, free
+    // and without a line.
+    void make(QPoint center, int width, int height);
+    // Every point onto the outline again; lines and occupancy stay.
+    void place(QPoint center, int width, int height);
 
     // The holder of a point handed out by this class.
-    static const FSM_RASTER_POINTS& of(const FSM_RASTER_POINT* p);
+    static FSM_RASTER_POINTS& of(const FSM_RASTER_POINT* p);
     FSM_STATE* owner() const { return owner_; }
+    QPoint position(int index) const;
+    void set_position(int index, QPoint p);
 
 private:
     // First, so that the array starts where the holder does.
     FSM_RASTER_POINT points_[capacity];
     FSM_STATE* owner_ = nullptr;
     int count_ = 0;
+    QPoint center_{0, 0};
+    int width_ = 0;
+    int height_ = 0;
+    // The points put elsewhere than the outline: a bit per position, and
+    // their places, made for the first of them.
+    std::uint32_t put_ = 0;
+    std::unique_ptr<QPoint[]> put_places_;
 };
 
 // An ordinary state: an ellipse around the state's name.
@@ -166,3 +185,5 @@ class FSM_STATE_LIST : public FSM_OBJECT_LIST<FSM_STATE> {};
 inline int fsm_zoomed(int v, int z) { return v * z / 100; }
 
 inline FSM_STATE* FSM_RASTER_POINT::fsm_state() const { return FSM_RASTER_POINTS::of(this).owner(); }
+inline QPoint FSM_RASTER_POINT::raster() const { return FSM_RASTER_POINTS::of(this).position(index); }
+inline void FSM_RASTER_POINT::set_raster(QPoint p) { FSM_RASTER_POINTS::of(this).set_position(index, p); }

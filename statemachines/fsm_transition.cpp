@@ -187,8 +187,8 @@ double FSM_ARROW::distance(QPoint a, QPoint b) {
 
 double FSM_ARROW::direction() const {
     const EDG_POLYLINE& control = *transition->polyline;
-    const QPoint back = control.count() == 2 ? transition->from_state_raster_point->raster : control.point(control.count() - 1);
-    const QPoint e = transition->to_state_raster_point->raster;
+    const QPoint back = control.count() == 2 ? transition->from_state_raster_point->raster() : control.point(control.count() - 1);
+    const QPoint e = transition->to_state_raster_point->raster();
     const double d = distance(back, e);
     const double c = (back.x() - e.x()) / d;
     const double s = (e.y() - back.y()) / d;
@@ -200,7 +200,7 @@ double FSM_ARROW::direction() const {
 QRect FSM_ARROW::head_area() const {
     const double a = direction();
     const QPoint e = transition->polyline->last_point();
-    const QPoint tip = transition->to_state_raster_point->raster;
+    const QPoint tip = transition->to_state_raster_point->raster();
     const QPoint wing1(trunc_int(e.x() + 12 * std::cos(a - 0.3)), trunc_int(e.y() - 12 * std::sin(a - 0.3)));
     const QPoint wing2(trunc_int(e.x() + 12 * std::cos(a + 0.3)), trunc_int(e.y() - 12 * std::sin(a + 0.3)));
     const auto [min_x, max_x] = std::minmax({tip.x(), wing1.x(), wing2.x()});
@@ -215,7 +215,7 @@ void FSM_ARROW::compute_points(double a) {
                        trunc_int((e.y() - 12 * std::sin(a - 0.3)) * z * 0.01)};
     arrow_coords[1] = {trunc_int((e.x() + 12 * std::cos(a + 0.3)) * z * 0.01),
                        trunc_int((e.y() - 12 * std::sin(a + 0.3)) * z * 0.01)};
-    arrow_coords[2] = zoomed(transition->to_state_raster_point->raster, z);
+    arrow_coords[2] = zoomed(transition->to_state_raster_point->raster(), z);
 }
 
 // ---- FSM_TRANSITION -------------------------------------------------------------
@@ -230,7 +230,7 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
         polyline->set_points(shape->control);
     } else if (is_self_loop()) {
         attach_loop_raster_points();
-        const QPoint f = from_state_raster_point->raster, t = to_state_raster_point->raster;
+        const QPoint f = from_state_raster_point->raster(), t = to_state_raster_point->raster();
         polyline->append(f);
         if (f.y() <= from->raster_point(1)->y()) {
             polyline->append({f.x() + 5, t.y() - 40});
@@ -303,10 +303,10 @@ void FSM_TRANSITION::attach_raster_points() {
         // The line at b moves its end to j to make room.
         if (b->first) {
             holder->from_state_raster_point = j;
-            holder->polyline->set_point(1, j->raster);
+            holder->polyline->set_point(1, j->raster());
         } else {
             holder->to_state_raster_point = j;
-            holder->polyline->set_point(holder->polyline->count(), j->raster);
+            holder->polyline->set_point(holder->polyline->count(), j->raster());
         }
         j->occupy(holder->polyline.get(), b->first);
     }
@@ -364,8 +364,8 @@ QVector<QPoint> FSM_TRANSITION::control_points_between(QPoint start, QPoint end)
 
 void FSM_TRANSITION::place_between_states() {
     from_state_raster_point = from_state->nearest_raster_point(to_state->center());
-    to_state_raster_point = to_state->nearest_raster_point(from_state_raster_point->raster);
-    polyline->set_points(control_points_between(from_state_raster_point->raster, to_state_raster_point->raster));
+    to_state_raster_point = to_state->nearest_raster_point(from_state_raster_point->raster());
+    polyline->set_points(control_points_between(from_state_raster_point->raster(), to_state_raster_point->raster()));
 }
 
 void FSM_TRANSITION::place_end(bool from) {
@@ -387,7 +387,7 @@ void FSM_TRANSITION::place_end(bool from) {
         if (old_taken) old->set_occupied();
     }
     held = p;
-    polyline->set_point(from ? 1 : polyline->count(), p->raster);
+    polyline->set_point(from ? 1 : polyline->count(), p->raster());
     p->occupy(polyline.get(), from);
     // Another line that shares the point it left keeps it.
     if (old != p) state->release_raster_point(old, this, from);
@@ -426,7 +426,7 @@ bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
 }
 
 QPoint FSM_TRANSITION::center() const {
-    const QPoint a = from_state_raster_point->raster, b = to_state_raster_point->raster;
+    const QPoint a = from_state_raster_point->raster(), b = to_state_raster_point->raster();
     return {a.x() / 2 + b.x() / 2, a.y() / 2 + b.y() / 2};
 }
 
