@@ -103,7 +103,8 @@ void FSM_RASTER_POINTS::place(QPoint center, int width, int height) {
     width_ = width;
     height_ = height;
     put_ = 0;
-    put_places_.reset();
+    delete[] put_places_;
+    put_places_ = nullptr;
 }
 
 QPoint FSM_RASTER_POINTS::position(int index) const {
@@ -114,7 +115,7 @@ QPoint FSM_RASTER_POINTS::position(int index) const {
 
 void FSM_RASTER_POINTS::set_position(int index, QPoint p) {
     const int i = index - 1;
-    if (!put_places_) put_places_ = std::make_unique<QPoint[]>(capacity);
+    if (!put_places_) put_places_ = new QPoint[capacity];
     put_places_[i] = p;
     put_ |= std::uint32_t(1) << i;
 }

@@ -62,6 +62,7 @@ public:
     explicit FSM_RASTER_POINTS(FSM_STATE* owner) : owner_(owner) {}
     FSM_RASTER_POINTS(const FSM_RASTER_POINTS&) = delete;
     FSM_RASTER_POINTS& operator=(const FSM_RASTER_POINTS&) = delete;
+    ~FSM_RASTER_POINTS() { delete[] put_places_; }
 
     FSM_RASTER_POINT* begin() { return points_; }
     FSM_RASTER_POINT* end() { return points_ + count_; }
@@ -94,8 +95,10 @@ private:
     int height_ = 0;
     // The points put elsewhere than the outline: a bit per position, and
     // their places, made for the first of them.
+    // (A plain owning pointer: the holder must keep a standard layout for
+    // of(), which not every library's unique_ptr gives.)
     std::uint32_t put_ = 0;
-    std::unique_ptr<QPoint[]> put_places_;
+    QPoint* put_places_ = nullptr;
 };
 
 // An ordinary state: an ellipse around the state's name.
