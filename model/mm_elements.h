@@ -123,8 +123,8 @@ public:
     QString constraints;
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
-    LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
     mutable MM_WALK_MARKS walk_marks;              // the relation walks' notes (mm_walk_marks.h)
+    LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
@@ -304,7 +304,7 @@ public:
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
     MM_OBJECT_TYPE* master = nullptr;
     MM_OBJECT_TYPE* dependent = nullptr;
-    mutable std::uint64_t walk_stamp = 0;  // the last walk that met it (mm_walk_marks.h)
+    mutable std::uint32_t walk_stamp = 0;  // the last walk that met it (mm_walk_marks.h)
     bool optional = false;
     bool many = false;
 

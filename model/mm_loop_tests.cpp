@@ -177,7 +177,7 @@ public:
                     stack_.pop_back();
                     MM_WALK_MARKS& wi = marks_.of(w);
                     wi.flags &= ~static_cast<std::uint32_t>(on_stack_mark);
-                    wi.component = components_;
+                    wi.low = components_;  // its lowest index is not read again
                 } while (w != v);
                 ++components_;
             }
@@ -212,8 +212,12 @@ private:
         return o != nullptr && (!within_above_ || has_mark(marks_, o, above_mark));
     }
 
-    // The component found for o; -1 while the search has not finished it.
-    int component(const MM_OBJECT_TYPE* o) const { return marks_.peek(o).component; }
+    // The component found for o once the search is over; -1 when it did not
+    // meet o.
+    int component(const MM_OBJECT_TYPE* o) const {
+        const MM_WALK_MARKS m = marks_.peek(o);
+        return (m.flags & numbered_mark) != 0 ? m.low : -1;
+    }
 
     void open(const MM_OBJECT_TYPE* v) {
         MM_WALK_MARKS& vi = marks_.of(v);

@@ -308,7 +308,7 @@ std::vector<MM_DEPENDENCY*> walk_all_masters(const MM_OBJECT_TYPE* from, EXPANDE
 std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
     const MM_WALK_STAMP stamp;
     if (stamp.held()) {
-        const std::uint64_t walk = stamp.number();
+        const std::uint32_t walk = stamp.number();
         return walk_all_masters(
             this,
             [walk](const MM_OBJECT_TYPE* o) {

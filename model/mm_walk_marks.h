@@ -19,14 +19,15 @@
 #include <cstdint>
 
 // What a walk may note about an object type.
+// Sixteen bytes, so that they share a cache line with the list beside them.
 struct MM_WALK_MARKS {
-    std::uint64_t stamp = 0;  // the walk these marks belong to
+    std::uint32_t stamp = 0;  // the walk these marks belong to
     std::uint32_t flags = 0;
-    // Room for a search that numbers the object types (index, lowest index
-    // reached, component found).
+    // Room for a search that numbers the object types: its index, and the
+    // lowest index reached, which gives way to the component found once the
+    // object type is finished.
     int index = 0;
     int low = 0;
-    int component = -1;
 };
 
 // The right to mark, held for the life of one walk.
@@ -35,7 +36,15 @@ public:
     MM_WALK_STAMP() {
         bool expected = false;
         held_ = busy().compare_exchange_strong(expected, true, std::memory_order_acquire);
-        if (held_) number_ = ++last();
+        if (!held_) return;
+        if (last() == UINT32_MAX) {
+            // Every number has been drawn; a number again would make old
+            // marks look new, so from now on the walks keep maps.
+            busy().store(false, std::memory_order_release);
+            held_ = false;
+            return;
+        }
+        number_ = ++last();
     }
     ~MM_WALK_STAMP() {
         if (held_) busy().store(false, std::memory_order_release);
@@ -45,11 +54,11 @@ public:
 
     // False when another walk holds the marks: this one must not mark.
     bool held() const { return held_; }
-    std::uint64_t number() const { return number_; }
+    std::uint32_t number() const { return number_; }
 
     // Marks a single-flag element (one whose mark is its stamp alone): true
     // the first time this walk meets it.
-    bool first_visit(std::uint64_t& mark) const {
+    bool first_visit(std::uint32_t& mark) const {
         if (mark == number_) return false;
         mark = number_;
         return true;
@@ -60,13 +69,12 @@ private:
         static std::atomic<bool> flag{false};
         return flag;
     }
-    // 64 bits: the numbers never come round again.
-    static std::uint64_t& last() {
-        static std::uint64_t n = 0;
+    static std::uint32_t& last() {
+        static std::uint32_t n = 0;
         return n;
     }
     bool held_ = false;
-    std::uint64_t number_ = 0;
+    std::uint32_t number_ = 0;
 };
 
 // The marks of a walk that holds the stamp: in the elements themselves. E is
@@ -87,7 +95,7 @@ public:
     }
 
 private:
-    std::uint64_t number_;
+    std::uint32_t number_;
 };
 
 // The marks of a walk refused the stamp: in a map of its own.
