@@ -146,7 +146,7 @@ void EDG_DEPENDENCY::place_name_box() {
     clearance.keep_off_lines = {polyline_.points()};
     if (p1 != p2) clearance.preferred = QPointF(p2 - p1);
     if (!last_name_place_ || last_name_place_->wanted != beside || !(last_name_place_->clearance == clearance))
-        last_name_place_ = NAME_PLACE{clearance, beside, clearance.place(beside)};
+        last_name_place_ = std::make_unique<NAME_PLACE>(NAME_PLACE{clearance, beside, clearance.place(beside)});
     name_box.coord = last_name_place_->placed;
 }
 

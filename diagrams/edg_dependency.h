@@ -10,7 +10,7 @@
 #include <QFont>
 
 #include <array>
-#include <optional>
+#include <memory>
 #include <vector>
 
 class EDG_DEPENDENCY;
@@ -122,11 +122,12 @@ public:
 private:
     EDG_POLYLINE polyline_;
     // The name's last place, used again while nothing it depends on moves:
-    // the layout before every drawing places it anew.
+    // the layout before every drawing places it anew. Made at the first
+    // placing that needs it: a figure not drawn yet holds none.
     struct NAME_PLACE {
         LABEL_CLEARANCE clearance;
         QPoint wanted;
         QPoint placed;
     };
-    std::optional<NAME_PLACE> last_name_place_;
+    std::unique_ptr<NAME_PLACE> last_name_place_;
 };

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 // ---------------------------------------------------------------------------
@@ -40,25 +42,38 @@ std::vector<MM_METHOD*> OET_METHOD_MATRIX::shown_methods() const {
     return out;
 }
 
+template <class MAP>
+std::vector<OET_METHOD*> OET_METHOD_MATRIX::cells_in(const MAP& map, const typename MAP::key_type& key) {
+    std::vector<OET_METHOD*> out;
+    auto [from, to] = map.equal_range(key);
+    for (; from != to; ++from) out.push_back(from->second);
+    return out;
+}
+
+template <class MAP>
+void OET_METHOD_MATRIX::erase_entry(MAP& map, const typename MAP::key_type& key, const OET_METHOD* cell) {
+    auto [from, to] = map.equal_range(key);
+    for (; from != to; ++from)
+        if (from->second == cell) {
+            map.erase(from);
+            return;
+        }
+}
+
 OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_identity) const {
     if (!method) return nullptr;
-    if (by_identity) {
-        auto it = shown_by_method_.find(method);
-        return it == shown_by_method_.end() ? nullptr : first_of(methods, it->second);
-    }
+    if (by_identity) return first_of(methods, cells_in(shown_by_method_, method));
     // Matching methods share object type and event: only their bucket is
     // searched.
-    auto it = shown_by_key_.find(key_of(method));
-    if (it == shown_by_key_.end()) return nullptr;
     std::vector<OET_METHOD*> matches;
-    for (OET_METHOD* c : it->second)
-        if (c->mm_element->is_equivalent(method)) matches.push_back(c);
+    auto [from, to] = shown_by_key_.equal_range(key_of(method));
+    for (; from != to; ++from)
+        if (from->second->mm_element->is_equivalent(method)) matches.push_back(from->second);
     return first_of(methods, matches);
 }
 
 OET_METHOD* OET_METHOD_MATRIX::find_disabled(const MM_METHOD* method) const {
-    auto it = gray_by_method_.find(method);
-    return it == gray_by_method_.end() ? nullptr : first_of(gray_methods, it->second);
+    return first_of(gray_methods, cells_in(gray_by_method_, method));
 }
 
 OET_METHOD* OET_METHOD_MATRIX::cell_of(const MM_METHOD* method, bool by_identity) const {
@@ -68,30 +83,17 @@ OET_METHOD* OET_METHOD_MATRIX::cell_of(const MM_METHOD* method, bool by_identity
 
 void OET_METHOD_MATRIX::insert_cell(OET_METHOD* cell, int position) {
     OET_LISTS::insert_at(methods, position, cell);
-    shown_by_method_[cell->mm_element].push_back(cell);
+    shown_by_method_.emplace(cell->mm_element, cell);
     const MATCH_KEY key = key_of(cell->mm_element);
-    shown_by_key_[key].push_back(cell);
-    key_of_cell_[cell] = key;
+    shown_by_key_.emplace(key, cell);
+    cell->matrix_key_ = key;
 }
 
 int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
     const int at = OET_LISTS::remove_first(methods, cell);
     if (at) {
-        auto by_method = shown_by_method_.find(cell->mm_element);
-        if (by_method != shown_by_method_.end()) {
-            OET_LISTS::remove_first(by_method->second, cell);
-            if (by_method->second.empty()) shown_by_method_.erase(by_method);
-        }
-        auto key = key_of_cell_.find(cell);
-        if (key != key_of_cell_.end()) {
-            auto bucket = shown_by_key_.find(key->second);
-            if (bucket != shown_by_key_.end()) {
-                OET_LISTS::remove_first(bucket->second, cell);
-                if (bucket->second.empty()) shown_by_key_.erase(bucket);
-            }
-            // A cell shown twice keeps its key for its other entry.
-            if (!OET_LISTS::index_of(methods, cell)) key_of_cell_.erase(key);
-        }
+        erase_entry(shown_by_method_, cell->mm_element, cell);
+        erase_entry(shown_by_key_, cell->matrix_key_, cell);
     }
     if (selected_method == cell) selected_method = nullptr;
     return at;
@@ -99,18 +101,15 @@ int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
 
 void OET_METHOD_MATRIX::add_disabled(OET_METHOD* cell, int position) {
     OET_LISTS::insert_at(gray_methods, position, cell);
-    gray_by_method_[cell->mm_element].push_back(cell);
+    gray_by_method_.emplace(cell->mm_element, cell);
 }
 
 int OET_METHOD_MATRIX::remove_disabled(OET_METHOD* cell) {
     const int at = OET_LISTS::index_of(gray_methods, cell);
     if (!at) return 0;
     gray_methods.erase(std::remove(gray_methods.begin(), gray_methods.end(), cell), gray_methods.end());
-    auto it = gray_by_method_.find(cell->mm_element);
-    if (it != gray_by_method_.end()) {
-        it->second.erase(std::remove(it->second.begin(), it->second.end(), cell), it->second.end());
-        if (it->second.empty()) gray_by_method_.erase(it);
-    }
+    auto [from, to] = gray_by_method_.equal_range(cell->mm_element);
+    while (from != to) from = from->second == cell ? gray_by_method_.erase(from) : std::next(from);
     return at;
 }
 
@@ -120,7 +119,6 @@ void OET_METHOD_MATRIX::clear() {
     selected_method = nullptr;
     shown_by_method_.clear();
     shown_by_key_.clear();
-    key_of_cell_.clear();
     gray_by_method_.clear();
 }
 

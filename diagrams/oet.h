@@ -67,11 +67,19 @@ private:
     static MATCH_KEY key_of(const MM_METHOD* method);
     // The first of the candidates in the order of the list.
     static OET_METHOD* first_of(const std::vector<OET_METHOD*>& list, const std::vector<OET_METHOD*>& candidates);
+    template <class MAP>
+    static std::vector<OET_METHOD*> cells_in(const MAP& map, const typename MAP::key_type& key);
+    // Takes out one entry of the cell under the key.
+    template <class MAP>
+    static void erase_entry(MAP& map, const typename MAP::key_type& key, const OET_METHOD* cell);
 
-    std::unordered_map<const MM_METHOD*, std::vector<OET_METHOD*>> shown_by_method_;
-    std::unordered_map<MATCH_KEY, std::vector<OET_METHOD*>, KEY_HASH> shown_by_key_;
-    std::unordered_map<OET_METHOD*, MATCH_KEY> key_of_cell_;
-    std::unordered_map<const MM_METHOD*, std::vector<OET_METHOD*>> gray_by_method_;
+    // One entry per entry of the lists, so that a cell entered twice is
+    // found until its last entry leaves. A cell keeps the key it was
+    // entered under (OET_METHOD::matrix_key_), since its method's object
+    // type and event may change while it is shown.
+    std::unordered_multimap<const MM_METHOD*, OET_METHOD*> shown_by_method_;
+    std::unordered_multimap<MATCH_KEY, OET_METHOD*, KEY_HASH> shown_by_key_;
+    std::unordered_multimap<const MM_METHOD*, OET_METHOD*> gray_by_method_;
 };
 
 // What the table asks of a sub-view when it adds a specialised method whose

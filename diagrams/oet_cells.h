@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class MM_OBJECT_TYPE;
@@ -167,6 +168,12 @@ public:
     // Links along the method's origin chain, from this cell back to the
     // origin, in the canvas's current colour.
     void draw_origin_links(const OET_DRAW_CONTEXT& context, const OET& table) const;
+
+private:
+    friend class OET_METHOD_MATRIX;
+    // Object type and event the table's matrix filed the cell under when
+    // it was last entered.
+    std::pair<const void*, const void*> matrix_key_{nullptr, nullptr};
 };
 
 // A cell that hangs under the cell of its parent method: it stands in the

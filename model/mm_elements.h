@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/linked_list_mm.h"
+#include "model/mm_walk_marks.h"
 
 #include <QString>
 
@@ -122,6 +123,7 @@ public:
     QString constraints;
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
+    mutable MM_WALK_MARKS walk_marks;              // the relation walks' notes (mm_walk_marks.h)
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
@@ -302,6 +304,7 @@ public:
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
     MM_OBJECT_TYPE* master = nullptr;
     MM_OBJECT_TYPE* dependent = nullptr;
+    mutable std::uint32_t walk_stamp = 0;  // the last walk that met it (mm_walk_marks.h)
     bool optional = false;
     bool many = false;
 

@@ -26,8 +26,10 @@
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
 #include "model/mm_pointer_set.h"
+#include "model/mm_walk_marks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -35,6 +37,31 @@ namespace {
 using O_SET = MM_POINTER_SET<MM_OBJECT_TYPE>;
 
 void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) { set.insert(items.begin(), items.end()); }
+
+// What the loop tests note about an object type (see mm_walk_marks.h): the
+// walk marks them in the object types themselves when it may, else in maps of
+// its own; the code below is the same for both.
+enum LOOP_MARK : std::uint32_t {
+    above_mark = 1,     // reached by reach_up
+    below_mark = 2,     // reached by reach_down
+    master_mark = 4,    // listed as a master
+    numbered_mark = 8,  // met by the component search
+    on_stack_mark = 16, // on the component search's stack
+};
+
+template <class MARKS>
+bool has_mark(const MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
+    return (marks.peek(o).flags & mark) != 0;
+}
+
+// Sets the mark on o; true when o did not have it yet.
+template <class MARKS>
+bool set_mark(MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
+    MM_WALK_MARKS& m = marks.of(o);
+    if ((m.flags & mark) != 0) return false;
+    m.flags |= mark;
+    return true;
+}
 
 // The object types one relation below n: its dependents, then its sub types.
 template <class F>
@@ -54,13 +81,14 @@ void for_each_above(const MM_OBJECT_TYPE* n, F&& f) {
         if (i != nullptr && i->super_type != nullptr) f(i->super_type);
 }
 
-// The starts and every object type below them. within: when not null, the
-// walk stays inside it.
-O_SET reach_down(const std::vector<const MM_OBJECT_TYPE*>& starts, const O_SET* within = nullptr) {
-    O_SET seen;
+// Marks below_mark on the starts and every object type below them.
+// within_above: the walk stays among the object types marked above_mark.
+template <class MARKS>
+void reach_down(MARKS& marks, const std::vector<const MM_OBJECT_TYPE*>& starts, bool within_above) {
     std::vector<const MM_OBJECT_TYPE*> stack;
     auto visit = [&](const MM_OBJECT_TYPE* o) {
-        if (o != nullptr && (within == nullptr || within->contains(o)) && seen.insert(o).second) stack.push_back(o);
+        if (o != nullptr && (!within_above || has_mark(marks, o, above_mark)) && set_mark(marks, o, below_mark))
+            stack.push_back(o);
     };
     for (const MM_OBJECT_TYPE* s : starts) visit(s);
     while (!stack.empty()) {
@@ -68,15 +96,14 @@ O_SET reach_down(const std::vector<const MM_OBJECT_TYPE*>& starts, const O_SET* 
         stack.pop_back();
         for_each_below(n, visit);
     }
-    return seen;
 }
 
-// o and every object type above it.
-O_SET reach_up(const MM_OBJECT_TYPE* o) {
-    O_SET seen;
+// Marks above_mark on o and every object type above it.
+template <class MARKS>
+void reach_up(MARKS& marks, const MM_OBJECT_TYPE* o) {
     std::vector<const MM_OBJECT_TYPE*> stack;
     auto visit = [&](const MM_OBJECT_TYPE* t) {
-        if (t != nullptr && seen.insert(t).second) stack.push_back(t);
+        if (t != nullptr && set_mark(marks, t, above_mark)) stack.push_back(t);
     };
     visit(o);
     while (!stack.empty()) {
@@ -84,7 +111,6 @@ O_SET reach_up(const MM_OBJECT_TYPE* o) {
         stack.pop_back();
         for_each_above(n, visit);
     }
-    return seen;
 }
 
 // A master and one dependency that has it as its master.
@@ -93,13 +119,14 @@ struct MASTER {
     const MM_DEPENDENCY* dependency;
 };
 
-// The master of d and every master above it, through dependencies only.
-std::vector<MASTER> masters_from(const MM_DEPENDENCY* d) {
+// The master of d and every master above it, through dependencies only
+// (marked master_mark).
+template <class MARKS>
+std::vector<MASTER> masters_from(MARKS& marks, const MM_DEPENDENCY* d) {
     std::vector<MASTER> result;
-    O_SET seen;
     std::vector<const MM_OBJECT_TYPE*> stack;
     auto visit = [&](const MM_DEPENDENCY* r) {
-        if (r != nullptr && r->master != nullptr && seen.insert(r->master).second) {
+        if (r != nullptr && r->master != nullptr && set_mark(marks, r->master, master_mark)) {
             result.push_back({r->master, r});
             stack.push_back(r->master);
         }
@@ -115,49 +142,47 @@ std::vector<MASTER> masters_from(const MM_DEPENDENCY* d) {
 
 // The strongly connected components of the graph of dependencies and
 // inheritance relations (pointing downwards), found by an iterative Tarjan
-// search from the given roots. within: when not null, only these object
-// types take part.
+// search from the given roots. within_above: only the object types marked
+// above_mark take part.
+template <class MARKS>
 class COMPONENTS {
 public:
-    explicit COMPONENTS(const O_SET* within = nullptr) : within_(within) {
-        if (within_ != nullptr) info_.reserve(within_->size());
-    }
+    COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {}
 
     void search_from(const MM_OBJECT_TYPE* root) {
-        if (!takes_part(root) || info_.contains(root)) return;
+        if (!takes_part(root) || has_mark(marks_, root, numbered_mark)) return;
         open(root);
         while (!frames_.empty()) {
             FRAME& f = frames_.back();
             if (f.next < f.end) {
                 const MM_OBJECT_TYPE* w = below_[f.next++];
                 const MM_OBJECT_TYPE* v = f.node;
-                INFO* wi = info_.find(w);
-                if (wi == nullptr) {
+                const MM_WALK_MARKS wi = marks_.peek(w);
+                if ((wi.flags & numbered_mark) == 0) {
                     open(w);  // f is not used after this
-                } else if (wi->on_stack) {
-                    const int w_index = wi->index;
-                    INFO& vi = *info_.find(v);
-                    vi.low = std::min(vi.low, w_index);
+                } else if ((wi.flags & on_stack_mark) != 0) {
+                    MM_WALK_MARKS& vi = marks_.of(v);
+                    vi.low = std::min(vi.low, wi.index);
                 }
                 continue;
             }
             const MM_OBJECT_TYPE* v = f.node;
             below_.resize(f.begin);  // the frames hand out the array as a stack
             frames_.pop_back();
-            INFO vi = *info_.find(v);
+            const MM_WALK_MARKS vi = marks_.peek(v);
             if (vi.low == vi.index) {
                 const MM_OBJECT_TYPE* w = nullptr;
                 do {
                     w = stack_.back();
                     stack_.pop_back();
-                    INFO& wi = *info_.find(w);
-                    wi.on_stack = false;
-                    wi.component = components_;
+                    MM_WALK_MARKS& wi = marks_.of(w);
+                    wi.flags &= ~static_cast<std::uint32_t>(on_stack_mark);
+                    wi.low = components_;  // its lowest index is not read again
                 } while (w != v);
                 ++components_;
             }
             if (!frames_.empty()) {
-                INFO& parent = *info_.find(frames_.back().node);
+                MM_WALK_MARKS& parent = marks_.of(frames_.back().node);
                 parent.low = std::min(parent.low, vi.low);
             }
         }
@@ -174,12 +199,6 @@ public:
     }
 
 private:
-    struct INFO {
-        int index = 0;
-        int low = 0;
-        int component = -1;
-        bool on_stack = false;
-    };
     // A node of the search and its object types below, below_[begin, end),
     // of which the next is below_[next].
     struct FRAME {
@@ -190,18 +209,20 @@ private:
     };
 
     bool takes_part(const MM_OBJECT_TYPE* o) const {
-        return o != nullptr && (within_ == nullptr || within_->contains(o));
+        return o != nullptr && (!within_above_ || has_mark(marks_, o, above_mark));
     }
 
+    // The component found for o once the search is over; -1 when it did not
+    // meet o.
     int component(const MM_OBJECT_TYPE* o) const {
-        const INFO* i = info_.find(o);
-        return i == nullptr ? -1 : i->component;
+        const MM_WALK_MARKS m = marks_.peek(o);
+        return (m.flags & numbered_mark) != 0 ? m.low : -1;
     }
 
     void open(const MM_OBJECT_TYPE* v) {
-        INFO& vi = info_[v];
+        MM_WALK_MARKS& vi = marks_.of(v);
         vi.index = vi.low = next_index_++;
-        vi.on_stack = true;
+        vi.flags |= numbered_mark | on_stack_mark;
         stack_.push_back(v);
         const std::size_t begin = below_.size();
         for_each_below(v, [&](const MM_OBJECT_TYPE* w) {
@@ -210,14 +231,27 @@ private:
         frames_.push_back(FRAME{v, begin, begin, below_.size()});
     }
 
-    const O_SET* within_;
-    MM_POINTER_MAP<MM_OBJECT_TYPE, INFO> info_;
+    MARKS& marks_;
+    bool within_above_;
     std::vector<const MM_OBJECT_TYPE*> stack_;
     std::vector<FRAME> frames_;
     std::vector<const MM_OBJECT_TYPE*> below_;
     int next_index_ = 0;
     int components_ = 0;
 };
+
+// Runs test with the marks in the object types when no other walk holds
+// them, else with marks in maps of its own.
+template <class TEST>
+bool with_loop_marks(TEST&& test) {
+    const MM_WALK_STAMP stamp;
+    if (stamp.held()) {
+        MM_WALK_STAMPED_MARKS<MM_OBJECT_TYPE> marks(stamp);
+        return test(marks);
+    }
+    MM_WALK_MAP_MARKS<MM_OBJECT_TYPE> marks;
+    return test(marks);
+}
 
 // True when m has a sub type other than through e: m may be realised by
 // another object type than itself.
@@ -278,21 +312,23 @@ std::vector<MM_DEPENDENCY*> MM_DEPENDENCY::dependencies_above() const {
 // above the master.
 bool MM_DEPENDENCY::is_loop_free() const {
     if (master == nullptr) return true;
-    const O_SET above = reach_up(master);
-    COMPONENTS components(&above);
-    const std::vector<MASTER> masters = masters_from(this);
-    for (const MASTER& m : masters) components.search_from(m.o_type);
+    return with_loop_marks([this](auto& marks) {
+        reach_up(marks, master);
+        COMPONENTS components(marks, true);
+        const std::vector<MASTER> masters = masters_from(marks, this);
+        for (const MASTER& m : masters) components.search_from(m.o_type);
 
-    const O_SET below_new =
-        dependent != nullptr && above.contains(dependent) ? reach_down({dependent}, &above) : O_SET{};
+        if (dependent != nullptr && has_mark(marks, dependent, above_mark)) reach_down(marks, {dependent}, true);
 
-    for (const auto& [m, d] : masters) {
-        if (!m->specialisation_total && !below_new.contains(m) && !components.below_itself(m)) continue;
-        if (!has_sub_type_except(m, nullptr)) return false;
-        // The free upper types of a dependency depend only on its master.
-        if (d->free_upper_types(this, nullptr, nullptr, nullptr).empty()) return false;
-    }
-    return true;
+        for (const auto& [m, d] : masters) {
+            if (!m->specialisation_total && !has_mark(marks, m, below_mark) && !components.below_itself(m))
+                continue;
+            if (!has_sub_type_except(m, nullptr)) return false;
+            // The free upper types of a dependency depend only on its master.
+            if (d->free_upper_types(this, nullptr, nullptr, nullptr).empty()) return false;
+        }
+        return true;
+    });
 }
 
 // Every master of the model is examined once. The relation under test counts
@@ -303,41 +339,38 @@ bool MM_DEPENDENCY::is_loop_free() const {
 // the master or lies above it through a dependency of the sub type.
 bool MM_INHERITANCE::is_loop_free(const MM_INHERITANCE* e, const MM_OBJECT_TYPE* a, const MM_DB* db) const {
     if (db == nullptr) return true;
-    std::vector<MASTER> masters;
-    {
-        O_SET seen;
+    return with_loop_marks([&](auto& marks) {
+        std::vector<MASTER> masters;
         for (const MM_DEPENDENCY* d : db->dependency_list)
-            if (d != nullptr && d->master != nullptr && seen.insert(d->master).second)
+            if (d != nullptr && d->master != nullptr && set_mark(marks, d->master, master_mark))
                 masters.push_back({d->master, d});
-    }
-    if (masters.empty()) return true;
+        if (masters.empty()) return true;
 
-    COMPONENTS components;
-    for (const MASTER& m : masters) components.search_from(m.o_type);
+        COMPONENTS components(marks, false);
+        for (const MASTER& m : masters) components.search_from(m.o_type);
 
-    const bool in_play = super_type != nullptr && sub_type != nullptr;
-    O_SET above_super;
-    O_SET below_sub;
-    if (in_play) {
-        above_super = reach_up(super_type);
-        std::vector<const MM_OBJECT_TYPE*> dependents;
-        for (MM_DEPENDENCY* d : sub_type->dependent_list)
-            if (d != nullptr) dependents.push_back(d->dependent);
-        below_sub = reach_down(dependents);
-        below_sub.insert(sub_type);
-    }
-    auto below_itself_through_this = [&](const MM_OBJECT_TYPE* m) {
-        if (!in_play || !below_sub.contains(m)) return false;
-        for (MM_DEPENDENCY* d : m->dependent_list)
-            if (d != nullptr && d->dependent != nullptr && above_super.contains(d->dependent)) return true;
-        return false;
-    };
+        const bool in_play = super_type != nullptr && sub_type != nullptr;
+        if (in_play) {
+            reach_up(marks, super_type);
+            std::vector<const MM_OBJECT_TYPE*> dependents;
+            for (MM_DEPENDENCY* d : sub_type->dependent_list)
+                if (d != nullptr) dependents.push_back(d->dependent);
+            reach_down(marks, dependents, false);
+            set_mark(marks, sub_type, below_mark);
+        }
+        auto below_itself_through_this = [&](const MM_OBJECT_TYPE* m) {
+            if (!in_play || !has_mark(marks, m, below_mark)) return false;
+            for (MM_DEPENDENCY* d : m->dependent_list)
+                if (d != nullptr && d->dependent != nullptr && has_mark(marks, d->dependent, above_mark)) return true;
+            return false;
+        };
 
-    for (const auto& [m, d] : masters) {
-        if (!m->specialisation_total && m != a && !components.below_itself(m) && !below_itself_through_this(m))
-            continue;
-        if (!has_sub_type_except(m, e)) return false;
-        if (d->free_upper_types(nullptr, this, e, a).empty()) return false;
-    }
-    return true;
+        for (const auto& [m, d] : masters) {
+            if (!m->specialisation_total && m != a && !components.below_itself(m) && !below_itself_through_this(m))
+                continue;
+            if (!has_sub_type_except(m, e)) return false;
+            if (d->free_upper_types(nullptr, this, e, a).empty()) return false;
+        }
+        return true;
+    });
 }

@@ -280,21 +280,49 @@ std::vector<MM_ROLE_FSM*> MM_OBJECT_TYPE::non_default_fsms() const {
 // ---------------------------------------------------------------------------
 // Dependencies and inheritance: lists.
 
-// The master_list, then the same for each master in turn.
-std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
-    FIRST_SEEN_LIST<MM_DEPENDENCY> result;
-    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
-    std::vector<const MM_OBJECT_TYPE*> stack{this};
+namespace {
+
+// The walk of all_master_dependencies. first_expansion(o) and first_listing(d)
+// answer true the first time the walk meets o or d.
+template <class EXPANDED, class LISTED>
+std::vector<MM_DEPENDENCY*> walk_all_masters(const MM_OBJECT_TYPE* from, EXPANDED&& first_expansion,
+                                             LISTED&& first_listing) {
+    std::vector<MM_DEPENDENCY*> result;
+    std::vector<const MM_OBJECT_TYPE*> stack{from};
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
-        if (n == nullptr || !expanded.insert(n).second) continue;
-        for (MM_DEPENDENCY* d : n->master_list) result.add(d);
-        const auto& masters = n->master_list.items();
+        if (n == nullptr || !first_expansion(n)) continue;
+        const std::vector<MM_DEPENDENCY*>& masters = n->master_list.items();
+        for (MM_DEPENDENCY* d : masters)
+            if (d != nullptr && first_listing(d)) result.push_back(d);
         for (auto it = masters.rbegin(); it != masters.rend(); ++it)
             if (*it != nullptr) stack.push_back((*it)->master);
     }
-    return result.take();
+    return result;
+}
+
+}  // namespace
+
+// The master_list, then the same for each master in turn.
+std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
+    const MM_WALK_STAMP stamp;
+    if (stamp.held()) {
+        const std::uint32_t walk = stamp.number();
+        return walk_all_masters(
+            this,
+            [walk](const MM_OBJECT_TYPE* o) {
+                if (o->walk_marks.stamp == walk) return false;
+                o->walk_marks = MM_WALK_MARKS{walk};
+                return true;
+            },
+            [&stamp](const MM_DEPENDENCY* d) { return stamp.first_visit(d->walk_stamp); });
+    }
+    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
+    MM_POINTER_SET<MM_DEPENDENCY> listed;
+    return walk_all_masters(
+        this, [&expanded](const MM_OBJECT_TYPE* o) { return expanded.insert(o).second; },
+        [&listed](const MM_DEPENDENCY* d) { return listed.insert(d).second; });
 }
 
 // For each super type: its master_list, then the same for that super type.

@@ -33,14 +33,17 @@ private:
 };
 
 // Reads the tree, which is the reading's own and is emptied part by part as
-// the model is made; the failure message names the file (when it has a name)
-// and what in it is wrong.
-std::optional<QString> read_root(const XML_ELEMENT* root, MAIN_EVH* handler, TORVALE_DATABASE* database,
+// the model is made, and then its layouts sections, left out of it, from the
+// input; the failure message names the file (when it has a name) and what in
+// it is wrong.
+std::optional<QString> read_root(const XML_ELEMENT* root, std::vector<XML_DEFERRED_PART>& layouts,
+                                 const QByteArray* input, MAIN_EVH* handler, TORVALE_DATABASE* database,
                                  SUB_VIEW_MODEL* main_view, CAPTURING_REPORTER& reporter,
                                  const QString& shown_file = QString())
 {
     KVX_PARSER parser(root, handler, database, main_view, reporter);
     parser.set_release_read_parts(true);
+    parser.set_deferred_parts(&layouts, input);
     if (!parser.process()) {
         if (!reporter.error)
             reporter.error = KVX_CST::invalid_file_message();
@@ -60,10 +63,12 @@ std::optional<QString> read_kvx_file(const QString& file, MAIN_EVH* handler, TOR
                                      SUB_VIEW_MODEL* main_view, XML_IO_REPORTER& status_bar)
 {
     CAPTURING_REPORTER reporter(status_bar);
-    XML_INPUTTER input = XML_INPUTTER::make_with_progress(file, reporter);
+    XML_INPUTTER input = XML_INPUTTER::make_with_progress(
+        file, reporter, {KVX_PARSER::deferred_section_name(), KVX_PARSER::deferred_section_depth});
     if (input.error())
         return reporter.error ? reporter.error : std::optional<QString>(KVX_CST::invalid_file_message());
-    return read_root(input.root_element(), handler, database, main_view, reporter, input.shown_name());
+    return read_root(input.root_element(), input.deferred_parts(), nullptr, handler, database, main_view, reporter,
+                     input.shown_name());
 }
 
 std::optional<QString> read_kvx_bytes(const QByteArray& bytes, MAIN_EVH* handler, TORVALE_DATABASE* database,
@@ -71,10 +76,12 @@ std::optional<QString> read_kvx_bytes(const QByteArray& bytes, MAIN_EVH* handler
 {
     CAPTURING_REPORTER reporter(status_bar);
     XML_TREE_BUILDER builder;
+    builder.defer_contents_of(KVX_PARSER::deferred_section_name(), KVX_PARSER::deferred_section_depth);
     const QString message = parse_xml(bytes, builder, builder);
     if (!message.isEmpty())
         return message;
-    return read_root(builder.document().root_element(), handler, database, main_view, reporter);
+    return read_root(builder.document().root_element(), builder.deferred_parts(), &bytes, handler, database,
+                     main_view, reporter);
 }
 
 QByteArray kvx_bytes(const QString& base_name, const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view)

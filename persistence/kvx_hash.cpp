@@ -21,6 +21,13 @@ void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot)
     entries_.emplace_back(element, id, owner, slot);
 }
 
+void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PARTS kept)
+{
+    add(id, element, owner);
+    kept_.resize(entries_.size() - 1);
+    kept_.push_back(std::move(kept));
+}
+
 KVX_HASH_EL* KVX_TABLE::find(int id)
 {
     const auto it = index_.constFind(id);
@@ -69,6 +76,49 @@ int KVX_HASH::id_value(const XML_ELEMENT& e, QStringView name)
     if (!digits_value(required(e, name), std::numeric_limits<int>::max(), value) || value == 0)
         fail(QStringLiteral("the element %1 has no valid id in its attribute %2").arg(e.qualified_name(), name.toString()));
     return static_cast<int>(value);
+}
+
+KVX_KEPT_PARTS KVX_HASH::kept_parts_of(const XML_ELEMENT& e, std::initializer_list<QStringView> ids, bool name)
+{
+    KVX_KEPT_PARTS kept;
+    kept.element_name = e.qualified_name();
+    if (name) {
+        const QString* value = e.attribute(u"name");
+        kept.has_name = value != nullptr;
+        if (value != nullptr)
+            kept.name = *value;
+    }
+    int index = 0;
+    for (const QStringView attribute : ids) {
+        KVX_KEPT_PARTS::ID& id = kept.ids[index++];
+        const QString* value = e.attribute(attribute);
+        qint64 number = 0;
+        if (value == nullptr)
+            id.fault = KVX_KEPT_PARTS::ID::FAULT::missing;
+        else if (!digits_value(*value, std::numeric_limits<int>::max(), number) || number == 0)
+            id.fault = KVX_KEPT_PARTS::ID::FAULT::not_an_id;
+        else
+            id.value = static_cast<int>(number);
+    }
+    return kept;
+}
+
+int KVX_HASH::kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribute)
+{
+    const KVX_KEPT_PARTS::ID& id = kept.ids[index];
+    if (id.fault == KVX_KEPT_PARTS::ID::FAULT::missing)
+        fail(QStringLiteral("the element %1 lacks its attribute %2").arg(kept.element_name, attribute.toString()));
+    if (id.fault == KVX_KEPT_PARTS::ID::FAULT::not_an_id)
+        fail(QStringLiteral("the element %1 has no valid id in its attribute %2")
+                 .arg(kept.element_name, attribute.toString()));
+    return id.value;
+}
+
+const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept)
+{
+    if (!kept.has_name)
+        fail(QStringLiteral("the element %1 lacks its attribute name").arg(kept.element_name));
+    return kept.name;
 }
 
 int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
@@ -234,6 +284,18 @@ void KVX_HASH::make_objects()
     // Attributes may be typed by any object type: they come once all exist.
     for (const KVX_HASH_EL& e : o_type.entries())
         make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, u"has_attributes"));
+    // Nothing of an object type's element is read again but its constraints.
+    if (release_read_parts)
+        for (const KVX_HASH_EL& e : o_type.entries()) {
+            auto* x = const_cast<XML_ELEMENT*>(e.xm_el);
+            x->keep_only_attributes({});
+            for (std::size_t i = 0; i < x->children().size(); ++i)
+                if (const XML_NODE* c = x->children()[i].get();
+                    c != nullptr && !(c->is_element()
+                                      && static_cast<const XML_ELEMENT*>(c)->name()
+                                             == QLatin1String("MultiplePropagationConstraints")))
+                    x->release_child_at(i);
+        }
     loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
     loop("making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
     loop("making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
@@ -257,6 +319,12 @@ void KVX_HASH::make_objects()
          [](const KVX_HASH_EL& e) { return type_among(e, {"Initial"}); });
     loop("making state objects", state, [&](int id) { state_object(id); }, all);
     loop("making transition objects", transition, [&](int id) { transition_object(id); }, all);
+    // Nothing of the machines' elements is read again.
+    release_made(fsm);
+    if (release_read_parts) {
+        state.forget_elements(all);
+        transition.forget_elements(all);
+    }
     loop("making constraint objects", constraint, [&](int id) { constraint_object(id); }, all);
 
     // The model's lists in the file's order, whatever order the making took.
@@ -268,11 +336,11 @@ void KVX_HASH::make_objects()
     put_in_order(db.inheritance_list, objects_of(inheritance));
     put_in_order(db.method_list, objects_of(method));
     std::vector<MM_ELEMENT*> machines;
-    for (const XML_ELEMENT* e : fsm_order)
-        if (const KVX_HASH_EL* f = fsm.find(id_value(*e, u"id")))
+    for (const int id : fsm_order)
+        if (const KVX_HASH_EL* f = fsm.find(id))
             machines.push_back(f->object);
         else
-            machines.push_back(default_fsm_object(id_value(*e, u"id")));
+            machines.push_back(default_fsm_object(id));
     put_in_order(db.role_fsm_list, machines);
 
     restore_method_switches();
@@ -299,10 +367,19 @@ void KVX_HASH::release_entry(KVX_HASH_EL& e)
     e.released = true;
 }
 
-void KVX_HASH::keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names)
+void KVX_HASH::release_model_section(const XML_ELEMENT& metamodel)
 {
-    if (release_read_parts)
-        const_cast<XML_ELEMENT*>(element)->keep_only_attributes(local_names);
+    if (!release_read_parts)
+        return;
+    // The tree is the reading's own (release_read_parts says so).
+    auto& section = const_cast<XML_ELEMENT&>(metamodel);
+    for (std::size_t i = 0; i < section.children().size(); ++i)
+        section.release_child_at(i);
+    fsm_order.clear();
+    const auto all = [](const KVX_HASH_EL&) { return true; };
+    for (KVX_TABLE* table : {&o_type, &comment, &constraint, &method, &dependency, &inheritance, &event, &datatype,
+                             &state, &transition, &fsm, &default_fsm, &default_state, &default_transition})
+        table->forget_elements(all);
 }
 
 void KVX_HASH::release_made(KVX_TABLE& table)
@@ -351,7 +428,7 @@ void KVX_HASH::restore_default_machines()
         if (const KVX_HASH_EL* from = default_state.find(t.owner))
             by_machine[from->owner].push_back(&t);
     for (const KVX_HASH_EL& f : default_fsm.entries()) {
-        const int fsm_id = id_value(*f.xm_el, u"id");
+        const int fsm_id = f.id;
         MM_ROLE_FSM* machine = default_fsm_object(fsm_id);
         if (machine == nullptr)
             continue;
@@ -363,10 +440,10 @@ void KVX_HASH::restore_default_machines()
         };
         std::vector<WANTED> wanted;
         for (KVX_HASH_EL* t : by_machine[fsm_id]) {
-            const XML_ELEMENT& x = *t->xm_el;
-            const int method_id = id_value(x, u"method");
+            const KVX_KEPT_PARTS& x = default_transition.kept_of(*t);
+            const int method_id = kept_id(x, 2, u"method");
             MM_STATE* from = default_state_object(t->owner);
-            MM_STATE* to = default_state_object(id_value(x, u"to_state"));
+            MM_STATE* to = default_state_object(kept_id(x, 1, u"to_state"));
             if (from != nullptr && to != nullptr && method.holds(method_id))
                 wanted.push_back(WANTED{t, from, to, method_object(method_id)});
         }
@@ -797,7 +874,7 @@ MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id)
     if (e->state == KVX_HASH_EL::STATE::made)
         return mm_as<MM_ROLE_FSM>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
-    MM_OBJECT_TYPE* o = o_type_object(id_value(*e->xm_el, u"o_type"));
+    MM_OBJECT_TYPE* o = o_type_object(kept_id(default_fsm.kept_of(*e), 0, u"o_type"));
     for (MM_ROLE_FSM* f : o->fsm_list)
         if (f != nullptr && f->is_default_fsm) {
             e->object = f;
@@ -815,7 +892,7 @@ MM_STATE* KVX_HASH::default_state_object(int id)
         return mm_as<MM_STATE>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
     MM_ROLE_FSM* f = default_fsm_object(e->owner);
-    const QString& name = required(*e->xm_el, u"name");
+    const QString& name = kept_name(default_state.kept_of(*e));
     if (f != nullptr)
         for (MM_STATE* s : f->state_list)
             if (s != nullptr && s->name() == name) {
@@ -833,10 +910,10 @@ MM_TRANSITION* KVX_HASH::default_transition_object(int id)
     if (e->state == KVX_HASH_EL::STATE::made)
         return mm_as<MM_TRANSITION>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
-    const XML_ELEMENT& x = *e->xm_el;
-    MM_STATE* from = default_state_object(id_value(x, u"from_state"));
-    MM_STATE* to = default_state_object(id_value(x, u"to_state"));
-    MM_METHOD* m = method_object(id_value(x, u"method"));
+    const KVX_KEPT_PARTS& x = default_transition.kept_of(*e);
+    MM_STATE* from = default_state_object(kept_id(x, 0, u"from_state"));
+    MM_STATE* to = default_state_object(kept_id(x, 1, u"to_state"));
+    MM_METHOD* m = method_object(kept_id(x, 2, u"method"));
     if (from != nullptr && to != nullptr)
         for (MM_TRANSITION* t : from->transition_list)
             if (t != nullptr && t->from_state == from && t->to_state == to && t->method == m) {

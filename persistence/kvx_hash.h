@@ -60,6 +60,22 @@ public:
     }
 };
 
+// What is read again of a default machine, state or transition, kept apart
+// from its element so that the element can go at once: its name and the ids
+// it gives, or the fault that reading each would find, with the same
+// message.
+struct KVX_KEPT_PARTS {
+    struct ID {
+        int value = 0;
+        enum class FAULT : char { none, missing, not_an_id } fault = FAULT::none;
+    };
+    // The element's qualified name, for the messages.
+    QString element_name;
+    QString name;
+    bool has_name = false;
+    ID ids[3];
+};
+
 // The entries of one kind, in document order, found by id.
 class KVX_TABLE {
 public:
@@ -67,6 +83,12 @@ public:
     // slot: the element's index among its parent's children, when the entry
     // may be released from there (-1: it stays).
     void add(int id, const XML_ELEMENT* element, int owner = 0, int slot = -1);
+    // The same, with what is read again of it (the default machines' tables).
+    void add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PARTS kept);
+    const KVX_KEPT_PARTS& kept_of(const KVX_HASH_EL& e) const
+    {
+        return kept_[static_cast<std::size_t>(&e - entries_.data())];
+    }
     KVX_HASH_EL* find(int id);
     const KVX_HASH_EL* find(int id) const;
     bool holds(int id) const { return index_.contains(id); }
@@ -76,9 +98,20 @@ public:
     // lists hold nothing else that is read.
     void add_list(const XML_ELEMENT* list) { lists_.push_back(list); }
     const std::vector<const XML_ELEMENT*>& lists() const { return lists_; }
+    // Forgets the elements of the entries the predicate picks, and the lists:
+    // their part of the tree is gone.
+    template <class PICK>
+    void forget_elements(PICK&& pick)
+    {
+        for (KVX_HASH_EL& e : entries_)
+            if (pick(e))
+                e.xm_el = nullptr;
+        lists_.clear();
+    }
 
 private:
     std::vector<KVX_HASH_EL> entries_;
+    std::vector<KVX_KEPT_PARTS> kept_;
     std::vector<const XML_ELEMENT*> lists_;
     QHash<int, int> index_;  // the place in entries_ of each id
 };
@@ -96,12 +129,22 @@ public:
     // The default state machines of the file: read only for their layout,
     // which goes to the default machines that the object types get anew.
     KVX_TABLE default_fsm, default_state, default_transition;
-    // Every "el.fsm" of the file, default ones included, in document order.
-    std::vector<const XML_ELEMENT*> fsm_order;
+    // The id of every "el.fsm" of the file, default ones included, in
+    // document order.
+    std::vector<int> fsm_order;
 
     // Makes every registered element, kind by kind, each kind in document
     // order.
     void make_objects();
+
+    // Once the model is made (see release_read_parts): drops what is left of
+    // the model section. The layouts find what was made by id, and the
+    // default machines' parts by what was kept of them.
+    void release_model_section(const XML_ELEMENT& metamodel);
+
+    // What is read again of a default element: the given id attributes and,
+    // when asked, its name.
+    static KVX_KEPT_PARTS kept_parts_of(const XML_ELEMENT& e, std::initializer_list<QStringView> ids, bool name);
 
     // Whether the file's elements of a kind are dropped as soon as the model
     // elements made from them are made and nothing later reads them: each
@@ -170,12 +213,11 @@ private:
     MM_METHOD* make_aliased_method(const XML_ELEMENT& e);
     void make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes);
     void restore_method_switches();
-public:
-    // A default machine's state or transition is read again only for the
-    // given attributes (see release_read_parts): the others go at once.
-    void keep_only(const XML_ELEMENT* element, std::initializer_list<QStringView> local_names);
+    // The kept id at the index, given by the attribute; fails as id_value
+    // would have.
+    static int kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribute);
+    static const QString& kept_name(const KVX_KEPT_PARTS& kept);
 
-private:
     // Empties the made entry's element (see release_read_parts).
     void release_entry(KVX_HASH_EL& e);
     void release_made(KVX_TABLE& table);

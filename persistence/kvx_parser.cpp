@@ -145,11 +145,26 @@ void KVX_PARSER::process_project_node(const XML_ELEMENT& project)
 {
     show_progress(QStringLiteral("processing project node"));
     for (const XML_ELEMENT* e : project.child_elements()) {
-        if (e->name() == QLatin1String("metamodel"))
+        if (e->name() == QLatin1String("metamodel")) {
             process_metamodel_node(*e);
-        else if (e->name() == QLatin1String("drawmodel"))
-            process_drawmodel_node(*e);
+        } else if (e->name() == QLatin1String("drawmodel")) {
+            XML_DEFERRED_PART* part = nullptr;
+            if (deferred_parts_ != nullptr)
+                for (XML_DEFERRED_PART& each : *deferred_parts_)
+                    if (each.element == e)
+                        part = &each;
+            if (part != nullptr)
+                process_deferred_drawmodel(*part);
+            else
+                process_drawmodel_node(*e);
+        }
     }
+}
+
+const QString& KVX_PARSER::deferred_section_name()
+{
+    static const QString name = QStringLiteral("drawmodel");
+    return name;
 }
 
 void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
@@ -194,6 +209,7 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     for (SUB_VIEW_MODEL* view : database_->sub_views)
         hold(view);
     ht.make_objects();
+    ht.release_model_section(metamodel);
 }
 
 void KVX_PARSER::register_children(const XML_ELEMENT& list, const char* progress, QStringView entry_name,
@@ -232,7 +248,11 @@ void KVX_PARSER::process_constraints_node(const XML_ELEMENT& list)
 void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
 {
     show_progress(QStringLiteral("processing fsms node"));
-    for (const XML_ELEMENT* e : list.child_elements()) {
+    const XML_ELEMENT::CHILDREN& children = list.children();
+    for (std::size_t slot = 0; slot < children.size(); ++slot) {
+        if (!children[slot] || !children[slot]->is_element())
+            continue;
+        const auto* e = static_cast<const XML_ELEMENT*>(children[slot].get());
         if (e->name() != QLatin1String("el.fsm"))
             continue;
         const int id = KVX_HASH::id_value(*e, u"id");
@@ -242,10 +262,26 @@ void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
         const bool default_fsm = is_default != nullptr && *is_default == QLatin1String("True");
         if (ht_->fsm.holds(id) || ht_->default_fsm.holds(id))
             invalid();
-        (default_fsm ? ht_->default_fsm : ht_->fsm).add(id, e);
-        ht_->fsm_order.push_back(e);
+        if (default_fsm)
+            ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {u"o_type"}, false));
+        else
+            ht_->fsm.add(id, e, 0, static_cast<int>(slot));
+        ht_->fsm_order.push_back(id);
+        const std::size_t states_before = ht_->default_state.entries().size();
+        const std::size_t transitions_before = ht_->default_transition.entries().size();
         if (const XML_ELEMENT* states = e->first_child_element(u"state_list"))
             process_states_node(*states, id, default_fsm);
+        // What is read again of a default machine is kept apart from its
+        // element (and nothing of its element is written back).
+        if (default_fsm && release_read_parts_) {
+            ht_->default_fsm.entries().back().xm_el = nullptr;
+            for (std::size_t i = states_before; i < ht_->default_state.entries().size(); ++i)
+                ht_->default_state.entries()[i].xm_el = nullptr;
+            for (std::size_t i = transitions_before; i < ht_->default_transition.entries().size(); ++i)
+                ht_->default_transition.entries()[i].xm_el = nullptr;
+            // The tree is the reading's own (release_read_parts says so).
+            const_cast<XML_ELEMENT&>(list).release_child_at(slot);
+        }
     }
 }
 
@@ -258,12 +294,13 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->state.holds(id) || ht_->default_state.holds(id))
             invalid();
-        (is_default ? ht_->default_state : ht_->state).add(id, e, fsm_id);
-        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
-            process_transitions_node(*t, id, is_default);
         // A default state is looked up by its name alone.
         if (is_default)
-            ht_->keep_only(e, {u"name"});
+            ht_->default_state.add(id, e, fsm_id, KVX_HASH::kept_parts_of(*e, {}, true));
+        else
+            ht_->state.add(id, e, fsm_id);
+        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
+            process_transitions_node(*t, id, is_default);
     }
 }
 
@@ -275,10 +312,12 @@ void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id,
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
             invalid();
-        (is_default ? ht_->default_transition : ht_->transition).add(id, e, state_id);
         // A default transition is found by its ends and its method.
         if (is_default)
-            ht_->keep_only(e, {u"from_state", u"to_state", u"method"});
+            ht_->default_transition.add(
+                id, e, state_id, KVX_HASH::kept_parts_of(*e, {u"from_state", u"to_state", u"method"}, false));
+        else
+            ht_->transition.add(id, e, state_id);
     }
 }
 
@@ -294,17 +333,169 @@ void KVX_PARSER::process_drawmodel_node(const XML_ELEMENT& drawmodel)
     for (const XML_ELEMENT* view : drawmodel.child_elements()) {
         if (view->name() != QLatin1String("view"))
             continue;
-        const QString& title = KVX_HASH::required(*view, u"title");
-        const QString& flag = KVX_HASH::required(*view, u"main_view");
-        SUB_VIEW_MODEL* target = main_view_;
-        if (flag == QLatin1String("False")) {
-            const XML_ELEMENT* add_list = view->first_child_element(u"add_list");
-            if (add_list == nullptr)
-                invalid();
-            target = process_add_list_node(*add_list, title);
-        }
-        process_view_node(*view, target);
+        process_view_node(*view, view_target(*view, view->first_child_element(u"add_list")));
     }
+}
+
+SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEMENT* add_list)
+{
+    const QString& title = KVX_HASH::required(view, u"title");
+    const QString& flag = KVX_HASH::required(view, u"main_view");
+    if (flag != QLatin1String("False"))
+        return main_view_;
+    if (add_list == nullptr)
+        invalid();
+    return process_add_list_node(*add_list, title);
+}
+
+// Reads a layouts section as the parser gives it, element by element: each
+// view's diagram and table when they are read whole, its machines' layouts
+// one machine at a time, and drops each part once it is used. The order of
+// everything done is that of the reading of the whole section. A view whose
+// list of object types comes after its layouts is read whole at its end.
+class KVX_PARSER::LAYOUT_STREAM final : public XML_CLOSE_WATCHER {
+public:
+    explicit LAYOUT_STREAM(KVX_PARSER& parser) : parser_(parser) {}
+
+    void on_close(XML_ELEMENT& e, int depth) override
+    {
+        switch (depth) {
+        case 1:
+            close_view(e);
+            break;
+        case 2:
+            close_view_part(e);
+            break;
+        case 3:
+            close_machines_part(e);
+            break;
+        case 4:
+            close_machine(e);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    static bool named(const XML_ELEMENT* e, const char* name) { return e != nullptr && e->name() == QLatin1String(name); }
+
+    // Drops the element, which is the last child of its parent.
+    void drop(XML_ELEMENT& e) const
+    {
+        XML_ELEMENT* parent = e.parent();
+        if (!parser_.release_read_parts_ || parent == nullptr || parent->children().empty())
+            return;
+        if (parent->children().back().get() == &e)
+            parent->release_child_at(parent->children().size() - 1);
+    }
+
+    // Finds the view's target once its kind allows: at its first part read
+    // whole, which must be its list of object types for a sub-view. False
+    // when the view is to be read whole at its end.
+    bool begin_view(const XML_ELEMENT& view, const XML_ELEMENT* part)
+    {
+        if (begun_ || whole_)
+            return begun_;
+        const QString* flag = view.attribute(u"main_view");
+        const bool add_list = named(part, "add_list");
+        if (flag != nullptr && *flag == QLatin1String("False") && !add_list) {
+            whole_ = true;
+            return false;
+        }
+        target_ = parser_.view_target(view, add_list ? part : nullptr);
+        begun_ = true;
+        parser_.show_progress(QStringLiteral("processing view node"));
+        return true;
+    }
+
+    void close_view(XML_ELEMENT& view)
+    {
+        if (named(&view, "view") && !begun_)
+            parser_.process_view_node(view, parser_.view_target(view, view.first_child_element(u"add_list")));
+        begun_ = whole_ = machines_begun_ = states_begun_ = false;
+        target_ = nullptr;
+        file_order_.clear();
+        drop(view);
+    }
+
+    void close_view_part(XML_ELEMENT& part)
+    {
+        const XML_ELEMENT* view = part.parent();
+        if (!named(view, "view") || !begin_view(*view, &part))
+            return;
+        if (target_ != nullptr && !(named(&part, "fsm") && machines_begun_))
+            parser_.process_view_child(part, *target_);
+        machines_begun_ = false;
+        drop(part);
+    }
+
+    // The machines' layouts of the view's "fsm" part are read one by one
+    // when the view's target has a machine diagram.
+    FSM_DB* machines_of(const XML_ELEMENT* fsm)
+    {
+        if (!named(fsm, "fsm") || !named(fsm->parent(), "view") || !begin_view(*fsm->parent(), nullptr)
+            || target_ == nullptr || target_->fsm_db == nullptr)
+            return nullptr;
+        if (!machines_begun_) {
+            parser_.show_progress(QStringLiteral("processing fsm node"));
+            machines_begun_ = true;
+        }
+        return target_->fsm_db;
+    }
+
+    void close_machines_part(XML_ELEMENT& part)
+    {
+        FSM_DB* fsm_db = machines_of(part.parent());
+        if (fsm_db == nullptr)
+            return;
+        if (named(&part, "states")) {
+            if (states_begun_)
+                finish_state_positions(*fsm_db, file_order_);
+            else
+                parser_.process_state_positions(part, *fsm_db);
+        }
+        states_begun_ = false;
+        file_order_.clear();
+        drop(part);
+    }
+
+    void close_machine(XML_ELEMENT& machine)
+    {
+        const XML_ELEMENT* states = machine.parent();
+        if (!named(states, "states"))
+            return;
+        FSM_DB* fsm_db = machines_of(states->parent());
+        if (fsm_db == nullptr)
+            return;
+        if (!states_begun_) {
+            parser_.begin_state_positions();
+            states_begun_ = true;
+        }
+        if (named(&machine, "role_fsm"))
+            parser_.process_role_positions(machine, *fsm_db, file_order_);
+        drop(machine);
+    }
+
+    KVX_PARSER& parser_;
+    bool begun_ = false;
+    bool whole_ = false;
+    SUB_VIEW_MODEL* target_ = nullptr;
+    bool machines_begun_ = false;
+    bool states_begun_ = false;
+    std::vector<FSM_ROLE*> file_order_;
+};
+
+void KVX_PARSER::process_deferred_drawmodel(XML_DEFERRED_PART& part)
+{
+    // The layouts name the elements the model section made.
+    if (metamodel_count_ == 0)
+        invalid();
+    show_progress(QStringLiteral("processing drawmodel node"));
+    LAYOUT_STREAM stream(*this);
+    static const QByteArray no_input;
+    if (!read_deferred_part(part, deferred_input_ != nullptr ? *deferred_input_ : no_input, stream))
+        invalid();
 }
 
 SUB_VIEW_MODEL* KVX_PARSER::process_add_list_node(const XML_ELEMENT& add_list, const QString& title)
@@ -332,13 +523,18 @@ void KVX_PARSER::process_view_node(const XML_ELEMENT& view, SUB_VIEW_MODEL* targ
     for (const XML_ELEMENT* e : view.child_elements()) {
         if (target == nullptr)
             break;
-        if (e->name() == QLatin1String("edg") && target->edg_db != nullptr)
-            process_edg_node(*e, *target->edg_db);
-        else if (e->name() == QLatin1String("oet") && target->oet != nullptr)
-            process_oet_node(*e, *target->oet);
-        else if (e->name() == QLatin1String("fsm") && target->fsm_db != nullptr)
-            process_fsm_node(*e, *target->fsm_db);
+        process_view_child(*e, *target);
     }
+}
+
+void KVX_PARSER::process_view_child(const XML_ELEMENT& e, SUB_VIEW_MODEL& target)
+{
+    if (e.name() == QLatin1String("edg") && target.edg_db != nullptr)
+        process_edg_node(e, *target.edg_db);
+    else if (e.name() == QLatin1String("oet") && target.oet != nullptr)
+        process_oet_node(e, *target.oet);
+    else if (e.name() == QLatin1String("fsm") && target.fsm_db != nullptr)
+        process_fsm_node(e, *target.fsm_db);
 }
 
 void KVX_PARSER::process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db)
@@ -526,51 +722,65 @@ void KVX_PARSER::process_fsm_node(const XML_ELEMENT& fsm_node, FSM_DB& fsm_db)
 
 void KVX_PARSER::process_state_positions(const XML_ELEMENT& states, FSM_DB& fsm_db)
 {
+    begin_state_positions();
+    std::vector<FSM_ROLE*> file_order;
+    for (const XML_ELEMENT* r : states.child_elements())
+        if (r->name() == QLatin1String("role_fsm"))
+            process_role_positions(*r, fsm_db, file_order);
+    finish_state_positions(fsm_db, file_order);
+}
+
+void KVX_PARSER::begin_state_positions()
+{
     show_progress(QStringLiteral("processing state node"));
     show_progress(QStringLiteral("processing transitions node"));
-    std::vector<FSM_ROLE*> file_order;
-    for (const XML_ELEMENT* r : states.child_elements()) {
-        if (r->name() != QLatin1String("role_fsm"))
+}
+
+void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm_db, std::vector<FSM_ROLE*>& file_order)
+{
+    const XML_ELEMENT* r = &role_fsm;
+    const int id = KVX_HASH::id_value(*r, u"idref");
+    const bool is_default = ht_->default_fsm.holds(id);
+    MM_ROLE_FSM* machine = nullptr;
+    if (ht_->fsm.holds(id))
+        machine = ht_->fsm_object(id);
+    else if (is_default)
+        machine = ht_->default_fsm_object(id);
+    else
+        return;
+    FSM_ROLE* role = machine != nullptr ? fsm_db.fsm_role_by_mm_element(machine) : nullptr;
+    if (role != nullptr)
+        file_order.push_back(role);
+    for (const XML_ELEMENT* s : r->child_elements()) {
+        if (s->name() != QLatin1String("state"))
             continue;
-        const int id = KVX_HASH::id_value(*r, u"idref");
-        const bool is_default = ht_->default_fsm.holds(id);
-        MM_ROLE_FSM* machine = nullptr;
-        if (ht_->fsm.holds(id))
-            machine = ht_->fsm_object(id);
-        else if (is_default)
-            machine = ht_->default_fsm_object(id);
+        const int state_id = KVX_HASH::id_value(*s, u"idref");
+        const int x = KVX_HASH::coordinate_value(*s, u"x");
+        const int y = KVX_HASH::coordinate_value(*s, u"y");
+        MM_STATE* mm_state = nullptr;
+        if (is_default)
+            mm_state = ht_->default_state_object(state_id);
+        else if (ht_->state.holds(state_id))
+            mm_state = ht_->state_object(state_id);
         else
-            continue;
-        FSM_ROLE* role = machine != nullptr ? fsm_db.fsm_role_by_mm_element(machine) : nullptr;
-        if (role != nullptr)
-            file_order.push_back(role);
-        for (const XML_ELEMENT* s : r->child_elements()) {
-            if (s->name() != QLatin1String("state"))
-                continue;
-            const int state_id = KVX_HASH::id_value(*s, u"idref");
-            const int x = KVX_HASH::coordinate_value(*s, u"x");
-            const int y = KVX_HASH::coordinate_value(*s, u"y");
-            MM_STATE* mm_state = nullptr;
+            invalid();
+        FSM_STATE* figure = (role != nullptr && mm_state != nullptr) ? fsm_db.state_by_mm_element(mm_state, role)
+                                                                     : nullptr;
+        if (figure == nullptr) {
+            // The default machine made anew may lack what the file had.
             if (is_default)
-                mm_state = ht_->default_state_object(state_id);
-            else if (ht_->state.holds(state_id))
-                mm_state = ht_->state_object(state_id);
-            else
-                invalid();
-            FSM_STATE* figure = (role != nullptr && mm_state != nullptr) ? fsm_db.state_by_mm_element(mm_state, role)
-                                                                         : nullptr;
-            if (figure == nullptr) {
-                // The default machine made anew may lack what the file had.
-                if (is_default)
-                    continue;
-                invalid();
-            }
-            figure->set_center(QPoint(x, y));
-            if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
-                process_transition_layouts(*t, *figure, is_default);
+                continue;
+            invalid();
         }
-        FSM_DB::layout_role(role);
+        figure->set_center(QPoint(x, y));
+        if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
+            process_transition_layouts(*t, *figure, is_default);
     }
+    FSM_DB::layout_role(role);
+}
+
+void KVX_PARSER::finish_state_positions(FSM_DB& fsm_db, const std::vector<FSM_ROLE*>& file_order)
+{
     // The machines in the file's order, those it does not name after them.
     std::vector<FSM_ROLE*> order;
     std::unordered_set<const FSM_ROLE*> ordered;

@@ -2,12 +2,14 @@
 
 #include "persistence/in_xml.h"
 #include "persistence/kvx_hash.h"
+#include "persistence/xml_parse.h"
 
 #include <memory>
 
 class DRAW_EVH;
 class EDG_DB;
 class FSM_DB;
+class FSM_ROLE;
 class FSM_STATE;
 class MAIN_EVH;
 class OET;
@@ -43,6 +45,22 @@ public:
     // Off by default: the tree stays as it was read.
     void set_release_read_parts(bool release) { release_read_parts_ = release; }
 
+    // The layouts sections the tree holds without their contents, and the
+    // input they are read from (see XML_TREE_BUILDER::defer_contents_of):
+    // each is read once the model is made, and each view, diagram, table and
+    // machine's layout is used and dropped as soon as it is read whole, so
+    // that the layouts' tree never stands beside the whole model.
+    void set_deferred_parts(std::vector<XML_DEFERRED_PART>* parts, const QByteArray* input)
+    {
+        deferred_parts_ = parts;
+        deferred_input_ = input;
+    }
+
+    // The local name and depth of the elements whose contents a reading
+    // leaves out of the tree for set_deferred_parts.
+    static const QString& deferred_section_name();
+    static constexpr int deferred_section_depth = 2;
+
 protected:
     void process_node() override;
 
@@ -60,7 +78,13 @@ private:
                            QStringView other_name, KVX_TABLE& table);
 
     // ---- Layouts ----------------------------------------------------------------
+    class LAYOUT_STREAM;
     void process_drawmodel_node(const XML_ELEMENT& drawmodel);
+    void process_deferred_drawmodel(XML_DEFERRED_PART& part);
+    // A view's title and kind, and the view that takes its layouts: the
+    // main view, or the sub-view made from its list of object types.
+    SUB_VIEW_MODEL* view_target(const XML_ELEMENT& view, const XML_ELEMENT* add_list);
+    void process_view_child(const XML_ELEMENT& e, SUB_VIEW_MODEL& target);
     SUB_VIEW_MODEL* process_add_list_node(const XML_ELEMENT& add_list, const QString& title);
     void process_view_node(const XML_ELEMENT& view, SUB_VIEW_MODEL* target);
     void process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db);
@@ -71,6 +95,9 @@ private:
     void process_oet_node(const XML_ELEMENT& oet_node, OET& oet);
     void process_fsm_node(const XML_ELEMENT& fsm_node, FSM_DB& fsm_db);
     void process_state_positions(const XML_ELEMENT& states, FSM_DB& fsm_db);
+    void begin_state_positions();
+    void process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm_db, std::vector<FSM_ROLE*>& file_order);
+    static void finish_state_positions(FSM_DB& fsm_db, const std::vector<FSM_ROLE*>& file_order);
     void process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, bool is_default);
 
     MAIN_EVH* main_evh_;
@@ -79,4 +106,6 @@ private:
     std::unique_ptr<KVX_HASH> ht_;
     int metamodel_count_ = 0;
     bool release_read_parts_ = false;
+    std::vector<XML_DEFERRED_PART>* deferred_parts_ = nullptr;
+    const QByteArray* deferred_input_ = nullptr;
 };

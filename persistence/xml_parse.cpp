@@ -9,8 +9,10 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <limits>
 #include <optional>
@@ -193,7 +195,8 @@ QString XML_TREE_BUILDER::intern_value(QStringView text)
 void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text)
 {
     const auto& children = parent.children();
-    if (!children.empty() && children.back()->kind() == XML_NODE::KIND::text) {
+    // (The last slot is empty where a watcher dropped the element it held.)
+    if (!children.empty() && children.back() && children.back()->kind() == XML_NODE::KIND::text) {
         auto& last = static_cast<XML_TEXT&>(*children.back());
         QString joined = last.text();
         joined.append(text);
@@ -208,6 +211,14 @@ void XML_TREE_BUILDER::start_again()
     document_ = XML_DOCUMENT();
     open_.clear();
     error_message_.clear();
+    deferred_.clear();
+}
+
+void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
+{
+    for (XML_DEFERRED_PART& part : deferred_)
+        if (part.bytes.isEmpty())
+            part.bytes = input.mid(part.begin, part.end - part.begin);
 }
 
 bool XML_TREE_BUILDER::fail(const QString& message)
@@ -347,14 +358,88 @@ bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
 // at the first error or warning of the parser, a second root, or nesting
 // deeper than the builder takes.
 class XML_FAST_TREE_READER {
+    // A start tag (or none) and then a run of bytes, handed to the parser as it asks.
+    struct PART_SOURCE {
+        const QByteArray* head;
+        const char* bytes;
+        qsizetype size;
+        qsizetype at = 0;
+
+        static int read(void* context, char* buffer, int length)
+        {
+            auto& source = *static_cast<PART_SOURCE*>(context);
+            const qsizetype head_size = source.head->size();
+            int given = 0;
+            while (given < length && source.at < head_size + source.size) {
+                const bool in_head = source.at < head_size;
+                const char* from = in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
+                const qsizetype left = in_head ? head_size - source.at : head_size + source.size - source.at;
+                const int n = int(std::min<qsizetype>(left, length - given));
+                std::memcpy(buffer + given, from, std::size_t(n));
+                given += n;
+                source.at += n;
+            }
+            return given;
+        }
+    };
+
 public:
     XML_FAST_TREE_READER(XML_PARSE_STAGE& first, XML_TREE_BUILDER& builder) : first_(first), builder_(builder) {}
 
     bool read(const QByteArray& input, bool has_declaration)
     {
+        xmlSAXHandler handler;
+        prepare(handler);
+        // The parser reads the input a piece at a time, keeping no copy of
+        // the whole.
+        const QByteArray no_head;
+        PART_SOURCE source{&no_head, input.constData(), input.size()};
+        xmlParserCtxtPtr context =
+            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
+        if (context == nullptr)
+            return false;
+        input_ = &input;
+        builder_.document_.set_xml_declaration(has_declaration);
+        const bool whole = parse_with(context, handler, [&] { xmlParseDocument(context); });
+        input_ = nullptr;
+        return whole && builder_.document_.root_element() != nullptr && builder_.open_.empty();
+    }
+
+    // Reads the bytes of a deferred part into its element, after a start tag
+    // that stands for the element's own and declares its namespaces; the
+    // bytes end with the element's end tag.
+    bool read_part(XML_DEFERRED_PART& part, const char* bytes, qsizetype size, XML_CLOSE_WATCHER& watcher)
+    {
+        xmlSAXHandler handler;
+        prepare(handler);
+        QByteArray head = "<" + part.element->qualified_name().toUtf8();
+        for (const XML_NAMESPACE_DECLARATION& each : part.namespaces) {
+            head += each.prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + each.prefix.toUtf8() + "=\"";
+            head += each.namespace_uri.toHtmlEscaped().toUtf8() + "\"";
+        }
+        head += ">";
+        // The parser reads the start tag and then the bytes, a piece at a
+        // time, keeping no copy of the whole.
+        PART_SOURCE source{&head, bytes, size};
+        xmlParserCtxtPtr context =
+            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
+        if (context == nullptr)
+            return false;
+        adopted_root_ = part.element;
+        watcher_ = &watcher;
+        const bool whole = parse_with(context, handler, [&] { xmlParseDocument(context); });
+        watcher_ = nullptr;
+        adopted_root_ = nullptr;
+        if (thrown_)
+            std::rethrow_exception(std::exchange(thrown_, nullptr));
+        return whole && builder_.open_.empty();
+    }
+
+private:
+    void prepare(xmlSAXHandler& handler)
+    {
         static std::once_flag initialised;
         std::call_once(initialised, [] { xmlInitParser(); });
-        xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
         handler.startElementNs = &XML_FAST_TREE_READER::on_start;
@@ -370,11 +455,13 @@ public:
         handler.warning = &XML_FAST_TREE_READER::on_message;
         handler.error = &XML_FAST_TREE_READER::on_message;
         handler.fatalError = &XML_FAST_TREE_READER::on_message;
+    }
 
-        // The parser reads its own copy of the input.
-        xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(input.constData(), int(input.size()));
-        if (context == nullptr)
-            return false;
+    // Runs the parse on the context with the handler; whether it read
+    // everything without a fault. Frees the context.
+    template <class PARSE>
+    bool parse_with(xmlParserCtxtPtr context, xmlSAXHandler& handler, PARSE&& parse)
+    {
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
         // fetched from the network.
@@ -384,16 +471,14 @@ public:
         context->_private = this;
         context->userData = context;
         context_ = context;
-        builder_.document_.set_xml_declaration(has_declaration);
-        xmlParseDocument(context);
+        parse();
         const bool whole = !failed_ && context->wellFormed != 0 && context->nsWellFormed != 0;
         context->sax = own;
         xmlFreeParserCtxt(context);
         context_ = nullptr;
-        return whole && builder_.document_.root_element() != nullptr && builder_.open_.empty();
+        return whole;
     }
 
-private:
     static XML_FAST_TREE_READER& of(void* context)
     {
         return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
@@ -481,8 +566,22 @@ private:
             return;
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
-        if (b.open_.size() >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
+        // (A deferred part's element is open itself while it is passed over.)
+        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1))
+            >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
             r.give_up();
+            return;
+        }
+        if (r.skipped_ > 0) {
+            // Inside a deferred part: only its end is looked for.
+            ++r.skipped_;
+            if (!r.first_.on_start_tag(r.name(local)))
+                r.give_up();
+            return;
+        }
+        if (r.adopted_root_ != nullptr && b.open_.empty()) {
+            // The start tag that stands for the deferred part's element.
+            b.open_.push_back(r.adopted_root_);
             return;
         }
         auto element = std::make_unique<XML_ELEMENT>(r.shared_name(local, uri, prefix));
@@ -503,8 +602,34 @@ private:
             return;
         }
         b.open_.push_back(made);
+        r.maybe_defer(*made, static_cast<xmlParserCtxtPtr>(context));
         if (!r.first_.on_start_tag(made->name()))
             r.give_up();
+    }
+
+    // Leaves the contents of the element just opened out of the tree when it
+    // is of the name and depth the builder defers (and not empty).
+    void maybe_defer(XML_ELEMENT& element, xmlParserCtxtPtr context)
+    {
+        XML_TREE_BUILDER& b = builder_;
+        if (input_ == nullptr || b.deferred_depth_ < 0 || b.open_.size() != std::size_t(b.deferred_depth_) + 1
+            || element.name() != b.deferred_name_)
+            return;
+        // The parser stands at the end of the start tag: a ">" or "/>".
+        const long at = xmlByteConsumed(context);
+        if (at <= 0 || at >= input_->size() || input_->at(at) != '>')
+            return;
+        XML_DEFERRED_PART part;
+        part.element = &element;
+        part.begin = at + 1;
+        // The namespaces in scope, the innermost declaration of each prefix.
+        for (auto open = b.open_.rbegin(); open != b.open_.rend(); ++open)
+            for (const XML_NAMESPACE_DECLARATION& each : (*open)->namespace_declarations())
+                if (std::none_of(part.namespaces.begin(), part.namespaces.end(),
+                                 [&](const XML_NAMESPACE_DECLARATION& known) { return known.prefix == each.prefix; }))
+                    part.namespaces.push_back(each);
+        b.deferred_.push_back(std::move(part));
+        skipped_ = 1;
     }
 
     static void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -513,14 +638,38 @@ private:
         if (r.failed_)
             return;
         r.flush_text();
-        if (!r.builder_.open_.empty())
-            r.builder_.open_.pop_back();
+        XML_TREE_BUILDER& b = r.builder_;
+        if (r.skipped_ > 0 && --r.skipped_ > 0)
+            return;
+        if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty()
+            && b.open_.back() == b.deferred_.back().element) {
+            // The end of a deferred part: just past its end tag.
+            const long at = xmlByteConsumed(static_cast<xmlParserCtxtPtr>(context));
+            XML_DEFERRED_PART& part = b.deferred_.back();
+            if (at <= part.begin || at > r.input_->size() || r.input_->at(at - 1) != '>') {
+                r.give_up();
+                return;
+            }
+            part.end = at;
+        }
+        if (b.open_.empty())
+            return;
+        XML_ELEMENT* closed = b.open_.back();
+        b.open_.pop_back();
+        if (r.watcher_ != nullptr) {
+            try {
+                r.watcher_->on_close(*closed, int(b.open_.size()));
+            } catch (...) {
+                r.thrown_ = std::current_exception();
+                r.give_up();
+            }
+        }
     }
 
     static void on_characters(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || size <= 0)
+        if (r.failed_ || size <= 0 || r.skipped_ > 0)
             return;
         // A run of whitespace that a reference gave ends where the
         // reference's ";" stands.
@@ -534,7 +683,7 @@ private:
     static void on_cdata(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_)
+        if (r.failed_ || r.skipped_ > 0)
             return;
         r.flush_text();
         if (!r.builder_.open_.empty())
@@ -545,7 +694,7 @@ private:
     static void on_comment(void* context, const xmlChar* text)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_)
+        if (r.failed_ || r.skipped_ > 0)
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_COMMENT>(QString::fromUtf8(reinterpret_cast<const char*>(text))));
@@ -554,7 +703,7 @@ private:
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_)
+        if (r.failed_ || r.skipped_ > 0)
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
@@ -590,6 +739,14 @@ private:
     XML_TREE_BUILDER& builder_;
     xmlParserCtxtPtr context_ = nullptr;
     bool failed_ = false;
+    // The input of a first reading, whose parts may be deferred.
+    const QByteArray* input_ = nullptr;
+    // The depth inside the deferred part being passed over (0: none).
+    int skipped_ = 0;
+    // A part's reading: the part's element, its watcher and what it threw.
+    XML_ELEMENT* adopted_root_ = nullptr;
+    XML_CLOSE_WATCHER* watcher_ = nullptr;
+    std::exception_ptr thrown_;
     QString text_;
     bool text_has_reference_ = false;
     const QString empty_;
@@ -626,6 +783,19 @@ XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUIL
 }
 
 } // namespace
+
+bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher)
+{
+    const bool own = !part.bytes.isEmpty();
+    if (part.element == nullptr || (!own && (part.begin < 0 || part.end > input.size() || part.begin >= part.end)))
+        return false;
+    XML_TREE_BUILDER builder;
+    XML_FAST_TREE_READER reader(builder, builder);
+    const bool whole = own ? reader.read_part(part, part.bytes.constData(), part.bytes.size(), watcher)
+                           : reader.read_part(part, input.constData() + part.begin, part.end - part.begin, watcher);
+    part.bytes = QByteArray();
+    return whole;
+}
 
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {

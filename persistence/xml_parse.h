@@ -52,6 +52,33 @@ private:
     XML_PARSE_STAGE* next_;
 };
 
+// A part of a document the tree builder left out on a first reading: its
+// element stands in the tree without its contents, which are the input's
+// bytes from begin to end (end: just past the element's end tag), to be
+// read on their own later (read_deferred_part) with the namespaces declared
+// around the element.
+struct XML_DEFERRED_PART {
+    XML_ELEMENT* element = nullptr;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    // The namespaces in scope in the element, those it declares among them.
+    std::vector<XML_NAMESPACE_DECLARATION> namespaces;
+    // The part's own copy of its bytes, when the input is not kept; empty:
+    // the bytes are read from the input.
+    QByteArray bytes;
+};
+
+// Told of each element of a deferred part as it is read whole, at its end
+// tag, with its depth below the part's element (0: the part's element,
+// last). It may use the element and then drop it (release_contents, or the
+// parent's release_child_at of its last child): what is read after it does
+// not need it.
+class XML_CLOSE_WATCHER {
+public:
+    virtual ~XML_CLOSE_WATCHER() = default;
+    virtual void on_close(XML_ELEMENT& element, int depth) = 0;
+};
+
 // The last stage: builds the element tree. Stops at the first fault of its
 // own (an element nested deeper than max_depth, an external entity, a second
 // root) and remembers its message.
@@ -70,6 +97,18 @@ public:
     XML_DOCUMENT take_document() { return std::move(document_); }
     // Back to an empty document, for a second reading of the same input.
     void start_again();
+
+    // Elements of the local name at the depth (0: the root) are left without
+    // their contents, which are kept as deferred parts, when the document is
+    // read by the faster parser. The other parser reads them whole.
+    void defer_contents_of(QString local_name, int depth)
+    {
+        deferred_name_ = std::move(local_name);
+        deferred_depth_ = depth;
+    }
+    std::vector<XML_DEFERRED_PART>& deferred_parts() { return deferred_; }
+    // Gives each deferred part its own copy of its bytes of the input.
+    void copy_deferred_bytes(const QByteArray& input);
 
 private:
     friend class XML_FAST_TREE_READER;
@@ -90,6 +129,9 @@ private:
     QString error_message_;
     std::vector<QString> names_;
     std::vector<QString> values_;
+    QString deferred_name_;
+    int deferred_depth_ = -1;
+    std::vector<XML_DEFERRED_PART> deferred_;
 };
 
 // The largest expansion of a single entity the parser accepts, in characters.
@@ -115,3 +157,10 @@ inline constexpr int xml_max_attributes = 256;
 // the ones shown.
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
+
+// Reads the contents of a deferred part into its element, from the input the
+// builder read (not looked at when the part has its own bytes), telling the
+// watcher of each element as it is read whole. What the watcher throws ends
+// the reading and comes out of here. False when the bytes are not the
+// well-formed contents they were in the whole document.
+bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher);

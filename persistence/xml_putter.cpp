@@ -62,9 +62,11 @@ void PROGRESS_CALLBACKS::on_end_document()
 
 // --- XML_INPUTTER ------------------------------------------------------------
 
-XML_INPUTTER::XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress)
+XML_INPUTTER::XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress, XML_DEFERRAL deferral)
     : XML_PUTTER(std::move(name), reporter)
 {
+    if (!deferral.local_name.isEmpty())
+        tree_pipe_.defer_contents_of(std::move(deferral.local_name), deferral.depth);
     read(progress);
 }
 
@@ -88,6 +90,7 @@ void XML_INPUTTER::read(PROGRESS progress)
 void XML_INPUTTER::fail(const QString& message)
 {
     error_ = true;
+    tree_pipe_.deferred_parts().clear();
     tree_pipe_.document() = XML_DOCUMENT();
     show_error(message);
 }
@@ -100,8 +103,10 @@ void XML_INPUTTER::read_file(XML_PARSE_STAGE& first)
         fail(filename_ + QStringLiteral(" cannot be opened in read mode!"));
         return;
     }
-    const QString message = parse_xml(file, first, tree_pipe_);
+    const QByteArray bytes = file.readAll();
     file.close();
+    const QString message = parse_xml(bytes, first, tree_pipe_);
+    tree_pipe_.copy_deferred_bytes(bytes);
     if (!message.isEmpty())
         fail(message + QStringLiteral("\nIn ") + shown_name());
 }
@@ -116,6 +121,7 @@ void XML_INPUTTER::read_url(XML_PARSE_STAGE& first)
         return;
     }
     const QString message = parse_xml(answer.body, first, tree_pipe_);
+    tree_pipe_.copy_deferred_bytes(answer.body);
     if (!message.isEmpty())
         fail(message + QStringLiteral("\nIn ") + shown_name());
 }

@@ -56,6 +56,13 @@ private:
     std::vector<QString> start_tag_texts_;
 };
 
+// The elements whose contents a tree leaves out, to be read later
+// (XML_TREE_BUILDER::defer_contents_of); no name: none.
+struct XML_DEFERRAL {
+    QString local_name;
+    int depth = -1;
+};
+
 // Reads one XML document into an element tree; making the object does the
 // read. Every failure is shown in the error dialog and leaves error() true
 // and no root element.
@@ -66,11 +73,12 @@ public:
     // The largest answer read from an address.
     static constexpr qint64 max_answer_bytes = HTTP_REQUEST::default_max_bytes;
 
-    XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress = PROGRESS::quiet);
+    XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress = PROGRESS::quiet,
+                 XML_DEFERRAL deferral = {});
     // With the progress stage between the parser and the tree builder.
-    static XML_INPUTTER make_with_progress(QString name, XML_IO_REPORTER& reporter)
+    static XML_INPUTTER make_with_progress(QString name, XML_IO_REPORTER& reporter, XML_DEFERRAL deferral = {})
     {
-        return XML_INPUTTER(std::move(name), reporter, PROGRESS::reported);
+        return XML_INPUTTER(std::move(name), reporter, PROGRESS::reported, std::move(deferral));
     }
 
     bool error() const { return error_; }
@@ -78,6 +86,8 @@ public:
     XML_ELEMENT* root_element() const { return error_ ? nullptr : tree_pipe_.document().root_element(); }
     // The parsed document (empty after a failed read); the caller may take it.
     XML_DOCUMENT& document() { return tree_pipe_.document(); }
+    // The parts left out of the tree, each with its own copy of its bytes.
+    std::vector<XML_DEFERRED_PART>& deferred_parts() { return tree_pipe_.deferred_parts(); }
 
 private:
     void read(PROGRESS progress);

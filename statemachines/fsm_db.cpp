@@ -49,18 +49,49 @@ void fsm_role_unindex(MAP& index, const KEY& key) {
 }
 }  // namespace
 
+namespace {
+// A list of at most this many figures is walked instead of indexed: most
+// machines have a few states and labels, and their indexes would cost more
+// memory than the machine.
+constexpr int fsm_walked_list_size = 16;
+}  // namespace
+
+FSM_ROLE::INDEXES& FSM_ROLE::indexes() const {
+    if (!indexes_) indexes_ = std::make_unique<INDEXES>();
+    return *indexes_;
+}
+
+void FSM_ROLE::drop_unused_indexes() const {
+    if (indexes_ && indexes_->by_state.empty() && indexes_->by_id.empty() && indexes_->label_counts.empty())
+        indexes_.reset();
+}
+
+bool FSM_ROLE::states_indexed() const { return state_list.count() > fsm_walked_list_size; }
+
+bool FSM_ROLE::labels_indexed() const { return name_list.count() > fsm_walked_list_size; }
+
 void FSM_ROLE::index_figure(FSM_STATE* figure) const {
     if (figure && figure->mm_element) {
-        fsm_role_index(by_state_, static_cast<const MM_STATE*>(figure->mm_element), figure);
-        fsm_role_index(by_id_, figure->mm_element->id, figure);
+        fsm_role_index(indexes().by_state, static_cast<const MM_STATE*>(figure->mm_element), figure);
+        fsm_role_index(indexes().by_id, figure->mm_element->id, figure);
     }
     ++indexed_;
 }
 
 void FSM_ROLE::keep_index() const {
+    if (!states_indexed()) {
+        // Walked: the index goes, with its memory.
+        if (indexes_) {
+            indexes_->by_state = {};
+            indexes_->by_id = {};
+            drop_unused_indexes();
+        }
+        indexed_ = 0;
+        return;
+    }
     if (indexed_ == static_cast<std::size_t>(state_list.count())) return;
-    by_state_.clear();
-    by_id_.clear();
+    indexes().by_state.clear();
+    indexes().by_id.clear();
     indexed_ = 0;
     for (FSM_STATE* s : state_list) index_figure(s);
 }
@@ -71,12 +102,16 @@ void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
         state_list.insert_at(position, figure);
     else
         state_list.extend(figure);
-    index_figure(figure);
+    // An index that held the list before takes the figure; one the list has
+    // just outgrown the walking size for is made at the next question.
+    if (states_indexed() && indexed_ + 1 == static_cast<std::size_t>(state_list.count())) index_figure(figure);
 }
 
 int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
+    keep_index();
+    if (!states_indexed()) return state_list.index_of(figure);
     // A figure whose state has no other figure stands in the list once.
-    if (figure && last_figure_of(figure->mm_element) == figure && by_state_.at(figure->mm_element).count == 1)
+    if (figure && last_figure_of(figure->mm_element) == figure && indexes().by_state.at(figure->mm_element).count == 1)
         return fsm_unique_position(state_list.items(), figure);
     return state_list.index_of(figure);
 }
@@ -84,18 +119,27 @@ int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
 void FSM_ROLE::unlist_state(FSM_STATE* figure) {
     const int at = figure_index(figure);
     if (at == 0) return;
+    const bool indexed = states_indexed();
     state_list.remove_at(at);
+    if (!indexed) return;
     if (figure && figure->mm_element) {
-        fsm_role_unindex(by_state_, static_cast<const MM_STATE*>(figure->mm_element));
-        fsm_role_unindex(by_id_, figure->mm_element->id);
+        fsm_role_unindex(indexes().by_state, static_cast<const MM_STATE*>(figure->mm_element));
+        fsm_role_unindex(indexes().by_id, figure->mm_element->id);
     }
     --indexed_;
 }
 
 FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
     keep_index();
-    const auto it = by_state_.find(state);
-    if (it == by_state_.end()) return nullptr;
+    if (!states_indexed()) {
+        FSM_STATE* found = nullptr;
+        if (state)
+            for (FSM_STATE* s : state_list)
+                if (s->mm_element == state) found = s;
+        return found;
+    }
+    const auto it = indexes().by_state.find(state);
+    if (it == indexes().by_state.end()) return nullptr;
     FIGURES_OF& of = it->second;
     if (of.count == 1 && of.figure) return of.figure;
     FSM_STATE* found = nullptr;
@@ -107,8 +151,13 @@ FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
 
 FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
     keep_index();
-    const auto it = by_id_.find(id);
-    if (it == by_id_.end()) return nullptr;
+    if (!states_indexed()) {
+        for (FSM_STATE* s : state_list)
+            if (s->element() && s->element()->id == id) return s;
+        return nullptr;
+    }
+    const auto it = indexes().by_id.find(id);
+    if (it == indexes().by_id.end()) return nullptr;
     FIGURES_OF& of = it->second;
     // Ids are given when an element is made; one found changed since is
     // looked for in the list.
@@ -124,9 +173,17 @@ FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
 }
 
 void FSM_ROLE::keep_label_index() const {
+    if (!labels_indexed()) {
+        if (indexes_) {
+            indexes_->label_counts = {};
+            drop_unused_indexes();
+        }
+        labels_indexed_ = 0;
+        return;
+    }
     if (labels_indexed_ == static_cast<std::size_t>(name_list.count())) return;
-    label_counts_.clear();
-    for (const FSM_NAME_BOX* b : name_list) ++label_counts_[b];
+    indexes().label_counts.clear();
+    for (const FSM_NAME_BOX* b : name_list) ++indexes().label_counts[b];
     labels_indexed_ = static_cast<std::size_t>(name_list.count());
 }
 
@@ -136,22 +193,27 @@ void FSM_ROLE::list_label(FSM_NAME_BOX* box, int position) {
         name_list.insert_at(position, box);
     else
         name_list.extend(box);
-    ++label_counts_[box];
-    ++labels_indexed_;
+    if (labels_indexed() && labels_indexed_ + 1 == static_cast<std::size_t>(name_list.count())) {
+        ++indexes().label_counts[box];
+        ++labels_indexed_;
+    }
 }
 
 void FSM_ROLE::unlist_label(const FSM_NAME_BOX* box) {
     const int at = label_index(box);
     if (at == 0) return;
+    const bool indexed = labels_indexed();
     name_list.remove_at(at);
-    if (const auto it = label_counts_.find(box); it != label_counts_.end() && --it->second == 0) label_counts_.erase(it);
+    if (!indexed) return;
+    if (const auto it = indexes().label_counts.find(box); it != indexes().label_counts.end() && --it->second == 0) indexes().label_counts.erase(it);
     --labels_indexed_;
 }
 
 int FSM_ROLE::label_index(const FSM_NAME_BOX* box) const {
     keep_label_index();
-    const auto it = label_counts_.find(box);
-    if (it == label_counts_.end()) return 0;
+    if (!labels_indexed()) return name_list.index_of(box);
+    const auto it = indexes().label_counts.find(box);
+    if (it == indexes().label_counts.end()) return 0;
     if (it->second > 1) return name_list.index_of(box);
     return fsm_unique_position(name_list.items(), box);
 }

@@ -77,16 +77,26 @@ private:
         FSM_STATE* figure = nullptr;  // the only one; null when not known
         int count = 0;
     };
-    mutable std::unordered_map<const MM_STATE*, FIGURES_OF> by_state_;
-    mutable std::unordered_map<int, FIGURES_OF> by_id_;
     mutable std::size_t indexed_ = 0;
+    // Lists of a few figures are walked, without an index.
+    bool states_indexed() const;
+    bool labels_indexed() const;
     void keep_index() const;
     void index_figure(FSM_STATE* figure) const;
     // How often each box stands in name_list, kept the same way: a box that
     // stands once is looked for from both ends at once, so that one near
     // the end, where boxes come and go most, is found at once.
-    mutable std::unordered_map<const FSM_NAME_BOX*, int> label_counts_;
     mutable std::size_t labels_indexed_ = 0;
+    // The indexes, made for the first long list and dropped once no list
+    // needs them.
+    struct INDEXES {
+        std::unordered_map<const MM_STATE*, FIGURES_OF> by_state;
+        std::unordered_map<int, FIGURES_OF> by_id;
+        std::unordered_map<const FSM_NAME_BOX*, int> label_counts;
+    };
+    mutable std::unique_ptr<INDEXES> indexes_;
+    INDEXES& indexes() const;
+    void drop_unused_indexes() const;
     void keep_label_index() const;
 };
 

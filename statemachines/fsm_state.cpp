@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -51,7 +54,7 @@ const FSM_RASTER_DIRECTIONS& fsm_raster_directions() {
 }
 
 // The conversion to int drops the fraction toward zero, as truncating does.
-inline QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
+QPoint fsm_raster_point_at(QPoint c, int w, int h, int i) {
     const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
     const double x = c.x() + w * 0.5 * d.cos[i];
     const double y = c.y() + h * 0.5 * d.sin[i];
@@ -81,34 +84,56 @@ int FSM_STATE::width() const {
 
 int FSM_STATE::height() const { return fsm_state_reference_line_height() + 40; }
 
-QPoint FSM_STATE::raster_position(double a) const {
-    const QPoint c = center();
-    const double x = c.x() + width() * 0.5 * std::cos(a);
-    const double y = c.y() + height() * 0.5 * std::sin(a);
-    return {static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y))};
+FSM_RASTER_POINT* FSM_RASTER_POINTS::at_index(int index) const {
+    if (index < 1 || index > count_) throw std::out_of_range("raster point index");
+    return const_cast<FSM_RASTER_POINT*>(points_ + (index - 1));
+}
+
+void FSM_RASTER_POINTS::make(QPoint center, int width, int height) {
+    for (int i = 0; i < capacity; ++i) {
+        points_[i] = FSM_RASTER_POINT{};
+        points_[i].index = static_cast<std::int16_t>(i + 1);
+    }
+    count_ = capacity;
+    place(center, width, height);
+}
+
+void FSM_RASTER_POINTS::place(QPoint center, int width, int height) {
+    center_ = center;
+    width_ = width;
+    height_ = height;
+    put_ = 0;
+    delete[] put_places_;
+    put_places_ = nullptr;
+}
+
+QPoint FSM_RASTER_POINTS::position(int index) const {
+    const int i = index - 1;
+    if (put_ & (std::uint32_t(1) << i)) return put_places_[i];
+    return fsm_raster_point_at(center_, width_, height_, i);
+}
+
+void FSM_RASTER_POINTS::set_position(int index, QPoint p) {
+    const int i = index - 1;
+    if (!put_places_) put_places_ = new QPoint[capacity];
+    put_places_[i] = p;
+    put_ |= std::uint32_t(1) << i;
+}
+
+FSM_RASTER_POINTS& FSM_RASTER_POINTS::of(const FSM_RASTER_POINT* p) {
+    static_assert(std::is_standard_layout_v<FSM_RASTER_POINTS>);
+    static_assert(offsetof(FSM_RASTER_POINTS, points_) == 0);
+    static_assert(capacity == FSM_STATE::raster_count && capacity <= 32);
+    return *reinterpret_cast<FSM_RASTER_POINTS*>(const_cast<FSM_RASTER_POINT*>(p - (p->index - 1)));
 }
 
 void FSM_STATE::make_raster_points() {
     // The size is measured once for all the points.
-    const QPoint c = center();
-    const int w = width();
-    const int h = height();
-    raster_list.reserve(raster_list.size() + raster_count);
-    for (int i = 1; i <= raster_count; ++i)
-        raster_list.push_back(std::make_unique<FSM_RASTER_POINT>(fsm_raster_point_at(c, w, h, i - 1), this, i));
+    raster_list.make(center(), width(), height());
 }
 
 void FSM_STATE::place_raster_points() {
-    const QPoint c = center();
-    const int w = width();
-    const int h = height();
-    int i = 0;
-    double a = 0.0;
-    for (auto& p : raster_list) {
-        p->raster = i < raster_count ? fsm_raster_point_at(c, w, h, i) : raster_position(a);
-        ++i;
-        a += raster_step;
-    }
+    if (!raster_list.empty()) raster_list.place(center(), width(), height());
 }
 
 void FSM_STATE::update_geometry() {
@@ -118,25 +143,25 @@ void FSM_STATE::update_geometry() {
 
 FSM_RASTER_POINT* FSM_STATE::nearest_raster_point(QPoint c) const {
     if (raster_list.empty()) return nullptr;
-    auto distance = [&](const FSM_RASTER_POINT* q) {
-        return std::pow(double(q->x() - c.x()), 2.0) + std::pow(double(q->y() - c.y()), 2.0);
+    auto distance = [&](const FSM_RASTER_POINT& q) {
+        return std::pow(double(q.x() - c.x()), 2.0) + std::pow(double(q.y() - c.y()), 2.0);
     };
-    FSM_RASTER_POINT* candidate = raster_list.front().get();
-    double best = distance(candidate);
-    for (const auto& p : raster_list) {
-        const double d = distance(p.get());
+    const FSM_RASTER_POINT* candidate = raster_list.begin();
+    double best = distance(*candidate);
+    for (const FSM_RASTER_POINT& p : raster_list) {
+        const double d = distance(p);
         if (best > d) {
-            candidate = p.get();
+            candidate = &p;
             best = d;
         }
     }
-    return candidate;
+    return const_cast<FSM_RASTER_POINT*>(candidate);
 }
 
 int FSM_STATE::free_raster_point_count() const {
     int n = 0;
-    for (const auto& p : raster_list)
-        if (!p->occupied) ++n;
+    for (const FSM_RASTER_POINT& p : raster_list)
+        if (!p.occupied) ++n;
     return n;
 }
 

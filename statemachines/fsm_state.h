@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QPoint>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,15 +24,17 @@ class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
 
 class FSM_RASTER_POINT {
 public:
-    FSM_RASTER_POINT(QPoint raster, FSM_STATE* fsm_state, int index)
-        : raster(raster), fsm_state(fsm_state), index(index) {}
-
-    QPoint raster;
-    FSM_STATE* fsm_state = nullptr;
     EDG_POLYLINE* polyline = nullptr;  // the line attached here
+    std::int16_t index = 0;            // 1 to 24
     bool first = false;                // the attached line starts here
     bool occupied = false;
-    int index = 0;                     // 1 to 24
+
+    // Where the point stands: on the outline where it was last placed, or
+    // where it was put.
+    QPoint raster() const;
+    void set_raster(QPoint p);
+    // The state on whose outline the point lies.
+    FSM_STATE* fsm_state() const;
 
     void occupy(EDG_POLYLINE* line, bool is_first) {
         polyline = line;
@@ -40,8 +44,61 @@ public:
     void set_occupied() { occupied = true; }
     void set_free() { occupied = false; }
     void clear_polyline() { polyline = nullptr; }
-    int x() const { return raster.x(); }
-    int y() const { return raster.y(); }
+    int x() const { return raster().x(); }
+    int y() const { return raster().y(); }
+};
+
+// The raster points of a state figure, held in the figure itself: none
+// until they are made, then all 24 at once, position i holding index i + 1.
+// A point stays where it is for the figure's whole life, and finds its
+// state from its place in the array. The places on the outline are not
+// kept: the centre and size they were placed for are, and each place is
+// worked out from them when asked; only a point put elsewhere keeps its
+// own place.
+class FSM_RASTER_POINTS {
+public:
+    static constexpr int capacity = 24;
+
+    explicit FSM_RASTER_POINTS(FSM_STATE* owner) : owner_(owner) {}
+    FSM_RASTER_POINTS(const FSM_RASTER_POINTS&) = delete;
+    FSM_RASTER_POINTS& operator=(const FSM_RASTER_POINTS&) = delete;
+    ~FSM_RASTER_POINTS() { delete[] put_places_; }
+
+    FSM_RASTER_POINT* begin() { return points_; }
+    FSM_RASTER_POINT* end() { return points_ + count_; }
+    const FSM_RASTER_POINT* begin() const { return points_; }
+    const FSM_RASTER_POINT* end() const { return points_ + count_; }
+    std::size_t size() const { return static_cast<std::size_t>(count_); }
+    bool empty() const { return count_ == 0; }
+    // The point of a 1-based index; the index must be made.
+    FSM_RASTER_POINT* at_index(int index) const;
+
+    // Every point anew on the outline of the size around the centre, free
+    // and without a line.
+    void make(QPoint center, int width, int height);
+    // Every point onto the outline again; lines and occupancy stay.
+    void place(QPoint center, int width, int height);
+
+    // The holder of a point handed out by this class.
+    static FSM_RASTER_POINTS& of(const FSM_RASTER_POINT* p);
+    FSM_STATE* owner() const { return owner_; }
+    QPoint position(int index) const;
+    void set_position(int index, QPoint p);
+
+private:
+    // First, so that the array starts where the holder does.
+    FSM_RASTER_POINT points_[capacity];
+    FSM_STATE* owner_ = nullptr;
+    int count_ = 0;
+    QPoint center_{0, 0};
+    int width_ = 0;
+    int height_ = 0;
+    // The points put elsewhere than the outline: a bit per position, and
+    // their places, made for the first of them.
+    // (A plain owning pointer: the holder must keep a standard layout for
+    // of(), which not every library's unique_ptr gives.)
+    std::uint32_t put_ = 0;
+    QPoint* put_places_ = nullptr;
 };
 
 // An ordinary state: an ellipse around the state's name.
@@ -60,7 +117,7 @@ public:
     // does not depend on the zoom last drawn at.
     static const QFont& reference_font();
 
-    std::vector<std::unique_ptr<FSM_RASTER_POINT>> raster_list;  // position i holds index i + 1
+    FSM_RASTER_POINTS raster_list{this};
     FSM_TRANSITION_LIST transition_list;
     int zoom_factor = 0;
 
@@ -76,7 +133,7 @@ public:
     // Layout step: raster points onto the outline, then the line ends.
     void update_geometry() override;
 
-    FSM_RASTER_POINT* raster_point(int index) const { return raster_list.at(static_cast<std::size_t>(index - 1)).get(); }
+    FSM_RASTER_POINT* raster_point(int index) const { return raster_list.at_index(index); }
     // The nearest raster point; on a tie the lower index.
     FSM_RASTER_POINT* nearest_raster_point(QPoint c) const;
     int free_raster_point_count() const;
@@ -101,7 +158,6 @@ public:
     void draw_figure(CANVAS& canvas, int zoom_factor, const QColor& foreground) override;
 
 protected:
-    QPoint raster_position(double a) const;
     void draw_ellipse_zoomed(CANVAS& canvas, int z, int l, int t, int w, int h) const;
     void draw_name(CANVAS& canvas, int z) const;
 
@@ -130,3 +186,7 @@ class FSM_STATE_LIST : public FSM_OBJECT_LIST<FSM_STATE> {};
 
 // v × z / 100, truncated toward zero.
 inline int fsm_zoomed(int v, int z) { return v * z / 100; }
+
+inline FSM_STATE* FSM_RASTER_POINT::fsm_state() const { return FSM_RASTER_POINTS::of(this).owner(); }
+inline QPoint FSM_RASTER_POINT::raster() const { return FSM_RASTER_POINTS::of(this).position(index); }
+inline void FSM_RASTER_POINT::set_raster(QPoint p) { FSM_RASTER_POINTS::of(this).set_position(index, p); }

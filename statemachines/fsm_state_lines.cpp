@@ -4,10 +4,10 @@
 #include "statemachines/fsm_transition.h"
 
 void FSM_STATE::attach_line_ends() {
-    for (const auto& p : raster_list) {
-        EDG_POLYLINE* line = p->polyline;
+    for (const FSM_RASTER_POINT& p : raster_list) {
+        EDG_POLYLINE* line = p.polyline;
         if (!line || line->is_empty()) continue;
-        line->set_point(p->first ? 1 : line->count(), p->raster);
+        line->set_point(p.first ? 1 : line->count(), p.raster());
     }
 }
 

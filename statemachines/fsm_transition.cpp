@@ -187,8 +187,8 @@ double FSM_ARROW::distance(QPoint a, QPoint b) {
 
 double FSM_ARROW::direction() const {
     const EDG_POLYLINE& control = *transition->polyline;
-    const QPoint back = control.count() == 2 ? transition->from_state_raster_point->raster : control.point(control.count() - 1);
-    const QPoint e = transition->to_state_raster_point->raster;
+    const QPoint back = control.count() == 2 ? transition->from_state_raster_point->raster() : control.point(control.count() - 1);
+    const QPoint e = transition->to_state_raster_point->raster();
     const double d = distance(back, e);
     const double c = (back.x() - e.x()) / d;
     const double s = (e.y() - back.y()) / d;
@@ -200,7 +200,7 @@ double FSM_ARROW::direction() const {
 QRect FSM_ARROW::head_area() const {
     const double a = direction();
     const QPoint e = transition->polyline->last_point();
-    const QPoint tip = transition->to_state_raster_point->raster;
+    const QPoint tip = transition->to_state_raster_point->raster();
     const QPoint wing1(trunc_int(e.x() + 12 * std::cos(a - 0.3)), trunc_int(e.y() - 12 * std::sin(a - 0.3)));
     const QPoint wing2(trunc_int(e.x() + 12 * std::cos(a + 0.3)), trunc_int(e.y() - 12 * std::sin(a + 0.3)));
     const auto [min_x, max_x] = std::minmax({tip.x(), wing1.x(), wing2.x()});
@@ -215,7 +215,7 @@ void FSM_ARROW::compute_points(double a) {
                        trunc_int((e.y() - 12 * std::sin(a - 0.3)) * z * 0.01)};
     arrow_coords[1] = {trunc_int((e.x() + 12 * std::cos(a + 0.3)) * z * 0.01),
                        trunc_int((e.y() - 12 * std::sin(a + 0.3)) * z * 0.01)};
-    arrow_coords[2] = zoomed(transition->to_state_raster_point->raster, z);
+    arrow_coords[2] = zoomed(transition->to_state_raster_point->raster(), z);
 }
 
 // ---- FSM_TRANSITION -------------------------------------------------------------
@@ -230,7 +230,7 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
         polyline->set_points(shape->control);
     } else if (is_self_loop()) {
         attach_loop_raster_points();
-        const QPoint f = from_state_raster_point->raster, t = to_state_raster_point->raster;
+        const QPoint f = from_state_raster_point->raster(), t = to_state_raster_point->raster();
         polyline->append(f);
         if (f.y() <= from->raster_point(1)->y()) {
             polyline->append({f.x() + 5, t.y() - 40});
@@ -279,8 +279,8 @@ bool FSM_TRANSITION::attach_loop_raster_points() {
     // Fewer than two free points: the loop shares the free one, or the points
     // at the upper right, with the lines already there.
     FSM_RASTER_POINT* start = s->raster_point(FSM_STATE::raster_count);
-    for (const auto& p : s->raster_list)
-        if (!p->occupied) start = p.get();
+    for (FSM_RASTER_POINT& p : s->raster_list)
+        if (!p.occupied) start = &p;
     FSM_RASTER_POINT* end = s->raster_point(start->index == 1 ? FSM_STATE::raster_count : start->index - 1);
     set_from_state_raster_point(start);
     set_to_state_raster_point(end);
@@ -290,9 +290,9 @@ bool FSM_TRANSITION::attach_loop_raster_points() {
 void FSM_TRANSITION::attach_raster_points() {
     FSM_STATE* s = from_state;
     FSM_RASTER_POINT* a = nullptr;
-    for (const auto& p : s->raster_list)
-        if (!p->occupied) {
-            a = p.get();
+    for (FSM_RASTER_POINT& p : s->raster_list)
+        if (!p.occupied) {
+            a = &p;
             break;
         }
     FSM_RASTER_POINT* b = s->raster_point(a->index + 1);
@@ -303,10 +303,10 @@ void FSM_TRANSITION::attach_raster_points() {
         // The line at b moves its end to j to make room.
         if (b->first) {
             holder->from_state_raster_point = j;
-            holder->polyline->set_point(1, j->raster);
+            holder->polyline->set_point(1, j->raster());
         } else {
             holder->to_state_raster_point = j;
-            holder->polyline->set_point(holder->polyline->count(), j->raster);
+            holder->polyline->set_point(holder->polyline->count(), j->raster());
         }
         j->occupy(holder->polyline.get(), b->first);
     }
@@ -364,8 +364,8 @@ QVector<QPoint> FSM_TRANSITION::control_points_between(QPoint start, QPoint end)
 
 void FSM_TRANSITION::place_between_states() {
     from_state_raster_point = from_state->nearest_raster_point(to_state->center());
-    to_state_raster_point = to_state->nearest_raster_point(from_state_raster_point->raster);
-    polyline->set_points(control_points_between(from_state_raster_point->raster, to_state_raster_point->raster));
+    to_state_raster_point = to_state->nearest_raster_point(from_state_raster_point->raster());
+    polyline->set_points(control_points_between(from_state_raster_point->raster(), to_state_raster_point->raster()));
 }
 
 void FSM_TRANSITION::place_end(bool from) {
@@ -387,7 +387,7 @@ void FSM_TRANSITION::place_end(bool from) {
         if (old_taken) old->set_occupied();
     }
     held = p;
-    polyline->set_point(from ? 1 : polyline->count(), p->raster);
+    polyline->set_point(from ? 1 : polyline->count(), p->raster());
     p->occupy(polyline.get(), from);
     // Another line that shares the point it left keeps it.
     if (old != p) state->release_raster_point(old, this, from);
@@ -408,7 +408,7 @@ void FSM_TRANSITION::remove_mm_transition(MM_TRANSITION* t) {
     mm_transition_list.erase(it);
     // When t was there twice the sizes already differ, and the set is made
     // again before it answers.
-    if (!held_.empty()) held_.erase(t);
+    if (held_ && !held_->empty()) held_->erase(t);
 }
 
 bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
@@ -417,15 +417,16 @@ bool FSM_TRANSITION::holds(const MM_TRANSITION* t) const {
     constexpr std::size_t searched = 16;
     if (mm_transition_list.size() <= searched)
         return std::find(mm_transition_list.begin(), mm_transition_list.end(), t) != mm_transition_list.end();
-    if (held_.size() != mm_transition_list.size()) {
-        held_.clear();
-        held_.insert(mm_transition_list.begin(), mm_transition_list.end());
+    if (!held_) held_ = std::make_unique<std::unordered_set<const MM_TRANSITION*>>();
+    if (held_->size() != mm_transition_list.size()) {
+        held_->clear();
+        held_->insert(mm_transition_list.begin(), mm_transition_list.end());
     }
-    return held_.count(t) != 0;
+    return held_->count(t) != 0;
 }
 
 QPoint FSM_TRANSITION::center() const {
-    const QPoint a = from_state_raster_point->raster, b = to_state_raster_point->raster;
+    const QPoint a = from_state_raster_point->raster(), b = to_state_raster_point->raster();
     return {a.x() / 2 + b.x() / 2, a.y() / 2 + b.y() / 2};
 }
 

@@ -137,8 +137,8 @@ public:
     // two free points and the loop shares occupied ones.
     bool attach_loop_raster_points();
     void attach_raster_points();
-    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& from_raster_list() const { return from_state->raster_list; }
-    const std::vector<std::unique_ptr<FSM_RASTER_POINT>>& to_raster_list() const { return to_state->raster_list; }
+    const FSM_RASTER_POINTS& from_raster_list() const { return from_state->raster_list; }
+    const FSM_RASTER_POINTS& to_raster_list() const { return to_state->raster_list; }
     void set_from_state_raster_point(FSM_RASTER_POINT* p);
     void set_to_state_raster_point(FSM_RASTER_POINT* p);
 
@@ -149,7 +149,7 @@ public:
             mm_transition_list.insert(mm_transition_list.begin() + (position - 1), t);
         else
             mm_transition_list.push_back(t);
-        if (!held_.empty()) held_.insert(t);
+        if (held_ && !held_->empty()) held_->insert(t);
     }
     void remove_mm_transition(MM_TRANSITION* t);
     bool holds(const MM_TRANSITION* t) const;
@@ -177,6 +177,7 @@ private:
     void place_end(bool from);
     // The transitions of a figure of many, for holds(): kept up by adding
     // and removing once made, and trusted while it has as many entries as
-    // the list (the list then holds each transition once).
-    mutable std::unordered_set<const MM_TRANSITION*> held_;
+    // the list (the list then holds each transition once). Made when first
+    // needed.
+    mutable std::unique_ptr<std::unordered_set<const MM_TRANSITION*>> held_;
 };

@@ -272,51 +272,56 @@ TEST(LoopAnswers, Table) {
     }
 }
 
-// Small random models, sound and damaged (cycles of dependencies and of
-// inheritance, abstract types anywhere): every question the rule tests can
-// ask gets the answer of the definition.
+// A small random model, sound or damaged (cycles of dependencies and of
+// inheritance, abstract types anywhere), and every question the rule tests
+// can ask about it.
+std::vector<CASE> random_model_cases(std::mt19937& random, MODEL_BUILDER& b, std::vector<MM_OBJECT_TYPE*>& types) {
+    const int size = 2 + static_cast<int>(random() % 6);
+    for (int k = 0; k < size; ++k) {
+        types.push_back(b.o_type(QStringLiteral("T%1").arg(k)));
+        if (random() % 4 == 0) types.back()->set_specialisation_total(true);
+    }
+    auto any = [&] { return types[random() % types.size()]; };
+    // Mostly downwards, now and then upwards or onto itself.
+    auto pair = [&] {
+        std::size_t i = random() % types.size();
+        std::size_t j = random() % types.size();
+        if (i > j && random() % 5 != 0) std::swap(i, j);
+        return std::pair{types[i], types[j]};
+    };
+    const int relations = static_cast<int>(random() % (2 * types.size() + 1));
+    std::vector<MM_INHERITANCE*> inheritances;
+    for (int k = 0; k < relations; ++k) {
+        auto [upper, lower] = pair();
+        if (random() % 2 == 0)
+            b.dependency(upper, lower);
+        else
+            inheritances.push_back(b.inheritance(upper, lower));
+    }
+    std::vector<CASE> cases;
+    for (int k = 0; k < 4; ++k) {
+        auto [upper, lower] = pair();
+        cases.push_back(dependency_case(b, upper, lower));
+        auto [super_type, sub_type] = pair();
+        cases.push_back(inheritance_case(b, new_inheritance(b, super_type, sub_type)));
+    }
+    for (MM_INHERITANCE* s : inheritances) {
+        cases.push_back(inheritance_case(b, s, nullptr, s->super_type));
+        cases.push_back(inheritance_case(b, s, inheritances[random() % inheritances.size()]));
+        cases.push_back(inheritance_case(b, s, nullptr, any()));
+    }
+    return cases;
+}
+
+// Every question the rule tests can ask gets the answer of the definition.
 TEST(LoopAnswers, RandomModelsAgreeWithTheDefinition) {
     std::mt19937 random(20240817);
     int refused = 0;
     int asked = 0;
     for (int model = 0; model < 250; ++model) {
         MODEL_BUILDER b;
-        const int size = 2 + static_cast<int>(random() % 6);
         std::vector<MM_OBJECT_TYPE*> types;
-        for (int k = 0; k < size; ++k) {
-            types.push_back(b.o_type(QStringLiteral("T%1").arg(k)));
-            if (random() % 4 == 0) types.back()->set_specialisation_total(true);
-        }
-        auto any = [&] { return types[random() % types.size()]; };
-        // Mostly downwards, now and then upwards or onto itself.
-        auto pair = [&] {
-            std::size_t i = random() % types.size();
-            std::size_t j = random() % types.size();
-            if (i > j && random() % 5 != 0) std::swap(i, j);
-            return std::pair{types[i], types[j]};
-        };
-        const int relations = static_cast<int>(random() % (2 * types.size() + 1));
-        std::vector<MM_INHERITANCE*> inheritances;
-        for (int k = 0; k < relations; ++k) {
-            auto [upper, lower] = pair();
-            if (random() % 2 == 0)
-                b.dependency(upper, lower);
-            else
-                inheritances.push_back(b.inheritance(upper, lower));
-        }
-        std::vector<CASE> cases;
-        for (int k = 0; k < 4; ++k) {
-            auto [upper, lower] = pair();
-            cases.push_back(dependency_case(b, upper, lower));
-            auto [super_type, sub_type] = pair();
-            cases.push_back(inheritance_case(b, new_inheritance(b, super_type, sub_type)));
-        }
-        for (MM_INHERITANCE* s : inheritances) {
-            cases.push_back(inheritance_case(b, s, nullptr, s->super_type));
-            cases.push_back(inheritance_case(b, s, inheritances[random() % inheritances.size()]));
-            cases.push_back(inheritance_case(b, s, nullptr, any()));
-        }
-        for (const CASE& c : cases) {
+        for (const CASE& c : random_model_cases(random, b, types)) {
             const bool defined = c.defined();
             ASSERT_EQ(c.asked(), defined) << "model " << model;
             ++asked;
@@ -326,4 +331,26 @@ TEST(LoopAnswers, RandomModelsAgreeWithTheDefinition) {
     // Both answers occur often enough for the comparison to mean something.
     EXPECT_GT(refused, asked / 10);
     EXPECT_LT(refused, asked - asked / 10);
+}
+
+// The walks mark the elements they meet unless another walk holds the marks;
+// then they keep their own. Walks one after another on one model, each
+// meeting the marks the last one left, answer as walks refused the marks do:
+// the same loop answers, and the same master lists in the same order.
+TEST(LoopAnswers, WalksThatFindTheMarksTakenAnswerTheSame) {
+    std::mt19937 random(777);
+    for (int model = 0; model < 120; ++model) {
+        MODEL_BUILDER b;
+        std::vector<MM_OBJECT_TYPE*> types;
+        const std::vector<CASE> cases = random_model_cases(random, b, types);
+        for (const CASE& c : cases) {
+            MM_OBJECT_TYPE* t = types[random() % types.size()];
+            const bool marked = c.asked();
+            const std::vector<MM_DEPENDENCY*> masters = t->all_master_dependencies();
+            const MM_WALK_STAMP other_walk;
+            ASSERT_TRUE(other_walk.held());
+            ASSERT_EQ(c.asked(), marked) << "model " << model;
+            ASSERT_EQ(t->all_master_dependencies(), masters) << "model " << model;
+        }
+    }
 }

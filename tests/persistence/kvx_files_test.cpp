@@ -73,6 +73,16 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
     const QString dependency =
         QStringLiteral("<kvx:el.dependency id=\"20\" name=\"places\" master=\"%1\" dependent=\"2\" many=\"True\" "
                        "optional=\"False\"/>");
+    // A default machine, read again only for its layout and its transitions.
+    const auto machine = [&](const QString& state, const QString& transition) {
+        return head + QStringLiteral("</kvx:dependencies><kvx:fsms><kvx:el.fsm id=\"30\" name=\"Default\" o_type=\"1\" "
+                                     "is_default_fsm=\"True\" is_calculated_fsm=\"False\"><kvx:state_list>"
+                                     "<kvx:el.state id=\"31\" %1 type=\"Initial\"><kvx:outgoing_transitions>"
+                                     "<kvx:el.transition id=\"33\" name=\"t\" from_state=\"31\" %2/>"
+                                     "</kvx:outgoing_transitions></kvx:el.state></kvx:state_list></kvx:el.fsm>"
+                                     "</kvx:fsms></kvx:metamodel></kvx:project></kvx:torvale>")
+                          .arg(state, transition);
+    };
     const QString invalid = KVX_CST::invalid_file_message();
     struct CASE {
         const char* what;
@@ -82,6 +92,12 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
     const std::vector<CASE> cases = {
         {"a dangling id", head + dependency.arg(7) + tail, ": the id 7 names no element of the kind it must name\n"},
         {"an id twice", head + dependency.arg(1) + dependency.arg(2) + tail, ": the id 20 is given to two elements\n"},
+        {"a default transition without its method", machine("name=\"initial\"", "to_state=\"31\""),
+         ": the element kvx:el.transition lacks its attribute method\n"},
+        {"a default transition to no id", machine("name=\"initial\"", "to_state=\"x\" method=\"5\""),
+         ": the element kvx:el.transition has no valid id in its attribute to_state\n"},
+        {"a default state without its name", machine("", "to_state=\"31\" method=\"5\""),
+         ": the element kvx:el.state lacks its attribute name\n"},
     };
     PROJECT p;
     KVX_PROJECT_FILES files;
@@ -92,7 +108,9 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.text.toUtf8());
         file.close();
-        const FILE_RESULT read = files.read(name, p.database.get(), p.evh.get(), nullptr);
+        // Each case into a fresh project, as the main window reads a file.
+        PROJECT fresh;
+        const FILE_RESULT read = files.read(name, fresh.database.get(), fresh.evh.get(), nullptr);
         EXPECT_FALSE(read.ok);
         EXPECT_EQ(read.message, invalid + "In " + name + c.line);
     }

@@ -299,4 +299,80 @@ TEST(KvxRoundTrip, ReleasingTheReadPartsOfTheTreeReadsTheSameProject)
     }
 }
 
+// Opening reads the layouts section once the model is made, part by part
+// as the parser gives it. The project is the one the whole tree gives, also
+// where a view's parts come in another order (a sub-view's list of object
+// types last: that view is read whole at its end); a fault in that section
+// still ends the opening with the parser's message or the invalid-file one.
+TEST(KvxRoundTrip, TheLayoutsReadPartByPartGiveWhatTheWholeTreeGives)
+{
+    // Each view's parts of the given names moved, in turn, to its end.
+    const auto moved_last = [](const QByteArray& file, std::initializer_list<const char*> names) {
+        QByteArray text = file;
+        for (const char* name : names) {
+            const QByteArray open = QByteArray("<kvx:") + name;
+            const QByteArray close = QByteArray("</kvx:") + name + ">";
+            for (qsizetype view = text.indexOf("<kvx:view "); view >= 0; view = text.indexOf("<kvx:view ", view + 1)) {
+                const qsizetype end = text.indexOf("</kvx:view>", view);
+                qsizetype at = text.indexOf(open, view);
+                while (at >= 0 && at < end && text.at(at + open.size()) != '>' && text.at(at + open.size()) != '/')
+                    at = text.indexOf(open, at + 1);
+                if (at < 0 || at > end)
+                    continue;
+                const qsizetype stop = text.at(at + open.size()) == '/' ? at + open.size() + 2
+                                                                        : text.indexOf(close, at) + close.size();
+                const QByteArray part = text.mid(at, stop - at);
+                text.remove(at, part.size());
+                text.insert(text.indexOf("</kvx:view>", at), part);
+            }
+        }
+        return text;
+    };
+    const auto whole_reading = [](const QByteArray& file, QString& text, QByteArray& saved) {
+        XML_TREE_BUILDER builder;
+        ASSERT_TRUE(parse_xml(file, builder, builder).isEmpty());
+        PROJECT opened;
+        test::RECORDING_REPORTER reporter;
+        KVX_PARSER parser(builder.document().root_element(), opened.evh.get(), opened.database.get(),
+                          opened.main_view.get(), reporter);
+        ASSERT_TRUE(parser.process()) << parser.failure_detail().toStdString();
+        text = kvx_test::model_text(opened.db()) + kvx_test::views_text(opened);
+        saved = opened.save();
+    };
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        PROJECT original;
+        RANDOM_PROJECT(original, seed).build(8 + int(seed));
+        const QByteArray file = original.save();
+        const QByteArray reordered = moved_last(file, {"add_list", "edg", "oet"});
+        ASSERT_NE(reordered, file);
+        for (const QByteArray& variant : {file, reordered}) {
+            QString text;
+            QByteArray saved;
+            whole_reading(variant, text, saved);
+            PROJECT opened;
+            const std::optional<QString> failure = opened.open(variant);
+            ASSERT_FALSE(failure) << failure->toStdString();
+            EXPECT_EQ((kvx_test::model_text(opened.db()) + kvx_test::views_text(opened)).toStdString(),
+                      text.toStdString());
+            EXPECT_EQ(kvx_test::renumbered(opened.save()).toStdString(), kvx_test::renumbered(saved).toStdString());
+        }
+        // Faults in the layouts section.
+        const qsizetype layouts = file.indexOf("<kvx:drawmodel>");
+        ASSERT_GT(layouts, 0);
+        QByteArray broken = file;
+        broken.insert(file.indexOf("</kvx:view>", layouts), "<kvx:open>");
+        XML_TREE_BUILDER refusing;
+        const QString parser_message = parse_xml(broken, refusing, refusing);
+        ASSERT_FALSE(parser_message.isEmpty());
+        PROJECT first;
+        EXPECT_EQ(first.open(broken), std::optional<QString>(parser_message));
+        QByteArray invalid = file;
+        invalid.insert(file.indexOf("</kvx:view>", layouts), "<kvx:edg><kvx:object_types><kvx:pos idref=\"x\"/>"
+                                                              "</kvx:object_types></kvx:edg>");
+        PROJECT second;
+        EXPECT_EQ(second.open(invalid), std::optional<QString>(KVX_CST::invalid_file_message()));
+    }
+}
+
 } // namespace

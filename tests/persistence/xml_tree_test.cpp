@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 namespace {
 
 struct PARSED {
@@ -283,6 +285,80 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
     const PARSED fast = parse(bytes);
     ASSERT_TRUE(fast.error.isEmpty());
     EXPECT_EQ(dump(fast.document), dump(parse_by_tokens(bytes).document));
+}
+
+// Records each element of a deferred part as it closes; may drop it, or
+// throw at a given element.
+struct CLOSE_RECORDER final : XML_CLOSE_WATCHER {
+    QStringList closes;
+    bool drop = false;
+    QString throw_at;
+    void on_close(XML_ELEMENT& element, int depth) override
+    {
+        closes << element.name() + "@" + QString::number(depth);
+        if (element.name() == throw_at)
+            throw std::runtime_error("stop");
+        XML_ELEMENT* parent = element.parent();
+        if (drop && depth > 0 && parent != nullptr)
+            parent->release_child_at(parent->children().size() - 1);
+    }
+};
+
+TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading)
+{
+    struct CASE {
+        QByteArray input;
+        std::size_t parts;
+    };
+    const CASE cases[] = {
+        {"<r xmlns='urn:d' xmlns:k='urn:k'><k:part a='1' xmlns:m='urn:m'>x &amp; y<m:b k:c='2'/><!--c-->"
+         "<![CDATA[<z>]]><?pi d?><part><k:part/></part>  &#32; </k:part><after/></r>",
+         1},
+        {"<r><part/><part>t</part><other><part>deeper</part></other><part >x<y/></part ></r>", 2},
+        {"\xEF\xBB\xBF<?xml version='1.0'?>\n<r>\n <part>\xc3\xa9 \xf0\x9f\x98\x80 &lt;<q/></part>\n</r>\n", 1},
+        {"<r><part>" + QByteArray("<e v='some value'>text</e>\n").repeated(60000) + "</part></r>", 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.input.left(80).toStdString());
+        const QString whole = dump(parse(c.input).document);
+        for (const bool own_bytes : {false, true}) {
+            XML_TREE_BUILDER builder;
+            builder.defer_contents_of(QStringLiteral("part"), 1);
+            ASSERT_TRUE(parse_xml(c.input, builder, builder).isEmpty());
+            ASSERT_EQ(builder.deferred_parts().size(), c.parts);
+            if (own_bytes)
+                builder.copy_deferred_bytes(c.input);
+            for (XML_DEFERRED_PART& part : builder.deferred_parts()) {
+                EXPECT_TRUE(part.element->children().empty());
+                CLOSE_RECORDER recorder;
+                ASSERT_TRUE(read_deferred_part(part, own_bytes ? QByteArray() : c.input, recorder));
+                ASSERT_FALSE(recorder.closes.isEmpty());
+                EXPECT_EQ(recorder.closes.last(), "part@0");
+            }
+            EXPECT_EQ(dump(builder.document()), whole);
+        }
+    }
+    // A watcher may drop what it has used, and stop the reading by throwing.
+    const QByteArray input = cases[0].input;
+    XML_TREE_BUILDER builder;
+    builder.defer_contents_of(QStringLiteral("part"), 1);
+    ASSERT_TRUE(parse_xml(input, builder, builder).isEmpty());
+    CLOSE_RECORDER dropping;
+    dropping.drop = true;
+    XML_DEFERRED_PART part = builder.deferred_parts().front();
+    ASSERT_TRUE(read_deferred_part(part, input, dropping));
+    EXPECT_EQ(dropping.closes.join(" "), "b@1 part@2 part@1 part@0");
+    EXPECT_TRUE(part.element->child_elements().empty());
+    CLOSE_RECORDER stopping;
+    stopping.throw_at = QStringLiteral("b");
+    XML_DEFERRED_PART again = builder.deferred_parts().front();
+    EXPECT_THROW(read_deferred_part(again, input, stopping), std::runtime_error);
+    // A broken document is refused as without deferring, and defers nothing.
+    const QByteArray broken = "<r><part><a></part></r>";
+    XML_TREE_BUILDER refusing;
+    refusing.defer_contents_of(QStringLiteral("part"), 1);
+    EXPECT_EQ(parse_xml(broken, refusing, refusing), parse(broken).error);
+    EXPECT_TRUE(refusing.deferred_parts().empty());
 }
 
 TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -25,20 +26,36 @@ FSM_STATE* first_figure_with_id_in_list(const FSM_ROLE& role, int id) {
 }
 
 TEST(FsmFigureIndex, AnswersAsTheListsDoThroughEveryKindOfChange) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    // Short lists are walked, long ones indexed: small machines grow past
+    // the walking size and shrink below it again, large ones with many
+    // transitions keep long lists of states and of labels.
+    struct CASE {
+        unsigned seeds;
+        int states;
+        int transitions_first;
+    };
+    bool shrank_after_growing = false;
+    for (const CASE c : {CASE{8, 12, 0}, CASE{4, 24, 30}})
+    for (unsigned seed = 1; seed <= c.seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", states " + std::to_string(c.states));
         std::mt19937 rng(seed);
         FSM_ENGINE e;
         MM_OBJECT_TYPE* o = e.o_type("Order");
         MM_ROLE_FSM* f = e.machine(o, "Life");
         MM_METHOD* method = e.method(o, "go");
         std::vector<MM_STATE*> states{f->state_list.first()};
-        for (int i = 0; i < 12; ++i) states.push_back(e.state(f, "s" + QString::number(i)));
+        for (int i = 0; i < c.states; ++i) states.push_back(e.state(f, "s" + QString::number(i)));
         FSM_ROLE* role = e.fsm_db.fsm_role_by_mm_element(f);
         ASSERT_TRUE(role);
         std::vector<FSM_NAME_BOX*> boxes;  // every label box seen, listed or not
         std::vector<FSM_STATE*> figures;   // every state figure seen
         auto any_state = [&] { return states[rng() % states.size()]; };
+        for (int i = 0; i < c.transitions_first; ++i) {
+            MM_STATE* from = any_state();
+            e.transition(from, any_state(), method);
+            e.error().reset();
+        }
+        int most = role->state_list.count(), most_labels = role->name_list.count();
 
         for (int step = 0; step < 150; ++step) {
             switch (rng() % 7) {
@@ -87,8 +104,16 @@ TEST(FsmFigureIndex, AnswersAsTheListsDoThroughEveryKindOfChange) {
             for (const FSM_STATE* s : figures) ASSERT_EQ(role->figure_index(s), role->state_list.index_of(s)) << "step " << step;
             for (FSM_NAME_BOX* b : role->name_list) boxes.push_back(b);
             for (const FSM_NAME_BOX* b : boxes) ASSERT_EQ(role->label_index(b), role->name_list.index_of(b)) << "step " << step;
+            most = std::max(most, role->state_list.count());
+            most_labels = std::max(most_labels, role->name_list.count());
+            if (most > 16 && role->state_list.count() <= 16) shrank_after_growing = true;
+        }
+        if (c.transitions_first) {
+            EXPECT_GT(most, 16);
+            EXPECT_GT(most_labels, 16);
         }
     }
+    EXPECT_TRUE(shrank_after_growing);
 }
 
 }  // namespace

@@ -59,15 +59,21 @@ TEST(FsmStateGeometry, RasterPointsRunClockwiseAndTruncateTowardZero) {
     };
     // 13 and 19 miss pi and 3pi/2 by a hair, so truncation gives 99.
     for (const CASE& c : {CASE{1, {140, 100}}, CASE{7, {100, 128}}, CASE{13, {60, 99}}, CASE{19, {99, 72}}}) {
-        EXPECT_EQ(s.raster_point(c.index)->raster, c.expected) << c.index;
+        EXPECT_EQ(s.raster_point(c.index)->raster(), c.expected) << c.index;
         EXPECT_EQ(s.raster_point(c.index)->index, c.index);
-        EXPECT_EQ(s.raster_point(c.index)->fsm_state, &s);
+        EXPECT_EQ(s.raster_point(c.index)->fsm_state(), &s);
     }
+    // A point put elsewhere stands there alone, until the next placing.
+    const QPoint second = s.raster_point(2)->raster();
+    s.raster_point(1)->set_raster({5, 6});
+    EXPECT_EQ(s.raster_point(1)->raster(), QPoint(5, 6));
+    EXPECT_EQ(s.raster_point(2)->raster(), second);
     // Placing again after a move follows the outline; occupancy is kept.
     s.raster_point(5)->set_occupied();
     s.set_center({200, 300});
+    EXPECT_EQ(s.raster_point(2)->raster(), second);  // not placed yet
     s.place_raster_points();
-    EXPECT_EQ(s.raster_point(1)->raster, QPoint(240, 300));
+    EXPECT_EQ(s.raster_point(1)->raster(), QPoint(240, 300));
     EXPECT_TRUE(s.raster_point(5)->occupied);
     EXPECT_EQ(s.free_raster_point_count(), 23);
 }
@@ -79,14 +85,14 @@ TEST(FsmStateGeometry, InitialStateIsFifteenSquareWithPointsOnASmallCircle) {
     ASSERT_TRUE(init);
     EXPECT_EQ(init->width(), 15);
     EXPECT_EQ(init->height(), 15);
-    for (const auto& p : init->raster_list) {
-        const double d = std::hypot(p->x() - init->center().x(), p->y() - init->center().y());
+    for (const FSM_RASTER_POINT& p : init->raster_list) {
+        const double d = std::hypot(p.x() - init->center().x(), p.y() - init->center().y());
         // 7.5 from the centre, each coordinate cut toward zero.
-        EXPECT_LE(d, 7.5 + std::sqrt(2.0)) << p->index;
-        EXPECT_GE(d, 6.0) << p->index;
+        EXPECT_LE(d, 7.5 + std::sqrt(2.0)) << p.index;
+        EXPECT_GE(d, 6.0) << p.index;
     }
-    EXPECT_EQ(init->raster_point(1)->raster, init->center() + QPoint(7, 0));
-    EXPECT_EQ(init->raster_point(7)->raster.y(), init->center().y() + 7);
+    EXPECT_EQ(init->raster_point(1)->raster(), init->center() + QPoint(7, 0));
+    EXPECT_EQ(init->raster_point(7)->raster().y(), init->center().y() + 7);
 }
 
 TEST(FsmStateGeometry, SizeIsMeasuredWithTheReferenceFontWhateverTheZoom) {
@@ -101,13 +107,13 @@ TEST(FsmStateGeometry, SizeIsMeasuredWithTheReferenceFontWhateverTheZoom) {
 
     RECORDING_CANVAS canvas;
     const int w = named->width(), h = named->height();
-    const QPoint r7 = named->raster_point(7)->raster;
+    const QPoint r7 = named->raster_point(7)->raster();
     for (int zoom : {50, 300}) {
         named->draw(canvas, zoom);
         named->update_geometry();
         EXPECT_EQ(named->width(), w) << zoom;
         EXPECT_EQ(named->height(), h) << zoom;
-        EXPECT_EQ(named->raster_point(7)->raster, r7) << zoom;
+        EXPECT_EQ(named->raster_point(7)->raster(), r7) << zoom;
     }
 }
 
@@ -121,7 +127,7 @@ TEST(FsmStateGeometry, NearestRasterPointPrefersTheLowerIndexOnATie) {
             double best = 1e18;
             int expected = 0, at_best = 0;
             for (int i = 1; i <= 24; ++i) {
-                const QPoint q = s.raster_point(i)->raster;
+                const QPoint q = s.raster_point(i)->raster();
                 const double d = std::pow(q.x() - x, 2.0) + std::pow(q.y() - y, 2.0);
                 if (d < best) {
                     best = d;
@@ -296,7 +302,7 @@ TEST(FsmDb, GridPlacesColumnsAndRows) {
     EXPECT_EQ(at(e.figure(a)), QPoint(100, 100));
     EXPECT_EQ(at(e.figure(b)), QPoint(300, 100));
     EXPECT_EQ(at(e.figure(c)), QPoint(300, 300));
-    EXPECT_EQ(e.figure(c)->raster_point(1)->raster, QPoint(300 + e.figure(c)->width() / 2, 300));
+    EXPECT_EQ(e.figure(c)->raster_point(1)->raster(), QPoint(300 + e.figure(c)->width() / 2, 300));
     EXPECT_FALSE(e.fsm_db.set_state_center(nullptr, {1, 1}));
 }
 

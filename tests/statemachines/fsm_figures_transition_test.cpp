@@ -35,8 +35,8 @@ struct LINE_FIXTURE {
     std::unique_ptr<FSM_TRANSITION> line;
     explicit LINE_FIXTURE(QVector<QPoint> control) {
         const FSM_TRANSITION_SHAPE shape{control, {0, 0}, 1, 13};
-        a.raster_point(1)->raster = control.first();
-        b.raster_point(13)->raster = control.last();
+        a.raster_point(1)->set_raster(control.first());
+        b.raster_point(13)->set_raster(control.last());
         line = std::make_unique<FSM_TRANSITION>(&a, &b, &role, &shape);
     }
 };
@@ -107,7 +107,7 @@ TEST(FsmTransitionGeometry, SelfLoopMakesRoomOrSharesWhenThePointsRunOut) {
     EXPECT_EQ(loop.from_state_raster_point->index, 3);
     EXPECT_EQ(loop.to_state_raster_point->index, 4);
     EXPECT_EQ(line.from_state_raster_point->index, 5);  // the other line moved its end
-    EXPECT_EQ(line.polyline->point(1), s.raster_point(5)->raster);
+    EXPECT_EQ(line.polyline->point(1), s.raster_point(5)->raster());
     EXPECT_EQ(s.raster_point(5)->polyline, line.polyline.get());
     EXPECT_EQ(s.raster_point(4)->polyline, loop.polyline.get());
 
@@ -129,18 +129,18 @@ TEST(FsmTransitionGeometry, DraggedInnerPointMovesTheEndToTheNextFreePoint) {
     FSM_RASTER_POINT* old = t.from_state_raster_point;
     // P2 dragged next to point 7, which another line holds.
     a.raster_point(7)->set_occupied();
-    t.bezier->set_control_point_2(a.raster_point(7)->raster + QPoint(0, 10));
+    t.bezier->set_control_point_2(a.raster_point(7)->raster() + QPoint(0, 10));
     t.update_geometry();
     EXPECT_EQ(t.from_state_raster_point->index, 8);
     EXPECT_FALSE(old->occupied);
     EXPECT_FALSE(old->polyline);
-    EXPECT_EQ(t.polyline->point(1), a.raster_point(8)->raster);
+    EXPECT_EQ(t.polyline->point(1), a.raster_point(8)->raster());
     // With every later point taken the end shares the point it wanted.
     for (int i = 9; i <= 24; ++i) a.raster_point(i)->set_occupied();
-    t.bezier->set_control_point_2(a.raster_point(7)->raster + QPoint(0, 10));
+    t.bezier->set_control_point_2(a.raster_point(7)->raster() + QPoint(0, 10));
     t.update_geometry();
     EXPECT_EQ(t.from_state_raster_point->index, 8);
-    t.bezier->set_control_point_2(a.raster_point(12)->raster);
+    t.bezier->set_control_point_2(a.raster_point(12)->raster());
     t.update_geometry();
     EXPECT_EQ(t.from_state_raster_point->index, 12);
 }
@@ -231,7 +231,7 @@ TEST(FsmTransitionDrawing, ALabelNeverTouchesItsArrowHead) {
                 << where << " " << text.text.toStdString();
         EXPECT_FALSE(fig->fsm_name_box->area().intersects(fig->arrow->head_area())) << where;
         // The pen finds the curve, not the label, at the head.
-        EXPECT_FALSE(fig->fsm_name_box->contains(fig->to_state_raster_point->raster)) << where;
+        EXPECT_FALSE(fig->fsm_name_box->contains(fig->to_state_raster_point->raster())) << where;
     }
 }
 
@@ -241,8 +241,8 @@ TEST(FsmTransitionDrawing, AStoredLabelStaysWhereItWasPut) {
     SIZED_STATE a{80, 56, {100, 100}};
     SIZED_STATE b{80, 56, {340, 100}};
     FSM_ROLE role{nullptr};
-    a.raster_point(1)->raster = shape.control.first();
-    b.raster_point(13)->raster = shape.control.last();
+    a.raster_point(1)->set_raster(shape.control.first());
+    b.raster_point(13)->set_raster(shape.control.last());
     FSM_TRANSITION line(&a, &b, &role, &shape);
     EXPECT_EQ(line.fsm_name_box->coord, QPoint(290, 104));
     EXPECT_EQ(line.shape(), shape);

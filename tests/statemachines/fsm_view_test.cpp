@@ -98,7 +98,7 @@ TEST(FsmView, LayoutPortPlacesAndRestoresAMachine) {
     auto memo = port->save_layout(f);
     port->place_states(f, {{a, 100, 300}, {b, 300, 300}});
     EXPECT_EQ(e.figure(a)->center(), QPoint(100, 300));
-    EXPECT_EQ(e.figure(b)->raster_point(1)->raster, QPoint(300 + e.figure(b)->width() / 2, 300));
+    EXPECT_EQ(e.figure(b)->raster_point(1)->raster(), QPoint(300 + e.figure(b)->width() / 2, 300));
     port->restore_layout(f, *memo);
     EXPECT_EQ(e.fsm_db.capture_layout(f), before);
 }
