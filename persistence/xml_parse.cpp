@@ -388,19 +388,11 @@ public:
 
     bool read(const QByteArray& input, bool has_declaration)
     {
-        xmlSAXHandler handler;
-        prepare(handler);
-        // The parser reads the input a piece at a time, keeping no copy of
-        // the whole.
         const QByteArray no_head;
         PART_SOURCE source{&no_head, input.constData(), input.size()};
-        xmlParserCtxtPtr context =
-            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
-        if (context == nullptr)
-            return false;
         input_ = &input;
         builder_.document_.set_xml_declaration(has_declaration);
-        const bool whole = parse_with(context, handler, [&] { xmlParseDocument(context); });
+        const bool whole = parse(source);
         input_ = nullptr;
         return whole && builder_.document_.root_element() != nullptr && builder_.open_.empty();
     }
@@ -410,24 +402,16 @@ public:
     // bytes end with the element's end tag.
     bool read_part(XML_DEFERRED_PART& part, const char* bytes, qsizetype size, XML_CLOSE_WATCHER& watcher)
     {
-        xmlSAXHandler handler;
-        prepare(handler);
         QByteArray head = "<" + part.element->qualified_name().toUtf8();
         for (const XML_NAMESPACE_DECLARATION& each : part.namespaces) {
             head += each.prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + each.prefix.toUtf8() + "=\"";
             head += each.namespace_uri.toHtmlEscaped().toUtf8() + "\"";
         }
         head += ">";
-        // The parser reads the start tag and then the bytes, a piece at a
-        // time, keeping no copy of the whole.
         PART_SOURCE source{&head, bytes, size};
-        xmlParserCtxtPtr context =
-            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
-        if (context == nullptr)
-            return false;
         adopted_root_ = part.element;
         watcher_ = &watcher;
-        const bool whole = parse_with(context, handler, [&] { xmlParseDocument(context); });
+        const bool whole = parse(source);
         watcher_ = nullptr;
         adopted_root_ = nullptr;
         if (thrown_)
@@ -457,11 +441,17 @@ private:
         handler.fatalError = &XML_FAST_TREE_READER::on_message;
     }
 
-    // Runs the parse on the context with the handler; whether it read
-    // everything without a fault. Frees the context.
-    template <class PARSE>
-    bool parse_with(xmlParserCtxtPtr context, xmlSAXHandler& handler, PARSE&& parse)
+    // Parses the source with this reader's handlers; whether it read
+    // everything without a fault. The parser reads the source a piece at a
+    // time, keeping no copy of the whole.
+    bool parse(PART_SOURCE& source)
     {
+        xmlSAXHandler handler;
+        prepare(handler);
+        xmlParserCtxtPtr context =
+            xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
+        if (context == nullptr)
+            return false;
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
         // fetched from the network.
@@ -471,7 +461,7 @@ private:
         context->_private = this;
         context->userData = context;
         context_ = context;
-        parse();
+        xmlParseDocument(context);
         const bool whole = !failed_ && context->wellFormed != 0 && context->nsWellFormed != 0;
         context->sax = own;
         xmlFreeParserCtxt(context);

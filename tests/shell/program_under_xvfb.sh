@@ -29,7 +29,10 @@ unset QT_QPA_PLATFORM
 # the process ends, are no leaks of the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+# Another program on this machine may start a server at the same moment on
+# the display number xvfb-run picked, or end ours: when the program could not
+# reach its display at all, the run is made again on a new server.
+session='
   set -u
   cd "$WORK"
   "$PROGRAM" shop.kvx > "$WORK/program.log" 2>&1 &
@@ -79,5 +82,17 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     exit 1
   fi
 '
+for attempt in 1 2 3; do
+  rm -f "$work/program.log"
+  status=0
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c "$session" || status=$?
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] && [ -f "$work/program.log" ] &&
+     grep -q "could not connect to display" "$work/program.log"; then
+    echo "the display could not be reached: once more"
+    continue
+  fi
+  [ "$status" -eq 0 ] || exit "$status"
+  break
+done
 cmp -s "$project" "$work/shop.kvx" || { echo "the project file was changed"; exit 1; }
 echo "opened, shown and quit cleanly"
