@@ -13,17 +13,20 @@ int label_clearance_squared(QPoint p) { return p.x() * p.x() + p.y() * p.y(); }
 // near ones by y, then x.
 const std::vector<QPoint>& label_clearance_offsets() {
     static const std::vector<QPoint> offsets = [] {
+        // Sorted by counting: the grid is walked by y, then x, once to count
+        // the offsets at each distance and once to place them, so that
+        // offsets at one distance keep the walk's order.
         const int r = LABEL_CLEARANCE::search_radius;
-        std::vector<QPoint> out;
+        std::vector<int> first_at(static_cast<std::size_t>(r * r + 2), 0);
         for (int y = -r; y <= r; ++y)
             for (int x = -r; x <= r; ++x)
-                if ((x != 0 || y != 0) && x * x + y * y <= r * r) out.emplace_back(x, y);
-        std::sort(out.begin(), out.end(), [](QPoint a, QPoint b) {
-            const int da = label_clearance_squared(a), db = label_clearance_squared(b);
-            if (da != db) return da < db;
-            if (a.y() != b.y()) return a.y() < b.y();
-            return a.x() < b.x();
-        });
+                if (const int d = x * x + y * y; d != 0 && d <= r * r) ++first_at[static_cast<std::size_t>(d + 1)];
+        for (std::size_t d = 1; d < first_at.size(); ++d) first_at[d] += first_at[d - 1];
+        std::vector<QPoint> out(static_cast<std::size_t>(first_at.back()));
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x)
+                if (const int d = x * x + y * y; d != 0 && d <= r * r)
+                    out[static_cast<std::size_t>(first_at[static_cast<std::size_t>(d)]++)] = QPoint(x, y);
         return out;
     }();
     return offsets;

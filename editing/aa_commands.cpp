@@ -64,12 +64,23 @@ void AA_ADD::enter_lists(MM_ELEMENT* e) {
     if (first_run) placed_ = true;
 }
 
+std::vector<std::function<void()>>& AA_ADD::running_steps() {
+    thread_local std::vector<std::function<void()>> steps;
+    return steps;
+}
+
 void AA_ADD::take_back() {
-    while (!taken_back_by_.empty()) {
-        auto step = std::move(taken_back_by_.back());
-        taken_back_by_.pop_back();
+    std::vector<std::function<void()>>& steps = running_steps();
+    while (steps.size() > record_mark_) {
+        auto step = std::move(steps.back());
+        steps.pop_back();
         step();
     }
+}
+
+void AA_ADD::end_record() {
+    std::vector<std::function<void()>>& steps = running_steps();
+    if (steps.size() > record_mark_) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(record_mark_), steps.end());
 }
 
 // ---------------------------------------------------------------------------

@@ -79,16 +79,16 @@ protected:
     void assign(P*& field, V* value) {
         P* former = field;
         field = value;
-        taken_back_by_.push_back([&field, former] { field = former; });
+        remember([&field, former] { field = former; });
     }
     // Any other change, with the step that takes it back.
-    void remember(std::function<void()> reverse) { taken_back_by_.push_back(std::move(reverse)); }
+    void remember(std::function<void()> reverse) { running_steps().push_back(std::move(reverse)); }
     // Takes back, last first, every change the current execution made.
     void take_back();
     // Starts the record of the changes of one execution.
-    void start_record() { taken_back_by_.clear(); }
-    // Drops the record of the execution that ended, with its room.
-    void end_record() { std::vector<std::function<void()>>().swap(taken_back_by_); }
+    void start_record() { record_mark_ = running_steps().size(); }
+    // Drops the record of the execution that ended.
+    void end_record();
     // The reverse: the delete command D on the element, not new.
     template <class D, class E>
     void run_reverse(E* element) {
@@ -101,7 +101,14 @@ protected:
     AD_DELETE* last_reverse_ = nullptr;
 
 private:
-    std::vector<std::function<void()>> taken_back_by_;
+    // The steps of the executions running on this thread, the innermost
+    // last. Executions nest (an add brings back what a deletion took, by
+    // further adds) and each one ends before the one around it does: each
+    // owns the steps above the mark it took when it began, and leaves none
+    // behind. The room stays for the next execution, so that a large
+    // group allocates nothing for its records.
+    static std::vector<std::function<void()>>& running_steps();
+    std::size_t record_mark_ = 0;
     const LIST_PLACES* restore_positions_ = nullptr;
     // Where the first successful run put the element.
     LIST_PLACES first_positions_;

@@ -29,6 +29,13 @@ void SHARED_STEPS::release(COMMAND* command) {
         if (entry.command == command) entry.busy = false;
 }
 
+void ATOMIC_COMMAND::prefetch_for_undo() const {
+    // An element of the model spans up to about eight lines of 64 bytes.
+    const char* element = reinterpret_cast<const char*>(mm_element);
+    if (!element) return;
+    for (int line = 0; line < 8; ++line) __builtin_prefetch(element + 64 * line);
+}
+
 MM_ERROR* ATOMIC_COMMAND::rule_error() const {
     if (!restoring) return error;
     static MM_ERROR unread(QString(), nullptr, QString());
@@ -99,6 +106,16 @@ bool COMPLEX_COMMAND::undo() {
     HELD_REFRESH held(*main_evh->history);
     commands->finish();
     while (!commands->before()) {
+        // The members of a large group have not been read since they ran:
+        // while this one is taken back, the one after next is fetched and
+        // the next asks for its element.
+        if (const int at = commands->index(); at > 1) {
+            if (at > 2) {
+                const char* after_next = reinterpret_cast<const char*>(commands->i_th(at - 2));
+                for (int line = 0; line < 3; ++line) __builtin_prefetch(after_next + 64 * line);
+            }
+            commands->i_th(at - 1)->prefetch_for_undo();
+        }
         COMMAND* member = commands->item();
         if (member->g_new) member->g_new = false;  // usually not new: its line stays clean
         if (!member->undo()) {

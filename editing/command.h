@@ -72,6 +72,10 @@ public:
     // True for a change that another step brings along; groups are not
     // captioned by such a member.
     virtual bool is_consequence() const { return false; }
+    // Asks the processor ahead of time for the memory undo() reads first. A
+    // group taken back calls it on the member after next, so that memory not
+    // read for a long while arrives during the work before.
+    virtual void prefetch_for_undo() const {}
     // Records the command in the active list of the model database (see
     // COMMAND_HISTORY::record).
     void add_to_history();
@@ -124,6 +128,9 @@ public:
     // come back one by one, and a rule asked on the way can refuse a state
     // that the whole model never was in.
     bool restoring = false;
+
+    // The element's first lines.
+    void prefetch_for_undo() const override;
 
 protected:
     // Where the rule tests report: the shared status, or, while restoring,

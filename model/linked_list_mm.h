@@ -5,6 +5,8 @@
 #include <QMultiHash>
 #include <QString>
 
+#include "model/mm_pointer_set.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -457,10 +459,11 @@ protected:
         if (x.ids_valid) x.ids.insert(e->id, e);
         if (x.positions_valid) {
             // An append keeps every position; it names a new member's place.
-            if (position == this->count())
-                x.positions.insert(e, x.positions.value(e, position));
-            else
+            if (position == this->count()) {
+                if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
+            } else {
                 x.positions_valid = false;
+            }
         }
     }
     void on_erase(E* e, int position) override {
@@ -469,8 +472,8 @@ protected:
         keep(x.exact, e, false, false);
         keep(x.folded, e, true, false);
         if (x.members_valid) {
-            auto it = x.members.find(e);
-            if (it != x.members.end() && --it.value() <= 0) x.members.erase(it);
+            int* n = x.members.find(e);
+            if (n && --*n <= 0) x.members.erase(e);
         }
         if (x.ids_valid) {
             auto it = x.ids.find(e->id, e);
@@ -479,7 +482,7 @@ protected:
         if (x.positions_valid) {
             // Taking the last element keeps the others' positions.
             if (position == this->count()) {
-                if (x.positions.value(e, 0) == position) x.positions.remove(e);
+                if (x.positions.value(e, 0) == position) x.positions.erase(e);
             } else {
                 x.positions_valid = false;
             }
@@ -490,6 +493,24 @@ protected:
 
 private:
     static constexpr int small_list = 32;
+    // A table keyed by members. A list may hold the null pointer, which the
+    // flat table never takes as a key: it is kept under an address that no
+    // element has.
+    class MEMBER_TABLE {
+    public:
+        int value(const E* e, int otherwise = 0) const { return map_.value(key(e), otherwise); }
+        int& operator[](const E* e) { return map_[key(e)]; }
+        std::pair<int*, bool> emplace(const E* e) { return map_.emplace(key(e)); }
+        int* find(const E* e) { return map_.find(key(e)); }
+        bool erase(const E* e) { return map_.erase(key(e)); }
+        void clear() { map_.clear(); }
+        void reserve(std::size_t expected) { map_.reserve(expected); }
+
+    private:
+        alignas(64) inline static const char null_key_[64] = {};
+        static const E* key(const E* e) { return e ? e : reinterpret_cast<const E*>(null_key_); }
+        MM_POINTER_MAP<E, int> map_;
+    };
     // The cursor on the element (its first occurrence), or after the end
     // when there is none, as a search from the start leaves it.
     E* settle_on(E* e) {
@@ -509,10 +530,11 @@ private:
         }
         return x.ids;
     }
-    const QHash<E*, int>& members() const {
+    const MEMBER_TABLE& members() const {
         INDEXES& x = indexes();
         if (!x.members_valid) {
             x.members.clear();
+            x.members.reserve(this->items().size());
             for (E* e : this->items()) ++x.members[e];
             x.members_valid = true;
         }
@@ -542,12 +564,13 @@ private:
         return CURSOR_LIST<E*>::index_of(v);
     }
     // Each member's first position.
-    const QHash<E*, int>& positions() const {
+    const MEMBER_TABLE& positions() const {
         INDEXES& x = indexes();
         if (!x.positions_valid) {
             x.positions.clear();
+            x.positions.reserve(this->items().size());
             const std::vector<E*>& all = this->items();
-            for (int i = this->count(); i >= 1; --i) x.positions.insert(all[static_cast<std::size_t>(i - 1)], i);
+            for (int i = this->count(); i >= 1; --i) x.positions[all[static_cast<std::size_t>(i - 1)]] = i;
             x.positions_valid = true;
         }
         return x.positions;
@@ -585,10 +608,12 @@ private:
     struct INDEXES {
         QMultiHash<int, E*> ids;
         bool ids_valid = false;
-        QHash<E*, int> members;
+        // How often each member occurs: one flat table, so that asking and
+        // then entering an element touches one line of it.
+        MEMBER_TABLE members;
         bool members_valid = false;
         // Each member's first position.
-        QHash<E*, int> positions;
+        MEMBER_TABLE positions;
         bool positions_valid = false;
         NAME_INDEX exact;
         NAME_INDEX folded;

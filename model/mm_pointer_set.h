@@ -4,6 +4,7 @@
 // as the walk grows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -51,6 +52,41 @@ public:
     }
     V* find(const T* p) { return const_cast<V*>(static_cast<const MM_POINTER_MAP*>(this)->find(p)); }
     bool contains(const T* p) const { return find(p) != nullptr; }
+    // The value of p, or `otherwise` when it has none.
+    V value(const T* p, V otherwise = V{}) const {
+        const V* v = find(p);
+        return v ? *v : otherwise;
+    }
+
+    // Takes p out; false when it was not a key. The entries after it in its
+    // run move back into the gap, so every search still stops at the first
+    // empty slot and no slot is ever marked as deleted.
+    bool erase(const T* p) {
+        if (p == nullptr || slots_.empty()) return false;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t gap = start(p);
+        while (slots_[gap].key != p) {
+            if (slots_[gap].key == nullptr) return false;
+            gap = (gap + 1) & mask;
+        }
+        for (std::size_t next = (gap + 1) & mask; slots_[next].key != nullptr; next = (next + 1) & mask) {
+            // An entry may fill the gap when its home is not in (gap, next].
+            const std::size_t home = start(slots_[next].key);
+            const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+            if (stays) continue;
+            slots_[gap] = std::move(slots_[next]);
+            gap = next;
+        }
+        slots_[gap] = SLOT{};
+        --used_;
+        return true;
+    }
+    // Every entry goes; the room stays.
+    void clear() {
+        if (used_ == 0) return;
+        std::fill(slots_.begin(), slots_.end(), SLOT{});
+        used_ = 0;
+    }
 
 private:
     struct SLOT {

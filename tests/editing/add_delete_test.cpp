@@ -839,3 +839,57 @@ TEST(AddDeleteOrder, AMasterWithManyDependentsComesBackExactlyEveryTime) {
     EXPECT_EQ(redo_logs[1], redo_logs[0]);
     EXPECT_EQ(redo_logs[2], redo_logs[0]);
 }
+
+// An add that records steps of its own, may run another add inside it, and
+// may take its own steps back: the steps it takes back are its own, last
+// first, and none of the inner add's, which ended before.
+class SCRIPTED_ADD : public AA_ADD {
+public:
+    SCRIPTED_ADD(MAIN_EVH* evh, MM_ELEMENT* element, bool is_new) : AA_ADD(evh, element, is_new) {}
+    std::vector<QString>* log = nullptr;
+    QString tag;
+    SCRIPTED_ADD* inner = nullptr;
+    bool takes_back = false;
+
+    void add_to_model() override {
+        for (int i = 1; i <= 2; ++i) {
+            const QString step = tag + QString::number(i);
+            remember([this, step] { log->push_back(QStringLiteral("back ") + step); });
+        }
+        if (inner) inner->execute();
+        remember([this] { log->push_back(QStringLiteral("back ") + tag + QStringLiteral("3")); });
+        if (takes_back) take_back();
+    }
+    void undo_by_delete() override {}
+};
+
+TEST(AddDeleteRecord, AnAddTakesBackOnlyItsOwnStepsAndLeavesNoneForTheNext) {
+    AddDeleteFixture fx;
+    MM_OBJECT_TYPE* o = fx.b.o_type(QStringLiteral("Order"));
+    std::vector<QString> log;
+    auto make = [&](const QString& tag, bool takes_back) {
+        SCRIPTED_ADD* c = COMMAND::make<SCRIPTED_ADD>(fx.evh.get(), o, true);
+        c->log = &log;
+        c->tag = tag;
+        c->takes_back = takes_back;
+        return c;
+    };
+    for (const bool inner_takes_back : {false, true}) {
+        SCOPED_TRACE(inner_takes_back);
+        log.clear();
+        SCRIPTED_ADD* outer = make(QStringLiteral("a"), true);
+        outer->inner = make(QStringLiteral("b"), inner_takes_back);
+        outer->execute();
+        std::vector<QString> expected;
+        if (inner_takes_back)
+            expected = {QStringLiteral("back b3"), QStringLiteral("back b2"), QStringLiteral("back b1")};
+        for (const char* step : {"back a3", "back a2", "back a1"}) expected.push_back(QString::fromLatin1(step));
+        EXPECT_EQ(log, expected);
+        // What an execution left behind would be taken back by the next one.
+        log.clear();
+        SCRIPTED_ADD* next = make(QStringLiteral("c"), true);
+        next->execute();
+        EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("back c3"), QStringLiteral("back c2"),
+                                             QStringLiteral("back c1")}));
+    }
+}

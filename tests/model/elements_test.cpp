@@ -583,6 +583,18 @@ TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
         list.remove_first(&outsider);
         EXPECT_TRUE(list.after());
         EXPECT_EQ(list.count(), size - 2);
+
+        // A null entry is counted and found like any member.
+        LINKED_LIST_MM<MM_OBJECT_TYPE> plain;
+        for (auto& o : owned) plain.extend(o.get());
+        EXPECT_FALSE(plain.has(nullptr));
+        plain.extend(nullptr);
+        EXPECT_TRUE(plain.has(nullptr));
+        EXPECT_EQ(plain.index_of(nullptr), size + 1);
+        plain.remove_first(nullptr);
+        EXPECT_FALSE(plain.has(nullptr));
+        EXPECT_EQ(plain.index_of(nullptr), 0);
+        EXPECT_EQ(plain.count(), size);
     }
 }
 
