@@ -107,8 +107,8 @@ bool COMPLEX_COMMAND::undo() {
     commands->finish();
     while (!commands->before()) {
         // The members of a large group have not been read since they ran:
-        // while this one is taken back, the one after next is fetched and
-        // the next asks for its element.
+        // while this one is taken back, the first lines of the member after
+        // next are fetched, and the next member asks for its element.
         if (const int at = commands->index(); at > 1) {
             if (at > 2) {
                 const char* after_next = reinterpret_cast<const char*>(commands->i_th(at - 2));

@@ -73,8 +73,8 @@ public:
     // captioned by such a member.
     virtual bool is_consequence() const { return false; }
     // Asks the processor ahead of time for the memory undo() reads first. A
-    // group taken back calls it on the member after next, so that memory not
-    // read for a long while arrives during the work before.
+    // group taken back calls it on the member it takes back next, so that
+    // memory not read for a long while arrives during the work before.
     virtual void prefetch_for_undo() const {}
     // Records the command in the active list of the model database (see
     // COMMAND_HISTORY::record).
