@@ -43,11 +43,14 @@ std::vector<MM_METHOD*> OET_METHOD_MATRIX::shown_methods() const {
 }
 
 template <class MAP>
-std::vector<OET_METHOD*> OET_METHOD_MATRIX::cells_in(const MAP& map, const typename MAP::key_type& key) {
-    std::vector<OET_METHOD*> out;
+OET_METHOD* OET_METHOD_MATRIX::first_filed(const std::vector<OET_METHOD*>& list, const MAP& map,
+                                           const typename MAP::key_type& key) {
     auto [from, to] = map.equal_range(key);
-    for (; from != to; ++from) out.push_back(from->second);
-    return out;
+    if (from == to) return nullptr;
+    if (std::next(from) == to) return from->second;  // the usual case: one cell
+    std::vector<OET_METHOD*> candidates;
+    for (; from != to; ++from) candidates.push_back(from->second);
+    return first_of(list, candidates);
 }
 
 template <class MAP>
@@ -62,7 +65,7 @@ void OET_METHOD_MATRIX::erase_entry(MAP& map, const typename MAP::key_type& key,
 
 OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_identity) const {
     if (!method) return nullptr;
-    if (by_identity) return first_of(methods, cells_in(shown_by_method_, method));
+    if (by_identity) return first_filed(methods, shown_by_method_, method);
     // Matching methods share object type and event: only their bucket is
     // searched.
     std::vector<OET_METHOD*> matches;
@@ -73,7 +76,7 @@ OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_ident
 }
 
 OET_METHOD* OET_METHOD_MATRIX::find_disabled(const MM_METHOD* method) const {
-    return first_of(gray_methods, cells_in(gray_by_method_, method));
+    return first_filed(gray_methods, gray_by_method_, method);
 }
 
 OET_METHOD* OET_METHOD_MATRIX::cell_of(const MM_METHOD* method, bool by_identity) const {

@@ -67,8 +67,10 @@ private:
     static MATCH_KEY key_of(const MM_METHOD* method);
     // The first of the candidates in the order of the list.
     static OET_METHOD* first_of(const std::vector<OET_METHOD*>& list, const std::vector<OET_METHOD*>& candidates);
+    // The first, in the order of the list, of the cells filed under the key.
     template <class MAP>
-    static std::vector<OET_METHOD*> cells_in(const MAP& map, const typename MAP::key_type& key);
+    static OET_METHOD* first_filed(const std::vector<OET_METHOD*>& list, const MAP& map,
+                                   const typename MAP::key_type& key);
     // Takes out one entry of the cell under the key.
     template <class MAP>
     static void erase_entry(MAP& map, const typename MAP::key_type& key, const OET_METHOD* cell);
