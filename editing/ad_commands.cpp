@@ -34,11 +34,34 @@ QString AD_DELETE::description() const {
 void AD_DELETE::leave_lists(MM_ELEMENT* e) {
     const std::vector<MM_RELATION>& relations = mm_relations_of(e);
     positions_.assign_zeros(relations.size());
+    left_count_ = long_count_ = 0;
     for (std::size_t i = 0; i < relations.size(); ++i) {
         MM_LIST* list = relations[i].list_of(e, mm_db);
         if (!list) continue;
         positions_[i] = list->position_of_element(e);
-        if (positions_[i] > 0) list->remove_element(e);
+        if (positions_[i] == 0) continue;
+        if (left_count_ < left_lists_.size()) {
+            if (long_count_ < long_keys_.size())
+                if (const void* key = list->table_key(e)) {
+                    long_keys_[long_count_] = key;
+                    long_of_[long_count_++] = left_count_;
+                }
+            left_lists_[left_count_++] = list;
+        }
+        list->remove_element(e);
+    }
+}
+
+void AD_DELETE::prefetch_lists_for_undo() const {
+    // A long list lives in the database or in an element that many others
+    // name, and is at hand: its tables are asked. The others live in the
+    // elements around this one, read first by this undo.
+    for (std::uint8_t i = 0, k = 0; i < left_count_; ++i) {
+        if (k < long_count_ && long_of_[k] == i) {
+            left_lists_[i]->prefetch_key(long_keys_[k++]);
+            continue;
+        }
+        __builtin_prefetch(left_lists_[i]);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     void do_execute() override;
     // Runs the add command of the kind, not new.
     void do_undo() override;
+    // The slots of the long lists the element left, which its undo enters.
+    void prefetch_lists_for_undo() const override;
     // "Delete " + kind name + " " + name, read at the time it is asked for.
     QString description() const override;
 
@@ -64,6 +68,15 @@ protected:
     std::vector<AD_TRANSITION*> deleted_transitions_;
     // The element's positions in the lists of its kind before the last run.
     LIST_PLACES positions_;
+    // The first lists the element left in that run, and of those the first
+    // long ones with the key each files it under (MM_LIST::table_key): its
+    // undo enters them again. A deletion of a method or a dependency, with
+    // these, fills the four lines a group's undo fetches ahead of it.
+    std::array<const MM_LIST*, 6> left_lists_{};
+    std::array<const void*, 3> long_keys_{};
+    std::array<std::uint8_t, 3> long_of_{};  // which of left_lists_ each key is for
+    std::uint8_t left_count_ = 0;
+    std::uint8_t long_count_ = 0;
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }

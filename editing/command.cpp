@@ -107,14 +107,18 @@ bool COMPLEX_COMMAND::undo() {
     commands->finish();
     while (!commands->before()) {
         // The members of a large group have not been read since they ran:
-        // while this one is taken back, the first lines of the member after
-        // next are fetched, and the next member asks for its element.
+        // while this one is taken back, the first lines of the third member
+        // on are fetched, the member after next asks for its element, and
+        // the next one for its places in the long lists.
         if (const int at = commands->index(); at > 1) {
             if (at > 2) {
-                const char* after_next = reinterpret_cast<const char*>(commands->i_th(at - 2));
-                for (int line = 0; line < 3; ++line) __builtin_prefetch(after_next + 64 * line);
+                if (at > 3) {
+                    const char* third = reinterpret_cast<const char*>(commands->i_th(at - 3));
+                    for (int line = 0; line < 4; ++line) __builtin_prefetch(third + 64 * line);
+                }
+                commands->i_th(at - 2)->prefetch_for_undo();
             }
-            commands->i_th(at - 1)->prefetch_for_undo();
+            commands->i_th(at - 1)->prefetch_lists_for_undo();
         }
         COMMAND* member = commands->item();
         if (member->g_new) member->g_new = false;  // usually not new: its line stays clean

@@ -35,6 +35,13 @@ public:
     virtual bool insert_element_at(int position, MM_ELEMENT* element) = 0;
     // Removes the element's first occurrence; false when there is none.
     virtual bool remove_element(MM_ELEMENT* element) = 0;
+    // A long list files its members in tables, read at scattered places.
+    // The key it files the element under, or null when it keeps no tables
+    // or the element is not of its class.
+    virtual const void* table_key(const MM_ELEMENT*) const { return nullptr; }
+    // Asks the processor ahead of time for the slots filed under the key,
+    // where entering or removing the element will look; changes nothing.
+    virtual void prefetch_key(const void*) const {}
 };
 
 // The largest id an element may carry. Ids are 32-bit signed; keeping one
@@ -448,6 +455,15 @@ public:
         this->erase_at(position);
         return true;
     }
+    const void* table_key(const MM_ELEMENT* element) const override {
+        return this->count() > small_list ? dynamic_cast<const E*>(element) : nullptr;
+    }
+    void prefetch_key(const void* key) const override {
+        if (this->count() <= small_list || !indexes_) return;
+        const E* e = static_cast<const E*>(key);
+        if (indexes_->members_valid) indexes_->members.prefetch(e);
+        if (indexes_->positions_valid) indexes_->positions.prefetch(e);
+    }
 
 protected:
     void on_insert(E* e, int position) override {
@@ -505,6 +521,7 @@ private:
         bool erase(const E* e) { return map_.erase(key(e)); }
         void clear() { map_.clear(); }
         void reserve(std::size_t expected) { map_.reserve(expected); }
+        void prefetch(const E* e) const { map_.prefetch(key(e)); }
 
     private:
         alignas(64) inline static const char null_key_[64] = {};

@@ -52,6 +52,10 @@ public:
     }
     V* find(const T* p) { return const_cast<V*>(static_cast<const MM_POINTER_MAP*>(this)->find(p)); }
     bool contains(const T* p) const { return find(p) != nullptr; }
+    // Asks the processor ahead of time for the slot where p's search begins.
+    void prefetch(const T* p) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[start(p)], 1);
+    }
     // The value of p, or `otherwise` when it has none.
     V value(const T* p, V otherwise = V{}) const {
         const V* v = find(p);
