@@ -107,9 +107,9 @@ bool COMPLEX_COMMAND::undo() {
     commands->finish();
     while (!commands->before()) {
         // The members of a large group have not been read since they ran:
-        // while this one is taken back, the first lines of the third member
-        // on are fetched, the member after next asks for its element, and
-        // the next one for its places in the long lists.
+        // while this one is taken back, the lines of the member three ahead
+        // are fetched, the member after next asks for its element, and the
+        // next one for its places in the long lists.
         if (const int at = commands->index(); at > 1) {
             if (at > 2) {
                 if (at > 3) {
