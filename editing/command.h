@@ -73,11 +73,12 @@ public:
     // captioned by such a member.
     virtual bool is_consequence() const { return false; }
     // Asks the processor ahead of time for the memory undo() reads first. A
-    // group taken back calls it on the member it takes back next, so that
-    // memory not read for a long while arrives during the work before.
+    // group taken back calls it on the member after next, so that memory not
+    // read for a long while arrives during the work before.
     virtual void prefetch_for_undo() const {}
-    // The second step, asked a member later, when the lines the first one
-    // asked for have come: the places in the long lists that undo() reads.
+    // The second step, asked of the member taken back next, when the lines
+    // the first one asked for have come: the places in the long lists that
+    // undo() reads.
     virtual void prefetch_lists_for_undo() const {}
     // Records the command in the active list of the model database (see
     // COMMAND_HISTORY::record).
