@@ -6,6 +6,7 @@
 #include "editing/update_evh.h"
 #include "persistence/xml_io_reporter.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -13,11 +14,31 @@
 // ---------------------------------------------------------------------------
 // Tables
 
+bool KVX_ID_INDEX::add(int table, int id, int place)
+{
+    if (find(table, id) >= 0)
+        return false;
+    ++entries_;
+    // The array reaches as far as sixteen ids an entry, and never beyond
+    // what a place can say.
+    const std::size_t reach = 16 * entries_ + 65536;
+    if (id >= 0 && std::size_t(id) < reach && std::uint32_t(place) <= place_mask) {
+        if (std::size_t(id) >= direct_.size())
+            direct_.resize(std::min(reach, std::max(std::size_t(id) + 1, 2 * direct_.size())), 0);
+        std::uint32_t& slot = direct_[std::size_t(id)];
+        if (slot == 0) {
+            slot = ((std::uint32_t(table) + 1) << place_bits) | std::uint32_t(place);
+            return true;
+        }
+    }
+    far_.insert(far_key(table, id), place);
+    return true;
+}
+
 void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot)
 {
-    if (index_.contains(id))
+    if (!ids_->add(number_, id, static_cast<int>(entries_.size())))
         KVX_HASH::fail(QStringLiteral("the id %1 is given to two elements").arg(id));
-    index_.insert(id, static_cast<int>(entries_.size()));
     entries_.emplace_back(element, id, owner, slot);
 }
 
@@ -30,14 +51,14 @@ void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PART
 
 KVX_HASH_EL* KVX_TABLE::find(int id)
 {
-    const auto it = index_.constFind(id);
-    return it == index_.constEnd() ? nullptr : &entries_[static_cast<std::size_t>(*it)];
+    const int place = ids_->find(number_, id);
+    return place < 0 ? nullptr : &entries_[static_cast<std::size_t>(place)];
 }
 
 const KVX_HASH_EL* KVX_TABLE::find(int id) const
 {
-    const auto it = index_.constFind(id);
-    return it == index_.constEnd() ? nullptr : &entries_[static_cast<std::size_t>(*it)];
+    const int place = ids_->find(number_, id);
+    return place < 0 ? nullptr : &entries_[static_cast<std::size_t>(place)];
 }
 
 // ---------------------------------------------------------------------------
@@ -163,6 +184,12 @@ int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
 KVX_HASH::KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar)
     : main_evh_(main_evh), create_(main_evh->create_evh), status_bar_(status_bar)
 {
+    KVX_TABLE* const tables[] = {&o_type, &comment, &constraint, &method, &dependency,
+                                 &inheritance, &event, &datatype, &state, &transition,
+                                 &fsm, &default_fsm, &default_state, &default_transition};
+    int number = 0;
+    for (KVX_TABLE* t : tables)
+        t->attach(&ids_, number++);
 }
 
 void KVX_HASH::show_progress(const QString& text) const

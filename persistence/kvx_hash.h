@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -76,9 +77,46 @@ struct KVX_KEPT_PARTS {
     ID ids[3];
 };
 
+// The places of the entries of a reading's tables by id. The ids of a file
+// are mostly dense and given once across all kinds, so most places stand in
+// one array indexed by id; an id beyond what the entries so far make
+// likely, or one that another table holds already, is hashed instead.
+class KVX_ID_INDEX {
+public:
+    // False when the table holds an entry under the id already.
+    bool add(int table, int id, int place);
+    // The place of the table's entry under the id, -1 when none.
+    int find(int table, int id) const
+    {
+        if (id >= 0 && std::size_t(id) < direct_.size()) {
+            const std::uint32_t slot = direct_[std::size_t(id)];
+            if ((slot >> place_bits) == std::uint32_t(table) + 1)
+                return int(slot & place_mask);
+        }
+        if (far_.isEmpty())
+            return -1;
+        return far_.value(far_key(table, id), -1);
+    }
+
+private:
+    static constexpr int place_bits = 24;
+    static constexpr std::uint32_t place_mask = (std::uint32_t(1) << place_bits) - 1;
+    static quint64 far_key(int table, int id) { return (quint64(quint32(table)) << 32) | quint32(id); }
+    // Table number + 1 above the place; 0 for an id no table holds here.
+    std::vector<std::uint32_t> direct_;
+    QHash<quint64, int> far_;
+    std::size_t entries_ = 0;
+};
+
 // The entries of one kind, in document order, found by id.
 class KVX_TABLE {
 public:
+    // The table files its ids in the reading's index under its number.
+    void attach(KVX_ID_INDEX* ids, int number)
+    {
+        ids_ = ids;
+        number_ = number;
+    }
     // A second entry under an id makes the file invalid.
     // slot: the element's index among its parent's children, when the entry
     // may be released from there (-1: it stays).
@@ -91,7 +129,7 @@ public:
     }
     KVX_HASH_EL* find(int id);
     const KVX_HASH_EL* find(int id) const;
-    bool holds(int id) const { return index_.contains(id); }
+    bool holds(int id) const { return ids_->find(number_, id) >= 0; }
     std::vector<KVX_HASH_EL>& entries() { return entries_; }
     const std::vector<KVX_HASH_EL>& entries() const { return entries_; }
     // The list elements whose children are the entries, for a kind whose
@@ -113,7 +151,8 @@ private:
     std::vector<KVX_HASH_EL> entries_;
     std::vector<KVX_KEPT_PARTS> kept_;
     std::vector<const XML_ELEMENT*> lists_;
-    QHash<int, int> index_;  // the place in entries_ of each id
+    KVX_ID_INDEX* ids_ = nullptr;  // the place in entries_ of each id
+    int number_ = 0;
 };
 
 // The id tables of one reading and the operations that make a model element
@@ -124,7 +163,13 @@ private:
 class KVX_HASH : public KVX_CST {
 public:
     KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar);
+    KVX_HASH(const KVX_HASH&) = delete;
+    KVX_HASH& operator=(const KVX_HASH&) = delete;
 
+private:
+    KVX_ID_INDEX ids_;  // of every table below
+
+public:
     KVX_TABLE o_type, comment, constraint, method, dependency, inheritance, event, datatype, state, transition, fsm;
     // The default state machines of the file: read only for their layout,
     // which goes to the default machines that the object types get anew.

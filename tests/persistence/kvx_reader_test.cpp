@@ -131,6 +131,22 @@ TEST(KvxReader, CompatibleForms)
              EXPECT_EQ(p.db().o_type_list.count(), 3);
              EXPECT_EQ(box(p, "Customer")->center(), QPoint(10, 20));
          }},
+        {"ids far apart, and one id given to elements of two kinds",
+         changed(changed(changed(changed(changed(base, "el.dependency id=\"20\"", "el.dependency id=\"2000000000\""),
+                                         "idref=\"20\"", "idref=\"2000000000\""),
+                                 "el.event id=\"11\"", "el.event id=\"2\""),
+                         "for_event=\"11\"", "for_event=\"2\""),
+                 "seq idref=\"11\"", "seq idref=\"2\""),
+         [](const PROJECT& p) {
+             ASSERT_EQ(p.db().dependency_list.count(), 1);
+             const EDG_DEPENDENCY* line = *p.main_view->edg_db->dependency_list.begin();
+             EXPECT_EQ(line->master_polyline().points(), (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
+             EXPECT_EQ(row_names(p), (QStringList{"pay", "buy", "purchase"}));
+             QStringList methods;
+             for (MM_METHOD* m : p.db().method_list)
+                 methods << m->name() + QLatin1Char('/') + m->for_event()->name();
+             EXPECT_EQ(methods, (QStringList{"buy/buy", "pay/pay"}));
+         }},
         {"coordinates with fractions round half away from zero",
          changed(base, "x=\"10\" y=\"20\"", "x=\"10.5\" y=\"-10.5\""),
          [](const PROJECT& p) { EXPECT_EQ(box(p, "Customer")->center(), QPoint(11, -11)); }},
