@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -284,17 +285,25 @@ void BM_OpenFile(benchmark::State& state)
             return;
         }
     }
+    // The first opening's time, which is all the program does: when this
+    // is the process's first opening, it pays for memory and code that the
+    // later ones find in use.
+    double first_ms = -1;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
         if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
             state.SkipWithError("the saved project was refused");
         state.PauseTiming();
+        if (first_ms < 0)
+            first_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         p.reset();
         state.ResumeTiming();
     }
     QFile::remove(name);
     state.counters["bytes"] = double(file.size());
+    state.counters["first_ms"] = first_ms;
 }
 
 void BM_BareRead(benchmark::State& state)
