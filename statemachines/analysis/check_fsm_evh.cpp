@@ -178,6 +178,19 @@ private:
     // are compared pairwise; many are counted.
     void flag_conflicts() {
         const std::size_t n = leaving_.size();
+        if (n <= 4) {
+            // The usual case, compared without inner loops: the places no
+            // transition fills hold addresses that no method has.
+            static const char unused[4] = {};
+            const void* methods[4] = {unused, unused + 1, unused + 2, unused + 3};
+            for (std::size_t a = 0; a < n; ++a) methods[a] = leaving_[a]->method;
+            for (std::size_t a = 0; a < n; ++a) {
+                const void* m = methods[a];
+                const int same = (m == methods[0]) + (m == methods[1]) + (m == methods[2]) + (m == methods[3]);
+                leaving_[a]->set_non_determinism(same == 1);
+            }
+            return;
+        }
         if (n <= 16) {
             MM_METHOD* methods[16];
             for (std::size_t a = 0; a < n; ++a) methods[a] = leaving_[a]->method;
