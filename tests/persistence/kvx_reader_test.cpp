@@ -210,6 +210,10 @@ TEST(KvxReader, BrokenFiles)
         {"an attribute the reader needs is missing", changed(base, " name=\"Order\"", "")},
         {"an id is missing", changed(base, "id=\"3\" name=\"Line\"", "name=\"Line\"")},
         {"two elements of a kind share an id", changed(base, "id=\"3\" name=\"Line\"", "id=\"2\" name=\"Line\"")},
+        {"two elements of a kind share an id far beyond the others",
+         changed(base, "<kvx:el.object_type id=\"3\" name=\"Line\" specialisation_total=\"False\"/>",
+                 "<kvx:el.object_type id=\"2000000000\" name=\"Line\" specialisation_total=\"False\"/>"
+                 "<kvx:el.object_type id=\"2000000000\" name=\"Item\" specialisation_total=\"False\"/>")},
         {"an id is not decimal", changed(base, "id=\"3\" name=\"Line\"", "id=\"0x3\" name=\"Line\"")},
         {"an id is negative", changed(base, "id=\"3\" name=\"Line\"", "id=\"-3\" name=\"Line\"")},
         {"an id is too large", changed(base, "id=\"3\" name=\"Line\"", "id=\"99999999999\" name=\"Line\"")},
