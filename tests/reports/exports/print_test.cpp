@@ -99,6 +99,10 @@ TEST(Printing, ThePrintCommandWritesThePageThroughTheDialog) {
     const RUN_RESULT info = run_program("pdfinfo", {pdf});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+1\\n")));
-    const QString text = QString::fromUtf8(run_program("pdftotext", {"-layout", pdf, "-"}).out).simplified();
+    // The folder's name is random: where the font draws two of its letters
+    // as one ligature (as "fi"), pdftotext gives that one character.
+    const QString text = QString::fromUtf8(run_program("pdftotext", {"-layout", pdf, "-"}).out)
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
     EXPECT_TRUE(text.startsWith(p.path("shop.kvx") + " - EDG - ")) << text.toStdString();
 }
