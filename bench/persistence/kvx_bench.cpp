@@ -285,9 +285,9 @@ void BM_OpenFile(benchmark::State& state)
             return;
         }
     }
-    // The first opening's time, which is all the program does: when this
-    // is the process's first opening, it pays for memory and code that the
-    // later ones find in use.
+    // The first opening's time, the one the program pays: when it is the
+    // process's first, it faults in memory and code that the later ones
+    // find in use.
     double first_ms = -1;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
