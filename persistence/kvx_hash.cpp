@@ -184,12 +184,6 @@ int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
 KVX_HASH::KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar)
     : main_evh_(main_evh), create_(main_evh->create_evh), status_bar_(status_bar)
 {
-    KVX_TABLE* const tables[] = {&o_type, &comment, &constraint, &method, &dependency,
-                                 &inheritance, &event, &datatype, &state, &transition,
-                                 &fsm, &default_fsm, &default_state, &default_transition};
-    int number = 0;
-    for (KVX_TABLE* t : tables)
-        t->attach(&ids_, number++);
 }
 
 void KVX_HASH::show_progress(const QString& text) const

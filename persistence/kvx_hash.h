@@ -83,6 +83,8 @@ struct KVX_KEPT_PARTS {
 // likely, or one that another table holds already, is hashed instead.
 class KVX_ID_INDEX {
 public:
+    // The number of a new table.
+    int add_table() { return tables_++; }
     // False when the table holds an entry under the id already.
     bool add(int table, int id, int place);
     // The place of the table's entry under the id, -1 when none.
@@ -106,17 +108,14 @@ private:
     std::vector<std::uint32_t> direct_;
     QHash<quint64, int> far_;
     std::size_t entries_ = 0;
+    int tables_ = 0;
 };
 
 // The entries of one kind, in document order, found by id.
 class KVX_TABLE {
 public:
-    // The table files its ids in the reading's index under its number.
-    void attach(KVX_ID_INDEX* ids, int number)
-    {
-        ids_ = ids;
-        number_ = number;
-    }
+    // The table files its ids in the reading's index, under a number of its own.
+    explicit KVX_TABLE(KVX_ID_INDEX& ids) : ids_(&ids), number_(ids.add_table()) {}
     // A second entry under an id makes the file invalid.
     // slot: the element's index among its parent's children, when the entry
     // may be released from there (-1: it stays).
@@ -151,8 +150,8 @@ private:
     std::vector<KVX_HASH_EL> entries_;
     std::vector<KVX_KEPT_PARTS> kept_;
     std::vector<const XML_ELEMENT*> lists_;
-    KVX_ID_INDEX* ids_ = nullptr;  // the place in entries_ of each id
-    int number_ = 0;
+    KVX_ID_INDEX* ids_;  // the place in entries_ of each id
+    int number_;
 };
 
 // The id tables of one reading and the operations that make a model element
@@ -170,10 +169,11 @@ private:
     KVX_ID_INDEX ids_;  // of every table below
 
 public:
-    KVX_TABLE o_type, comment, constraint, method, dependency, inheritance, event, datatype, state, transition, fsm;
+    KVX_TABLE o_type{ids_}, comment{ids_}, constraint{ids_}, method{ids_}, dependency{ids_}, inheritance{ids_},
+        event{ids_}, datatype{ids_}, state{ids_}, transition{ids_}, fsm{ids_};
     // The default state machines of the file: read only for their layout,
     // which goes to the default machines that the object types get anew.
-    KVX_TABLE default_fsm, default_state, default_transition;
+    KVX_TABLE default_fsm{ids_}, default_state{ids_}, default_transition{ids_};
     // The id of every "el.fsm" of the file, default ones included, in
     // document order.
     std::vector<int> fsm_order;
