@@ -5,7 +5,7 @@
 
 namespace {
 
-bool is_model_element(MM_ELEMENT* element) { return element && !dynamic_cast<MM_ERROR*>(element); }
+bool is_model_element(MM_ELEMENT* element) { return element && !mm_as<MM_ERROR>(element); }
 
 const DRAW_HOOKS* hooks_of(const DRAW_EVH* parent) { return parent ? parent->hooks : nullptr; }
 

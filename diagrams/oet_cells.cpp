@@ -234,7 +234,7 @@ QString OET_METHOD::label() const {
 
 QColor OET_METHOD::label_colour() const {
     if (mm_element->is_effectively_disabled()) return selected ? light_red() : light_grey();
-    const auto* acquired = dynamic_cast<const MM_ACQUIRED_METHOD*>(mm_element);
+    const auto* acquired = mm_as<MM_ACQUIRED_METHOD>(mm_element);
     if (acquired && acquired->has_alias_name()) return light_blue();
     return selected ? red() : black();
 }

@@ -129,7 +129,7 @@ void OET_TB::leave_check_methods()
         if (db->computed_method_list)
             for (MM_METHOD* m : *db->computed_method_list) computed.push_back(m);
         for (MM_METHOD* m : computed) {
-            if (dynamic_cast<MM_ALIASED_METHOD*>(m)) m->computed = true;
+            if (mm_as<MM_ALIASED_METHOD>(m)) m->computed = true;
             main_evh->delete_evh->delete_element(m, true, false);
         }
         std::vector<MM_EVENT*> added;

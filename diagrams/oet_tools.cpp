@@ -112,7 +112,7 @@ void OET_ALIAS_TOOL::toggle_alias_at()
         error(no_cell_msg());
         return;
     }
-    auto* acquired = dynamic_cast<MM_ACQUIRED_METHOD*>(cell->mm_element);
+    auto* acquired = mm_as<MM_ACQUIRED_METHOD>(cell->mm_element);
     if (!acquired) {
         error(not_acquired_msg());
         return;

@@ -17,12 +17,12 @@ namespace {
 // A plain state answers by its class alone, without a cast.
 bool bulk_is_initial(const MM_STATE* s) {
     if (!s || typeid(*s) == typeid(MM_STATE)) return false;
-    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
+    return mm_as<MM_INITIAL_STATE>(s) != nullptr;
 }
 
 bool bulk_is_final(const MM_STATE* s) {
     if (!s || typeid(*s) == typeid(MM_STATE)) return false;
-    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
+    return mm_as<MM_FINAL_STATE>(s) != nullptr;
 }
 
 // The list without the elements that keep refuses, the others in their order.

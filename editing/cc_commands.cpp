@@ -169,9 +169,9 @@ CC_DEL_O_TYPE::CC_DEL_O_TYPE(MAIN_EVH* evh, MM_OBJECT_TYPE* element)
         std::vector<MM_INITIAL_STATE*> initials;
         for (auto it = states.rbegin(); it != states.rend(); ++it) {
             MM_STATE* s = *it;
-            if (auto* initial = dynamic_cast<MM_INITIAL_STATE*>(s))
+            if (auto* initial = mm_as<MM_INITIAL_STATE>(s))
                 initials.push_back(initial);
-            else if (auto* final_state = dynamic_cast<MM_FINAL_STATE*>(s))
+            else if (auto* final_state = mm_as<MM_FINAL_STATE>(s))
                 add_command(COMMAND::make<AD_FINAL_STATE>(evh, final_state, false));
             else
                 add_command(COMMAND::make<AD_STATE>(evh, s, false));

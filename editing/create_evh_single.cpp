@@ -29,13 +29,13 @@ MM_ROLE_FSM* default_fsm_of(const MM_OBJECT_TYPE* o) {
 template <class KIND>
 MM_STATE* first_of_kind(const MM_ROLE_FSM* f) {
     for (MM_STATE* s : f->state_list)
-        if (dynamic_cast<KIND*>(s)) return s;
+        if (mm_as<KIND>(s)) return s;
     return nullptr;
 }
 
 MM_STATE* first_plain_state(const MM_ROLE_FSM* f) {
     for (MM_STATE* s : f->state_list)
-        if (s && !dynamic_cast<MM_INITIAL_STATE*>(s) && !dynamic_cast<MM_FINAL_STATE*>(s)) return s;
+        if (s && !mm_as<MM_INITIAL_STATE>(s) && !mm_as<MM_FINAL_STATE>(s)) return s;
     return nullptr;
 }
 

@@ -17,8 +17,8 @@ bool holds(const std::vector<MM_ELEMENT*>& list, const MM_ELEMENT* element) {
 
 // The default state machine and its states go only with their object type.
 bool is_default_fsm_part(MM_ELEMENT* element) {
-    if (auto* fsm = dynamic_cast<MM_ROLE_FSM*>(element)) return fsm->is_default_fsm;
-    if (auto* state = dynamic_cast<MM_STATE*>(element))
+    if (auto* fsm = mm_as<MM_ROLE_FSM>(element)) return fsm->is_default_fsm;
+    if (auto* state = mm_as<MM_STATE>(element))
         return state->role_fsm && state->role_fsm->is_default_fsm;
     return false;
 }
@@ -45,7 +45,7 @@ private:
 // gives the method its default transition again; deleting the transition on
 // its own as well would bring it back a second time on Undo.
 bool goes_with_listed_method(MM_ELEMENT* element, const DELETION_MEMBERS& members) {
-    auto* t = dynamic_cast<MM_TRANSITION*>(element);
+    auto* t = mm_as<MM_TRANSITION>(element);
     if (!t || !t->method || t->method->computed) return false;
     if (!t->from_state || !t->from_state->role_fsm || !t->from_state->role_fsm->is_default_fsm) return false;
     return members.has(t->method);
@@ -179,9 +179,9 @@ void DELETE_EVH::delete_single(MM_ELEMENT* element, bool is_new) {
     // A specialised or aliased method switches its source on again when it
     // goes: the deletion and that switch are one step of the history.
     MM_METHOD* source = nullptr;
-    if (auto* specialised = dynamic_cast<MM_SPECIALISED_METHOD*>(element))
+    if (auto* specialised = mm_as<MM_SPECIALISED_METHOD>(element))
         source = specialised->inherited_method;
-    else if (auto* aliased = dynamic_cast<MM_ALIASED_METHOD*>(element))
+    else if (auto* aliased = mm_as<MM_ALIASED_METHOD>(element))
         source = aliased->acquired_method;
     CC_DEL_CASCADE* group = source && is_new ? begin_delete_group() : nullptr;
     DELETE_OBJECT_EVENT(parent, element, is_new).execute();

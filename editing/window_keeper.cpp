@@ -93,9 +93,9 @@ void WINDOW_KEEPER::open_comment_dialog(QObject* window, MM_COMMENT* element) {
 
 void WINDOW_KEEPER::open_datatype_window(QObject* window, MM_DATATYPE* element) {
     if (!element || raise_window(element)) return;
-    if (auto* o_type = dynamic_cast<MM_OBJECT_TYPE*>(element)) {
+    if (auto* o_type = mm_as<MM_OBJECT_TYPE>(element)) {
         open_o_type_window(window, o_type);
-    } else if (dynamic_cast<MM_PRIMITIVE_DATATYPE*>(element)) {
+    } else if (mm_as<MM_PRIMITIVE_DATATYPE>(element)) {
         open_new(handler(), ELEMENT_WINDOW_KIND::datatype_d, window, element);
     }
 }
@@ -107,23 +107,23 @@ void WINDOW_KEEPER::open_fsm_dialog(QObject* window, MM_ROLE_FSM* element) {
 
 void WINDOW_KEEPER::open_element_window(QObject* window, MM_ELEMENT* element) {
     if (!element || raise_window(element)) return;
-    if (auto* m = dynamic_cast<MM_METHOD*>(element)) {
+    if (auto* m = mm_as<MM_METHOD>(element)) {
         open_method_window(window, m);
-    } else if (auto* d = dynamic_cast<MM_DEPENDENCY*>(element)) {
+    } else if (auto* d = mm_as<MM_DEPENDENCY>(element)) {
         open_dependency_dialog(window, d);
-    } else if (auto* o = dynamic_cast<MM_OBJECT_TYPE*>(element)) {
+    } else if (auto* o = mm_as<MM_OBJECT_TYPE>(element)) {
         open_o_type_window(window, o);
-    } else if (auto* e = dynamic_cast<MM_EVENT*>(element)) {
+    } else if (auto* e = mm_as<MM_EVENT>(element)) {
         open_event_window(window, e);
-    } else if (auto* a = dynamic_cast<MM_ATTRIBUTE*>(element)) {
+    } else if (auto* a = mm_as<MM_ATTRIBUTE>(element)) {
         open_attribute_window(window, a);
-    } else if (auto* p = dynamic_cast<MM_PRIMITIVE_DATATYPE*>(element)) {
+    } else if (auto* p = mm_as<MM_PRIMITIVE_DATATYPE>(element)) {
         open_datatype_window(window, p);
-    } else if (auto* f = dynamic_cast<MM_ROLE_FSM*>(element)) {
+    } else if (auto* f = mm_as<MM_ROLE_FSM>(element)) {
         open_fsm_dialog(window, f);
-    } else if (auto* i = dynamic_cast<MM_INHERITANCE*>(element)) {
+    } else if (auto* i = mm_as<MM_INHERITANCE>(element)) {
         open_inheritance_dialog(window, i);
-    } else if (auto* c = dynamic_cast<MM_COMMENT*>(element)) {
+    } else if (auto* c = mm_as<MM_COMMENT>(element)) {
         open_comment_dialog(window, c);
     }
 }

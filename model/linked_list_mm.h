@@ -5,6 +5,7 @@
 #include <QMultiHash>
 #include <QString>
 
+#include "model/mm_cast.h"
 #include "model/mm_pointer_set.h"
 
 #include <algorithm>
@@ -435,28 +436,28 @@ public:
         return this->items()[static_cast<std::size_t>(position - 1)];
     }
     int position_of_element(const MM_ELEMENT* element) const override {
-        E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
+        E* e = mm_as<E>(const_cast<MM_ELEMENT*>(element));
         return e ? find_position(e) : 0;
     }
     bool contains_element(const MM_ELEMENT* element) const override {
-        E* e = dynamic_cast<E*>(const_cast<MM_ELEMENT*>(element));
+        E* e = mm_as<E>(const_cast<MM_ELEMENT*>(element));
         return e && has(e);
     }
     bool insert_element_at(int position, MM_ELEMENT* element) override {
-        E* e = dynamic_cast<E*>(element);
+        E* e = mm_as<E>(element);
         if (!e) return false;
         this->insert_at(position, e);
         return true;
     }
     bool remove_element(MM_ELEMENT* element) override {
-        E* e = dynamic_cast<E*>(element);
+        E* e = mm_as<E>(element);
         const int position = e ? find_position(e) : 0;
         if (position == 0) return false;
         this->erase_at(position);
         return true;
     }
     const void* table_key(const MM_ELEMENT* element) const override {
-        return this->count() > small_list ? dynamic_cast<const E*>(element) : nullptr;
+        return this->count() > small_list ? mm_as<E>(element) : nullptr;
     }
     void prefetch_key(const void* key) const override {
         if (this->count() <= small_list || !indexes_) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/linked_list_mm.h"
+#include "model/mm_cast.h"
 #include "model/mm_walk_marks.h"
 
 #include <QString>
@@ -733,16 +734,6 @@ public:
 private:
     void compute_method_list();
 };
-
-// Convenience downcasts (null when the element is of another class).
-template <class T>
-T* mm_as(MM_ELEMENT* e) {
-    return dynamic_cast<T*>(e);
-}
-template <class T>
-const T* mm_as(const MM_ELEMENT* e) {
-    return dynamic_cast<const T*>(e);
-}
 
 // The lists of model elements are compiled once, in the model library
 // (model/linked_list_mm.cpp), instead of in every file that uses them.

@@ -17,7 +17,7 @@ int next_internal_id() {
 MM_EVENT* aliased_event(const MM_ALIAS* alias) {
     std::vector<const MM_ALIAS*> passed{alias};
     MM_EVENT* e = alias->event;
-    while (const auto* a = dynamic_cast<const MM_ALIAS*>(e)) {
+    while (const auto* a = mm_as<MM_ALIAS>(e)) {
         if (std::find(passed.begin(), passed.end(), a) != passed.end()) return nullptr;
         passed.push_back(a);
         e = a->event;
@@ -159,27 +159,27 @@ QString MM_ATTRIBUTE::display_name() const {
 }
 
 MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const {
-    return dynamic_cast<MM_ELEMENT_WITH_ATTRIBUTES*>(mm_element);
+    return mm_as<MM_ELEMENT_WITH_ATTRIBUTES>(mm_element);
 }
 
 MM_OBJECT_TYPE_ATTRIBUTE::MM_OBJECT_TYPE_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
                                                    MM_OBJECT_TYPE* o_type_)
     : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) {}
 MM_OBJECT_TYPE* MM_OBJECT_TYPE_ATTRIBUTE::o_type() const {
-    return dynamic_cast<MM_OBJECT_TYPE*>(mm_element);
+    return mm_as<MM_OBJECT_TYPE>(mm_element);
 }
 
 MM_EVENT_ATTRIBUTE::MM_EVENT_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_EVENT* event_)
     : MM_ATTRIBUTE(id_, name, datatype_, event_) {}
 MM_EVENT* MM_EVENT_ATTRIBUTE::event() const {
-    return dynamic_cast<MM_EVENT*>(mm_element);
+    return mm_as<MM_EVENT>(mm_element);
 }
 
 MM_METHOD_ATTRIBUTE::MM_METHOD_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
                                          MM_METHOD* method_)
     : MM_ATTRIBUTE(id_, name, datatype_, method_) {}
 MM_METHOD* MM_METHOD_ATTRIBUTE::method() const {
-    return dynamic_cast<MM_METHOD*>(mm_element);
+    return mm_as<MM_METHOD>(mm_element);
 }
 
 MM_CONSTRAINT::MM_CONSTRAINT(int id_, MM_ELEMENT* element) : MM_ELEMENT(id_), mm_element(element) {

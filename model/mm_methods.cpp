@@ -46,7 +46,7 @@ MM_EVENT* root_event(const MM_METHOD* m) {
         m = p;
     }
     if (!m) return nullptr;
-    if (dynamic_cast<const MM_ACQUIRED_METHOD*>(m) || dynamic_cast<const MM_INHERITED_METHOD*>(m))
+    if (mm_as<MM_ACQUIRED_METHOD>(m) || mm_as<MM_INHERITED_METHOD>(m))
         return nullptr;  // a chain that breaks off without reaching its root
     return m->for_event();
 }
@@ -59,7 +59,7 @@ bool constrained_here(const MM_ACQUIRED_METHOD* m) {
     // The path is made only when there is a constraint to hold it against.
     std::optional<PATH> path;
     for (MM_CONSTRAINT* c : m->mm_db->constraint_list) {
-        const auto* mpc = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
+        const auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
         if (!mpc) continue;
         if (!path) path.emplace(m->new_path());
         if (path->contains_path(mpc->alternate_path)) return true;
@@ -80,25 +80,25 @@ bool equivalent(const MM_METHOD* a, const MM_METHOD* b) {
         // showed no difference on the way round.
         if (!seen.first_visit({a, b})) return true;
         if (!same_base(a, b)) return false;
-        if (const auto* ia = dynamic_cast<const MM_INHERITED_METHOD*>(a)) {
-            const auto* ib = dynamic_cast<const MM_INHERITED_METHOD*>(b);
+        if (const auto* ia = mm_as<MM_INHERITED_METHOD>(a)) {
+            const auto* ib = mm_as<MM_INHERITED_METHOD>(b);
             if (!ib || ia->via_inheritance != ib->via_inheritance) return false;
             // The other's source method is tested against this one's.
             a = ib->via_method;
             b = ia->via_method;
-        } else if (const auto* sa = dynamic_cast<const MM_SPECIALISED_METHOD*>(a)) {
-            const auto* sb = dynamic_cast<const MM_SPECIALISED_METHOD*>(b);
+        } else if (const auto* sa = mm_as<MM_SPECIALISED_METHOD>(a)) {
+            const auto* sb = mm_as<MM_SPECIALISED_METHOD>(b);
             if (!sb) return false;
             a = sa->inherited_method;
             b = sb->inherited_method;
-        } else if (const auto* qa = dynamic_cast<const MM_ACQUIRED_METHOD*>(a)) {
-            const auto* qb = dynamic_cast<const MM_ACQUIRED_METHOD*>(b);
+        } else if (const auto* qa = mm_as<MM_ACQUIRED_METHOD>(a)) {
+            const auto* qb = mm_as<MM_ACQUIRED_METHOD>(b);
             if (!qb || qa->via_dependency != qb->via_dependency || !qa->types_compatible(qb))
                 return false;
             a = qb->via_method;
             b = qa->via_method;
-        } else if (const auto* la = dynamic_cast<const MM_ALIASED_METHOD*>(a)) {
-            const auto* lb = dynamic_cast<const MM_ALIASED_METHOD*>(b);
+        } else if (const auto* la = mm_as<MM_ALIASED_METHOD>(a)) {
+            const auto* lb = mm_as<MM_ALIASED_METHOD>(b);
             if (!lb) return false;
             a = la->acquired_method;
             b = lb->acquired_method;
@@ -222,7 +222,7 @@ bool MM_ACQUIRED_METHOD::is_effectively_disabled() const {
     const MM_ACQUIRED_METHOD* m = this;
     while (m && seen.first_visit(m)) {
         if (m->is_disabled || constrained_here(m)) return true;
-        const auto* next = dynamic_cast<const MM_ACQUIRED_METHOD*>(m->via_method);
+        const auto* next = mm_as<MM_ACQUIRED_METHOD>(m->via_method);
         if (!next) return m->via_method && m->via_method->is_effectively_disabled();
         m = next;
     }
@@ -284,7 +284,7 @@ std::vector<MM_ACQUIRED_METHOD*> MM_ACQUIRED_METHOD::parallel_acquired_methods()
     const MM_OBJECT_TYPE* origin = origin_o_type();
     const MM_EVENT* event = for_event();
     for (MM_METHOD* m : holder->method_list) {
-        auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(m);
+        auto* a = mm_as<MM_ACQUIRED_METHOD>(m);
         if (!a || a == this || a->has_alias_name()) continue;
         if (a->for_event() == event && a->origin_o_type() == origin) out.push_back(a);
     }
@@ -296,11 +296,11 @@ MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::origin_o_type() const {
     const MM_METHOD* m = this;
     seen.first_visit(m);
     // Acquisition steps first, then inheritance steps.
-    while (const auto* a = dynamic_cast<const MM_ACQUIRED_METHOD*>(m)) {
+    while (const auto* a = mm_as<MM_ACQUIRED_METHOD>(m)) {
         if (!a->via_method || !seen.first_visit(a->via_method)) break;
         m = a->via_method;
     }
-    while (const auto* i = dynamic_cast<const MM_INHERITED_METHOD*>(m)) {
+    while (const auto* i = mm_as<MM_INHERITED_METHOD>(m)) {
         if (!i->via_method || !seen.first_visit(i->via_method)) break;
         m = i->via_method;
     }
@@ -310,7 +310,7 @@ MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::origin_o_type() const {
 bool MM_ACQUIRED_METHOD::is_constrained() const {
     SEEN_SET<const MM_METHOD*> seen;
     for (const MM_ACQUIRED_METHOD* m = this; m && seen.first_visit(m);
-         m = dynamic_cast<const MM_ACQUIRED_METHOD*>(m->via_method)) {
+         m = mm_as<MM_ACQUIRED_METHOD>(m->via_method)) {
         if (constrained_here(m)) return true;
     }
     return false;

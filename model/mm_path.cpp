@@ -34,11 +34,11 @@ PATH::PATH(const MM_ACQUIRED_METHOD* m) {
         if (p->via_dependency) append(p->via_dependency);
         const MM_METHOD* q = p->via_method;
         // One step through an alias or an inheritance between two acquisitions.
-        if (const auto* l = dynamic_cast<const MM_ALIASED_METHOD*>(q))
+        if (const auto* l = mm_as<MM_ALIASED_METHOD>(q))
             q = l->acquired_method;
-        else if (const auto* i = dynamic_cast<const MM_INHERITED_METHOD*>(q))
+        else if (const auto* i = mm_as<MM_INHERITED_METHOD>(q))
             q = i->via_method;
-        p = dynamic_cast<const MM_ACQUIRED_METHOD*>(q);
+        p = mm_as<MM_ACQUIRED_METHOD>(q);
     }
     item_text = text();
 }
@@ -164,7 +164,7 @@ std::vector<PATH> PATH::all_paths(const MM_OBJECT_TYPE* source, const MM_OBJECT_
 
 bool PATH::is_disabled_path(const PATH& path, const MM_OBJECT_TYPE* sink, const MM_DB* db) {
     auto disables = [&path](const MM_CONSTRAINT* c) {
-        const auto* k = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
+        const auto* k = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
         return k && path.contains_path(k->alternate_path);
     };
     if (sink)
@@ -172,7 +172,7 @@ bool PATH::is_disabled_path(const PATH& path, const MM_OBJECT_TYPE* sink, const 
             if (disables(c)) return true;
     if (db)
         for (const MM_CONSTRAINT* c : db->constraint_list) {
-            const auto* k = dynamic_cast<const MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
+            const auto* k = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
             const MM_DEPENDENCY* last = k ? k->alternate_path.last() : nullptr;
             if (last && last->dependent == sink && disables(c)) return true;
         }
@@ -190,7 +190,7 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT::MM_MULTIPLE_PROPAGATION_CONSTRAINT(int id_, 
 }
 
 MM_OBJECT_TYPE* MM_MULTIPLE_PROPAGATION_CONSTRAINT::o_type() const {
-    return dynamic_cast<MM_OBJECT_TYPE*>(mm_element);
+    return mm_as<MM_OBJECT_TYPE>(mm_element);
 }
 
 QString MM_MULTIPLE_PROPAGATION_CONSTRAINT::constraint_text() const {
@@ -245,7 +245,7 @@ void MM_MULTIPLE_PROPAGATION_CONSTRAINT::compute_method_list() {
     if (holder) {
         for (const MM_EVENT* e : events) {
             for (MM_METHOD* k : holder->methods_for_event(e)) {
-                auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(k);
+                auto* a = mm_as<MM_ACQUIRED_METHOD>(k);
                 if (a && a->new_path() == alternate_path) method_list.extend(a);
             }
         }

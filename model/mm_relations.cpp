@@ -12,7 +12,7 @@ namespace {
     MM_RELATION {                                                 \
         label, [](MM_ELEMENT* x, MM_DB* db) -> MM_LIST* {         \
             (void)db;                                             \
-            E* e = dynamic_cast<E*>(x);                           \
+            E* e = mm_as<E>(x);                                    \
             if (!e) return nullptr;                               \
             return expr;                                          \
         }                                                         \
@@ -73,8 +73,8 @@ struct TABLE {
                                : nullptr)});
         put("CONSTRAINT", {MM_REL("db.constraint_list", MM_CONSTRAINT, db ? &db->constraint_list : nullptr),
                            MM_REL("mm_element.has_constraints", MM_CONSTRAINT,
-                                  dynamic_cast<MM_CONSTRAINABLE_ELEMENT*>(e->mm_element)
-                                      ? &dynamic_cast<MM_CONSTRAINABLE_ELEMENT*>(e->mm_element)->has_constraints
+                                  mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element)
+                                      ? &mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element)->has_constraints
                                       : nullptr)});
         put("COMMENT", {MM_REL("db.comment_list", MM_COMMENT, db ? &db->comment_list : nullptr)});
         put("ROLE-FSM", {MM_REL("o_type.fsm_list", MM_ROLE_FSM, e->o_type ? &e->o_type->fsm_list : nullptr),

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -34,15 +35,44 @@ QString with_position(const QString& message, const QXmlStreamReader& reader)
         .arg(reader.columnNumber());
 }
 
+// The first place at or after from where the unit c stands; size when none.
+template <class UNIT>
+qsizetype find_unit(const UNIT* text, qsizetype from, qsizetype size, UNIT c)
+{
+    if constexpr (sizeof(UNIT) == 1) {
+        const void* at = std::memchr(text + from, static_cast<unsigned char>(c), std::size_t(size - from));
+        return at == nullptr ? size : static_cast<const UNIT*>(at) - text;
+    } else {
+        return std::find(text + from, text + size, c) - text;
+    }
+}
+
+// The first place at or after from where the word starts; size when none.
+template <class UNIT>
+qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char* word)
+{
+    const std::size_t n = std::strlen(word);
+    if constexpr (sizeof(UNIT) == 1) {
+        const void* at = memmem(text + from, std::size_t(size - from), word, n);
+        return at == nullptr ? size : static_cast<const UNIT*>(at) - text;
+    } else {
+        const auto equal = [](UNIT a, char b) { return a == static_cast<UNIT>(b); };
+        return std::search(text + from, text + size, word, word + n, equal) - text;
+    }
+}
+
 // One pass over the text, in code units (bytes of an ASCII-compatible
 // encoding or UTF-16 units): counts the attributes of each start tag by its
 // '=' signs outside quoted values, skipping comments, character data,
 // processing instructions and declarations. Returns the line of the first
 // start tag with more than xml_max_attributes attributes.
+//
+// Text between tags, quoted values and the insides of comments, character
+// data and processing instructions are passed over a search at a time; the
+// lines are counted only for a tag that is refused.
 template <class UNIT>
 std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
 {
-    qsizetype line = 1;
     qsizetype i = 0;
     const auto starts = [&](qsizetype at, const char* word) {
         for (qsizetype k = 0; word[k] != 0; ++k)
@@ -50,24 +80,16 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
                 return false;
         return true;
     };
-    // Moves past the next occurrence of end, counting lines.
+    // Moves past the next occurrence of end.
     const auto skip_past = [&](const char* end) {
-        while (i < size && !starts(i, end)) {
-            if (text[i] == '\n')
-                ++line;
-            ++i;
-        }
-        for (qsizetype k = 0; end[k] != 0 && i < size; ++k)
-            ++i;
+        i = std::min(size, find_word(text, i, size, end) + qsizetype(std::strlen(end)));
     };
+    // Moves to the quote that ends the value opened at i - 1, or to the end.
+    const auto skip_quoted = [&](UNIT quote) { i = find_unit(text, i, size, quote); };
     while (i < size) {
-        const UNIT c = text[i];
-        if (c == '\n')
-            ++line;
-        if (c != '<') {
-            ++i;
-            continue;
-        }
+        i = find_unit(text, i, size, static_cast<UNIT>('<'));
+        if (i >= size)
+            break;
         if (starts(i, "<!--")) {
             i += 4;
             skip_past("-->");
@@ -80,16 +102,13 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
         } else if (starts(i, "<!") || starts(i, "</")) {
             // A declaration (its internal subset in brackets) or an end tag.
             int brackets = 0;
-            UNIT quote = 0;
             for (++i; i < size; ++i) {
                 const UNIT d = text[i];
-                if (d == '\n')
-                    ++line;
-                if (quote != 0) {
-                    if (d == quote)
-                        quote = 0;
-                } else if (d == '"' || d == '\'') {
-                    quote = d;
+                if (d == '"' || d == '\'') {
+                    ++i;
+                    skip_quoted(d);
+                    if (i >= size)
+                        break;
                 } else if (d == '[') {
                     ++brackets;
                 } else if (d == ']') {
@@ -100,21 +119,18 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
                 }
             }
         } else {
-            const qsizetype tag_line = line;
+            const qsizetype tag = i;
             int attributes = 0;
-            UNIT quote = 0;
             for (++i; i < size; ++i) {
                 const UNIT d = text[i];
-                if (d == '\n')
-                    ++line;
-                if (quote != 0) {
-                    if (d == quote)
-                        quote = 0;
-                } else if (d == '"' || d == '\'') {
-                    quote = d;
+                if (d == '"' || d == '\'') {
+                    ++i;
+                    skip_quoted(d);
+                    if (i >= size)
+                        break;
                 } else if (d == '=') {
                     if (++attributes > xml_max_attributes)
-                        return tag_line;
+                        return 1 + qsizetype(std::count(text, text + tag, static_cast<UNIT>('\n')));
                 } else if (d == '>' || d == '<') {
                     break;
                 }
@@ -504,19 +520,28 @@ private:
         return at->second;
     }
 
+    // An attribute value. A short ASCII value fits one 64-bit word, which
+    // finds its shared copy in a table of its own without hashing or
+    // comparing text.
     QString value(const char* begin, const char* end)
     {
         const qsizetype size = end - begin;
+        static_assert(shared_value_length <= qsizetype(sizeof(std::uint64_t)));
         if (size > 0 && size <= shared_value_length) {
-            char16_t units[shared_value_length];
-            bool ascii = true;
-            for (qsizetype i = 0; i < size && ascii; ++i) {
-                const auto c = static_cast<unsigned char>(begin[i]);
-                ascii = c < 0x80;
-                units[i] = c;
+            std::uint64_t word = 0;
+            std::memcpy(&word, begin, std::size_t(size));
+            if ((word & 0x8080808080808080ull) == 0) {
+                if (short_values_.empty())
+                    short_values_.resize(short_value_table_size);
+                SHORT_VALUE& slot =
+                    short_values_[std::size_t(((word ^ std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> short_value_shift)];
+                if (slot.word != word || slot.size != size) {
+                    slot.word = word;
+                    slot.size = size;
+                    slot.text = QString::fromLatin1(begin, size);
+                }
+                return slot.text;
             }
-            if (ascii)
-                return builder_.intern_value(QStringView(units, size));
         }
         return QString::fromUtf8(begin, size);
     }
@@ -740,6 +765,14 @@ private:
     QString text_;
     bool text_has_reference_ = false;
     const QString empty_;
+    struct SHORT_VALUE {
+        std::uint64_t word = 0;
+        qsizetype size = 0;
+        QString text;
+    };
+    static constexpr int short_value_shift = 52;
+    static constexpr std::size_t short_value_table_size = std::size_t(1) << (64 - short_value_shift);
+    std::vector<SHORT_VALUE> short_values_;
     std::unordered_map<const xmlChar*, QString> names_;
     struct NAME_KEY {
         const xmlChar* local;

@@ -4,9 +4,9 @@
 #include "model/mm_elements.h"
 
 inline bool is_initial_state(const MM_STATE* s) {
-    return dynamic_cast<const MM_INITIAL_STATE*>(s) != nullptr;
+    return mm_as<MM_INITIAL_STATE>(s) != nullptr;
 }
 
 inline bool is_final_state(const MM_STATE* s) {
-    return dynamic_cast<const MM_FINAL_STATE*>(s) != nullptr;
+    return mm_as<MM_FINAL_STATE>(s) != nullptr;
 }

@@ -81,6 +81,67 @@ TEST(Elements, KindNamesAndDisplayTexts) {
     }
 }
 
+// The cast gives what dynamic_cast gives, from the element seen as any of
+// its bases (virtual ones among them), the first time and again from its
+// table, for elements of many classes in turn and for objects of one class
+// made during the run.
+template <class T, class S>
+void expect_cast_as_dynamic(S* from, const char* label) {
+    SCOPED_TRACE(label);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(mm_as<T>(from), dynamic_cast<T*>(from));
+        EXPECT_EQ(mm_as<T>(static_cast<const S*>(from)), dynamic_cast<const T*>(from));
+    }
+}
+
+TEST(Elements, CastsAgreeWithTheRuntimeCast) {
+    KindFixture f;
+    MODEL_BUILDER& b = f.b;
+    auto* ending = b.owned(f.order, f.end_order, 'E');
+    auto* attr = b.attribute(f.order, "amount", f.integer);
+    auto* alias = b.alias("stop", f.end_order);
+    auto* spec = b.specialisation("end_Customer", f.end_order, f.isa);
+    auto* initial = b.initial_state(f.fsm, "initial");
+    auto* t = b.transition(f.exists, f.ended, ending, "x");
+    COMPOSED_STATE pair(f.exists, f.ended);
+    MM_ELEMENT* const elements[] = {f.customer, f.integer, f.end_order, alias, spec,   f.has,   f.isa, attr,
+                                    f.fsm,      f.exists,  &pair,       initial, f.ended, t,     ending};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (MM_ELEMENT* e : elements) {
+            const QString kind = e->type_name();
+            const QByteArray label = kind.toUtf8();
+            expect_cast_as_dynamic<MM_OBJECT_TYPE>(e, label);
+            expect_cast_as_dynamic<MM_DATATYPE>(e, label);
+            expect_cast_as_dynamic<MM_ELEMENT_WITH_ATTRIBUTES>(e, label);
+            expect_cast_as_dynamic<MM_CONSTRAINABLE_ELEMENT>(e, label);
+            expect_cast_as_dynamic<MM_EVENT>(e, label);
+            expect_cast_as_dynamic<MM_SPECIALISATION>(e, label);
+            expect_cast_as_dynamic<MM_STATE>(e, label);
+            expect_cast_as_dynamic<MM_FINAL_STATE>(e, label);
+            expect_cast_as_dynamic<MM_METHOD>(e, label);
+            expect_cast_as_dynamic<MM_OWNED_METHOD>(e, label);
+            expect_cast_as_dynamic<MM_ELEMENT>(e, label);
+        }
+    }
+    // From other bases than the element's root, across the class graph.
+    expect_cast_as_dynamic<MM_OBJECT_TYPE>(static_cast<MM_DATATYPE*>(f.customer), "datatype part");
+    expect_cast_as_dynamic<MM_ELEMENT_WITH_ATTRIBUTES>(static_cast<MM_DATATYPE*>(f.customer), "across");
+    expect_cast_as_dynamic<MM_OBJECT_TYPE>(static_cast<MM_DATATYPE*>(f.integer), "primitive");
+    expect_cast_as_dynamic<MM_DATATYPE>(static_cast<MM_ELEMENT_WITH_ATTRIBUTES*>(f.end_order), "event");
+    expect_cast_as_dynamic<MM_OWNED_METHOD>(static_cast<MM_METHOD*>(ending), "owned");
+    expect_cast_as_dynamic<MM_ALIAS>(static_cast<MM_EVENT*>(spec), "specialisation");
+    MM_ELEMENT* none = nullptr;
+    EXPECT_EQ(mm_as<MM_OBJECT_TYPE>(none), nullptr);
+    // Objects of one class at new addresses take the offset their class has.
+    for (int i = 0; i < 50; ++i) {
+        auto made = std::make_unique<MM_OBJECT_TYPE>(100 + i, QStringLiteral("O"));
+        MM_ELEMENT* e = made.get();
+        ASSERT_EQ(mm_as<MM_OBJECT_TYPE>(e), made.get());
+        ASSERT_EQ(mm_as<MM_DATATYPE>(e), static_cast<MM_DATATYPE*>(made.get()));
+        ASSERT_EQ(mm_as<MM_EVENT>(e), nullptr);
+    }
+}
+
 TEST(Elements, DisplayTextsFollowRenames) {
     KindFixture f;
     auto* attr = f.b.attribute(f.order, "amount", f.integer);

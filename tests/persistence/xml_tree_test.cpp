@@ -212,6 +212,8 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
     const QByteArray full = "<a" + attributes(xml_max_attributes) + "/>";
     const QByteArray quoted = "<a v=\"" + QByteArray("=").repeated(100000) + "\"/>";
     const QByteArray hidden = "<a><!--<b" + attributes(1000) + "/>--><![CDATA[<c" + attributes(1000) + ">]]></a>";
+    // Line breaks inside a value, a comment and character data count too.
+    const QByteArray later = "<a x='\n\n'>\n<!--\n-->\n<![CDATA[\n]]>\n<b" + attributes(300) + "/></a>";
 
     const struct {
         const char* label;
@@ -220,6 +222,7 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
     } cases[] = {
         {"100,000 attributes on one element", crowded, "more than 256 attributes (line 3)"},
         {"the same in UTF-16", utf16, "more than 256 attributes (line 3)"},
+        {"after lines in a value, a comment and character data", later, "more than 256 attributes (line 8)"},
         {"as many as an element may carry", full, nullptr},
         {"equals signs inside a value", quoted, nullptr},
         {"tags inside a comment and character data", hidden, nullptr},
