@@ -19,6 +19,10 @@
 #include <optional>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace {
 
@@ -35,16 +39,34 @@ QString with_position(const QString& message, const QXmlStreamReader& reader)
         .arg(reader.columnNumber());
 }
 
-// The first place at or after from where the unit c stands; size when none.
-template <class UNIT>
-qsizetype find_unit(const UNIT* text, qsizetype from, qsizetype size, UNIT c)
+// The first place at or after from that holds one of the units of the set;
+// size when none. Bytes are compared sixteen at a time.
+template <class UNIT, std::size_t N>
+qsizetype find_any(const UNIT* text, qsizetype from, qsizetype size, const char (&set)[N])
 {
+    static_assert(N >= 2, "a set of at least one unit, and its terminating zero");
+    constexpr std::size_t count = N - 1;
+    qsizetype i = from;
+#if defined(__SSE2__)
     if constexpr (sizeof(UNIT) == 1) {
-        const void* at = std::memchr(text + from, static_cast<unsigned char>(c), std::size_t(size - from));
-        return at == nullptr ? size : static_cast<const UNIT*>(at) - text;
-    } else {
-        return std::find(text + from, text + size, c) - text;
+        __m128i wanted[count];
+        for (std::size_t k = 0; k < count; ++k)
+            wanted[k] = _mm_set1_epi8(set[k]);
+        for (; i + 16 <= size; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            __m128i hit = _mm_cmpeq_epi8(block, wanted[0]);
+            for (std::size_t k = 1; k < count; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, wanted[k]));
+            if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+                return i + __builtin_ctz(unsigned(mask));
+        }
     }
+#endif
+    for (; i < size; ++i)
+        for (std::size_t k = 0; k < count; ++k)
+            if (text[i] == static_cast<UNIT>(set[k]))
+                return i;
+    return size;
 }
 
 // The first place at or after from where the word starts; size when none.
@@ -61,18 +83,27 @@ qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char
     }
 }
 
+// What one pass over a document's text finds: the line of the first start
+// tag with more than xml_max_attributes attributes, and whether a document
+// type declaration stands outside comments, character data and processing
+// instructions.
+struct XML_PRESCAN {
+    std::optional<qsizetype> crowded_line;
+    bool has_doctype = false;
+};
+
 // One pass over the text, in code units (bytes of an ASCII-compatible
 // encoding or UTF-16 units): counts the attributes of each start tag by its
 // '=' signs outside quoted values, skipping comments, character data,
-// processing instructions and declarations. Returns the line of the first
-// start tag with more than xml_max_attributes attributes.
+// processing instructions and declarations, and stops at the first start tag
+// with too many.
 //
-// Text between tags, quoted values and the insides of comments, character
-// data and processing instructions are passed over a search at a time; the
-// lines are counted only for a tag that is refused.
+// The pass goes from one unit that matters to the next by searches; lines
+// are counted only for a tag that is refused.
 template <class UNIT>
-std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
+XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size)
 {
+    XML_PRESCAN found;
     qsizetype i = 0;
     const auto starts = [&](qsizetype at, const char* word) {
         for (qsizetype k = 0; word[k] != 0; ++k)
@@ -84,10 +115,8 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
     const auto skip_past = [&](const char* end) {
         i = std::min(size, find_word(text, i, size, end) + qsizetype(std::strlen(end)));
     };
-    // Moves to the quote that ends the value opened at i - 1, or to the end.
-    const auto skip_quoted = [&](UNIT quote) { i = find_unit(text, i, size, quote); };
     while (i < size) {
-        i = find_unit(text, i, size, static_cast<UNIT>('<'));
+        i = find_any(text, i, size, "<");
         if (i >= size)
             break;
         if (starts(i, "<!--")) {
@@ -101,19 +130,20 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
             skip_past("?>");
         } else if (starts(i, "<!") || starts(i, "</")) {
             // A declaration (its internal subset in brackets) or an end tag.
+            if (starts(i, "<!DOCTYPE"))
+                found.has_doctype = true;
             int brackets = 0;
-            for (++i; i < size; ++i) {
+            for (++i; (i = find_any(text, i, size, "\"'[]>")) < size; ++i) {
                 const UNIT d = text[i];
                 if (d == '"' || d == '\'') {
-                    ++i;
-                    skip_quoted(d);
+                    i = find_any(text, i + 1, size, d == '"' ? "\"" : "'");
                     if (i >= size)
                         break;
                 } else if (d == '[') {
                     ++brackets;
                 } else if (d == ']') {
                     --brackets;
-                } else if (d == '>' && brackets <= 0) {
+                } else if (brackets <= 0) {
                     ++i;
                     break;
                 }
@@ -121,30 +151,29 @@ std::optional<qsizetype> first_crowded_tag(const UNIT* text, qsizetype size)
         } else {
             const qsizetype tag = i;
             int attributes = 0;
-            for (++i; i < size; ++i) {
+            for (++i; (i = find_any(text, i, size, "\"'=><")) < size; ++i) {
                 const UNIT d = text[i];
                 if (d == '"' || d == '\'') {
-                    ++i;
-                    skip_quoted(d);
+                    i = find_any(text, i + 1, size, d == '"' ? "\"" : "'");
                     if (i >= size)
                         break;
                 } else if (d == '=') {
-                    if (++attributes > xml_max_attributes)
-                        return 1 + qsizetype(std::count(text, text + tag, static_cast<UNIT>('\n')));
-                } else if (d == '>' || d == '<') {
-                    break;
+                    if (++attributes > xml_max_attributes) {
+                        found.crowded_line = 1 + qsizetype(std::count(text, text + tag, static_cast<UNIT>('\n')));
+                        return found;
+                    }
+                } else {
+                    break;  // at a '>' or '<'
                 }
             }
         }
     }
-    return std::nullopt;
+    return found;
 }
 
-// The refusal of a document with a start tag that carries too many
-// attributes, or an empty string.
-QString crowded_tag_message(const QByteArray& input)
+// The pass over the input, in the units of its encoding.
+XML_PRESCAN prescan_input(const QByteArray& input)
 {
-    std::optional<qsizetype> line;
     const std::optional<QStringConverter::Encoding> encoding =
         QStringConverter::encodingForData(input, u'<');
     if (encoding && (*encoding == QStringConverter::Utf16 || *encoding == QStringConverter::Utf16LE
@@ -152,13 +181,20 @@ QString crowded_tag_message(const QByteArray& input)
                      || *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE)) {
         QStringDecoder decode(*encoding);
         const QString text = decode(input);
-        line = first_crowded_tag(text.utf16(), text.size());
-    } else {
-        line = first_crowded_tag(input.constData(), input.size());
+        return prescan_xml(text.utf16(), text.size());
     }
-    if (!line)
+    return prescan_xml(input.constData(), input.size());
+}
+
+// The refusal of a document with a start tag that carries too many
+// attributes, or an empty string.
+QString crowded_tag_message(const XML_PRESCAN& scan)
+{
+    if (!scan.crowded_line)
         return QString();
-    return QStringLiteral("An element has more than %1 attributes (line %2)").arg(xml_max_attributes).arg(*line);
+    return QStringLiteral("An element has more than %1 attributes (line %2)")
+        .arg(xml_max_attributes)
+        .arg(*scan.crowded_line);
 }
 
 QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
@@ -334,8 +370,9 @@ bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* wor
 }
 
 // Whether the streaming parser may take the input: UTF-8 (a byte order mark
-// of UTF-8 or none, and no other encoding declared) and no document type
-// definition anywhere. Sets has_declaration when the XML declaration starts it.
+// of UTF-8 or none, and no other encoding declared); the caller has made
+// sure that it declares no document type. Sets has_declaration when the XML
+// declaration starts it.
 bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
 {
     if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2)
@@ -362,7 +399,7 @@ bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
                 return false;
         }
     }
-    return input.indexOf("<!DOCTYPE", start) < 0;
+    return true;
 }
 
 } // namespace
@@ -827,11 +864,13 @@ QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILD
 
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {
-    if (QString refusal = crowded_tag_message(input); !refusal.isEmpty())
+    const XML_PRESCAN scan = prescan_input(input);
+    if (QString refusal = crowded_tag_message(scan); !refusal.isEmpty())
         return refusal;
     bool has_declaration = false;
     if (XML_TREE_BUILDER* end = xml_fast_chain_end(first, builder);
-        end != nullptr && end->document().nodes().empty() && xml_fast_input_allowed(input, has_declaration)) {
+        end != nullptr && end->document().nodes().empty() && !scan.has_doctype
+        && xml_fast_input_allowed(input, has_declaration)) {
         XML_FAST_TREE_READER fast(first, *end);
         if (fast.read(input, has_declaration))
             return QString();

@@ -143,8 +143,10 @@ void FSM_STATE::update_geometry() {
 
 FSM_RASTER_POINT* FSM_STATE::nearest_raster_point(QPoint c) const {
     if (raster_list.empty()) return nullptr;
+    // (A point's place is worked out from the outline each time it is asked.)
     auto distance = [&](const FSM_RASTER_POINT& q) {
-        return std::pow(double(q.x() - c.x()), 2.0) + std::pow(double(q.y() - c.y()), 2.0);
+        const QPoint r = q.raster();
+        return std::pow(double(r.x() - c.x()), 2.0) + std::pow(double(r.y() - c.y()), 2.0);
     };
     const FSM_RASTER_POINT* candidate = raster_list.begin();
     double best = distance(*candidate);

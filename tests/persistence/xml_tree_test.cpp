@@ -269,6 +269,8 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
         "<a>\xC3\x28</a>",
         "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>",
         "<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
+        "<?xml version='1.0'?><!--c--><?pi?>\n<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
+        "<!--<!DOCTYPE a>--><a><![CDATA[<!DOCTYPE b>]]></a>",
         "<a>]]></a>",
         "",
         QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
