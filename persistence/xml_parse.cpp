@@ -548,7 +548,7 @@ private:
 
     // The one name, shared by every element and attribute that bears it, of
     // the parser's dictionary names.
-    const std::shared_ptr<const XML_NAME>& shared_name(const xmlChar* local, const xmlChar* uri,
+    const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri,
                                                          const xmlChar* prefix)
     {
         auto [at, added] = shared_names_.try_emplace(NAME_KEY{local, uri, prefix});
@@ -559,7 +559,10 @@ private:
 
     // An attribute value. A short ASCII value fits one 64-bit word, which
     // finds its shared copy in a table of its own without hashing or
-    // comparing text.
+    // comparing text. Most short values are ids, each met once or twice,
+    // so a value that was asked for again keeps its place until a value
+    // met since has asked for it once: the ids pass through without
+    // pushing out the flags and small numbers that come again and again.
     QString value(const char* begin, const char* end)
     {
         const qsizetype size = end - begin;
@@ -572,11 +575,17 @@ private:
                     short_values_.resize(short_value_table_size);
                 SHORT_VALUE& slot =
                     short_values_[std::size_t(((word ^ std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> short_value_shift)];
-                if (slot.word != word || slot.size != size) {
-                    slot.word = word;
-                    slot.size = size;
-                    slot.text = QString::fromLatin1(begin, size);
+                if (slot.word == word && slot.size == size) {
+                    slot.asked_again = true;
+                    return slot.text;
                 }
+                if (slot.asked_again) {
+                    slot.asked_again = false;
+                    return QString::fromLatin1(begin, size);
+                }
+                slot.word = word;
+                slot.size = size;
+                slot.text = QString::fromLatin1(begin, size);
                 return slot.text;
             }
         }
@@ -804,10 +813,11 @@ private:
     const QString empty_;
     struct SHORT_VALUE {
         std::uint64_t word = 0;
-        qsizetype size = 0;
+        int size = 0;
+        bool asked_again = false;
         QString text;
     };
-    static constexpr int short_value_shift = 52;
+    static constexpr int short_value_shift = 54;
     static constexpr std::size_t short_value_table_size = std::size_t(1) << (64 - short_value_shift);
     std::vector<SHORT_VALUE> short_values_;
     std::unordered_map<const xmlChar*, QString> names_;
@@ -824,7 +834,7 @@ private:
             return h(k.local) * 961u ^ h(k.uri) * 31u ^ h(k.prefix);
         }
     };
-    std::unordered_map<NAME_KEY, std::shared_ptr<const XML_NAME>, NAME_KEY_HASH> shared_names_;
+    std::unordered_map<NAME_KEY, XML_NAME_REF, NAME_KEY_HASH> shared_names_;
 };
 
 namespace {

@@ -141,32 +141,32 @@ bool xml_name_part_is(const QString& held, const QString& asked)
 
 } // namespace
 
-std::shared_ptr<const XML_NAME> XML_NAME::of(const QString& local_name, const QString& namespace_uri,
+XML_NAME_REF XML_NAME::of(const QString& local_name, const QString& namespace_uri,
                                               const QString& prefix)
 {
     // Direct-mapped by where the characters are (names of one source share
     // them); a name missed here is made anew, which costs only memory.
     constexpr std::size_t name_cache_slots = 512;
-    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(name_cache_slots);
+    thread_local std::vector<XML_NAME_REF> cache(name_cache_slots);
     const auto place = [](const QString& part) {
         return std::size_t(reinterpret_cast<quintptr>(part.constData()) >> 3) ^ std::size_t(part.size());
     };
     const std::size_t at =
         (place(local_name) * 31u + place(namespace_uri) * 7u + place(prefix)) % name_cache_slots;
-    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    XML_NAME_REF& slot = cache[at];
     if (slot && xml_name_part_is(slot->local_name, local_name) && xml_name_part_is(slot->namespace_uri, namespace_uri) &&
         xml_name_part_is(slot->prefix, prefix))
         return slot;
-    auto made = std::make_shared<XML_NAME>();
+    auto* made = new XML_NAME;
     made->local_name = local_name;
     made->namespace_uri = namespace_uri;
     made->prefix = prefix;
     made->qualified_name = prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name;
-    slot = made;
-    return made;
+    slot = XML_NAME_REF(made);
+    return slot;
 }
 
-std::shared_ptr<const XML_NAME> XML_NAME::of_qualified(const QString& qualified_name, const QString& namespace_uri)
+XML_NAME_REF XML_NAME::of_qualified(const QString& qualified_name, const QString& namespace_uri)
 {
     const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
     if (colon < 0)
@@ -174,18 +174,18 @@ std::shared_ptr<const XML_NAME> XML_NAME::of_qualified(const QString& qualified_
     // Prefixed names are cut in two, which makes new strings: these are
     // found by the whole name instead.
     constexpr std::size_t prefixed_cache_slots = 64;
-    thread_local std::vector<std::shared_ptr<const XML_NAME>> cache(prefixed_cache_slots);
+    thread_local std::vector<XML_NAME_REF> cache(prefixed_cache_slots);
     const std::size_t at = qHash(qualified_name) % prefixed_cache_slots;
-    std::shared_ptr<const XML_NAME>& slot = cache[at];
+    XML_NAME_REF& slot = cache[at];
     if (slot && slot->qualified_name == qualified_name && slot->namespace_uri == namespace_uri)
         return slot;
-    auto made = std::make_shared<XML_NAME>();
+    auto* made = new XML_NAME;
     made->local_name = qualified_name.mid(colon + 1);
     made->namespace_uri = namespace_uri;
     made->prefix = qualified_name.left(colon);
     made->qualified_name = qualified_name;
-    slot = made;
-    return made;
+    slot = XML_NAME_REF(made);
+    return slot;
 }
 
 XML_ATTRIBUTE::XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value)
@@ -198,7 +198,7 @@ XML_ELEMENT::XML_ELEMENT(QString local_name, QString namespace_uri, QString pref
 {
 }
 
-XML_ELEMENT::XML_ELEMENT(std::shared_ptr<const XML_NAME> name) : XML_NODE(KIND::element), name_(std::move(name))
+XML_ELEMENT::XML_ELEMENT(XML_NAME_REF name) : XML_NODE(KIND::element), name_(std::move(name))
 {
 }
 

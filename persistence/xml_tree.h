@@ -86,6 +86,8 @@ struct XML_NAMESPACE_DECLARATION {
     QString namespace_uri;
 };
 
+class XML_NAME_REF;
+
 // The name of an element: local name, namespace and prefix. Elements come by
 // the hundred thousand under a few dozen names, so elements of one name
 // share one of these.
@@ -96,12 +98,59 @@ struct XML_NAME {
     // "prefix:local_name", or the local name without a prefix.
     QString qualified_name;
 
+    XML_NAME() = default;
+    XML_NAME(const XML_NAME&) = delete;
+    XML_NAME& operator=(const XML_NAME&) = delete;
+
     // A name with these parts; names asked for again and again are handed
     // out from a small cache of this thread's.
-    static std::shared_ptr<const XML_NAME> of(const QString& local_name, const QString& namespace_uri,
-                                              const QString& prefix);
+    static XML_NAME_REF of(const QString& local_name, const QString& namespace_uri, const QString& prefix);
     // The same from a qualified name, whose prefix ends at its first colon.
-    static std::shared_ptr<const XML_NAME> of_qualified(const QString& qualified_name, const QString& namespace_uri);
+    static XML_NAME_REF of_qualified(const QString& qualified_name, const QString& namespace_uri);
+
+private:
+    friend class XML_NAME_REF;
+    // The holders of the name. An element tree, and the names it shares,
+    // belong to one thread at a time (the caches that hand them out are
+    // the thread's own), so the count needs no atomic steps: a large tree
+    // takes and gives back millions of them.
+    mutable std::size_t holders_ = 0;
+};
+
+// A shared hold on a name; the last holder deletes it.
+class XML_NAME_REF {
+public:
+    XML_NAME_REF() = default;
+    // Takes the first hold on a name just made.
+    explicit XML_NAME_REF(XML_NAME* made) : name_(made)
+    {
+        if (name_ != nullptr)
+            ++name_->holders_;
+    }
+    XML_NAME_REF(const XML_NAME_REF& other) : name_(other.name_)
+    {
+        if (name_ != nullptr)
+            ++name_->holders_;
+    }
+    XML_NAME_REF(XML_NAME_REF&& other) noexcept : name_(std::exchange(other.name_, nullptr)) {}
+    XML_NAME_REF& operator=(XML_NAME_REF other) noexcept
+    {
+        std::swap(name_, other.name_);
+        return *this;
+    }
+    ~XML_NAME_REF()
+    {
+        if (name_ != nullptr && --name_->holders_ == 0)
+            delete name_;
+    }
+
+    const XML_NAME* get() const { return name_; }
+    const XML_NAME* operator->() const { return name_; }
+    const XML_NAME& operator*() const { return *name_; }
+    explicit operator bool() const { return name_ != nullptr; }
+
+private:
+    XML_NAME* name_ = nullptr;
 };
 
 // An attribute as written: its qualified name ("kvx:id" or "id"), the
@@ -109,14 +158,14 @@ struct XML_NAME {
 // Attributes of one name share their name, as elements do.
 struct XML_ATTRIBUTE {
     XML_ATTRIBUTE(const QString& qualified_name, const QString& namespace_uri, QString value);
-    XML_ATTRIBUTE(std::shared_ptr<const XML_NAME> name, QString value) : name(std::move(name)), value(std::move(value)) {}
+    XML_ATTRIBUTE(XML_NAME_REF name, QString value) : name(std::move(name)), value(std::move(value)) {}
 
     const QString& qualified_name() const { return name->qualified_name; }
     const QString& namespace_uri() const { return name->namespace_uri; }
     // The name without its prefix.
     const QString& local_name() const { return name->local_name; }
 
-    std::shared_ptr<const XML_NAME> name;
+    XML_NAME_REF name;
     QString value;
 };
 
@@ -125,7 +174,7 @@ public:
     // An element named local_name in the namespace namespace_uri, written
     // with the given prefix (none: no prefix).
     explicit XML_ELEMENT(QString local_name, QString namespace_uri = {}, QString prefix = {});
-    explicit XML_ELEMENT(std::shared_ptr<const XML_NAME> name);
+    explicit XML_ELEMENT(XML_NAME_REF name);
 
     static void* operator new(std::size_t size);
     static void operator delete(void* node, std::size_t size);
@@ -188,7 +237,7 @@ public:
     void release_child_at(std::size_t index) { children_[index].reset(); }
 
 private:
-    std::shared_ptr<const XML_NAME> name_;
+    XML_NAME_REF name_;
     ATTRIBUTES attributes_;
     // Few elements declare namespaces: none have a list.
     std::unique_ptr<std::vector<XML_NAMESPACE_DECLARATION>> namespace_declarations_;

@@ -144,6 +144,38 @@ TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses)
     EXPECT_EQ(children[1]->namespace_uri(), "urn:other");
 }
 
+// Elements and attributes of one name share it; a name stays whole while an
+// element holds it, after the cache that handed it out has let it go, and
+// after the elements and tree that shared it have gone.
+TEST(XmlTree, NamesAreSharedAndLiveAsLongAsTheirHolders)
+{
+    XML_ELEMENT kept(QStringLiteral("kept"), QStringLiteral("urn:k"), QStringLiteral("k"));
+    {
+        PARSED parsed = parse("<k:r xmlns:k='urn:k'><k:kept a='1'/><k:kept a='2'/></k:r>");
+        ASSERT_TRUE(parsed.error.isEmpty());
+        const auto children = parsed.document.root_element()->child_elements();
+        ASSERT_EQ(children.size(), 2u);
+        EXPECT_EQ(&children[0]->qualified_name(), &children[1]->qualified_name());
+        EXPECT_EQ(&children[0]->attributes()[0].local_name(), &children[1]->attributes()[0].local_name());
+        XML_ELEMENT made(QStringLiteral("kept"), QStringLiteral("urn:k"), QStringLiteral("k"));
+        XML_ELEMENT again(QStringLiteral("kept"), QStringLiteral("urn:k"), QStringLiteral("k"));
+        EXPECT_EQ(made.qualified_name(), "k:kept");
+        again.set_attribute(QStringLiteral("k:a"), QStringLiteral("urn:k"), QStringLiteral("3"));
+        EXPECT_EQ(again.attributes()[0].local_name(), "a");
+    }
+    // Enough other names to push the first ones out of every cache slot.
+    std::vector<std::unique_ptr<XML_ELEMENT>> others;
+    for (int i = 0; i < 5000; ++i) {
+        others.push_back(std::make_unique<XML_ELEMENT>(QStringLiteral("n%1").arg(i)));
+        others.back()->set_attribute(QStringLiteral("p%1:a").arg(i), QStringLiteral("urn:p"), QStringLiteral("v"));
+    }
+    others.clear();
+    EXPECT_EQ(kept.qualified_name(), "k:kept");
+    EXPECT_EQ(kept.namespace_uri(), "urn:k");
+    XML_ELEMENT copy_of_name(QStringLiteral("kept"), QStringLiteral("urn:k"), QStringLiteral("k"));
+    EXPECT_EQ(copy_of_name.qualified_name(), kept.qualified_name());
+}
+
 TEST(XmlTree, CharactersXmlCannotCarryAreLeftOutSoTheFileReadsBack)
 {
     XML_DOCUMENT document;
