@@ -36,9 +36,25 @@ inline std::size_t slot_of(const void* vtable) {
 }  // namespace mm_cast_detail
 
 template <class T, class S>
-std::conditional_t<std::is_const_v<S>, const T, T>* mm_as(S* e) {
+using MM_CAST_RESULT = std::conditional_t<std::is_const_v<S>, const T, T>;
+
+namespace mm_cast_detail {
+
+// The runtime's cast, noted in the table entry; out of line, so that the
+// look-up in the table is made in place.
+template <class T, class S>
+[[gnu::noinline]] MM_CAST_RESULT<T, S>* cast_and_note(S* e, const void* vtable, ENTRY& entry) {
+    MM_CAST_RESULT<T, S>* result = dynamic_cast<MM_CAST_RESULT<T, S>*>(e);
+    entry.vtable = vtable;
+    entry.offset = result == nullptr ? none : reinterpret_cast<const char*>(result) - reinterpret_cast<const char*>(e);
+    return result;
+}
+
+}  // namespace mm_cast_detail
+
+template <class T, class S>
+MM_CAST_RESULT<T, S>* mm_as(S* e) {
     static_assert(std::is_polymorphic_v<S> && std::is_polymorphic_v<T>, "casts of model elements only");
-    using RESULT = std::conditional_t<std::is_const_v<S>, const T, T>;
     using BYTE = std::conditional_t<std::is_const_v<S>, const char, char>;
     if (e == nullptr) return nullptr;
     // A polymorphic part starts with its vtable pointer.
@@ -46,13 +62,7 @@ std::conditional_t<std::is_const_v<S>, const T, T>* mm_as(S* e) {
     std::memcpy(&vtable, static_cast<const void*>(e), sizeof vtable);
     mm_cast_detail::ENTRY& entry =
         mm_cast_detail::table<std::remove_cv_t<T>, std::remove_cv_t<S>>[mm_cast_detail::slot_of(vtable)];
-    if (entry.vtable == vtable) {
-        if (entry.offset == mm_cast_detail::none) return nullptr;
-        return reinterpret_cast<RESULT*>(reinterpret_cast<BYTE*>(e) + entry.offset);
-    }
-    RESULT* result = dynamic_cast<RESULT*>(e);
-    entry.vtable = vtable;
-    entry.offset = result == nullptr ? mm_cast_detail::none
-                                     : reinterpret_cast<const char*>(result) - reinterpret_cast<const char*>(e);
-    return result;
+    if (entry.vtable != vtable) return mm_cast_detail::cast_and_note<T>(e, vtable, entry);
+    if (entry.offset == mm_cast_detail::none) return nullptr;
+    return reinterpret_cast<MM_CAST_RESULT<T, S>*>(reinterpret_cast<BYTE*>(e) + entry.offset);
 }
