@@ -17,6 +17,7 @@
 #include <mutex>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #if defined(__SSE2__)
@@ -595,16 +596,19 @@ private:
     // The plain character data since the last markup, which the token
     // stage would see as one token: left out when it is all whitespace
     // written as such (a character reference counts as text).
+    //
+    // The text is gathered as the parser's bytes and made a string only
+    // when it is kept: most runs are the indentation between tags.
     void flush_text()
     {
-        if (text_.isEmpty())
+        if (text_.empty())
             return;
         XML_ELEMENT* parent = builder_.open_.empty() ? nullptr : builder_.open_.back();
         bool blank = !text_has_reference_;
-        for (qsizetype i = 0; blank && i < text_.size(); ++i)
-            blank = xml_fast_is_space(text_.at(i).unicode());
+        for (std::size_t i = 0; blank && i < text_.size(); ++i)
+            blank = xml_fast_is_space(char16_t(static_cast<unsigned char>(text_[i])));
         if (parent != nullptr && !blank)
-            XML_TREE_BUILDER::append_characters(*parent, text_);
+            XML_TREE_BUILDER::append_characters(*parent, QString::fromUtf8(text_.data(), qsizetype(text_.size())));
         text_.clear();
         text_has_reference_ = false;
     }
@@ -738,7 +742,7 @@ private:
         // (input->cur is the parser's place in the input.)
         if (input != nullptr && input->cur != nullptr && input->cur > input->base && input->cur[-1] == ';')
             r.text_has_reference_ = true;
-        r.text_.append(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+        r.text_.append(reinterpret_cast<const char*>(text), std::size_t(size));
     }
 
     static void on_cdata(void* context, const xmlChar* text, int size)
@@ -808,7 +812,7 @@ private:
     XML_ELEMENT* adopted_root_ = nullptr;
     XML_CLOSE_WATCHER* watcher_ = nullptr;
     std::exception_ptr thrown_;
-    QString text_;
+    std::string text_;
     bool text_has_reference_ = false;
     const QString empty_;
     struct SHORT_VALUE {
