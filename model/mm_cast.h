@@ -6,15 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
-// The element as a T, or null when it is of another class (or null itself).
-//
-// Large readings, deletions and their Undo cast elements by the million, and
-// the runtime's cast walks the class graph each time, virtual bases and all.
-// But what a cast gives depends on nothing but the object's class and on
-// which of its base parts the pointer points to, and the part's vtable
-// pointer tells both. So each pair of classes keeps a small table of this
-// thread's, from vtable pointer to where the result lies from the pointer,
-// filled by dynamic_cast when a vtable is first met.
+// A const source gives a const result.
+template <class T, class S>
+using MM_CAST_RESULT = std::conditional_t<std::is_const_v<S>, const T, T>;
+
 namespace mm_cast_detail {
 
 inline constexpr std::ptrdiff_t none = PTRDIFF_MIN;
@@ -33,13 +28,6 @@ inline std::size_t slot_of(const void* vtable) {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(vtable) * 0x9E3779B97F4A7C15ull) >> 61);
 }
 
-}  // namespace mm_cast_detail
-
-template <class T, class S>
-using MM_CAST_RESULT = std::conditional_t<std::is_const_v<S>, const T, T>;
-
-namespace mm_cast_detail {
-
 // The runtime's cast, noted in the table entry; out of line, so that the
 // look-up in the table is made in place.
 template <class T, class S>
@@ -52,6 +40,15 @@ template <class T, class S>
 
 }  // namespace mm_cast_detail
 
+// The element as a T, or null when it is of another class (or null itself).
+//
+// Large readings, deletions and their Undo cast elements by the million, and
+// the runtime's cast walks the class graph each time, virtual bases and all.
+// But what a cast gives depends on nothing but the object's class and on
+// which of its base parts the pointer points to, and the part's vtable
+// pointer tells both. So each pair of classes keeps a small table of this
+// thread's, from vtable pointer to where the result lies from the pointer,
+// filled by dynamic_cast when a vtable is first met.
 template <class T, class S>
 MM_CAST_RESULT<T, S>* mm_as(S* e) {
     static_assert(std::is_polymorphic_v<S> && std::is_polymorphic_v<T>, "casts of model elements only");

@@ -12,7 +12,7 @@ namespace {
     MM_RELATION {                                                 \
         label, [](MM_ELEMENT* x, MM_DB* db) -> MM_LIST* {         \
             (void)db;                                             \
-            E* e = mm_as<E>(x);                                    \
+            E* e = mm_as<E>(x);                                   \
             if (!e) return nullptr;                               \
             return expr;                                          \
         }                                                         \

@@ -549,8 +549,7 @@ private:
 
     // The one name, shared by every element and attribute that bears it, of
     // the parser's dictionary names.
-    const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri,
-                                                         const xmlChar* prefix)
+    const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix)
     {
         auto [at, added] = shared_names_.try_emplace(NAME_KEY{local, uri, prefix});
         if (added)
