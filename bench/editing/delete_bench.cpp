@@ -16,6 +16,9 @@ struct MASTER_WITH_DEPENDENTS {
 
     explicit MASTER_WITH_DEPENDENTS(int dependents) {
         engine.window.options->set_option_auto_propagation(true);
+        // The fixture's log of every notification, a string for each, is the
+        // tests' own; the program's observers are its views.
+        engine.evh->remove_observer(&engine.observer);
         CREATE_EVH& create = *engine.evh->create_evh;
         create.create_o_type(0, "Master", "cr_Master", "end_Master");
         master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
