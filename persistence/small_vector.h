@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 
 // A vector that keeps its first N items inside itself and moves to the heap
 // only beyond them: most elements of a document have a few attributes and
-// children, and this spares one allocation for each such list.
+// children, and this spares one allocation for each such list. Its count and
+// room are 32 bits each, so that a document's many small lists stay small.
 template <typename T, std::size_t N>
 class SMALL_VECTOR {
 public:
@@ -42,19 +46,21 @@ public:
     {
         if (capacity <= capacity_)
             return;
+        if (capacity > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("SMALL_VECTOR: too many items");
         T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
         std::uninitialized_move_n(data_, size_, moved);
         std::destroy_n(data_, size_);
         if (data_ != inline_items())
             ::operator delete(data_);
         data_ = moved;
-        capacity_ = capacity;
+        capacity_ = static_cast<std::uint32_t>(capacity);
     }
 
     void push_back(T item)
     {
         if (size_ == capacity_)
-            reserve(capacity_ * 2);
+            reserve(std::size_t{capacity_} * 2);
         ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
         ++size_;
     }
@@ -75,6 +81,6 @@ private:
 
     alignas(T) unsigned char storage_[N * sizeof(T)];
     T* data_ = inline_items();
-    std::size_t size_ = 0;
-    std::size_t capacity_ = N;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = N;
 };
