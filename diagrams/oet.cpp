@@ -42,25 +42,21 @@ std::vector<MM_METHOD*> OET_METHOD_MATRIX::shown_methods() const {
     return out;
 }
 
-template <class MAP>
-OET_METHOD* OET_METHOD_MATRIX::first_filed(const std::vector<OET_METHOD*>& list, const MAP& map,
-                                           const typename MAP::key_type& key) {
-    auto [from, to] = map.equal_range(key);
-    if (from == to) return nullptr;
-    if (std::next(from) == to) return from->second;  // the usual case: one cell
+template <class KEY>
+OET_METHOD* OET_METHOD_MATRIX::first_filed(const std::vector<OET_METHOD*>& list, const OET_CELL_INDEX<KEY>& index,
+                                           const KEY& key) {
+    OET_METHOD* only = nullptr;
     std::vector<OET_METHOD*> candidates;
-    for (; from != to; ++from) candidates.push_back(from->second);
-    return first_of(list, candidates);
-}
-
-template <class MAP>
-void OET_METHOD_MATRIX::erase_entry(MAP& map, const typename MAP::key_type& key, const OET_METHOD* cell) {
-    auto [from, to] = map.equal_range(key);
-    for (; from != to; ++from)
-        if (from->second == cell) {
-            map.erase(from);
+    index.for_each(key, [&](OET_METHOD* c) {
+        if (!only) {
+            only = c;
             return;
         }
+        if (candidates.empty()) candidates.push_back(only);
+        candidates.push_back(c);
+    });
+    // The usual case: one cell.
+    return candidates.empty() ? only : first_of(list, candidates);
 }
 
 OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_identity) const {
@@ -69,9 +65,9 @@ OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_ident
     // Matching methods share object type and event: only their bucket is
     // searched.
     std::vector<OET_METHOD*> matches;
-    auto [from, to] = shown_by_key_.equal_range(key_of(method));
-    for (; from != to; ++from)
-        if (from->second->mm_element->is_equivalent(method)) matches.push_back(from->second);
+    shown_by_key_.for_each(key_of(method), [&](OET_METHOD* c) {
+        if (c->mm_element->is_equivalent(method)) matches.push_back(c);
+    });
     return first_of(methods, matches);
 }
 
@@ -86,17 +82,17 @@ OET_METHOD* OET_METHOD_MATRIX::cell_of(const MM_METHOD* method, bool by_identity
 
 void OET_METHOD_MATRIX::insert_cell(OET_METHOD* cell, int position) {
     OET_LISTS::insert_at(methods, position, cell);
-    shown_by_method_.emplace(cell->mm_element, cell);
+    shown_by_method_.add(cell->mm_element, cell);
     const MATCH_KEY key = key_of(cell->mm_element);
-    shown_by_key_.emplace(key, cell);
+    shown_by_key_.add(key, cell);
     cell->matrix_key_ = key;
 }
 
 int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
     const int at = OET_LISTS::remove_first(methods, cell);
     if (at) {
-        erase_entry(shown_by_method_, cell->mm_element, cell);
-        erase_entry(shown_by_key_, cell->matrix_key_, cell);
+        shown_by_method_.remove(cell->mm_element, cell);
+        shown_by_key_.remove(cell->matrix_key_, cell);
     }
     if (selected_method == cell) selected_method = nullptr;
     return at;
@@ -104,15 +100,14 @@ int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
 
 void OET_METHOD_MATRIX::add_disabled(OET_METHOD* cell, int position) {
     OET_LISTS::insert_at(gray_methods, position, cell);
-    gray_by_method_.emplace(cell->mm_element, cell);
+    gray_by_method_.add(cell->mm_element, cell);
 }
 
 int OET_METHOD_MATRIX::remove_disabled(OET_METHOD* cell) {
     const int at = OET_LISTS::index_of(gray_methods, cell);
     if (!at) return 0;
     gray_methods.erase(std::remove(gray_methods.begin(), gray_methods.end(), cell), gray_methods.end());
-    auto [from, to] = gray_by_method_.equal_range(cell->mm_element);
-    while (from != to) from = from->second == cell ? gray_by_method_.erase(from) : std::next(from);
+    gray_by_method_.remove_all(cell->mm_element, cell);
     return at;
 }
 

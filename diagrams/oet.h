@@ -11,6 +11,7 @@
 // place again.
 #pragma once
 
+#include "diagrams/oet_cell_index.h"
 #include "diagrams/oet_headers.h"
 
 #include <QString>
@@ -59,29 +60,21 @@ public:
 
 private:
     using MATCH_KEY = std::pair<const void*, const void*>;  // object type, event
-    struct KEY_HASH {
-        std::size_t operator()(const MATCH_KEY& k) const {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
-        }
-    };
     static MATCH_KEY key_of(const MM_METHOD* method);
     // The first of the candidates in the order of the list.
     static OET_METHOD* first_of(const std::vector<OET_METHOD*>& list, const std::vector<OET_METHOD*>& candidates);
     // The first, in the order of the list, of the cells filed under the key.
-    template <class MAP>
-    static OET_METHOD* first_filed(const std::vector<OET_METHOD*>& list, const MAP& map,
-                                   const typename MAP::key_type& key);
-    // Takes out one entry of the cell under the key.
-    template <class MAP>
-    static void erase_entry(MAP& map, const typename MAP::key_type& key, const OET_METHOD* cell);
+    template <class KEY>
+    static OET_METHOD* first_filed(const std::vector<OET_METHOD*>& list, const OET_CELL_INDEX<KEY>& index,
+                                   const KEY& key);
 
     // One entry per entry of the lists, so that a cell entered twice is
     // found until its last entry leaves. A cell keeps the key it was
     // entered under (OET_METHOD::matrix_key_), since its method's object
     // type and event may change while it is shown.
-    std::unordered_multimap<const MM_METHOD*, OET_METHOD*> shown_by_method_;
-    std::unordered_multimap<MATCH_KEY, OET_METHOD*, KEY_HASH> shown_by_key_;
-    std::unordered_multimap<const MM_METHOD*, OET_METHOD*> gray_by_method_;
+    OET_CELL_INDEX<const MM_METHOD*> shown_by_method_;
+    OET_CELL_INDEX<MATCH_KEY> shown_by_key_;
+    OET_CELL_INDEX<const MM_METHOD*> gray_by_method_;
 };
 
 // What the table asks of a sub-view when it adds a specialised method whose

@@ -4,6 +4,7 @@
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
+#include "model/mm_pointer_set.h"
 #include "persistence/xml_io_reporter.h"
 
 #include <algorithm>
@@ -232,20 +233,21 @@ namespace {
 template <class E>
 void put_in_order(LINKED_LIST_MM<E>& list, const std::vector<MM_ELEMENT*>& wanted)
 {
-    std::unordered_map<const MM_ELEMENT*, bool> present;
+    // Whether each element of the list has taken its place yet.
+    MM_POINTER_MAP<MM_ELEMENT, bool> present(static_cast<std::size_t>(list.count()));
     for (E* e : list)
-        present.emplace(e, false);
+        present.emplace(e);
     std::vector<E*> order;
     order.reserve(static_cast<std::size_t>(list.count()));
     for (MM_ELEMENT* w : wanted) {
-        auto it = present.find(w);
-        if (it == present.end() || it->second)
+        bool* placed = present.find(w);
+        if (placed == nullptr || *placed)
             continue;
-        it->second = true;
+        *placed = true;
         order.push_back(mm_as<E>(w));
     }
     for (E* e : list)
-        if (!present[e])
+        if (!present.value(e))
             order.push_back(e);
     list.wipe_out();
     for (E* e : order)
