@@ -23,6 +23,13 @@ void AD_DELETE::do_execute() {
 }
 
 void AD_DELETE::do_undo() {
+    // The transitions come back at the end of a method's undo, in lists as
+    // long as the model: their elements and slots are asked for now, while
+    // the method goes back into its own lists.
+    for (const AD_TRANSITION* deletion : deleted_transitions_) {
+        deletion->prefetch_for_undo();
+        deletion->prefetch_lists_for_undo();
+    }
     undo_by_add();
 }
 
@@ -52,7 +59,16 @@ void AD_DELETE::leave_lists(MM_ELEMENT* e) {
     }
 }
 
+void AD_DELETE::prefetch_for_undo() const {
+    ATOMIC_COMMAND::prefetch_for_undo();
+    if (!deleted_transitions_.empty()) __builtin_prefetch(deleted_transitions_.data());
+}
+
 void AD_DELETE::prefetch_lists_for_undo() const {
+    if (!deleted_transitions_.empty()) {
+        const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
+    }
     // A long list lives in the database or in an element that many others
     // name, and is at hand: its tables are asked. The others live in the
     // elements around this one, read first by this undo.

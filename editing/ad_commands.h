@@ -27,7 +27,11 @@ public:
     void do_execute() override;
     // Runs the add command of the kind, not new.
     void do_undo() override;
-    // The slots of the long lists the element left, which its undo enters.
+    // The element's first lines, and the list of the transitions this
+    // deletion took away with it.
+    void prefetch_for_undo() const override;
+    // The slots of the long lists the element left, which its undo enters;
+    // and the first transition deletion, which its undo takes back.
     void prefetch_lists_for_undo() const override;
     // "Delete " + kind name + " " + name, read at the time it is asked for.
     QString description() const override;
