@@ -20,7 +20,10 @@ public:
 
     void add(const KEY& key, OET_METHOD* cell) {
         if (cell == nullptr) return;
-        if ((used_ + 1) * 2 > slots_.size()) grow();
+        // Filled up to three quarters: the index then holds about the memory
+        // of chained nodes (a large project files a few hundred thousand
+        // cells), and a search still ends within a line or two.
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
         place(SLOT{key, cell});
         ++used_;
     }
