@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/mm_pointer_set.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -37,28 +39,15 @@ public:
             if (slots_[i].key == key) f(slots_[i].cell);
     }
 
-    // Takes out one entry of the cell under the key; false when there is none.
-    // The entries after it in its run move back into the gap, so that every
-    // search still stops at the first empty slot.
+    // Takes out one entry of the cell under the key; false when there is none
+    // (see mm_probing::erase_first).
     bool remove(const KEY& key, const OET_METHOD* cell) {
         if (used_ == 0 || cell == nullptr) return false;
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t gap = home(key);
-        while (!(slots_[gap].cell == cell && slots_[gap].key == key)) {
-            if (slots_[gap].cell == nullptr) return false;
-            gap = (gap + 1) & mask;
-        }
-        for (std::size_t next = (gap + 1) & mask; slots_[next].cell != nullptr; next = (next + 1) & mask) {
-            // An entry may fill the gap when its home is not in (gap, next].
-            const std::size_t at = home(slots_[next].key);
-            const bool stays = gap <= next ? (gap < at && at <= next) : (gap < at || at <= next);
-            if (stays) continue;
-            slots_[gap] = slots_[next];
-            gap = next;
-        }
-        slots_[gap] = SLOT{};
-        --used_;
-        return true;
+        const bool removed = mm_probing::erase_first(
+            slots_, home(key), [&](const SLOT& slot) { return slot.cell == cell && slot.key == key; },
+            [](const SLOT& slot) { return slot.cell == nullptr; }, [this](const SLOT& slot) { return home(slot.key); });
+        if (removed) --used_;
+        return removed;
     }
 
     // Takes out every entry of the cell under the key.
@@ -79,16 +68,9 @@ private:
         OET_METHOD* cell = nullptr;  // null in an empty slot
     };
 
-    static std::uint64_t mix(const void* p) {
-        auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        v ^= v >> 29;
-        v *= 0xbf58476d1ce4e5b9ULL;
-        v ^= v >> 32;
-        return v;
-    }
-    static std::uint64_t hash(const void* p) { return mix(p); }
+    static std::uint64_t hash(const void* p) { return mm_probing::mix(p); }
     static std::uint64_t hash(const std::pair<const void*, const void*>& k) {
-        return mix(k.first) * 31u ^ mix(k.second);
+        return mm_probing::mix(k.first) * 31u ^ mm_probing::mix(k.second);
     }
     std::size_t home(const KEY& key) const { return static_cast<std::size_t>(hash(key)) & (slots_.size() - 1); }
 

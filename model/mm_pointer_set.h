@@ -10,6 +10,49 @@
 #include <utility>
 #include <vector>
 
+// Tables of one array with open addressing and linear probing, in a size
+// that is a power of two; the tables above the model that file entries
+// under pointers use the same two steps.
+namespace mm_probing {
+
+// A pointer's hash: its bits mixed, so that aligned addresses spread over
+// the table.
+inline std::uint64_t mix(const void* p) {
+    auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 32;
+    return key;
+}
+
+// Empties the first slot from `start` on whose entry match(slot) accepts,
+// before the first empty slot; false when there is none. The entries after
+// it in its run move back into the gap, so that every search still stops at
+// the first empty slot and no slot is ever marked as deleted. empty(slot)
+// tells an empty slot, home(slot) where the search for its entry begins.
+template <class SLOT, class MATCH, class EMPTY, class HOME>
+bool erase_first(std::vector<SLOT>& table, std::size_t start, MATCH&& match, EMPTY&& empty, HOME&& home) {
+    if (table.empty()) return false;
+    const std::size_t mask = table.size() - 1;
+    std::size_t gap = start;
+    while (!match(table[gap])) {
+        if (empty(table[gap])) return false;
+        gap = (gap + 1) & mask;
+    }
+    for (std::size_t next = (gap + 1) & mask; !empty(table[next]); next = (next + 1) & mask) {
+        // An entry may fill the gap when its home is not in (gap, next].
+        const std::size_t at = home(table[next]);
+        const bool stays = gap <= next ? (gap < at && at <= next) : (gap < at || at <= next);
+        if (stays) continue;
+        table[gap] = std::move(table[next]);
+        gap = next;
+    }
+    table[gap] = SLOT{};
+    return true;
+}
+
+}  // namespace mm_probing
+
 template <class T, class V>
 class MM_POINTER_MAP {
 public:
@@ -62,28 +105,14 @@ public:
         return v ? *v : otherwise;
     }
 
-    // Takes p out; false when it was not a key. The entries after it in its
-    // run move back into the gap, so every search still stops at the first
-    // empty slot and no slot is ever marked as deleted.
+    // Takes p out; false when it was not a key (see mm_probing::erase_first).
     bool erase(const T* p) {
         if (p == nullptr || slots_.empty()) return false;
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t gap = start(p);
-        while (slots_[gap].key != p) {
-            if (slots_[gap].key == nullptr) return false;
-            gap = (gap + 1) & mask;
-        }
-        for (std::size_t next = (gap + 1) & mask; slots_[next].key != nullptr; next = (next + 1) & mask) {
-            // An entry may fill the gap when its home is not in (gap, next].
-            const std::size_t home = start(slots_[next].key);
-            const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
-            if (stays) continue;
-            slots_[gap] = std::move(slots_[next]);
-            gap = next;
-        }
-        slots_[gap] = SLOT{};
-        --used_;
-        return true;
+        const bool erased = mm_probing::erase_first(
+            slots_, start(p), [p](const SLOT& slot) { return slot.key == p; },
+            [](const SLOT& slot) { return slot.key == nullptr; }, [this](const SLOT& slot) { return start(slot.key); });
+        if (erased) --used_;
+        return erased;
     }
     // Every entry goes; the room stays.
     void clear() {
@@ -98,11 +127,7 @@ private:
         V value{};
     };
     std::size_t start(const T* p) const {
-        auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        key ^= key >> 29;
-        key *= 0xbf58476d1ce4e5b9ULL;
-        key ^= key >> 32;
-        return static_cast<std::size_t>(key) & (slots_.size() - 1);
+        return static_cast<std::size_t>(mm_probing::mix(p)) & (slots_.size() - 1);
     }
     void rehash(std::size_t capacity) {
         if (capacity < 16) capacity = 16;
