@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_set>
 
 // ---------------------------------------------------------------------------
@@ -62,8 +61,8 @@ OET_METHOD* OET_METHOD_MATRIX::first_filed(const std::vector<OET_METHOD*>& list,
 OET_METHOD* OET_METHOD_MATRIX::find_shown(const MM_METHOD* method, bool by_identity) const {
     if (!method) return nullptr;
     if (by_identity) return first_filed(methods, shown_by_method_, method);
-    // Matching methods share object type and event: only their bucket is
-    // searched.
+    // Matching methods share object type and event: only the cells filed
+    // under those two are compared.
     std::vector<OET_METHOD*> matches;
     shown_by_key_.for_each(key_of(method), [&](OET_METHOD* c) {
         if (c->mm_element->is_equivalent(method)) matches.push_back(c);
