@@ -88,7 +88,7 @@ private:
 }  // namespace
 
 COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new) : COMMAND(evh, is_new) {
-    commands = mm_db->make<COMMAND_LIST>();
+    commands = mm_db->command_store().make<COMMAND_LIST>();
 }
 
 void COMPLEX_COMMAND::execute() {

@@ -46,7 +46,8 @@ SHARED_STEPS& shared_steps_of(MAIN_EVH* evh);
 // Every change to the model runs as a command. The history (the handler's
 // COMMAND_HISTORY over the model database's command_list) lists recorded
 // commands; every command is kept in the model database's store, so nothing
-// is freed while the history may still refer to it.
+// is freed while the history may still refer to it (the commands of a
+// reading, which nothing can undo, excepted: MM_DB::keep_commands_apart).
 class COMMAND {
 public:
     COMMAND(MAIN_EVH* main_evh, bool is_new);
@@ -117,6 +118,9 @@ protected:
 
 private:
     std::vector<std::pair<const void*, COMMAND*>> helpers_;
+    // Kept among the commands a reading keeps apart (MM_DB::command_store):
+    // its helpers go there too, the others' to the model's store.
+    bool kept_apart_ = false;
 };
 
 // A command about one element.
@@ -148,7 +152,7 @@ protected:
 class COMPLEX_COMMAND : public COMMAND {
 public:
     COMPLEX_COMMAND(MAIN_EVH* main_evh, bool is_new);
-    COMMAND_LIST* commands;  // kept in the model database's store
+    COMMAND_LIST* commands;  // kept where the group itself is (MM_DB::command_store)
 
     void execute() override;
     bool undo() override;
@@ -160,14 +164,21 @@ MM_DB* command_db_of(MAIN_EVH* evh);
 
 template <class T, class... Args>
 T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
-    return command_db_of(evh)->keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+    MM_DB* const db = command_db_of(evh);
+    MM_STORE& store = db->command_store();
+    T* made = store.keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+    made->kept_apart_ = &store != &db->store();
+    return made;
 }
 
 template <class T, class E>
 T* SHARED_STEPS::acquire(MAIN_EVH* evh, MM_DB* db, E* element) {
-    T* step = static_cast<T*>(find_free(typeid(T), command_db_of(evh)));
+    MM_DB* const store_db = command_db_of(evh);
+    T* step = static_cast<T*>(find_free(typeid(T), store_db));
     if (!step) {
-        step = COMMAND::make<T>(evh, element, false);
+        // Shared steps serve every later command: they stay in the model's
+        // own store even while commands are kept apart.
+        step = store_db->keep(std::make_unique<T>(evh, element, false));
         add_busy(typeid(T), step);
     }
     step->main_evh = evh;
@@ -182,7 +193,8 @@ T* COMMAND::helper(E* element) {
     for (const auto& [key, command] : helpers_)
         if (key == element)
             if (auto* found = dynamic_cast<T*>(command)) return found;
-    T* made = make<T>(main_evh, element, false);
+    T* made = kept_apart_ ? make<T>(main_evh, element, false)
+                          : command_db_of(main_evh)->keep(std::make_unique<T>(main_evh, element, false));
     helpers_.emplace_back(element, made);
     return made;
 }

@@ -32,6 +32,26 @@ void MM_DB::pop_command_list() {
     command_list_stack.pop_back();
 }
 
+void MM_DB::keep_commands_apart() {
+    if (passing_commands_) return;
+    passing_commands_ = std::make_unique<MM_STORE>();
+    passing_stack_depth_ = command_list_stack.size();
+}
+
+bool MM_DB::drop_passing_commands() {
+    if (!passing_commands_) return false;
+    if (active_command_list != command_list || command_list_stack.size() != passing_stack_depth_) return false;
+    command_list->wipe_out();
+    passing_commands_->clear();
+    return true;
+}
+
+void MM_DB::stop_keeping_commands_apart() {
+    if (!passing_commands_) return;
+    if (!drop_passing_commands()) kept_command_stores_.push_back(std::move(passing_commands_));
+    passing_commands_.reset();
+}
+
 TORVALE_DATABASE::TORVALE_DATABASE() : owned_db_(std::make_unique<MM_DB>()) {
     mm_db = owned_db_.get();
 }

@@ -18,11 +18,13 @@ public:
     MM_STORE() = default;
     MM_STORE(const MM_STORE&) = delete;
     MM_STORE& operator=(const MM_STORE&) = delete;
-    ~MM_STORE() {
-        for (std::size_t i = 0; i < size_; ++i) {
-            const KEPT& k = blocks_[i / block_size][i % block_size];
-            k.drop(k.object);
-        }
+    ~MM_STORE() { drop_all(); }
+
+    // Deletes every object kept so far, in the order they came; the store
+    // keeps its first block for the objects to come.
+    void clear() {
+        drop_all();
+        if (blocks_.size() > 1) blocks_.resize(1);
     }
 
     template <class T>
@@ -45,6 +47,13 @@ private:
         void* object;
         void (*drop)(void*);
     };
+    void drop_all() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            const KEPT& k = blocks_[i / block_size][i % block_size];
+            k.drop(k.object);
+        }
+        size_ = 0;
+    }
     template <class T>
     static void drop_kept(void* object) {
         delete static_cast<T*>(object);
@@ -101,8 +110,33 @@ public:
         return store_.make<T>(std::forward<Args>(args)...);
     }
 
+    // Where the commands run on this model (and their member lists) are
+    // kept: the model's store, or, while a reading makes the model, a store
+    // of their own that can be emptied.
+    MM_STORE& command_store() { return passing_commands_ ? *passing_commands_ : store_; }
+
+    // Commands that nothing will undo: while a project is read, nothing it
+    // does can be taken back (the history starts afresh at its end), so
+    // its commands need not stay until the model goes. From here on, the
+    // commands are kept apart, and drop_passing_commands() deletes those
+    // the history has recorded so far.
+    void keep_commands_apart();
+    // Deletes the commands kept apart and empties the history list that
+    // records them; false (nothing dropped) while a group is open or a
+    // history started since the commands were kept apart, as the lists then
+    // in use may be among them.
+    bool drop_passing_commands();
+    // Drops what can be dropped, and keeps the commands in the model's store
+    // again. Commands that cannot be dropped stay until the model goes.
+    void stop_keeping_commands_apart();
+
 private:
     MM_STORE store_;
+    std::unique_ptr<MM_STORE> passing_commands_;
+    std::size_t passing_stack_depth_ = 0;
+    // Stores of commands that could not be dropped; deleted before the
+    // model's store, as their commands came after its first elements.
+    std::vector<std::unique_ptr<MM_STORE>> kept_command_stores_;
 };
 
 class TORVALE_DATABASE {

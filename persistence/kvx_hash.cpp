@@ -209,6 +209,9 @@ void KVX_HASH::begin(KVX_HASH_EL& e)
 
 void KVX_HASH::before_creation()
 {
+    // Between two creations no command runs: those of the creations before
+    // are done with (nothing a reading does is undone).
+    main_evh_->mm_db->drop_passing_commands();
     main_evh_->error->reset();
     create_->take_last_object();
 }

@@ -98,6 +98,32 @@ private:
     COMMAND_HISTORY* history_;
 };
 
+// Keeps the reading's commands apart from the model while it lives, or
+// until stop(): nothing a reading does can be undone, and a project of ten
+// thousand object types makes commands by the hundred thousand, which the
+// reading drops as it goes (KVX_HASH::before_creation).
+class KVX_PASSING_COMMANDS {
+public:
+    explicit KVX_PASSING_COMMANDS(MM_DB* db) : db_(db)
+    {
+        if (db_ != nullptr)
+            db_->keep_commands_apart();
+    }
+    ~KVX_PASSING_COMMANDS() { stop(); }
+    KVX_PASSING_COMMANDS(const KVX_PASSING_COMMANDS&) = delete;
+    KVX_PASSING_COMMANDS& operator=(const KVX_PASSING_COMMANDS&) = delete;
+
+    void stop()
+    {
+        if (db_ != nullptr)
+            db_->stop_keeping_commands_apart();
+        db_ = nullptr;
+    }
+
+private:
+    MM_DB* db_;
+};
+
 [[noreturn]] void invalid()
 {
     KVX_HASH::fail();
@@ -123,6 +149,7 @@ void KVX_PARSER::process_node()
         invalid();
     REFUSAL_MUTE mute(*main_evh_);
     const KVX_HISTORY_HOLD held(main_evh_->history);
+    KVX_PASSING_COMMANDS passing(main_evh_->mm_db);
     // The sub-views of the file belong to the project being read.
     if (auto* maker = dynamic_cast<SUB_VIEW_MAKER*>(main_evh_->sub_view_maker))
         maker->set_project(database_);
@@ -137,6 +164,7 @@ void KVX_PARSER::process_node()
     if (!has_project || metamodel_count_ != 1)
         invalid();
     // Nothing the reading did can be undone; the project is as its file.
+    passing.stop();
     if (main_evh_->history != nullptr)
         main_evh_->history->reset();
 }

@@ -52,6 +52,15 @@ public:
     }
 };
 
+// A command with nothing to do, of the form that shared steps and helpers
+// take; it shows its helper on an element.
+class PLAIN_STEP : public ATOMIC_COMMAND {
+public:
+    using ATOMIC_COMMAND::ATOMIC_COMMAND;
+    QString description() const override { return "Plain " + mm_element->name(); }
+    PLAIN_STEP* helper_on(MM_ELEMENT* e) { return helper<PLAIN_STEP>(e); }
+};
+
 struct HistoryFixture : ::testing::Test {
     ENGINE_FIXTURE engine;
     COUNTER_MODEL model;
@@ -518,4 +527,82 @@ TEST_F(HistoryFixture, HistoryWorksWithoutAWindowAndAWindowShowsItsState) {
     EXPECT_TRUE(h.redo());
     EXPECT_FALSE(h.redo());  // nothing left to redo
     EXPECT_EQ(model.value, 11);
+}
+
+// While a project is read, its commands are kept apart from the model and
+// dropped between its steps: the model's store holds none of them, and the
+// history goes on from empty.
+TEST_F(HistoryFixture, CommandsKeptApartAreDroppedBetweenSteps) {
+    const std::size_t kept = db()->store().size();
+    db()->keep_commands_apart();
+    run("A");
+    run("B", 10);
+    auto* g = COMMAND::make<GROUP>(engine.evh.get(), true);
+    g->add_command(step("C", 100, false));
+    g->execute();
+    EXPECT_EQ(model.value, 111);
+    EXPECT_EQ(history_names(), QStringList({"Step A", "Step B", "Step C"}));
+    EXPECT_EQ(db()->store().size(), kept);
+
+    // An open group's list is in use: nothing is dropped until it closes.
+    auto* open = COMMAND::make<GROUP>(engine.evh.get(), true);
+    db()->enter_command_list(open->commands);
+    EXPECT_FALSE(db()->drop_passing_commands());
+    db()->pop_command_list();
+    EXPECT_TRUE(db()->drop_passing_commands());
+    EXPECT_TRUE(engine.history().is_empty());
+    EXPECT_EQ(model.value, 111);
+
+    // The history goes on as before, and after the reading the commands are
+    // the model's again.
+    run("D", 1000);
+    EXPECT_TRUE(engine.evh->history->undo());
+    EXPECT_EQ(model.value, 111);
+    EXPECT_TRUE(engine.evh->history->redo());
+    db()->stop_keeping_commands_apart();
+    EXPECT_TRUE(engine.history().is_empty());
+    EXPECT_FALSE(db()->drop_passing_commands());
+    run("E", 10000);
+    EXPECT_EQ(db()->store().size(), kept + 1);
+    EXPECT_EQ(history_names(), QStringList({"Step E"}));
+    EXPECT_EQ(model.value, 11111);
+}
+
+// A history started while commands are kept apart may list them on the
+// stack of older lists: they stay until the model goes.
+TEST_F(HistoryFixture, CommandsKeptApartUnderAnOlderHistoryStayUntilTheModelGoes) {
+    db()->keep_commands_apart();
+    run("A");
+    COMMAND_LIST* older = &engine.history();
+    w().reset_history(db());
+    EXPECT_FALSE(db()->drop_passing_commands());
+    db()->stop_keeping_commands_apart();
+    ASSERT_EQ(older->count(), 1);
+    EXPECT_EQ(older->first()->description(), "Step A");
+    run("B");
+    EXPECT_EQ(history_names(), QStringList({"Step B"}));
+}
+
+// Shared steps serve every later command, and a command of the model's
+// store keeps its helpers: neither goes with the commands kept apart.
+TEST_F(HistoryFixture, SharedStepsAndTheHelpersOfKeptCommandsOutliveADrop) {
+    MM_COMMENT* a = label("A");
+    MM_COMMENT* b = label("B");
+    auto* owner = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
+    db()->keep_commands_apart();
+    SHARED_STEPS& shared = shared_steps_of(engine.evh.get());
+    PLAIN_STEP* leased = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), a);
+    shared.release(leased);
+    PLAIN_STEP* helper = owner->helper_on(b);
+    auto* passing = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
+    EXPECT_NE(passing->helper_on(b), helper);
+    ASSERT_TRUE(db()->drop_passing_commands());
+
+    PLAIN_STEP* again = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), b);
+    EXPECT_EQ(again, leased);
+    EXPECT_EQ(again->description(), "Plain B");
+    shared.release(again);
+    EXPECT_EQ(owner->helper_on(b), helper);
+    EXPECT_EQ(helper->description(), "Plain B");
+    db()->stop_keeping_commands_apart();
 }

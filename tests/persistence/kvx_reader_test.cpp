@@ -1,5 +1,6 @@
 // The reader's compatibility cases and the files it refuses.
 #include "diagrams/measured_text.h"
+#include "editing/delete_evh.h"
 #include "persistence/kvx_hash.h"
 #include "tests/persistence/kvx_test_support.h"
 
@@ -111,6 +112,34 @@ TEST(KvxReader, BaseFileReads)
     // An acquired method goes to the master with the dependency's propagation.
     EXPECT_FALSE(p.history().modified);
     EXPECT_EQ(p.history().count(), 0);
+}
+
+// The reading drops its own commands as it goes; what is done after it
+// (here a cascade of deletions, which uses the engine's shared steps and
+// its commands' helpers) is undone and redone exactly.
+TEST(KvxReader, EditsAfterTheReadingAreUndoneAndRedoneExactly)
+{
+    PROJECT p;
+    ASSERT_FALSE(p.open(base_file().toUtf8()));
+    const QString opened = kvx_test::model_text(p.db());
+    p.evh->delete_evh->delete_element(p.db().o_type_list.first_named("Customer"), true, true);
+    ASSERT_EQ(p.history().count(), 1);
+    const QString deleted = kvx_test::model_text(p.db());
+    const QString deleted_views = kvx_test::views_text(p);
+    ASSERT_NE(deleted, opened);
+    QString undone_views;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(p.history().undo());
+        EXPECT_EQ(kvx_test::model_text(p.db()), opened);
+        if (round == 0)
+            undone_views = kvx_test::views_text(p);
+        else
+            EXPECT_EQ(kvx_test::views_text(p), undone_views);
+        ASSERT_TRUE(p.history().redo());
+        EXPECT_EQ(kvx_test::model_text(p.db()), deleted);
+        EXPECT_EQ(kvx_test::views_text(p), deleted_views);
+    }
+    EXPECT_FALSE(p.history().redo());
 }
 
 TEST(KvxReader, CompatibleForms)
