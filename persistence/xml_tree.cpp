@@ -53,23 +53,45 @@ private:
     static constexpr std::size_t blocks_per_chunk = (chunk_bytes - header_bytes) / block_size;
 
     struct CHUNK {
+        explicit CHUNK(bool aligned) : aligned_allocation(aligned) {}
         std::atomic<std::size_t> references{1};
         std::size_t handed_out = 0;
+        bool aligned_allocation;  // made by the aligned operator new
         void* block(std::size_t i) { return reinterpret_cast<char*>(this) + header_bytes + i * block_size; }
     };
     static_assert(sizeof(CHUNK) <= header_bytes);
 
+    // A chunk is asked for as a plain block first. An allocator that hands
+    // out blocks of this size at addresses aligned to it (mimalloc does)
+    // gives it from pages whose memory any later block can use once the
+    // tree has given them back, where an aligned allocation costs it twice
+    // the size, in pages that only blocks of that size use again: the
+    // model made while the tree goes would find little of the tree's
+    // memory. When a plain block is not aligned, aligned allocations are
+    // asked for from then on.
     static CHUNK* new_chunk()
     {
+        static std::atomic<bool> plain_blocks_aligned{true};
+        if (plain_blocks_aligned.load(std::memory_order_relaxed)) {
+            void* memory = ::operator new(chunk_bytes);
+            if ((reinterpret_cast<std::uintptr_t>(memory) & (chunk_bytes - 1)) == 0)
+                return ::new (memory) CHUNK(false);
+            ::operator delete(memory);
+            plain_blocks_aligned.store(false, std::memory_order_relaxed);
+        }
         void* memory = ::operator new(chunk_bytes, std::align_val_t(chunk_bytes));
-        return ::new (memory) CHUNK;
+        return ::new (memory) CHUNK(true);
     }
 
     static void drop_reference(CHUNK* chunk)
     {
         if (chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const bool aligned = chunk->aligned_allocation;
             chunk->~CHUNK();
-            ::operator delete(static_cast<void*>(chunk), std::align_val_t(chunk_bytes));
+            if (aligned)
+                ::operator delete(static_cast<void*>(chunk), std::align_val_t(chunk_bytes));
+            else
+                ::operator delete(static_cast<void*>(chunk));
         }
     }
 
