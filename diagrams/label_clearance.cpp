@@ -9,26 +9,38 @@ namespace {
 
 int label_clearance_squared(QPoint p) { return p.x() * p.x() + p.y() * p.y(); }
 
-// Every offset within the search radius but (0, 0), nearest first; equally
-// near ones by y, then x.
-const std::vector<QPoint>& label_clearance_offsets() {
-    static const std::vector<QPoint> offsets = [] {
-        // Sorted by counting: the grid is walked by y, then x, once to count
-        // the offsets at each distance and once to place them, so that
-        // offsets at one distance keep the walk's order.
-        const int r = LABEL_CLEARANCE::search_radius;
-        std::vector<int> first_at(static_cast<std::size_t>(r * r + 2), 0);
-        for (int y = -r; y <= r; ++y)
-            for (int x = -r; x <= r; ++x)
-                if (const int d = x * x + y * y; d != 0 && d <= r * r) ++first_at[static_cast<std::size_t>(d + 1)];
-        for (std::size_t d = 1; d < first_at.size(); ++d) first_at[d] += first_at[d - 1];
-        std::vector<QPoint> out(static_cast<std::size_t>(first_at.back()));
-        for (int y = -r; y <= r; ++y)
-            for (int x = -r; x <= r; ++x)
-                if (const int d = x * x + y * y; d != 0 && d <= r * r)
-                    out[static_cast<std::size_t>(first_at[static_cast<std::size_t>(d)]++)] = QPoint(x, y);
-        return out;
-    }();
+// Every offset within the radius but (0, 0), nearest first; equally near
+// ones by y, then x.
+std::vector<QPoint> label_clearance_offsets_within(int r) {
+    // Sorted by counting: the grid is walked by y, then x, once to count the
+    // offsets at each distance and once to place them, so that offsets at
+    // one distance keep the walk's order.
+    std::vector<int> first_at(static_cast<std::size_t>(r * r + 2), 0);
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x)
+            if (const int d = x * x + y * y; d != 0 && d <= r * r) ++first_at[static_cast<std::size_t>(d + 1)];
+    for (std::size_t d = 1; d < first_at.size(); ++d) first_at[d] += first_at[d - 1];
+    std::vector<QPoint> out(static_cast<std::size_t>(first_at.back()));
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x)
+            if (const int d = x * x + y * y; d != 0 && d <= r * r)
+                out[static_cast<std::size_t>(first_at[static_cast<std::size_t>(d)]++)] = QPoint(x, y);
+    return out;
+}
+
+// The offsets in the order of the search, out to a radius that grows as the
+// searches need it, to at least `needed` offsets while the search radius
+// allows: most labels find a place within a few points of the one wanted,
+// and all offsets within the search radius are some 80,000 (640 KB). The
+// offsets within a radius are the first ones of those within any larger
+// radius, so a search goes on at the offset it had reached.
+const std::vector<QPoint>& label_clearance_offsets(std::size_t needed) {
+    thread_local std::vector<QPoint> offsets;
+    thread_local int radius = 0;
+    while (offsets.size() < needed && radius < LABEL_CLEARANCE::search_radius) {
+        radius = radius == 0 ? 16 : std::min(2 * radius, LABEL_CLEARANCE::search_radius);
+        offsets = label_clearance_offsets_within(radius);
+    }
     return offsets;
 }
 
@@ -98,10 +110,12 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
             if (s.zone.holds(x, y) && segment_meets(s.a, s.b, area_at(at).adjusted(-gap, -gap, gap, gap))) return false;
         return true;
     };
-    const std::vector<QPoint>& offsets = label_clearance_offsets();
     for (const bool keep_off_too : {true, false}) {
         std::size_t i = 0;
-        while (i < offsets.size()) {
+        for (;;) {
+            // The table holds its rings whole: it grows between two rings.
+            const std::vector<QPoint>& offsets = label_clearance_offsets(i + 1);
+            if (i >= offsets.size()) break;
             const int ring = label_clearance_squared(offsets[i]);
             bool found = false;
             QPoint best;

@@ -65,6 +65,29 @@ TEST(LabelClearance, TheNearestClearPlaceAndWhatItKeepsOff) {
     }
 }
 
+// A mark that leaves no clear place near the one wanted: the label goes to
+// the nearest clear place all the same, found in the search's order (by
+// distance, then by the lean it prefers), however far the search had to go.
+TEST(LabelClearance, FarPlacesAreTheNearestClearOnes) {
+    for (const int half : {20, 45, 90, 120}) {
+        LABEL_CLEARANCE c = label_clearance_probe();
+        c.marks = {QRect(QPoint(400 - half, 400 - half), QPoint(400 + half, 400 + half))};
+        const QPoint moved = c.place({400, 400});
+        ASSERT_TRUE(label_clearance_apart(c.area_at(moved), c.marks[0])) << half;
+        const QPoint step = moved - QPoint(400, 400);
+        const int reach = step.x() * step.x() + step.y() * step.y();
+        ASSERT_LE(reach, LABEL_CLEARANCE::search_radius * LABEL_CLEARANCE::search_radius) << half;
+        for (int dy = -LABEL_CLEARANCE::search_radius; dy <= LABEL_CLEARANCE::search_radius; ++dy)
+            for (int dx = -LABEL_CLEARANCE::search_radius; dx <= LABEL_CLEARANCE::search_radius; ++dx)
+                if (dx * dx + dy * dy < reach)
+                    ASSERT_FALSE(label_clearance_apart(c.area_at(QPoint(400 + dx, 400 + dy)), c.marks[0]))
+                        << half << ": " << dx << "," << dy;
+        // The same question asked again, now that the search has gone far,
+        // has the same answer.
+        EXPECT_EQ(c.place({400, 400}), moved) << half;
+    }
+}
+
 TEST(LabelClearance, SegmentsMeetingARectangle) {
     const QRect r(QPoint(10, 10), QPoint(20, 20));
     struct ROW {
