@@ -17,8 +17,8 @@ namespace {
 
 using ELEMENT_SET = std::unordered_set<const MM_ELEMENT*>;
 
-template <class T>
-void append_all(MM_ELEMENT_LIST& out, const CURSOR_LIST<T*>& list) {
+template <class T, class BASE>
+void append_all(MM_ELEMENT_LIST& out, const CURSOR_LIST<T*, BASE>& list) {
     for (T* e : list)
         if (e) out.push_back(e);
 }

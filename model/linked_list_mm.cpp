@@ -34,6 +34,7 @@ bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {
     return !after();
 }
 
-#define TORVALE_MM_LIST_INSTANCE(E) template class CURSOR_LIST<E*>; template class LINKED_LIST_MM<E>;
+#define TORVALE_MM_LIST_INSTANCE(E) \
+    template class CURSOR_LIST<E*>; template class CURSOR_LIST<E*, MM_LIST>; template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_INSTANCE)
 #undef TORVALE_MM_LIST_INSTANCE

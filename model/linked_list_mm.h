@@ -60,6 +60,9 @@ public:
     void set_last_id(int value) { last_id = value; }
 };
 
+// The base of a list that is seen as nothing else.
+struct CURSOR_LIST_ROOT {};
+
 // An ordered list with a cursor. Index 0 is "before" the first element,
 // 1..count() stand on an element and count()+1 is "after" the last one.
 // Elements are compared by identity.
@@ -71,12 +74,16 @@ public:
 // once for every element. A run of removals at falling positions, as a large
 // deletion takes elements out last first, waits the same way: the slots stay
 // in the array until the next read closes them up in one pass.
-template <class T>
-class CURSOR_LIST {
+//
+// BASE is what the list is seen as besides (a model list is an MM_LIST): a
+// polymorphic base shares its table of virtual functions with the list's
+// own, so that the list holds one pointer to them instead of two.
+template <class T, class BASE = CURSOR_LIST_ROOT>
+class CURSOR_LIST : public BASE {
 public:
     using value_type = T;
     CURSOR_LIST() = default;
-    CURSOR_LIST(const CURSOR_LIST& other) : items_(other.items()), index_(other.index_) {}
+    CURSOR_LIST(const CURSOR_LIST& other) : BASE(), items_(other.items()), index_(other.index_) {}
     CURSOR_LIST& operator=(const CURSOR_LIST& other) {
         if (this != &other) {
             items_ = other.items();
@@ -294,13 +301,15 @@ QString mm_folded_name(const QString& name);
 // A list of model elements, with the searches by name and by id that start at
 // the cursor, and access to the run's id counter.
 template <class E>
-class LINKED_LIST_MM : public CURSOR_LIST<E*>, public MM_LIST {
+class LINKED_LIST_MM : public CURSOR_LIST<E*, MM_LIST> {
+    using LIST = CURSOR_LIST<E*, MM_LIST>;
+
 public:
     LINKED_LIST_MM() { this->defer_inserts_ = true; }
-    LINKED_LIST_MM(const LINKED_LIST_MM& other) : CURSOR_LIST<E*>(other), MM_LIST() { this->defer_inserts_ = true; }
+    LINKED_LIST_MM(const LINKED_LIST_MM& other) : LIST(other) { this->defer_inserts_ = true; }
     LINKED_LIST_MM& operator=(const LINKED_LIST_MM& other) {
         if (this != &other) {
-            CURSOR_LIST<E*>::operator=(other);
+            LIST::operator=(other);
             on_clear();
         }
         return *this;
@@ -357,7 +366,7 @@ public:
     // The position of v's first occurrence, 0 when absent. Long lists answer
     // from a table of positions that appends keep and other changes drop.
     int index_of(E* v) const {
-        if (this->count() <= small_list) return CURSOR_LIST<E*>::index_of(v);
+        if (this->count() <= small_list) return LIST::index_of(v);
         return positions().value(v, 0);
     }
 
@@ -399,7 +408,7 @@ public:
     // Membership and removal by identity. Long lists answer from a count of
     // their members, so model-wide lists stay fast as the model grows.
     bool has(E* v) const {
-        if (this->count() <= small_list) return CURSOR_LIST<E*>::has(v);
+        if (this->count() <= small_list) return LIST::has(v);
         return members().value(v) > 0;
     }
     // Moves to the start and removes the first occurrence of v, leaving the
@@ -579,7 +588,7 @@ private:
                     if (all[static_cast<std::size_t>(i - 1)] == v) return i;
             }
         }
-        return CURSOR_LIST<E*>::index_of(v);
+        return LIST::index_of(v);
     }
     // Each member's first position.
     const MEMBER_TABLE& positions() const {

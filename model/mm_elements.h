@@ -758,6 +758,8 @@ private:
     X(MM_ACQUIRED_METHOD) \
     X(MM_INHERITED_METHOD) \
     X(MM_ALIASED_METHOD)
-#define TORVALE_MM_LIST_EXTERN(E) extern template class CURSOR_LIST<E*>; extern template class LINKED_LIST_MM<E>;
+#define TORVALE_MM_LIST_EXTERN(E) \
+    extern template class CURSOR_LIST<E*>; extern template class CURSOR_LIST<E*, MM_LIST>; \
+    extern template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_EXTERN)
 #undef TORVALE_MM_LIST_EXTERN
