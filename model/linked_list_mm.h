@@ -63,6 +63,13 @@ public:
 // The base of a list that is seen as nothing else.
 struct CURSOR_LIST_ROOT {};
 
+// What a subclass of a list keeps beside its array (a model list's
+// indexes): it shares the allocation of what the list holds back, so that
+// a list has one pointer for both.
+struct CURSOR_LIST_EXTRA {
+    virtual ~CURSOR_LIST_EXTRA() = default;
+};
+
 // An ordered list with a cursor. Index 0 is "before" the first element,
 // 1..count() stand on an element and count()+1 is "after" the last one.
 // Elements are compared by identity.
@@ -269,8 +276,9 @@ private:
         int position;  // its position in the whole list once settled
         T element;
     };
-    // What waits beside the array. Lists come by the hundred thousand and
-    // nearly all of them never hold anything back: they have none of this.
+    // What waits beside the array, and the subclass's extra. Lists come by
+    // the hundred thousand and nearly all of them never hold anything back
+    // nor need an extra: they have none of this.
     struct PENDING {
         // Each at a higher position than the one before, as the list would
         // be after all of them.
@@ -279,13 +287,23 @@ private:
         // up, each lower than the one before; never waiting beside held
         // insertions.
         std::vector<int> dropped;
+        std::unique_ptr<CURSOR_LIST_EXTRA> extra;
     };
     mutable std::unique_ptr<PENDING> pending_;
     bool has_held() const { return pending_ && !pending_->held.empty(); }
     bool has_dropped() const { return pending_ && !pending_->dropped.empty(); }
-    PENDING& pending() {
+    PENDING& pending() const {
         if (!pending_) pending_ = std::make_unique<PENDING>();
         return *pending_;
+    }
+
+protected:
+    // The subclass's extra, or null; it goes with every wipe_out and
+    // assignment (on_clear follows both).
+    CURSOR_LIST_EXTRA* extra() const { return pending_ ? pending_->extra.get() : nullptr; }
+    void set_extra(std::unique_ptr<CURSOR_LIST_EXTRA> extra) const { pending().extra = std::move(extra); }
+    void drop_extra() const {
+        if (pending_) pending_->extra.reset();
     }
 };
 
@@ -469,16 +487,17 @@ public:
         return this->count() > small_list ? mm_as<E>(element) : nullptr;
     }
     void prefetch_key(const void* key) const override {
-        if (this->count() <= small_list || !indexes_) return;
+        if (this->count() <= small_list || !indexes_made()) return;
         const E* e = static_cast<const E*>(key);
-        if (indexes_->members_valid) indexes_->members.prefetch(e);
-        if (indexes_->positions_valid) indexes_->positions.prefetch(e);
+        const INDEXES& x = *indexes_made();
+        if (x.members_valid) x.members.prefetch(e);
+        if (x.positions_valid) x.positions.prefetch(e);
     }
 
 protected:
     void on_insert(E* e, int position) override {
-        if (!indexes_) return;
-        INDEXES& x = *indexes_;
+        if (!indexes_made()) return;
+        INDEXES& x = *indexes_made();
         keep(x.exact, e, false, true);
         keep(x.folded, e, true, true);
         if (x.members_valid) ++x.members[e];
@@ -493,8 +512,8 @@ protected:
         }
     }
     void on_erase(E* e, int position) override {
-        if (!indexes_) return;
-        INDEXES& x = *indexes_;
+        if (!indexes_made()) return;
+        INDEXES& x = *indexes_made();
         keep(x.exact, e, false, false);
         keep(x.folded, e, true, false);
         if (x.members_valid) {
@@ -515,7 +534,7 @@ protected:
         }
     }
     // Every index goes; each is built again when next asked.
-    void on_clear() override { indexes_.reset(); }
+    void on_clear() override { this->drop_extra(); }
 
 private:
     static constexpr int small_list = 32;
@@ -571,7 +590,7 @@ private:
     // change usually follows, which would drop it again. Without the table,
     // the list is walked from the back, where changes usually happen.
     int find_position(E* v) const {
-        if (indexes_ && indexes_->positions_valid) return indexes_->positions.value(v, 0);
+        if (const INDEXES* x = indexes_made(); x && x->positions_valid) return x->positions.value(v, 0);
         if (this->count() > small_list) {
             const int n = members().value(v);
             if (n == 0) return 0;  // absent: no walk at all
@@ -632,7 +651,7 @@ private:
     }
     // The tables that answer long lists' questions, made when first asked:
     // most lists are short and never need them.
-    struct INDEXES {
+    struct INDEXES : CURSOR_LIST_EXTRA {
         QMultiHash<int, E*> ids;
         bool ids_valid = false;
         // How often each member occurs: one flat table, so that asking and
@@ -645,11 +664,11 @@ private:
         NAME_INDEX exact;
         NAME_INDEX folded;
     };
+    INDEXES* indexes_made() const { return static_cast<INDEXES*>(this->extra()); }
     INDEXES& indexes() const {
-        if (!indexes_) indexes_ = std::make_unique<INDEXES>();
-        return *indexes_;
+        if (!indexes_made()) this->set_extra(std::make_unique<INDEXES>());
+        return *indexes_made();
     }
-    mutable std::unique_ptr<INDEXES> indexes_;
 };
 
 // The shared counter is one object whatever the element type of the list.
