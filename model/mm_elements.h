@@ -480,6 +480,12 @@ public:
     MM_STATE* to_state = nullptr;
     MM_METHOD* method = nullptr;
     bool non_determinism = true;
+    // Room for the state-machine check while it runs: the number it gave the
+    // end whose transition list it read this transition from last. The other
+    // end's visit takes it from here when it still names that end, and reads
+    // that state only when it does not. Never saved, compared or shown; it
+    // fills room the flag leaves, so that a transition is no larger for it.
+    mutable int check_end_number = -1;
     void set_non_determinism(bool v) { non_determinism = v; }
 };
 

@@ -136,6 +136,18 @@ private:
         return s->check_number;
     }
 
+    // The number of `other`, the end of t that is not the state numbered i
+    // whose list is read, as the visit from the other end left it in t when
+    // it still names that state (from this gathering, or from one before
+    // that numbered the states alike), so that the other state is not read;
+    // t then keeps i for the visit from the other end.
+    int number_at(MM_TRANSITION* t, MM_STATE* other, std::size_t i) {
+        const int kept = t->check_end_number;
+        t->check_end_number = static_cast<int>(i);
+        if (static_cast<unsigned>(kept) < states.size() && states[static_cast<std::size_t>(kept)] == other) return kept;
+        return number_of(other);
+    }
+
     // The edges of the state numbered i; for a state of the machine also
     // the methods used and the conflict flags.
     void gather_state(std::size_t i) {
@@ -162,10 +174,14 @@ private:
             }
             if (from == s) {
                 if (!to) continue;
-                fwd[fn++] = number_of(to);
-                if (to == s) bwd[bn++] = static_cast<int>(i);
+                if (to == s) {
+                    fwd[fn++] = static_cast<int>(i);
+                    bwd[bn++] = static_cast<int>(i);
+                    continue;
+                }
+                fwd[fn++] = number_at(t, to, i);
             } else if (to == s && from) {
-                bwd[bn++] = number_of(from);
+                bwd[bn++] = number_at(t, from, i);
             }
         }
         forward_n_ = fn;

@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
 struct OUTCOME {
     QString forward, backward, conflicts, unused;
     bool operator==(const OUTCOME&) const = default;
+    friend void PrintTo(const OUTCOME& o, std::ostream* out) {
+        *out << "forward " << o.forward.toStdString() << ", backward " << o.backward.toStdString() << ", conflicts "
+             << o.conflicts.toStdString() << ", unused " << o.unused.toStdString();
+    }
 };
 
 OUTCOME outcome(const MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs) {
@@ -86,6 +93,75 @@ TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
         EXPECT_EQ(one_pass.backward, steps.backward);
         EXPECT_EQ(one_pass.conflicts, steps.conflicts);
         EXPECT_EQ(one_pass.unused, steps.unused);
+    }
+}
+
+// The outcome of the steps run one after the other, from unmarked states.
+OUTCOME steps_outcome(CHECK_FSM_EVH& check, MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs) {
+    for (MM_STATE* s : m->state_list) {
+        s->set_forward_accessible(false);
+        s->set_backward_accessible(false);
+    }
+    check.mark_forward_from_initial(m);
+    check.mark_backward_from_finals(m);
+    check.mark_non_determinism(m);
+    check.compute_not_used_events(m);
+    return outcome(m, arcs);
+}
+
+// Checking again after the machine's states have moved in its list, and
+// after another machine whose transitions lead into it was checked, numbers
+// the states anew: what an earlier check left in the transitions must not
+// lead the check astray.
+TEST(CheckOnePass, SameOutcomeWhenCheckedAgainAfterTheStatesMove) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        MODEL_BUILDER b;
+        MM_OBJECT_TYPE* o = b.o_type("Order");
+        MM_ROLE_FSM* m = b.fsm(o, "Life");
+        MM_ROLE_FSM* other = b.fsm(o, "Other");
+        MM_METHOD* method = b.owned(o, b.event("e"));
+        std::vector<MM_STATE*> states{b.initial_state(m, "start")};
+        const int n = 2 + static_cast<int>(rng() % 20);
+        for (int i = 1; i < n; ++i)
+            states.push_back(i % 4 == 0 ? static_cast<MM_STATE*>(b.final_state(m, "f" + QString::number(i)))
+                                        : b.state(m, "s" + QString::number(i)));
+        std::vector<MM_STATE*> others{b.initial_state(other, "o0"), b.state(other, "o1")};
+        std::vector<MM_TRANSITION*> arcs;
+        for (int a = 0; a < 2 * n; ++a) {
+            MM_STATE* to = states[rng() % states.size()];
+            arcs.push_back(b.transition(states[rng() % states.size()], to, method));
+        }
+        for (int a = 0; a < 4; ++a) {
+            MM_STATE* to = states[rng() % states.size()];
+            arcs.push_back(b.transition(others[rng() % others.size()], to, method));
+            MM_STATE* from = states[rng() % states.size()];
+            arcs.push_back(b.transition(from, others[rng() % others.size()], method));
+        }
+
+        CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // The other machine's states are walked through from where the
+            // check of that machine left their marks, by both.
+            std::vector<std::pair<bool, bool>> marks;
+            for (MM_STATE* s : others) marks.emplace_back(s->forward_accessible, s->backward_accessible);
+            scramble(m, arcs, rng);
+            check.check_accessibility(m);
+            const OUTCOME one_pass = outcome(m, arcs);
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                others[i]->set_forward_accessible(marks[i].first);
+                others[i]->set_backward_accessible(marks[i].second);
+            }
+            EXPECT_EQ(one_pass, steps_outcome(check, m, arcs));
+            check.check_accessibility(other);
+            for (int moves = 0; moves < 3; ++moves) {
+                MM_STATE* s = states[rng() % states.size()];
+                m->state_list.remove_first(s);
+                m->state_list.put_front(s);
+            }
+        }
     }
 }
 
