@@ -113,7 +113,16 @@ public:
         own = states.size();
         // The list grows while it is read: states of other machines join
         // at the end, and the walks may pass through them.
-        for (std::size_t i = 0; i < states.size(); ++i) gather_state(i);
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            // The transitions of the next state are asked for while this
+            // state's are at work: they lie apart in memory, and the work
+            // on each waits for it.
+            if (i + 1 < states.size()) {
+                for (const MM_TRANSITION* t : states[i + 1]->transition_list.items())
+                    if (t) __builtin_prefetch(&t->to_state);
+            }
+            gather_state(i);
+        }
         forward_first.push_back(static_cast<int>(forward_n_));
         backward_first.push_back(static_cast<int>(backward_n_));
         forward_targets.resize(forward_n_);
