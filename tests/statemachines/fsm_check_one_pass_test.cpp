@@ -45,6 +45,19 @@ void scramble(MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs, std::mt19
     m->set_not_used_events(QStringLiteral("stale"));
 }
 
+// The outcome of the steps run one after the other, from unmarked states.
+OUTCOME steps_outcome(CHECK_FSM_EVH& check, MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs) {
+    for (MM_STATE* s : m->state_list) {
+        s->set_forward_accessible(false);
+        s->set_backward_accessible(false);
+    }
+    check.mark_forward_from_initial(m);
+    check.mark_backward_from_finals(m);
+    check.mark_non_determinism(m);
+    check.compute_not_used_events(m);
+    return outcome(m, arcs);
+}
+
 TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -79,34 +92,13 @@ TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
         const OUTCOME one_pass = outcome(m, arcs);
 
         scramble(m, arcs, rng);
-        for (MM_STATE* s : m->state_list) {
-            s->set_forward_accessible(false);
-            s->set_backward_accessible(false);
-        }
-        check.mark_forward_from_initial(m);
-        check.mark_backward_from_finals(m);
-        check.mark_non_determinism(m);
-        check.compute_not_used_events(m);
-        const OUTCOME steps = outcome(m, arcs);
+        const OUTCOME steps = steps_outcome(check, m, arcs);
 
         EXPECT_EQ(one_pass.forward, steps.forward);
         EXPECT_EQ(one_pass.backward, steps.backward);
         EXPECT_EQ(one_pass.conflicts, steps.conflicts);
         EXPECT_EQ(one_pass.unused, steps.unused);
     }
-}
-
-// The outcome of the steps run one after the other, from unmarked states.
-OUTCOME steps_outcome(CHECK_FSM_EVH& check, MM_ROLE_FSM* m, const std::vector<MM_TRANSITION*>& arcs) {
-    for (MM_STATE* s : m->state_list) {
-        s->set_forward_accessible(false);
-        s->set_backward_accessible(false);
-    }
-    check.mark_forward_from_initial(m);
-    check.mark_backward_from_finals(m);
-    check.mark_non_determinism(m);
-    check.compute_not_used_events(m);
-    return outcome(m, arcs);
 }
 
 // Checking again after the machine's states have moved in its list, and
