@@ -8,7 +8,9 @@
 #include "persistence/xml_io_reporter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 
@@ -478,25 +480,34 @@ void KVX_HASH::restore_default_machines()
             for (MM_TRANSITION* t : s->outgoing_transitions())
                 present.push_back(t);
         std::vector<bool> kept(present.size(), false);
-        // The present transitions by what they join, each found once.
-        QMultiHash<QString, std::size_t> by_key;
-        auto key_of = [](const MM_STATE* from, const MM_STATE* to, const MM_METHOD* m) {
-            return QStringLiteral("%1 %2 %3")
-                .arg(quintptr(from))
-                .arg(quintptr(to))
-                .arg(quintptr(m));
+        // The present transitions by what they join, in list order among
+        // those that join the same: each is found once, the first first.
+        using JOINS = std::tuple<std::uintptr_t, std::uintptr_t, std::uintptr_t, std::size_t>;
+        auto joins = [](const MM_STATE* from, const MM_STATE* to, const MM_METHOD* m, std::size_t i) {
+            return JOINS{reinterpret_cast<std::uintptr_t>(from), reinterpret_cast<std::uintptr_t>(to),
+                         reinterpret_cast<std::uintptr_t>(m), i};
         };
-        for (std::size_t i = present.size(); i-- > 0;)
-            by_key.insert(key_of(present[i]->from_state, present[i]->to_state, present[i]->method), i);
+        auto same_ends = [](const JOINS& a, const JOINS& b) {
+            return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b)
+                && std::get<2>(a) == std::get<2>(b);
+        };
+        std::vector<JOINS> by_ends;
+        by_ends.reserve(present.size());
+        for (std::size_t i = 0; i < present.size(); ++i)
+            by_ends.push_back(joins(present[i]->from_state, present[i]->to_state, present[i]->method, i));
+        std::sort(by_ends.begin(), by_ends.end());
         for (WANTED& w : wanted) {
             MM_TRANSITION* found = nullptr;
-            const QString key = key_of(w.from, w.to, w.method);
-            for (auto it = by_key.find(key); it != by_key.end() && it.key() == key; ++it)
-                if (!kept[*it]) {
-                    kept[*it] = true;
-                    found = present[*it];
+            const JOINS first = joins(w.from, w.to, w.method, 0);
+            for (auto it = std::lower_bound(by_ends.begin(), by_ends.end(), first);
+                 it != by_ends.end() && same_ends(*it, first); ++it) {
+                const std::size_t i = std::get<3>(*it);
+                if (!kept[i]) {
+                    kept[i] = true;
+                    found = present[i];
                     break;
                 }
+            }
             if (found == nullptr) {
                 before_creation();
                 found = create_->add_transition(0, w.from, w.to, w.method);
