@@ -67,8 +67,10 @@ private:
 // enters.
 //
 // The gathering reads each list once, in one pass over the states. A state's
-// number is kept in the state itself, beside its class pointer, so that the
-// number of the other end of a transition costs one load and no search; a
+// number is kept in the state itself, beside its class pointer, and each
+// transition keeps the number its last visit gave, so that the number of the
+// other end of a transition costs no search and, while the numbers stay as
+// they were, no read of the other state either; a
 // method the machine's lists use carries the check's stamp; and the conflict
 // flags are written while a state's transitions are at hand. The buffers are
 // kept from one gathering to the next, so that checking a machine again
