@@ -12,6 +12,7 @@
 #include <limits>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 
 // ---------------------------------------------------------------------------
@@ -482,26 +483,22 @@ void KVX_HASH::restore_default_machines()
         std::vector<bool> kept(present.size(), false);
         // The present transitions by what they join, in list order among
         // those that join the same: each is found once, the first first.
-        using JOINS = std::tuple<std::uintptr_t, std::uintptr_t, std::uintptr_t, std::size_t>;
-        auto joins = [](const MM_STATE* from, const MM_STATE* to, const MM_METHOD* m, std::size_t i) {
-            return JOINS{reinterpret_cast<std::uintptr_t>(from), reinterpret_cast<std::uintptr_t>(to),
-                         reinterpret_cast<std::uintptr_t>(m), i};
+        using ENDS = std::tuple<std::uintptr_t, std::uintptr_t, std::uintptr_t>;
+        auto ends_of = [](const MM_STATE* from, const MM_STATE* to, const MM_METHOD* m) {
+            return ENDS{reinterpret_cast<std::uintptr_t>(from), reinterpret_cast<std::uintptr_t>(to),
+                        reinterpret_cast<std::uintptr_t>(m)};
         };
-        auto same_ends = [](const JOINS& a, const JOINS& b) {
-            return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b)
-                && std::get<2>(a) == std::get<2>(b);
-        };
-        std::vector<JOINS> by_ends;
+        std::vector<std::pair<ENDS, std::size_t>> by_ends;
         by_ends.reserve(present.size());
         for (std::size_t i = 0; i < present.size(); ++i)
-            by_ends.push_back(joins(present[i]->from_state, present[i]->to_state, present[i]->method, i));
+            by_ends.emplace_back(ends_of(present[i]->from_state, present[i]->to_state, present[i]->method), i);
         std::sort(by_ends.begin(), by_ends.end());
         for (WANTED& w : wanted) {
             MM_TRANSITION* found = nullptr;
-            const JOINS first = joins(w.from, w.to, w.method, 0);
-            for (auto it = std::lower_bound(by_ends.begin(), by_ends.end(), first);
-                 it != by_ends.end() && same_ends(*it, first); ++it) {
-                const std::size_t i = std::get<3>(*it);
+            const ENDS ends = ends_of(w.from, w.to, w.method);
+            for (auto it = std::lower_bound(by_ends.begin(), by_ends.end(), std::pair{ends, std::size_t{0}});
+                 it != by_ends.end() && it->first == ends; ++it) {
+                const std::size_t i = it->second;
                 if (!kept[i]) {
                     kept[i] = true;
                     found = present[i];
