@@ -271,7 +271,11 @@ void walk(const std::vector<int>& first_v, std::vector<int>& targets_v, const st
             const int begin = first[x];
             const int end = first[x + 1];
             for (int j = 0; j < few; ++j) {
-                const int y = begin + j < end ? targets[begin + j] : x;
+                // Read whether taken or not, and chosen by a mask: a read
+                // under a condition is compiled into a branch.
+                const int candidate = targets[begin + j];
+                const int taken = -static_cast<int>(begin + j < end);
+                const int y = (candidate & taken) | (x & ~taken);
                 to[n] = y;
                 n += reached[y] ^ 1u;
                 reached[y] = 1;
