@@ -121,12 +121,17 @@ public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
+    // What the relation walks read of each object type they pass comes
+    // first, from the start of a cache line: the walks' notes
+    // (mm_walk_marks.h) and the dependency lists beside them. The notes and
+    // the array and pending part of master_list then lie in one line, at
+    // whatever address the object type is made.
+    alignas(64) mutable MM_WALK_MARKS walk_marks;
+    LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
+    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     QString constraints;
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
-    mutable MM_WALK_MARKS walk_marks;              // the relation walks' notes (mm_walk_marks.h)
-    LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
-    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
     LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;    // inheritances where this is the super type
@@ -303,7 +308,10 @@ public:
     QString display_name() const override;
 
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
-    MM_OBJECT_TYPE* master = nullptr;
+    // The ends and the walks' stamp, which the relation walks read of each
+    // dependency they pass, lie in one aligned 32 bytes, so in one cache
+    // line at whatever address the dependency is made.
+    alignas(32) MM_OBJECT_TYPE* master = nullptr;
     MM_OBJECT_TYPE* dependent = nullptr;
     mutable std::uint32_t walk_stamp = 0;  // the last walk that met it (mm_walk_marks.h)
     bool optional = false;
