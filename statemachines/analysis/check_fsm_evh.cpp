@@ -70,11 +70,10 @@ private:
 // number is kept in the state itself, beside its class pointer, and each
 // transition keeps the number its last visit gave, so that the number of the
 // other end of a transition costs no search and, while the numbers stay as
-// they were, no read of the other state either; a
-// method the machine's lists use carries the check's stamp; and the conflict
-// flags are written while a state's transitions are at hand. The buffers are
-// kept from one gathering to the next, so that checking a machine again
-// allocates nothing.
+// they were, no read of the other state either; a method the machine's lists
+// use carries the check's stamp; and the conflict flags are written while a
+// state's transitions are at hand. The buffers are kept from one gathering
+// to the next, so that checking a machine again allocates nothing.
 class CHECK_GRAPH {
 public:
     std::vector<MM_STATE*> states;
