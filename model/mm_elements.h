@@ -11,7 +11,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 class MM_ELEMENT;
@@ -121,22 +123,33 @@ public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
+    // Object types come from a pool of their own, at a stride of an odd
+    // number of cache lines: the relation walks read the first line of each
+    // one they pass, and the heap's size class for them would put every
+    // such line in every other cache set.
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* object, std::size_t size, std::align_val_t);
+
     // What the relation walks read of each object type they pass comes
     // first, from the start of a cache line: the walks' notes
     // (mm_walk_marks.h) and the dependency lists beside them. The notes and
     // the array and pending part of master_list then lie in one line, at
     // whatever address the object type is made.
     alignas(64) mutable MM_WALK_MARKS walk_marks;
-    LINKED_LIST_MM<MM_DEPENDENCY> master_list;     // dependencies where this is the dependent
-    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
+    LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
+    // The walks upwards read the super types and whether the object type is
+    // abstract in the next line, and the walks downwards the dependent and
+    // sub type lists in the two after it (a list's array and pending part,
+    // its bytes 8 to 48, lie in one line each).
+    LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
+    bool specialisation_total = false;               // abstract
+    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;    // dependencies where this is the master
     QString constraints;
+    LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;  // inheritances where this is the super type
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
-    LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
-    LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;    // inheritances where this is the super type
     LINKED_LIST_MM<MM_ROLE_FSM> fsm_list;
-    bool specialisation_total = false;  // abstract
 
     void set_description(const QString& text) { description = text; }
     void set_constraints(const QString& text) { constraints = text; }
@@ -305,6 +318,9 @@ class MM_DEPENDENCY : public MM_ELEMENT, public DEP_CST {
 public:
     MM_DEPENDENCY(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int cardinality_code);
     QString type_name() const override;
+
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* object, std::size_t size, std::align_val_t);
     QString display_name() const override;
 
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;

@@ -1,5 +1,7 @@
 #include "model/mm_elements.h"
 
+#include "model/block_pool.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -56,6 +58,16 @@ MM_OBJECT_TYPE::MM_OBJECT_TYPE(int id_, const QString& name)
     name_ = name;
 }
 MM_KIND_NAME(MM_OBJECT_TYPE, "OBJECT-TYPE")
+
+void* MM_OBJECT_TYPE::operator new(std::size_t size, std::align_val_t)
+{
+    return pooled_new<MM_OBJECT_TYPE>(size);
+}
+
+void MM_OBJECT_TYPE::operator delete(void* object, std::size_t size, std::align_val_t)
+{
+    pooled_delete<MM_OBJECT_TYPE>(object, size);
+}
 
 std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QString& name,
                                                             MM_DATATYPE* datatype) {
@@ -115,6 +127,18 @@ MM_DEPENDENCY::MM_DEPENDENCY(int id_, MM_OBJECT_TYPE* master_, MM_OBJECT_TYPE* d
     set_cardinality(code);
 }
 MM_KIND_NAME(MM_DEPENDENCY, "DEPENDENCY")
+
+// Blocks of five half lines: the ends and stamp that the walks read of each
+// dependency fall in every cache set in turn.
+void* MM_DEPENDENCY::operator new(std::size_t size, std::align_val_t)
+{
+    return pooled_new<MM_DEPENDENCY, 160>(size);
+}
+
+void MM_DEPENDENCY::operator delete(void* object, std::size_t size, std::align_val_t)
+{
+    pooled_delete<MM_DEPENDENCY, 160>(object, size);
+}
 
 QString MM_DEPENDENCY::display_name() const {
     return (master ? master->name() : QString()) + QLatin1Char('-') +
