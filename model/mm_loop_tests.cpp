@@ -47,6 +47,8 @@ enum LOOP_MARK : std::uint32_t {
     master_mark = 4,    // listed as a master
     numbered_mark = 8,  // met by the component search
     on_stack_mark = 16, // on the component search's stack
+    self_dependency_mark = 32,  // the master of a dependency of its own (component search)
+    alone_mark = 64,            // alone in its component (component search)
 };
 
 template <class MARKS>
@@ -64,10 +66,14 @@ bool set_mark(MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
 }
 
 // The object types one relation below n: its dependents, then its sub types.
-template <class F>
-void for_each_below(const MM_OBJECT_TYPE* n, F&& f) {
+// self_dependency is told of each dependency of n on itself.
+template <class F, class SELF = void (*)()>
+void for_each_below(const MM_OBJECT_TYPE* n, F&& f, SELF&& self_dependency = [] {}) {
     for (MM_DEPENDENCY* d : n->dependent_list)
-        if (d != nullptr && d->dependent != nullptr) f(d->dependent);
+        if (d != nullptr && d->dependent != nullptr) {
+            if (d->dependent == n) self_dependency();
+            f(d->dependent);
+        }
     for (MM_INHERITANCE* i : n->sub_type_list)
         if (i != nullptr && i->sub_type != nullptr) f(i->sub_type);
 }
@@ -98,19 +104,26 @@ void reach_down(MARKS& marks, const std::vector<const MM_OBJECT_TYPE*>& starts, 
     }
 }
 
-// Marks above_mark on o and every object type above it.
+// Marks above_mark on every object type reached from the starts on the
+// stack, and on every object type above them.
 template <class MARKS>
-void reach_up(MARKS& marks, const MM_OBJECT_TYPE* o) {
-    std::vector<const MM_OBJECT_TYPE*> stack;
+void reach_up_from(MARKS& marks, std::vector<const MM_OBJECT_TYPE*>& stack) {
     auto visit = [&](const MM_OBJECT_TYPE* t) {
         if (t != nullptr && set_mark(marks, t, above_mark)) stack.push_back(t);
     };
-    visit(o);
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
         for_each_above(n, visit);
     }
+}
+
+// Marks above_mark on o and every object type above it.
+template <class MARKS>
+void reach_up(MARKS& marks, const MM_OBJECT_TYPE* o) {
+    std::vector<const MM_OBJECT_TYPE*> stack;
+    if (o != nullptr && set_mark(marks, o, above_mark)) stack.push_back(o);
+    reach_up_from(marks, stack);
 }
 
 // A master and one dependency that has it as its master.
@@ -120,13 +133,16 @@ struct MASTER {
 };
 
 // The master of d and every master above it, through dependencies only
-// (marked master_mark).
+// (marked master_mark); and, as reach_up from the master of d, above_mark on
+// every object type above it. One walk does both: the masters are what lies
+// above through dependencies, and the walk goes on from their super types.
 template <class MARKS>
-std::vector<MASTER> masters_from(MARKS& marks, const MM_DEPENDENCY* d) {
+std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
     std::vector<MASTER> result;
     std::vector<const MM_OBJECT_TYPE*> stack;
     auto visit = [&](const MM_DEPENDENCY* r) {
         if (r != nullptr && r->master != nullptr && set_mark(marks, r->master, master_mark)) {
+            set_mark(marks, r->master, above_mark);
             result.push_back({r->master, r});
             stack.push_back(r->master);
         }
@@ -137,6 +153,11 @@ std::vector<MASTER> masters_from(MARKS& marks, const MM_DEPENDENCY* d) {
         stack.pop_back();
         for (MM_DEPENDENCY* r : n->master_list) visit(r);
     }
+    for (const MASTER& m : result)
+        for (MM_INHERITANCE* i : m.o_type->super_type_list)
+            if (i != nullptr && i->super_type != nullptr && set_mark(marks, i->super_type, above_mark))
+                stack.push_back(i->super_type);
+    reach_up_from(marks, stack);
     return result;
 }
 
@@ -172,11 +193,13 @@ public:
             const MM_WALK_MARKS vi = marks_.peek(v);
             if (vi.low == vi.index) {
                 const MM_OBJECT_TYPE* w = nullptr;
+                const bool alone = stack_.back() == v;
                 do {
                     w = stack_.back();
                     stack_.pop_back();
                     MM_WALK_MARKS& wi = marks_.of(w);
                     wi.flags &= ~static_cast<std::uint32_t>(on_stack_mark);
+                    if (alone) wi.flags |= alone_mark;
                     wi.low = components_;  // its lowest index is not read again
                 } while (w != v);
                 ++components_;
@@ -190,9 +213,15 @@ public:
 
     // True when a dependency leads from o to an object type from which o can
     // be reached again: o lies in its own dependents closure.
+    //
+    // An object type alone in its component lies below itself only through a
+    // dependency of its own, which the search noted: the walks need not read
+    // its dependents again, which are most of the masters of a sound model.
     bool below_itself(const MM_OBJECT_TYPE* o) const {
-        const int c = component(o);
-        if (c < 0) return false;
+        const MM_WALK_MARKS m = marks_.peek(o);
+        if ((m.flags & numbered_mark) == 0) return false;
+        if ((m.flags & alone_mark) != 0) return (m.flags & self_dependency_mark) != 0;
+        const int c = m.low;
         for (MM_DEPENDENCY* d : o->dependent_list)
             if (d != nullptr && d->dependent != nullptr && component(d->dependent) == c) return true;
         return false;
@@ -225,9 +254,11 @@ private:
         vi.flags |= numbered_mark | on_stack_mark;
         stack_.push_back(v);
         const std::size_t begin = below_.size();
+        bool self_dependency = false;
         for_each_below(v, [&](const MM_OBJECT_TYPE* w) {
             if (takes_part(w)) below_.push_back(w);
-        });
+        }, [&] { self_dependency = true; });
+        if (self_dependency) marks_.of(v).flags |= self_dependency_mark;
         frames_.push_back(FRAME{v, begin, begin, below_.size()});
     }
 
@@ -313,9 +344,8 @@ std::vector<MM_DEPENDENCY*> MM_DEPENDENCY::dependencies_above() const {
 bool MM_DEPENDENCY::is_loop_free() const {
     if (master == nullptr) return true;
     return with_loop_marks([this](auto& marks) {
-        reach_up(marks, master);
+        const std::vector<MASTER> masters = masters_and_reach_up(marks, this);
         COMPONENTS components(marks, true);
-        const std::vector<MASTER> masters = masters_from(marks, this);
         for (const MASTER& m : masters) components.search_from(m.o_type);
 
         if (dependent != nullptr && has_mark(marks, dependent, above_mark)) reach_down(marks, {dependent}, true);
