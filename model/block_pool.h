@@ -1,6 +1,8 @@
 // Blocks of one size for objects made by the thousand or the million (tree
-// nodes, object types): handed out in turn from chunks of their own, in
-// place of the heap's size classes.
+// nodes, object types, dependencies): handed out in turn from chunks of
+// their own, in place of the heap's size classes. A block is not handed out
+// again: the objects served are kept until all of their kind in a chunk go
+// (a tree once it has been read, model elements with their model's store).
 //
 // Two things come of it. Objects made one after another lie side by side,
 // and at a fixed stride: a stride of an odd number of cache lines spreads

@@ -124,9 +124,9 @@ public:
     QString type_name() const override;
 
     // Object types come from a pool of their own, at a stride of an odd
-    // number of cache lines: the relation walks read the first line of each
-    // one they pass, and the heap's size class for them would put every
-    // such line in every other cache set.
+    // number of cache lines (model/block_pool.h): the relation walks read the
+    // same few lines of each one they pass, and the heap's size class for
+    // them would put all these lines in every other cache set.
     static void* operator new(std::size_t size, std::align_val_t);
     static void operator delete(void* object, std::size_t size, std::align_val_t);
 
@@ -318,10 +318,12 @@ class MM_DEPENDENCY : public MM_ELEMENT, public DEP_CST {
 public:
     MM_DEPENDENCY(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int cardinality_code);
     QString type_name() const override;
+    QString display_name() const override;
 
+    // Dependencies come from a pool of their own too, for the same reason
+    // as object types.
     static void* operator new(std::size_t size, std::align_val_t);
     static void operator delete(void* object, std::size_t size, std::align_val_t);
-    QString display_name() const override;
 
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
     // The ends and the walks' stamp, which the relation walks read of each
