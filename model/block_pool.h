@@ -18,8 +18,17 @@
 #include <cstdint>
 #include <new>
 
+// Under the address sanitizer every object comes from the heap, so that the
+// sanitizer sees each one (GCC says so by a macro, clang by a feature).
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool block_pools_used = false;  // let the sanitizer see every object
+#define BLOCK_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BLOCK_POOL_SANITIZED 1
+#endif
+#endif
+#if defined(BLOCK_POOL_SANITIZED)
+inline constexpr bool block_pools_used = false;
 #else
 inline constexpr bool block_pools_used = true;
 #endif
