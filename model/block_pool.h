@@ -131,11 +131,17 @@ private:
 // For a class's own operator new and delete: objects of exactly the class
 // come from the pool of blocks of STRIDE bytes (at least the class's size),
 // those of a larger derived class from the heap, with the class's alignment.
+template <typename T, std::size_t STRIDE>
+constexpr bool served_by_pool(std::size_t size)
+{
+    static_assert(STRIDE >= sizeof(T));
+    return block_pools_used && size == sizeof(T) && alignof(T) <= BLOCK_POOL<STRIDE>::block_alignment;
+}
+
 template <typename T, std::size_t STRIDE = sizeof(T)>
 void* pooled_new(std::size_t size)
 {
-    static_assert(STRIDE >= sizeof(T));
-    if (block_pools_used && size == sizeof(T) && alignof(T) <= BLOCK_POOL<STRIDE>::block_alignment)
+    if (served_by_pool<T, STRIDE>(size))
         return BLOCK_POOL<STRIDE>::allocate();
     if constexpr (alignof(T) > alignof(std::max_align_t))
         return ::operator new(size, std::align_val_t(alignof(T)));
@@ -146,7 +152,7 @@ void* pooled_new(std::size_t size)
 template <typename T, std::size_t STRIDE = sizeof(T)>
 void pooled_delete(void* object, std::size_t size)
 {
-    if (block_pools_used && size == sizeof(T) && alignof(T) <= BLOCK_POOL<STRIDE>::block_alignment)
+    if (served_by_pool<T, STRIDE>(size))
         BLOCK_POOL<STRIDE>::release(object);
     else if constexpr (alignof(T) > alignof(std::max_align_t))
         ::operator delete(object, std::align_val_t(alignof(T)));

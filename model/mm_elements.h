@@ -132,7 +132,7 @@ public:
 
     // What the relation walks read of each object type they pass comes
     // first, from the start of a cache line: the walks' notes
-    // (mm_walk_marks.h) and the dependency lists beside them. The notes and
+    // (mm_walk_marks.h) and the relation lists after them. The notes and
     // the array and pending part of master_list then lie in one line, at
     // whatever address the object type is made.
     alignas(64) mutable MM_WALK_MARKS walk_marks;
