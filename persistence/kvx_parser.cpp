@@ -9,6 +9,8 @@
 #include "editing/main_evh.h"
 #include "statemachines/fsm_db.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -172,6 +174,10 @@ void KVX_PARSER::process_node()
 void KVX_PARSER::process_project_node(const XML_ELEMENT& project)
 {
     show_progress(QStringLiteral("processing project node"));
+    // The labels of transition figures whose place the layouts do not give
+    // are placed once the layouts are read, beside their curves as those
+    // then run (see process_metamodel_node).
+    const auto release_labels = qScopeGuard([this] { label_holds_.clear(); });
     for (const XML_ELEMENT* e : project.child_elements()) {
         if (e->name() == QLatin1String("metamodel")) {
             process_metamodel_node(*e);
@@ -223,15 +229,15 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     }
     // Each element made reaches the tables of the views; their rows are laid
     // out once the whole model is made instead of at each new row.
-    // Labels of transition figures are placed once each, when the model is
-    // made, not again for every transition that joins them.
+    // Labels of transition figures are placed once each, not again for
+    // every transition that joins them, and not at all when the layouts
+    // give their place: the hold lasts to the end of the layouts.
     std::vector<std::unique_ptr<OET_ROW_LAYOUT_HOLD>> holds;
-    std::vector<std::unique_ptr<FSM_LABEL_PLACEMENT_HOLD>> label_holds;
     auto hold = [&](SUB_VIEW_MODEL* view) {
         if (view != nullptr && view->oet != nullptr)
             holds.push_back(std::make_unique<OET_ROW_LAYOUT_HOLD>(&view->oet->event_header));
         if (view != nullptr && view->fsm_db != nullptr)
-            label_holds.push_back(std::make_unique<FSM_LABEL_PLACEMENT_HOLD>(view->fsm_db));
+            label_holds_.push_back(std::make_unique<FSM_LABEL_PLACEMENT_HOLD>(view->fsm_db));
     };
     hold(main_view_);
     for (SUB_VIEW_MODEL* view : database_->sub_views)
@@ -802,7 +808,7 @@ void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm
         }
         figure->set_center(QPoint(x, y));
         if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
-            process_transition_layouts(*t, *figure, is_default);
+            process_transition_layouts(*t, *figure, fsm_db, is_default);
     }
     FSM_DB::layout_role(role);
 }
@@ -821,7 +827,8 @@ void KVX_PARSER::finish_state_positions(FSM_DB& fsm_db, const std::vector<FSM_RO
     fsm_db.fsm_role_list = order;
 }
 
-void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, bool is_default)
+void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, FSM_DB& fsm_db,
+                                            bool is_default)
 {
     for (const XML_ELEMENT* e : list.child_elements()) {
         if (e->name() != QLatin1String("transition"))
@@ -840,9 +847,11 @@ void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& 
                 continue;
             invalid();
         }
-        if (const XML_ELEMENT* label = e->first_child_element(u"label"))
+        if (const XML_ELEMENT* label = e->first_child_element(u"label")) {
             curve->fsm_name_box->set_position(KVX_HASH::coordinate_value(*label, u"x"),
                                               KVX_HASH::coordinate_value(*label, u"y"));
+            fsm_db.label_put_in_place(curve);
+        }
         if (const XML_ELEMENT* bezier = e->first_child_element(u"bezier")) {
             const QPoint p2(KVX_HASH::coordinate_value(*bezier, u"x1"), KVX_HASH::coordinate_value(*bezier, u"y1"));
             const QPoint p3(KVX_HASH::coordinate_value(*bezier, u"x2"), KVX_HASH::coordinate_value(*bezier, u"y2"));

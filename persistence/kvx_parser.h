@@ -5,10 +5,12 @@
 #include "persistence/xml_parse.h"
 
 #include <memory>
+#include <vector>
 
 class DRAW_EVH;
 class EDG_DB;
 class FSM_DB;
+class FSM_LABEL_PLACEMENT_HOLD;
 class FSM_ROLE;
 class FSM_STATE;
 class MAIN_EVH;
@@ -98,7 +100,7 @@ private:
     void begin_state_positions();
     void process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm_db, std::vector<FSM_ROLE*>& file_order);
     static void finish_state_positions(FSM_DB& fsm_db, const std::vector<FSM_ROLE*>& file_order);
-    void process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, bool is_default);
+    void process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& figure, FSM_DB& fsm_db, bool is_default);
 
     MAIN_EVH* main_evh_;
     TORVALE_DATABASE* database_;
@@ -108,4 +110,7 @@ private:
     bool release_read_parts_ = false;
     std::vector<XML_DEFERRED_PART>* deferred_parts_ = nullptr;
     const QByteArray* deferred_input_ = nullptr;
+    // The label placement of the views' machines, held from the making of
+    // the model to the end of the layouts.
+    std::vector<std::unique_ptr<FSM_LABEL_PLACEMENT_HOLD>> label_holds_;
 };

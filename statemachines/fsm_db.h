@@ -171,6 +171,9 @@ public:
     // place its label again for every one.
     void hold_label_placement() { ++label_holds_; }
     void release_label_placement();
+    // The figure's label has been put in its place (from a file's layout):
+    // the release of a hold leaves it there.
+    void label_put_in_place(FSM_TRANSITION* figure) { labels_due_.erase(figure); }
     // The transition leaves its figure; an emptied figure goes.
     void remove_transition(MM_TRANSITION* t);
     FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,

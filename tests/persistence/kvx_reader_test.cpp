@@ -94,6 +94,22 @@ QStringList row_names(const PROJECT& p)
     return out;
 }
 
+// The label of the machine "life"'s one transition as read, and where
+// placing it anew beside the figures as they now stand puts it.
+std::pair<QPoint, QPoint> label_and_new_place(const PROJECT& p)
+{
+    const MM_ROLE_FSM* life = nullptr;
+    for (const MM_ROLE_FSM* m : p.db().role_fsm_list)
+        if (m->name() == "life")
+            life = m;
+    const MM_STATE* start = life->state_list.first();
+    FSM_TRANSITION* figure = p.main_view->fsm_db->state_figure(start)->transition_by_mm_element(
+        start->transition_list.first());
+    const QPoint read = figure->fsm_name_box->coord;
+    figure->place_name_box();
+    return {read, figure->fsm_name_box->coord};
+}
+
 TEST(KvxReader, BaseFileReads)
 {
     PROJECT p;
@@ -200,6 +216,18 @@ TEST(KvxReader, CompatibleForms)
              EXPECT_TRUE(p.database->sub_views.empty());
              EXPECT_EQ(box(p, "Customer")->center(), QPoint(10, 20));
          }},
+        {"a label the layouts do not give is placed beside its curve as the layouts lay it",
+         base,
+         [](const PROJECT& p) {
+             const auto [read, placed] = label_and_new_place(p);
+             EXPECT_EQ(read, placed);
+         }},
+        {"a label the layouts give stands where they put it",
+         changed(base, "<kvx:state idref=\"42\" x=\"500\" y=\"60\"/>",
+                 "<kvx:state idref=\"41\" x=\"60\" y=\"300\"><kvx:outgoing_transitions><kvx:transition "
+                 "idref=\"45\"><kvx:label x=\"7\" y=\"8\"/></kvx:transition></kvx:outgoing_transitions>"
+                 "</kvx:state><kvx:state idref=\"42\" x=\"500\" y=\"60\"/>"),
+         [](const PROJECT& p) { EXPECT_EQ(label_and_new_place(p).first, QPoint(7, 8)); }},
         {"a position without a contract mark is not contracted",
          changed(base, " is_contract=\"True\"", ""),
          [](const PROJECT& p) { EXPECT_FALSE(box(p, "Customer")->is_contract); }},
