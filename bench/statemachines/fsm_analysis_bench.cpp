@@ -1,6 +1,7 @@
 // The cost of the state-machine analyses on seeded random machines with five
-// events as the number of states grows: the checks (and the reads of the
-// model they cannot do without), the partitioning alone, the whole
+// events as the number of states grows: the checks (and, beside them, the
+// reads of the model they cannot do without and the least gathering of the
+// machine into numbers), the partitioning alone, the whole
 // minimisation through the editing engine and the calculated machine; and
 // beside them, OpenFst's connect and minimise of the same machine. Goal: the
 // whole minimisation, its Undo record included, at most 3 times OpenFst's
@@ -77,6 +78,45 @@ void read_machine(benchmark::State& state) {
             sum += reinterpret_cast<std::uintptr_t>(t->from_state) ^ reinterpret_cast<std::uintptr_t>(t->to_state) ^
                    reinterpret_cast<std::uintptr_t>(t->method);
         benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(n);
+}
+
+// The least that turning the machine into numbers costs, before any walk:
+// each state of the machine numbered in place, and each entry of its list
+// put in the forward or the backward edges with the number of its other
+// end, taken from the entry, where the visit from that end left it (so the
+// other state is not read). No kinds, conflict flags, methods or marks.
+// Beside read_machine it shows how far the check's gathering alone, which
+// writes what the read only reads, stands above the read.
+void gather_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    MODEL_BUILDER b;
+    MM_ROLE_FSM* m = build_machine(b, spec);
+    std::vector<MM_STATE*> states;
+    std::vector<int> forward, backward;
+    unsigned long long stamp = 0;
+    for (auto _ : state) {
+        ++stamp;
+        states.clear();
+        for (MM_STATE* s : m->state_list) {
+            s->check_stamp = stamp;
+            s->check_number = static_cast<int>(states.size());
+            states.push_back(s);
+        }
+        forward.clear();
+        backward.clear();
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const MM_STATE* s = states[i];
+            for (MM_TRANSITION* t : s->transition_list.items()) {
+                const int other = t->check_end_number;
+                t->check_end_number = static_cast<int>(i);
+                (t->from_state == s ? forward : backward).push_back(other);
+            }
+        }
+        benchmark::DoNotOptimize(forward.data());
+        benchmark::DoNotOptimize(backward.data());
     }
     state.SetComplexityN(n);
 }
@@ -175,6 +215,7 @@ void calculate_machine(benchmark::State& state) {
 
 BENCHMARK(check_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(read_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(gather_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(partition_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(calculate_machine)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
