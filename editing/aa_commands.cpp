@@ -135,6 +135,7 @@ void AA_TRANSITION::add_to_model() {
     if (!e) return;
     AT_TRANSITION test(mm_db, rule_error(), e);
     test.check_machine();
+    if (error->no_error()) test.check_method();
     if (error->no_error()) test.check_states();
     if (!error->no_error()) return;
     enter_lists(e);

@@ -840,6 +840,7 @@ AT_TRANSITION::AT_TRANSITION(MM_DB* mm_db_, MM_ERROR* error_, MM_TRANSITION* tra
 
 bool AT_TRANSITION::add_allowed() {
     check_machine();
+    if (error->no_error()) check_method();
     if (error->no_error()) check_states();
     return error->no_error();
 }
@@ -856,6 +857,21 @@ void AT_TRANSITION::check_machine() {
     if (!machine || !mm_db->role_fsm_list.has(machine) || !in_machine(t->from_state, machine) ||
         !in_machine(t->to_state, machine))
         record_plain(transition_outside_machine_msg());
+}
+
+void AT_TRANSITION::check_method() {
+    const MM_TRANSITION* t = transition();
+    if (!t) return;
+    // A method the engine refused, or one deleted since, is in no list of
+    // the model; the machine's object type lists its own methods.
+    MM_METHOD* m = t->method;
+    if (!m || !mm_db->method_list.has(m)) {
+        record(unknown_method_msg(), mm_element, m ? m->name() : empty_detail());
+        return;
+    }
+    const MM_ROLE_FSM* machine = t->from_state ? t->from_state->role_fsm : nullptr;
+    const MM_OBJECT_TYPE* o = machine ? machine->o_type : nullptr;
+    if (!o || m->in_o_type() != o || !o->method_list.has(m)) record_plain(transition_method_outside_o_type_msg());
 }
 
 void AT_TRANSITION::check_states() {

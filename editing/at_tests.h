@@ -328,5 +328,7 @@ public:
 
     // Both ends are states of one machine of the model.
     void check_machine();
+    // The method is a method of the model, of the machine's object type.
+    void check_method();
     void check_states();
 };

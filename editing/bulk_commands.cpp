@@ -251,11 +251,15 @@ int BULK_ADD_TRANSITIONS::first_refused() {
     kinds_ = ELEMENT_MARKS<MM_STATE>(fsm_->state_list);
     for (MM_STATE* s : fsm_->state_list)
         kinds_.set(s, bulk_is_initial(s) ? bulk_initial : bulk_is_final(s) ? bulk_final : bulk_ordinary);
-    auto refused = [this](const MM_STATE* from_state, const MM_STATE* to_state, const MM_METHOD* method) {
+    // The machine's object type lists the methods a transition may carry,
+    // those of the model's list that are its own.
+    MM_OBJECT_TYPE* owner = fsm_->o_type;
+    auto refused = [this, owner](const MM_STATE* from_state, const MM_STATE* to_state, MM_METHOD* method) {
         const int from = kinds_.get(from_state);
         const int to = kinds_.get(to_state);
         return !method || from == bulk_not_in_machine || to == bulk_not_in_machine || from_state->role_fsm != fsm_ ||
-               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial;
+               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial || !owner ||
+               method->in_o_type() != owner || !owner->method_list.has(method) || !mm_db->method_list.has(method);
     };
     // Before the transitions are made the plan is tested, afterwards the
     // transitions themselves.
@@ -298,6 +302,7 @@ void BULK_ADD_TRANSITIONS::do_execute() {
         MM_TRANSITION* t = made_[static_cast<std::size_t>(refused)];
         AT_TRANSITION test(mm_db, error, t);
         test.check_machine();
+        if (error->no_error()) test.check_method();
         if (error->no_error()) test.check_states();
         if (error->no_error()) error->set_error(ERROR_CST::transition_outside_machine_msg(), t, QString());
         kinds_ = ELEMENT_MARKS<MM_STATE>();

@@ -145,7 +145,8 @@ public:
     BULK_ADD_TRANSITIONS(MAIN_EVH* main_evh, MM_ROLE_FSM* fsm, std::vector<PLANNED> planned);
 
     // Whether every planned transition passes the rule test (both states of
-    // the machine, which is one of the model, and their kinds allowed as the
+    // the machine, which is one of the model, a method of the model that is
+    // the machine's object type's own, and the states' kinds allowed as the
     // ends of a transition); only then are the transitions made, one id each
     // in plan order, and true returned. A creator that can make no more
     // leaves the rest unmade (failed()).

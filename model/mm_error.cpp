@@ -36,6 +36,7 @@ MM_ONCE_TEXT(transition_final_to_final_msg, "Transition not allowed. \nCan't cre
 MM_ONCE_TEXT(transition_from_final_msg, "Transition not allowed. \nFinal state can't be a from-state")
 MM_ONCE_TEXT(transition_to_initial_msg, "Transition not allowed. \nInitial state can't be a to-state")
 MM_ONCE_TEXT(transition_outside_machine_msg, "Transition not allowed. \nBoth states must be states \nof the same state machine")
+MM_ONCE_TEXT(transition_method_outside_o_type_msg, "Transition not allowed. \nThe method must be a method \nof the state machine's object type")
 MM_ONCE_TEXT(no_method_to_specialise_msg, "Could not make specialisation: no inherited method found to specialise.")
 MM_ONCE_TEXT(dependency_in_use_msg, "Could not delete dependency. Dependency still has dependent meta model objects.")
 MM_ONCE_TEXT(comment_in_use_msg, "Could not delete comment. Comment still has dependent meta model objects.")

@@ -39,6 +39,7 @@ public:
     static const QString& transition_from_final_msg();
     static const QString& transition_to_initial_msg();
     static const QString& transition_outside_machine_msg();
+    static const QString& transition_method_outside_o_type_msg();
     static const QString& no_method_to_specialise_msg();
     static const QString& dependency_in_use_msg();
     static const QString& comment_in_use_msg();

@@ -416,6 +416,67 @@ TEST(AddDeleteTransition, SelfTransitionIsInItsStateOnceAndLeavesIt) {
     EXPECT_EQ(s->transition_list.count(), 1);
 }
 
+// A transition that would carry a method outside the model, or one of
+// another object type, is refused through the engine as its ends would be:
+// the error is told, the model and the history are as they were.
+TEST(AddDeleteTransition, MethodOutsideTheModelOrTheMachinesObjectTypeIsRefused) {
+    struct ROW {
+        const char* label;
+        // Builds on Order and Truck and returns the method to carry.
+        std::function<MM_METHOD*(ENGINE_FIXTURE&, MM_OBJECT_TYPE* order, MM_OBJECT_TYPE* truck)> method;
+        const QString& (*expected)();
+    };
+    const ROW rows[] = {
+        {"deleted",
+         [](ENGINE_FIXTURE& f, MM_OBJECT_TYPE* order, MM_OBJECT_TYPE*) -> MM_METHOD* {
+             MM_EVENT* pay = f.evh->create_evh->add_event(0, "pay", true);
+             MM_METHOD* m = f.evh->create_evh->create_owned_method(0, 'M', pay, order);
+             f.evh->delete_evh->delete_element(m, true, true);
+             return m;
+         },
+         &ERROR_CST::unknown_method_msg},
+        {"refused by the engine",
+         [](ENGINE_FIXTURE& f, MM_OBJECT_TYPE* order, MM_OBJECT_TYPE*) -> MM_METHOD* {
+             MM_EVENT* pay = f.evh->create_evh->add_event(0, "pay", true);
+             f.evh->create_evh->create_owned_method(0, 'M', pay, order);
+             // A second owned method of one event for one object type.
+             MM_METHOD* twin = f.evh->create_evh->create_owned_method(0, 'M', pay, order);
+             EXPECT_FALSE(f.error().no_error());
+             EXPECT_FALSE(f.db->method_list.has(twin));
+             return twin;
+         },
+         &ERROR_CST::unknown_method_msg},
+        {"of another object type",
+         [](ENGINE_FIXTURE& f, MM_OBJECT_TYPE*, MM_OBJECT_TYPE* truck) -> MM_METHOD* {
+             MM_EVENT* load = f.evh->create_evh->add_event(0, "load", true);
+             return f.evh->create_evh->create_owned_method(0, 'M', load, truck);
+         },
+         &ERROR_CST::transition_method_outside_o_type_msg},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.label);
+        ENGINE_FIXTURE f;
+        f.evh->create_evh->create_o_type(0, "Order", "cr_Order", "end_Order");
+        f.evh->create_evh->create_o_type(0, "Truck", "cr_Truck", "end_Truck");
+        MM_OBJECT_TYPE* order = f.evh->retrieve_evh->o_type_by_name("Order");
+        MM_OBJECT_TYPE* truck = f.evh->retrieve_evh->o_type_by_name("Truck");
+        ASSERT_TRUE(order && truck);
+        MM_METHOD* m = r.method(f, order, truck);
+        ASSERT_NE(m, nullptr);
+        MM_ROLE_FSM* life = order->fsm_list.first();
+        MM_STATE* exists = f.evh->retrieve_evh->state_by_name("exists", life);
+        ASSERT_NE(exists, nullptr);
+        const QString before = dump_model(*f.db);
+        const int entries = f.history().count();
+        f.evh->create_evh->add_transition(0, exists, exists, m);
+        EXPECT_EQ(f.error().error_type, r.expected());
+        EXPECT_EQ(dump_model(*f.db), before);
+        EXPECT_EQ(f.history().count(), entries);
+        EXPECT_EQ(f.observer.elements.back(), f.evh->error);
+        EXPECT_EQ(model_integrity_problems(*f.db), QStringList());
+    }
+}
+
 TEST(AddDeleteMethod, OwnedMethodGoesAtTheEndOfItsListsAndGetsItsDefaultTransition) {
     AddDeleteFixture fx;
     OWNER x = owner(fx.b, QStringLiteral("Order"));  // an earlier method

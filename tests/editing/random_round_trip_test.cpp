@@ -1,8 +1,10 @@
 // A model built by a few hundred random operations through the handlers must
 // be, after every Undo and Redo, exactly the model it was when the history
 // last stood at that position, lists in order; after every step it must be
-// whole. The operations cover every kind the engine edits;
-// TORVALE_ROUND_TRIP_WIDE=0 keeps to the first, narrower set.
+// whole. The operations cover every kind the engine edits, and transitions
+// that carry a method out of the model or of another object type, which the
+// engine must refuse; TORVALE_ROUND_TRIP_WIDE=0 keeps to the first, narrower
+// set.
 // TORVALE_ROUND_TRIP_SEEDS sets the number of sequences (4 by default),
 // TORVALE_ROUND_TRIP_FIRST the first seed (to replay one),
 // TORVALE_ROUND_TRIP_TRACE=1 prints every step.
@@ -20,6 +22,8 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -86,7 +90,7 @@ private:
 class RANDOM_EDITOR {
 public:
     RANDOM_EDITOR(ENGINE_FIXTURE& engine, unsigned seed, SNAPSHOTS& snapshots)
-        : engine_(engine), rng_(seed), snapshots_(snapshots) {}
+        : engine_(engine), rng_(seed), stray_rng_(seed ^ 0x5eedu), snapshots_(snapshots) {}
 
     void run(int operations) {
         for (int i = 0; i < operations && !::testing::Test::HasFatalFailure(); ++i) step();
@@ -145,7 +149,34 @@ private:
             return;
         }
         edit();
+        note_methods();
         snapshots_.check(false, "edit");
+    }
+
+    // Every method the model has held, and every one the engine refused:
+    // once out of the model, no transition may carry it.
+    void note_methods() {
+        for (MM_METHOD* m : db().method_list) note_method(m);
+    }
+    void note_method(MM_METHOD* m) {
+        if (m && noted_.insert(m).second) methods_.push_back(m);
+    }
+    // After a transition of the machine: one that carries a method out of
+    // the model, or one of another object type, which the engine refuses
+    // without a change. Drawn from a generator of its own, so that the
+    // sequence of edits is the same with these tries as without them.
+    void try_stray_transition(MM_ROLE_FSM* f, MM_STATE* from, MM_STATE* to) {
+        std::vector<MM_METHOD*> strays;
+        for (MM_METHOD* m : methods_)
+            if (!db().method_list.has(m) || m->in_o_type() != f->o_type) strays.push_back(m);
+        if (strays.empty()) return;
+        MM_METHOD* m = strays[std::uniform_int_distribution<std::size_t>(0, strays.size() - 1)(stray_rng_)];
+        const bool gone = !db().method_list.has(m);
+        ++stray_tries;
+        create().add_transition(0, from, to, m);
+        EXPECT_FALSE(engine_.error().no_error())
+            << "a transition carrying " << (gone ? "a method out of the model" : "another object type's method")
+            << " was accepted";
     }
 
     MM_EVENT* plain_event() {
@@ -191,7 +222,7 @@ private:
             case 6: {
                 MM_EVENT* e = any(db().event_list);
                 if (e && o && !mm_as<MM_ALIAS>(e) && !mm_as<MM_SPECIALISATION>(e))
-                    create().create_owned_method(0, type(), e, o);
+                    note_method(create().create_owned_method(0, type(), e, o));
                 break;
             }
             case 7:
@@ -211,6 +242,7 @@ private:
                 MM_STATE* to = f ? any(f->state_list) : nullptr;
                 MM_METHOD* m = f && f->o_type ? any(f->o_type->method_list) : nullptr;
                 if (from && to && m) create().add_transition(0, from, to, m);
+                if (from && to) try_stray_transition(f, from, to);
                 break;
             }
             case 10:
@@ -296,9 +328,15 @@ private:
 
     ENGINE_FIXTURE& engine_;
     std::mt19937 rng_;
+    std::mt19937 stray_rng_;
     SNAPSHOTS& snapshots_;
+    std::vector<MM_METHOD*> methods_;
+    std::set<MM_METHOD*> noted_;
 
 public:
+    // The transitions tried with a method out of the model or of another
+    // object type.
+    int stray_tries = 0;
     // Aliases, aliased and specialised methods, constraints, comments,
     // method disabling and alias names; TORVALE_ROUND_TRIP_WIDE=0 leaves
     // them out.
@@ -324,6 +362,7 @@ void run_sequences(const std::vector<unsigned>& seed_list) {
     // the whole the runs must make plenty.
     long long all_entries = 0;
     unsigned runs = 0;
+    int stray_tries = 0;
     for (unsigned seed : seed_list) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " (replay it with this seed)");
         ENGINE_FIXTURE engine;
@@ -334,8 +373,10 @@ void run_sequences(const std::vector<unsigned>& seed_list) {
         SNAPSHOTS snapshots(engine);
         snapshots.check(false, "start");
 
-        RANDOM_EDITOR(engine, seed, snapshots).run(200);
+        RANDOM_EDITOR editor(engine, seed, snapshots);
+        editor.run(200);
         if (::testing::Test::HasFatalFailure()) return;
+        stray_tries += editor.stray_tries;
         const int entries = engine.history().count();
         ASSERT_GT(entries, 0);
         all_entries += entries;
@@ -362,7 +403,12 @@ void run_sequences(const std::vector<unsigned>& seed_list) {
         }
         EXPECT_GT(snapshots.compared, entries);
     }
-    if (runs >= 4) EXPECT_GT(all_entries, 20LL * runs);
+    if (runs >= 4) {
+        EXPECT_GT(all_entries, 20LL * runs);
+        EXPECT_GT(stray_tries, 0);
+    }
+    if (qEnvironmentVariableIntValue("TORVALE_ROUND_TRIP_TRACE") != 0)
+        fprintf(stderr, "%d transitions tried with a method they may not carry\n", stray_tries);
 }
 
 }  // namespace

@@ -1138,3 +1138,56 @@ TEST(RuleTestsTransition, FromAndToStateKinds) {
             EXPECT_TRUE(refused(answer, b.error, r.text, r.named, empty));
     }
 }
+
+// A transition carries a method of the model that belongs to its machine's
+// object type, as its ends are states of its machine.
+TEST(RuleTestsTransition, MethodOfTheModelAndOfTheMachinesObjectType) {
+    MODEL_BUILDER b;
+    auto* order = b.o_type("Order");
+    auto* truck = b.o_type("Truck");
+    auto* rush = b.o_type("Rush");
+    MM_INHERITANCE* isa = b.inheritance(order, rush);
+    auto* ship = b.event("ship");
+    auto* own = b.owned(order, ship);
+    auto* inherited = b.inherited(own, isa);
+    // Refused by the engine: a second owned method of one event for one
+    // object type never enters the model.
+    auto* refused_one = AC_OWNED_METHOD(&b.db, &b.error).create_owned_method(0, 'M', ship, order);
+    // Deleted since: out of every list.
+    auto* deleted = b.owned(order, b.event("pay"));
+    b.db.method_list.remove_first(deleted);
+    order->method_list.remove_first(deleted);
+    deleted->for_event()->methods.remove_first(deleted);
+    deleted->for_event()->owned_methods.remove_first(deleted);
+    auto* truck_method = b.owned(truck, b.event("load"));
+
+    auto* life = b.fsm(order, QStringLiteral("Life"));
+    auto* open = b.state(life, QStringLiteral("open"));
+    auto* rush_life = b.fsm(rush, QStringLiteral("Life"));
+    auto* rush_open = b.state(rush_life, QStringLiteral("open"));
+
+    struct Row {
+        const char* label;
+        MM_STATE* at;
+        MM_METHOD* method;
+        QString text;
+        QString detail;
+    };
+    const Row rows[] = {
+        {"its own method", open, own, QString(), QString()},
+        {"inherited by the sub type", rush_open, inherited, QString(), QString()},
+        {"refused by the engine", open, refused_one, ERROR_CST::unknown_method_msg(), QStringLiteral("ship")},
+        {"deleted", open, deleted, ERROR_CST::unknown_method_msg(), QStringLiteral("pay")},
+        {"of another object type", open, truck_method, ERROR_CST::transition_method_outside_o_type_msg(), empty},
+        {"of the super type", rush_open, own, ERROR_CST::transition_method_outside_o_type_msg(), empty},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        auto* t = AC_TRANSITION(&b.db, &b.error).create_transition(0, r.at, r.at, QStringLiteral("t"), r.method);
+        const bool answer = AT_TRANSITION(&b.db, &b.error, t).add_allowed();
+        if (r.text.isNull())
+            EXPECT_TRUE(allowed(answer, b.error));
+        else
+            EXPECT_TRUE(refused(answer, b.error, r.text, t, r.detail));
+    }
+}

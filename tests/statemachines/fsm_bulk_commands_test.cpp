@@ -111,6 +111,39 @@ TEST(BulkCommands, DeletionStepsAsideWhereTheDeletionHandlerWouldRefuse) {
     EXPECT_EQ(structure_dump(*f.db), before);
 }
 
+// The addition of many transitions takes, as the single addition does, only
+// methods of the model that are the machine's object type's own.
+TEST(BulkCommands, TransitionsCarryOnlyMethodsOfTheMachinesObjectType) {
+    FSM_FIXTURE f;
+    MM_ROLE_FSM* m = f.build("Life", "I:I A B", "I-a>A");
+    MM_STATE* a = m->state_list.i_th(2);
+    MM_STATE* b = m->state_list.i_th(3);
+    MM_METHOD* kept = f.method("b");
+    MM_METHOD* deleted = f.method("c");
+    f.evh->delete_evh->delete_element(deleted, true, true);
+    ASSERT_FALSE(f.db->method_list.has(deleted));
+    f.create().add_o_type(0, QStringLiteral("Truck"));
+    auto* truck = mm_as<MM_OBJECT_TYPE>(f.create().last_object);
+    MM_METHOD* foreign = f.create().add_owned_method(0, 'M', f.create().add_event(0, "load", true), truck);
+    struct CASE {
+        const char* what;
+        MM_METHOD* method;
+        bool allowed;
+    };
+    const CASE cases[] = {
+        {"a method of the object type", kept, true},
+        {"a method deleted", deleted, false},
+        {"a method of another object type", foreign, false},
+    };
+    for (const CASE& c : cases) {
+        const QString before = structure_dump(*f.db);
+        auto* command = COMMAND::make<BULK_ADD_TRANSITIONS>(
+            f.evh.get(), m, std::vector<BULK_ADD_TRANSITIONS::PLANNED>{{a, b, kept}, {a, b, c.method}});
+        EXPECT_EQ(command->prepare(), c.allowed) << c.what;
+        if (!c.allowed) EXPECT_EQ(structure_dump(*f.db), before) << c.what;
+    }
+}
+
 // The default machine goes only with its object type: its minimisation is
 // refused by the deletion handler, and nothing changes.
 TEST(BulkCommands, TheDefaultMachineIsMinimisedThroughTheSingleDeletionsWhichRefuse) {

@@ -301,6 +301,12 @@ inline QStringList problems_of(DUMPER& d) {
     std::map<const MM_LIST*, std::multiset<const MM_ELEMENT*>> claimed;
     for (const MM_ELEMENT* e : d.elements) {
         if (computed(e)) continue;
+        // A transition carries a method of its machine's object type.
+        if (const auto* t = mm_as<MM_TRANSITION>(e)) {
+            const MM_ROLE_FSM* machine = t->from_state ? t->from_state->role_fsm : nullptr;
+            if (machine && t->method && t->method->in_o_type() != machine->o_type)
+                problems << who(e) + QStringLiteral(" carries a method of another object type than its machine's");
+        }
         auto* element = const_cast<MM_ELEMENT*>(e);
         const std::vector<MM_RELATION>& relations = mm_relations_of(e);
         for (const MM_RELATION& r : relations) {

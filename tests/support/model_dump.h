@@ -15,8 +15,8 @@
 // model_integrity_problems checks a model against the relation table: every
 // element is in each list its kind names (and every list holds only elements
 // that name it; an acquired method listed by several constraints names one
-// of them), and every element that an element refers to is itself in its
-// lists.
+// of them), every element that an element refers to is itself in its
+// lists, and every transition carries a method of its machine's object type.
 //
 // A transition is named by what it links, "T<from>><to>:<method>", in place
 // of its id, so that the dump shows the state machines as the user sees them.
