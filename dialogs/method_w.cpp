@@ -142,7 +142,9 @@ void METHOD_W::refresh() {
     method_name->setText(method->name());
     prov_name->setText(QString(QChar::fromLatin1(method->kind_letter())));
     fill_attributes(attribute_list, method);
-    select_type(method->type);
+    // The radio buttons follow the method's type until the user picks
+    // another one; a choice not yet confirmed stays.
+    if (selected_type == type_filled_) select_type(method->type);
 }
 
 void METHOD_W::set_actions() {

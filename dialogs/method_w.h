@@ -57,6 +57,8 @@ public:
     void build_layout() override;
     void fill() override;
     void set_actions() override;
+    // The labels, the attribute list and, unless the user has chosen
+    // another type in this window, the type buttons.
     void refresh() override;
     void hide_unavailable_buttons();
     void disable_type_buttons();

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -100,9 +101,34 @@ void MM_ELEMENT_W::schedule_refresh() {
 
 void MM_ELEMENT_W::refresh_now() {
     refresh_pending_ = false;
-    if (closing_) return;
-    if (!element_alive()) close_window();
-    else refresh();
+    // A window whose element went keeps what it shows.
+    if (closing_ || !element_alive()) return;
+    // The lists are filled anew; the user's selection in each stays on its
+    // element (or its text) where that is still listed.
+    struct KEPT {
+        QListWidget* list;
+        const void* element;
+        QString text;
+    };
+    const auto key_of = [](const QListWidgetItem* item) -> const void* {
+        if (const auto* e = dynamic_cast<const SCROLL_MM_ELEMENT*>(item)) return e->mm_element;
+        return item->data(Qt::UserRole).value<void*>();
+    };
+    std::vector<KEPT> kept;
+    for (QListWidget* list : findChildren<QListWidget*>()) {
+        QListWidgetItem* item = list->currentItem();
+        if (item && item->isSelected()) kept.push_back({list, key_of(item), item->text()});
+    }
+    refresh();
+    for (const KEPT& k : kept) {
+        for (int row = 0; row < k.list->count(); ++row) {
+            QListWidgetItem* item = k.list->item(row);
+            if (k.element ? key_of(item) != k.element : item->text() != k.text) continue;
+            k.list->setCurrentItem(item);
+            item->setSelected(true);
+            break;
+        }
+    }
 }
 
 // ---- Fields ------------------------------------------------------------------

@@ -1,8 +1,12 @@
 // Base of the property windows of one element: opened once per element and
 // registered under it, built in the four steps, one undoable command per
-// field the user changed, refreshed when the model changes, closed (and
-// destroyed) by Cancel, a successful OK, the close box or the deletion of
-// its element.
+// field the user changed, closed (and destroyed) by Cancel, a successful OK
+// or the close box. Its labels and lists follow the model; what the user
+// typed or chose stays as it is until OK or Cancel, whatever changes
+// elsewhere. A window whose element leaves the model (deleted elsewhere, or
+// undone away) keeps its contents and stays open; OK then applies nothing
+// and closes it, and should Undo bring the element back, the window works on
+// it again.
 #pragma once
 
 #include "dialogs/any_w.h"
@@ -66,10 +70,11 @@ public:
     // brings it to the front.
     void open();
     // Re-reads the labels and lists of the window (never the text fields
-    // the user edits).
+    // the user edits, nor a choice the user made in it).
     virtual void refresh() {}
-    // What the window table asks: refresh, and bring to the front.
-    void update_item() { refresh(); }
+    // What the window table asks: refresh (as a change elsewhere does), and
+    // bring to the front.
+    void update_item() { refresh_now(); }
     void raise_item();
     // Removes the table entry, stops listening to the model and destroys
     // the window once control is back in the event loop.
@@ -90,7 +95,9 @@ public:
     void fill_attributes(SCROLL_LIST_MM_ELEMENT* list, const MM_ELEMENT_WITH_ATTRIBUTES* owner);
 
     // EVENT_DISPATCHER_OBSERVER: every change of the model refreshes the
-    // window once the change is over; the deletion of its element closes it.
+    // window's labels and lists once the change is over, the selection in
+    // each list kept where its element is still listed; nothing while the
+    // window's element is out of the model.
     void on_add(MM_ELEMENT* e) override;
     void on_delete(MM_ELEMENT* e) override;
     void on_modify(MM_ELEMENT* e) override;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -177,9 +178,11 @@ void O_TYPE_W::on_add_constraint() {
         close_window();
         return;
     }
+    const QPointer<O_TYPE_W> self(this);
     ADD_MPC_O_TYPE_D::run(o_type, main_evh, this);
-    if (element_alive()) fill_constraints();
-    close_window();
+    // The window stays open with what the user typed in it, a new
+    // constraint in its list.
+    if (self && element_alive()) fill_constraints();
 }
 
 void O_TYPE_W::on_remove_constraint() {

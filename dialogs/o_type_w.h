@@ -51,8 +51,9 @@ public:
 
     // Opens the selected attribute's window, then refills the list.
     void on_modify_attribute() override;
-    // Runs the two-step constraint dialog, refills the list and closes the
-    // window, whether or not a constraint was added.
+    // Runs the two-step constraint dialog and refills the list; the window
+    // stays open with the user's edits, whether or not a constraint was
+    // added.
     void on_add_constraint();
     void on_remove_constraint();
     // Description, constraints, name, specialisation flag: each changed one

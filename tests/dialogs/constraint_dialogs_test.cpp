@@ -10,10 +10,15 @@
 #include "tests/support/modal_answers.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace {
 
@@ -118,7 +123,8 @@ TEST(ConstraintDialogs, DiamondConstraintFromTheObjectTypeWindow) {
     const int steps = f.steps();
     QTest::mouseClick(w->add_constraint_b, Qt::LeftButton);
     EXPECT_TRUE(step1_seen && step2_seen && confirmed);
-    EXPECT_FALSE(f.evh->has_window(f.delta)) << "the window closes after the dialogs";
+    EXPECT_TRUE(f.evh->has_window(f.delta)) << "the window stays open after the dialogs";
+    EXPECT_EQ(items(w->multiple_propagation_constraint), QStringList({"self.beta.alpha = self.gamma.alpha"}));
 
     ASSERT_EQ(f.delta->has_constraints.count(), 1);
     auto* c = dynamic_cast<MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(f.delta->has_constraints.first());
@@ -163,6 +169,80 @@ TEST(ConstraintDialogs, DiamondConstraintFromTheObjectTypeWindow) {
     EXPECT_TRUE(f.delta->has_constraints.is_empty());
     EXPECT_EQ(again->multiple_propagation_constraint->count(), 0);
     f.expect_one_step(with, kept);
+}
+
+// Whatever the constraint dialogs end with, the object-type window stays
+// open with what the user typed, its list showing the constraints; its OK
+// applies the typed text afterwards.
+TEST(ConstraintDialogs, AddKeepsTheObjectTypeWindowOpenWithTheUsersEdits) {
+    struct ROW {
+        const char* label;
+        bool at_alpha;  // Alpha has no masters; the others are in Delta's window
+        std::function<void(DIAMOND&)> answer;
+        std::vector<QString> errors;
+        QStringList constraints;
+    };
+    const ROW rows[] = {
+        {"no masters", true, [](DIAMOND&) {}, {"Error|no master objects found for Alpha"}, {}},
+        {"cancelled", false,
+         [](DIAMOND&) {
+             answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) { d->cancel_button->click(); });
+         },
+         {}, {}},
+        {"not enough paths", false,
+         [](DIAMOND&) {
+             // Beta joins Delta along one path only.
+             answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) {
+                 select_row(d->o_type_list, 0);
+                 d->ok_button->click();
+             });
+         },
+         {"Error|not enough active paths between Delta and Beta"}, {}},
+        {"added", false,
+         [](DIAMOND&) {
+             answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) {
+                 select_row(d->o_type_list, 1);
+                 d->ok_button->click();
+             });
+             answer_next_modal<ADD_MPC_PATH_D>([](ADD_MPC_PATH_D* d) {
+                 select_row(d->primary_paths, 0);
+                 select_row(d->alternative_paths, 1);
+                 answer_next_modal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+                 d->ok_button->click();
+             });
+         },
+         {}, {"self.beta.alpha = self.gamma.alpha"}},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.label);
+        DIAMOND f;
+        MM_OBJECT_TYPE* o = r.at_alpha ? f.alpha : f.delta;
+        f.evh->open_element_window(nullptr, o);
+        O_TYPE_W* w = nullptr;
+        for (QWidget* x : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<O_TYPE_W*>(x); t && t->o_type == o && !t->is_closing()) w = t;
+        ASSERT_NE(w, nullptr);
+        w->description->setPlainText("typed");
+        w->name_field->setText("Renamed");
+        r.answer(f);
+        const QPointer<O_TYPE_W> kept = w;
+        QTest::mouseClick(w->add_constraint_b, Qt::LeftButton);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(f.port.errors, r.errors);
+        EXPECT_TRUE(f.evh->has_window(o));
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->is_closing());
+        EXPECT_EQ(w->description->toPlainText(), "typed");
+        EXPECT_EQ(w->name_field->text(), "Renamed");
+        EXPECT_EQ(items(w->multiple_propagation_constraint), r.constraints);
+        EXPECT_EQ(o->description, "");
+        QTest::mouseClick(w->ok_button, Qt::LeftButton);
+        EXPECT_EQ(o->description, "typed");
+        EXPECT_EQ(o->name(), "Renamed");
+        EXPECT_FALSE(f.evh->has_window(o));
+    }
 }
 
 TEST(ConstraintDialogs, NothingToOfferShowsOnlyTheMessage) {

@@ -290,7 +290,7 @@ TEST(PropertyWindows, WindowsShowTheirElement) {
     EXPECT_EQ(ev->method_list->elements(), std::vector<MM_ELEMENT*>{f.order});
 }
 
-TEST(PropertyWindows, OneWindowPerElementRefreshedByChangesAndClosedByDeletion) {
+TEST(PropertyWindows, OneWindowPerElementWhoseListsFollowTheModel) {
     WINDOWS_FIXTURE f;
     auto* w = f.open<O_TYPE_W>(f.customer);
     ASSERT_NE(w, nullptr);
@@ -309,17 +309,165 @@ TEST(PropertyWindows, OneWindowPerElementRefreshedByChangesAndClosedByDeletion) 
     EXPECT_EQ(items(w->attribute_list), QStringList({"years: int", "born: int"}));
     EXPECT_EQ(w->description->toPlainText(), "typed");
 
-    // Deleting the element closes its window.
+    // Deleting the element leaves its window open as it was, while the
+    // owner's list follows.
     auto* a = f.open<ATTRIBUTE_W>(born);
     ASSERT_NE(a, nullptr);
-    QPointer<ATTRIBUTE_W> gone = a;
+    set_text(a->description, "kept");
+    const QPointer<ATTRIBUTE_W> kept = a;
     f.evh->delete_evh->delete_element(born, true, true);
     f.settle();
-    EXPECT_FALSE(f.evh->has_window(born));
-    EXPECT_TRUE(gone.isNull() || !gone->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(gone.isNull());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(f.window_of<ATTRIBUTE_W>(born), a);
+    EXPECT_TRUE(f.evh->has_window(born));
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->description->toPlainText(), "kept");
+    EXPECT_EQ(a->in_mm_element_name->text(), "born: int");
+    EXPECT_EQ(items(w->attribute_list), QStringList({"years: int"}));
     EXPECT_TRUE(f.evh->has_window(f.customer));
+}
+
+// What the user typed and chose in the windows, and the item selected in
+// their lists, outlive every change made elsewhere; OK then applies just
+// what the user changed.
+TEST(PropertyWindows, ChangesElsewhereKeepWhatTheUserTypedAndChose) {
+    struct ROW {
+        const char* label;
+        std::function<void(WINDOWS_FIXTURE&)> change_elsewhere;
+    };
+    const ROW rows[] = {
+        {"attributes added", [](WINDOWS_FIXTURE& f) {
+             f.evh->create_evh->add_attribute(0, "born", f.integer, f.customer);
+             f.evh->create_evh->add_attribute(0, "why", f.integer, f.create_order);
+         }},
+        {"the method changed", [](WINDOWS_FIXTURE& f) {
+             f.evh->update_evh->modify_precondition(f.create_order, "elsewhere");
+         }},
+        {"the method's type changed", [](WINDOWS_FIXTURE& f) {
+             f.evh->update_evh->modify_method_type(f.create_order, 'E', true);
+             ASSERT_EQ(f.create_order->type, 'E');
+         }},
+        {"an attribute window's OK", [](WINDOWS_FIXTURE& f) {
+             f.evh->open_element_window(nullptr, f.when);
+             auto* a = f.window_of<ATTRIBUTE_W>(f.when);
+             ASSERT_NE(a, nullptr);
+             set_text(a->name_field, "at");
+             QTest::mouseClick(a->ok_button, Qt::LeftButton);
+             ASSERT_EQ(f.when->name(), "at");
+         }},
+        {"undo", [](WINDOWS_FIXTURE& f) { ASSERT_TRUE(f.evh->history->undo()); }},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.label);
+        WINDOWS_FIXTURE f;
+        // The undo row takes back a step that none of the windows shows.
+        f.evh->create_evh->add_event(0, "Pay", true);
+        f.port.question_rule = [](const QString&) { return QStringLiteral("Yes"); };
+        auto* o = f.open<O_TYPE_W>(f.customer);
+        auto* m = f.open<METHOD_W>(f.create_order);
+        auto* e = f.open<EVENT_W>(f.event("cr_Order"));
+        ASSERT_TRUE(o && m && e);
+        set_text(o->description, "typed");
+        pick(o->total_b);
+        select_item(o->attribute_list, "age: int");
+        pick(m->modify_b);
+        set_text(m->precondition, "p");
+        select_item(m->attribute_list, "how: int");
+        set_text(e->description, "d");
+        select_item(e->attribute_list, "when: int");
+
+        r.change_elsewhere(f);
+        f.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        for (MM_ELEMENT_W* w : std::initializer_list<MM_ELEMENT_W*>{o, m, e}) {
+            EXPECT_EQ(f.window_of<MM_ELEMENT_W>(w->element()), w);
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_EQ(o->description->toPlainText(), "typed");
+        EXPECT_TRUE(o->total_b->isChecked());
+        EXPECT_EQ(o->attribute_list->selected_element<MM_ATTRIBUTE>(), f.age);
+        EXPECT_TRUE(m->modify_b->isChecked());
+        EXPECT_EQ(m->selected_type, 'M');
+        EXPECT_EQ(m->precondition->toPlainText(), "p");
+        EXPECT_EQ(m->attribute_list->selected_element<MM_ATTRIBUTE>(), f.how);
+        EXPECT_EQ(e->description->toPlainText(), "d");
+        EXPECT_EQ(e->attribute_list->selected_element<MM_ATTRIBUTE>(), f.when);
+        // The lists follow the model.
+        EXPECT_EQ(o->attribute_list->count(), f.customer->has_attributes.count());
+        EXPECT_EQ(m->attribute_list->count(), f.create_order->has_attributes.count());
+        EXPECT_EQ(items(e->attribute_list), QStringList({f.when->display_name()}));
+
+        // OK applies the user's choices, each once.
+        const int steps = f.evh->history->position();
+        QTest::mouseClick(m->ok_button, Qt::LeftButton);
+        EXPECT_EQ(f.create_order->type, 'M');
+        EXPECT_EQ(f.create_order->precondition, "p");
+        QTest::mouseClick(o->ok_button, Qt::LeftButton);
+        EXPECT_EQ(f.customer->description, "typed");
+        EXPECT_TRUE(f.customer->specialisation_total);
+        EXPECT_EQ(f.evh->history->position(), steps + 4) << f.new_captions(steps).join(" | ").toStdString();
+        EXPECT_FALSE(f.evh->has_window(f.customer));
+        EXPECT_FALSE(f.evh->has_window(f.create_order));
+    }
+}
+
+// A window whose element leaves the model stays open with the user's edits;
+// once Undo brings the element back, its OK applies them.
+TEST(PropertyWindows, AWindowOutlivesItsElementsDeletionAndWorksAgainAfterUndo) {
+    struct ROW {
+        const char* label;
+        std::function<MM_ELEMENT*(WINDOWS_FIXTURE&)> element;
+        std::function<MM_ELEMENT*(WINDOWS_FIXTURE&)> deleted;
+        std::function<QPlainTextEdit*(QWidget*)> field;
+        std::function<QString(WINDOWS_FIXTURE&)> applied;
+    };
+    const std::vector<ROW> rows = {
+        {"attribute", [](WINDOWS_FIXTURE& f) { return f.age; }, [](WINDOWS_FIXTURE& f) { return f.age; },
+         [](QWidget* w) { return qobject_cast<ATTRIBUTE_W*>(w)->description; },
+         [](WINDOWS_FIXTURE& f) { return f.age->description; }},
+        {"event", [](WINDOWS_FIXTURE& f) { return f.evh->create_evh->add_event(0, "Pay", true); },
+         [](WINDOWS_FIXTURE& f) { return f.event("Pay"); },
+         [](QWidget* w) { return qobject_cast<EVENT_W*>(w)->description; },
+         [](WINDOWS_FIXTURE& f) { return f.event("Pay")->description; }},
+        {"method, with its object type", [](WINDOWS_FIXTURE& f) { return f.create_order; },
+         [](WINDOWS_FIXTURE& f) { return f.order; },
+         [](QWidget* w) { return qobject_cast<METHOD_W*>(w)->precondition; },
+         [](WINDOWS_FIXTURE& f) { return f.create_order->precondition; }},
+        {"object type", [](WINDOWS_FIXTURE& f) { return f.order; }, [](WINDOWS_FIXTURE& f) { return f.order; },
+         [](QWidget* w) { return qobject_cast<O_TYPE_W*>(w)->description; },
+         [](WINDOWS_FIXTURE& f) { return f.order->description; }},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.label);
+        WINDOWS_FIXTURE f;
+        MM_ELEMENT* e = r.element(f);
+        ASSERT_NE(e, nullptr);
+        auto* w = f.open<MM_ELEMENT_W>(e);
+        ASSERT_NE(w, nullptr);
+        set_text(r.field(w), "typed");
+        const QPointer<MM_ELEMENT_W> kept = w;
+        f.evh->delete_evh->delete_element(r.deleted(f), true, true);
+        ASSERT_FALSE(w->element_alive());
+        f.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(f.window_of<MM_ELEMENT_W>(e), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(f.evh->has_window(e));
+        EXPECT_EQ(r.field(w)->toPlainText(), "typed");
+
+        ASSERT_TRUE(f.evh->history->undo());
+        f.settle();
+        ASSERT_TRUE(w->element_alive());
+        EXPECT_EQ(r.field(w)->toPlainText(), "typed");
+        const int steps = f.evh->history->position();
+        w->ok_button->click();
+        EXPECT_EQ(r.applied(f), "typed");
+        EXPECT_EQ(f.evh->history->position(), steps + 1);
+        EXPECT_FALSE(f.evh->has_window(e));
+    }
 }
 
 TEST(PropertyWindows, RefusedChangesKeepTheWindowOpenWithTheTypedText) {
