@@ -7,6 +7,44 @@
 #include "model/mm_db.h"
 
 #include <deque>
+#include <unordered_map>
+
+namespace {
+
+// The items of the current list in its order, with each item of the earlier
+// list that the current one lacks and that is to be kept put back after the
+// item it followed there (at the front when it followed none that stays).
+template <class T, class KEEP>
+std::vector<T> with_places_of_the_absent(const std::vector<T>& current, const std::vector<T>& earlier, KEEP keep) {
+    const std::unordered_set<T> present(current.begin(), current.end());
+    std::vector<T> front;
+    std::unordered_map<T, std::vector<T>> after;
+    const T* anchor = nullptr;
+    for (const T& item : earlier) {
+        if (present.count(item)) {
+            anchor = &item;
+        } else if (keep(item)) {
+            (anchor ? after[*anchor] : front).push_back(item);
+        }
+    }
+    std::vector<T> out = std::move(front);
+    out.reserve(out.size() + current.size());
+    for (const T& item : current) {
+        out.push_back(item);
+        if (auto it = after.find(item); it != after.end()) {
+            out.insert(out.end(), it->second.begin(), it->second.end());
+            after.erase(it);
+        }
+    }
+    return out;
+}
+
+template <class T>
+std::vector<T> with_places_of_the_absent(const std::vector<T>& current, const std::vector<T>& earlier) {
+    return with_places_of_the_absent(current, earlier, [](const T&) { return true; });
+}
+
+}  // namespace
 
 SUB_VIEW_EVH::SUB_VIEW_EVH(MM_DB* mm_db) : DRAW_EVH(nullptr, nullptr, nullptr), mm_db(mm_db) {}
 
@@ -25,6 +63,8 @@ void SUB_VIEW_EVH::on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) {
     empty_figure_models();
     if (hooks) hooks->show_machines(fsm_db, {});
     shown_ids_.clear();
+    view_ids_.clear();
+    kept_order_ = {};
     mm_db = nullptr;
 }
 
@@ -39,43 +79,54 @@ OET_ORDER SUB_VIEW_EVH::empty_figure_models() {
         for (EDG_INHERITANCE* f : reversed(edg_db->inheritance_list)) edg_db->remove_inheritance(f->mm_element);
         for (EDG_O_TYPE* f : reversed(edg_db->o_type_list)) edg_db->remove_o_type(f->mm_element);
     }
-    OET_ORDER order;
     if (oet) {
-        order = oet->order();
+        // What left the table keeps its place for its return.
+        const OET_ORDER now = oet->order();
+        kept_order_.columns = with_places_of_the_absent(now.columns, kept_order_.columns);
+        kept_order_.rows = with_places_of_the_absent(now.rows, kept_order_.rows);
+        kept_order_.cells = with_places_of_the_absent(now.cells, kept_order_.cells);
+        kept_order_.gray_hidden = now.gray_hidden;
         oet->clear();
     }
-    return order;
+    return kept_order_;
 }
 
-void SUB_VIEW_EVH::on_model_event() {
-    if (rebuilding_ || !mm_db || !edg_db) return;
-    rebuilding_ = true;
-    std::vector<int> ids;
-    for (const EDG_O_TYPE* f : edg_db->o_type_list) ids.push_back(f->mm_element->id);
-    const OET_ORDER order = empty_figure_models();
+void SUB_VIEW_EVH::fill_figure_models(const std::vector<MM_OBJECT_TYPE*>& o_types, const OET_ORDER& order) {
     shown_ids_.clear();
-    // Object types deleted from the model drop out here.
-    std::vector<MM_OBJECT_TYPE*> o_types;
-    for (int id : ids)
-        if (MM_OBJECT_TYPE* o = mm_db->o_type_list.first_with_id(id)) o_types.push_back(o);
     add_o_types(o_types);
     add_related_elements(o_types);
     add_methods();
     if (oet) oet->apply_order(order);
     add_machines();
+}
+
+void SUB_VIEW_EVH::on_model_event() {
+    if (rebuilding_ || !mm_db || !edg_db) return;
+    rebuilding_ = true;
+    std::vector<int> shown;
+    for (const EDG_O_TYPE* f : edg_db->o_type_list) shown.push_back(f->mm_element->id);
+    view_ids_ = with_places_of_the_absent(shown, view_ids_);
+    const OET_ORDER order = empty_figure_models();
+    // Object types out of the model are not shown; those back in it are.
+    std::vector<MM_OBJECT_TYPE*> o_types;
+    for (int id : view_ids_)
+        if (MM_OBJECT_TYPE* o = mm_db->o_type_list.first_with_id(id)) o_types.push_back(o);
+    fill_figure_models(o_types, order);
     rebuilding_ = false;
 }
 
 void SUB_VIEW_EVH::change_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types) {
     if (rebuilding_ || !mm_db || !edg_db) return;
     rebuilding_ = true;
+    std::vector<int> shown, chosen;
+    for (const EDG_O_TYPE* f : edg_db->o_type_list) shown.push_back(f->mm_element->id);
+    for (const MM_OBJECT_TYPE* o : o_types)
+        if (o) chosen.push_back(o->id);
+    // Those the user took out go; those out of the model stay for their return.
+    view_ids_ = with_places_of_the_absent(chosen, with_places_of_the_absent(shown, view_ids_),
+                                          [this](int id) { return !mm_db->o_type_list.first_with_id(id); });
     const OET_ORDER order = empty_figure_models();
-    shown_ids_.clear();
-    add_o_types(o_types);
-    add_related_elements(o_types);
-    add_methods();
-    if (oet) oet->apply_order(order);
-    add_machines();
+    fill_figure_models(o_types, order);
     rebuilding_ = false;
 }
 
@@ -89,6 +140,8 @@ void SUB_VIEW_EVH::add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& 
 void SUB_VIEW_EVH::refresh_views() {
     if (sub_view_model) sub_view_model->make_diagrams();
     shown_ids_.clear();
+    view_ids_.clear();
+    kept_order_ = {};
 }
 
 // ---- Building steps ---------------------------------------------------------

@@ -1,8 +1,11 @@
 // The named sub-views of a project. A sub-view shows a chosen set of object
 // types and what the model derives from them: the dependencies and
 // inheritances between shown object types, the events in which they take
-// part, their methods and their state machines. Its handler rebuilds the view's figure models on
-// every notification, keeping the layout of every figure that survives.
+// part, their methods and their state machines. Its handler rebuilds the
+// view's figure models on every notification, keeping the layout of every
+// figure that survives. An element that leaves the model keeps its place in
+// the view: when it comes back (Undo, Redo) the view shows it again where it
+// stood, as the main view does.
 #pragma once
 
 #include "diagrams/draw_evh.h"
@@ -48,9 +51,10 @@ public:
     // every figure, before the old elements go.
     void on_mm_db_replaced(MM_DB* old_db, MM_DB* new_db) override;
 
-    // Rebuilds the figure models from the object types shown now; the
-    // figures that survive keep their places, bends, contracted state,
-    // table order and state-machine layout.
+    // Rebuilds the figure models from the view's object types that the
+    // model holds now (one that has left it and comes back is shown again);
+    // the figures that survive or come back keep their places, bends,
+    // contracted state, table order and state-machine layout.
     void on_model_event();
     // Shows these object types too, with what is derived from them.
     void add_element_with_related(const std::vector<MM_OBJECT_TYPE*>& o_types);
@@ -58,7 +62,8 @@ public:
     void refresh_views();
     // The view shows these object types from now on, in this order, with
     // what is derived from them; the figures of those it showed before keep
-    // their layout, the others go.
+    // their layout, the others go. The view's object types that are out of
+    // the model keep their places, to be shown when they come back.
     void change_o_types(const std::vector<MM_OBJECT_TYPE*>& o_types);
 
     // ---- Building steps ----------------------------------------------------
@@ -87,8 +92,12 @@ private:
     void add_specialisations(const LINKED_LIST_MM<MM_SPECIALISATION>& specialisations, MM_EVENT* under);
     void add_aliases(const LINKED_LIST_MM<MM_ALIAS>& aliases);
     // Takes every figure out of the view's figure models; the EDG keeps the
-    // layout of each, the table's order is returned.
+    // layout of each, the table's order is returned with the places of the
+    // rows, columns and cells that left it before (kept_order_).
     OET_ORDER empty_figure_models();
+    // Refills the emptied figure models with these object types and what
+    // comes with them, the table in the order given.
+    void fill_figure_models(const std::vector<MM_OBJECT_TYPE*>& o_types, const OET_ORDER& order);
     // The inheritance the view shows between a sub type and its nearest shown
     // ancestor; the same object for the same pair, so its figure keeps its
     // layout across rebuilds. It is not in the model.
@@ -96,6 +105,13 @@ private:
 
     SCOPED_OBSERVER registration_;
     std::unordered_set<int> shown_ids_;
+    // The ids of the view's object types in the order of their figures,
+    // with those the model has lost (a deletion, an undone creation) at the
+    // places they had.
+    std::vector<int> view_ids_;
+    // The table's last order with the columns, rows and cells that have
+    // left it at the places they had.
+    OET_ORDER kept_order_;
     std::map<std::pair<MM_OBJECT_TYPE*, MM_OBJECT_TYPE*>, std::unique_ptr<MM_INHERITANCE>> view_inheritances_;
     bool rebuilding_ = false;
 };

@@ -2,6 +2,8 @@
 // file at start and exit.
 #include "shell/main_w.h"
 
+#include "diagrams/edg_db.h"
+#include "diagrams/sub_view_model.h"
 #include "settings/settings_folder.h"
 #include "shell/element_tree.h"
 #include "shell/exit_dialog.h"
@@ -22,6 +24,24 @@ namespace {
 // How long an opening takes, and its parts; off unless
 // QT_LOGGING_RULES="torvale.open.info=true".
 Q_LOGGING_CATEGORY(opening_log, "torvale.open", QtWarningMsg)
+
+// The file keeps no place of a cardinality label: each view's labels,
+// made beside their line ends before the boxes took their places, go
+// beside their ends as the lines now run. The first layout puts each end
+// on the side facing its line; the second spreads the sides the ends left.
+void place_cardinality_labels(TORVALE_DATABASE* database) {
+    if (!database) return;
+    std::vector<SUB_VIEW_MODEL*> views{database->main_view};
+    views.insert(views.end(), database->sub_views.begin(), database->sub_views.end());
+    for (SUB_VIEW_MODEL* view : views) {
+        if (!view || !view->edg_db) continue;
+        for (int pass = 0; pass < 2; ++pass) view->edg_db->layout();
+        for (EDG_DEPENDENCY* line : view->edg_db->dependency_list) {
+            line->place_boxes(line->master_line);
+            line->place_boxes(line->dependent_line);
+        }
+    }
+}
 
 }  // namespace
 
@@ -213,6 +233,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     }
     project_name = file;
     already_saved = true;
+    place_cardinality_labels(project->database());
     // The reader's views are the project's now.
     keep_tree_last();
     element_tree->reload();

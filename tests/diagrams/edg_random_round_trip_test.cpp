@@ -1,7 +1,10 @@
 // Random edits, undos and redos through the engine: after every step the main
 // view's EDG holds the figures and relations of one rebuilt from scratch for
-// the same model, and after every Undo or Redo its layout (places, contract
-// states, bends, label places) is the one recorded at that history position.
+// the same model, and a sub-view those of one made from scratch for the
+// object types it shows; after every Undo or Redo the layout of both (places,
+// contract states, bends, label places) is the one recorded at that history
+// position.
+#include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
@@ -113,6 +116,25 @@ private:
     std::mt19937 rng_;
 };
 
+// A sub-view of the object types, filled as a new view is, listening to the
+// subject when one is given.
+std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
+                                         EVENT_DISPATCHER_SUBJECT* subject = nullptr) {
+    auto handler = std::make_unique<SUB_VIEW_EVH>(db);
+    SUB_VIEW_EVH* h = handler.get();
+    auto view = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), steps, std::move(handler));
+    h->set_sub_view_model(view.get());
+    h->add_element_with_related(o_types);
+    if (subject) h->observe(subject);
+    return view;
+}
+
+std::vector<MM_OBJECT_TYPE*> shown_o_types(const SUB_VIEW_MODEL& view) {
+    std::vector<MM_OBJECT_TYPE*> out;
+    for (const EDG_O_TYPE* f : view.edg_db->o_type_list) out.push_back(f->mm_element);
+    return out;
+}
+
 }  // namespace
 
 TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
@@ -126,31 +148,54 @@ TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
         main_view->observe(engine.evh.get());
         SUB_VIEW_MODEL second(QStringLiteral("Second"), edg_steps);
         second.observe(engine.evh.get());
+        // A sub-view of every other object type, made after some edits.
+        std::unique_ptr<SUB_VIEW_MODEL> part;
         COMMAND_HISTORY& history = *engine.evh->history;
         RANDOM_EDG_EDITOR editor(engine, seed);
 
-        // The layout at each history position, after the passes of the idle
-        // redraws.
-        std::map<int, QString> recorded;
+        // The layouts at each history position, after the passes of the idle
+        // redraws; the sub-view's from its making on.
+        std::map<int, QString> recorded, recorded_part;
         auto settle = [&] {
             engine.window.go_idle();
             for (int pass = 0; pass < 2; ++pass) {
                 main_view->edg_db->layout();
                 second.edg_db->layout();
+                if (part) part->edg_db->layout();
             }
+        };
+        auto record = [&](std::map<int, QString>& map, const EDG_DB& db) {
+            map.erase(map.upper_bound(history.position()), map.end());
+            map[history.position()] = edg_checks::kept_layout(db);
         };
         settle();
         recorded[0] = edg_checks::kept_layout(*main_view->edg_db);
-        int undos = 0;
+        int undos = 0, part_undos = 0, part_boxes = 0;
         for (int i = 0; i < 200; ++i) {
+            if (i == 40) {
+                std::vector<MM_OBJECT_TYPE*> chosen;
+                for (int k = 1; k <= engine.evh->mm_db->o_type_list.count(); k += 2)
+                    chosen.push_back(engine.evh->mm_db->o_type_list.i_th(k));
+                part = sub_view(edg_steps, engine.evh->mm_db, chosen, engine.evh.get());
+                settle();
+                record(recorded_part, *part->edg_db);
+            }
             auto check_position = [&] {
                 settle();
                 auto at = recorded.find(history.position());
-                if (at == recorded.end()) return;
-                ++undos;
-                const QString now = edg_checks::kept_layout(*main_view->edg_db);
-                ASSERT_EQ(now, at->second) << "step " << i << " at position " << history.position() << "\n"
-                                           << edg_checks::line_difference(at->second, now);
+                if (at != recorded.end()) {
+                    ++undos;
+                    const QString now = edg_checks::kept_layout(*main_view->edg_db);
+                    ASSERT_EQ(now, at->second) << "step " << i << " at position " << history.position() << "\n"
+                                               << edg_checks::line_difference(at->second, now);
+                }
+                at = recorded_part.find(history.position());
+                if (part && at != recorded_part.end()) {
+                    ++part_undos;
+                    const QString now = edg_checks::kept_layout(*part->edg_db);
+                    ASSERT_EQ(now, at->second) << "sub-view, step " << i << " at position " << history.position()
+                                               << "\n" << edg_checks::line_difference(at->second, now);
+                }
             };
             const auto kind = editor.step(check_position);
             if (::testing::Test::HasFatalFailure()) return;
@@ -158,12 +203,21 @@ TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
             const std::string faults = edg_checks::differences_from_rebuilt(*main_view->edg_db, *engine.evh->mm_db);
             ASSERT_EQ(faults, "") << "step " << i;
             ASSERT_EQ(edg_checks::relations(*second.edg_db), edg_checks::relations(*main_view->edg_db)) << "step " << i;
+            if (part) {
+                ASSERT_EQ(edg_checks::bookkeeping_faults(*part->edg_db), "") << "sub-view, step " << i;
+                auto fresh = sub_view(edg_steps, engine.evh->mm_db, shown_o_types(*part));
+                ASSERT_EQ(edg_checks::relations(*part->edg_db), edg_checks::relations(*fresh->edg_db))
+                    << "sub-view, step " << i;
+                part_boxes = std::max(part_boxes, part->edg_db->o_type_list.count());
+            }
             if (kind == RANDOM_EDG_EDITOR::EDIT) {
-                recorded.erase(recorded.upper_bound(history.position()), recorded.end());
-                recorded[history.position()] = edg_checks::kept_layout(*main_view->edg_db);
+                record(recorded, *main_view->edg_db);
+                if (part) record(recorded_part, *part->edg_db);
             }
         }
         EXPECT_GT(undos, 10);
+        EXPECT_GT(part_undos, 5);
+        EXPECT_GT(part_boxes, 1);
         EXPECT_GT(main_view->edg_db->o_type_list.count(), 0);
     }
 }

@@ -1,8 +1,12 @@
 // A seeded random run of edits, undos and redos through the engine: after
 // every step the table kept in step by the notifications equals a table
-// built from scratch from the model.
+// built from scratch from the model, and a sub-view shows what one made
+// from scratch for its object types shows; after every Undo and Redo the
+// sub-view's graph and table are laid out exactly as at that history
+// position.
 #include "diagrams/edg_db.h"
 #include "diagrams/sub_view_evh.h"
+#include "tests/diagrams/edg_checks.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"
@@ -13,6 +17,7 @@
 
 #include <QRegularExpression>
 
+#include <map>
 #include <random>
 
 namespace {
@@ -183,6 +188,13 @@ std::unique_ptr<SUB_VIEW_MODEL> view_from_scratch(MM_DB* db, const SUB_VIEW_MODE
     return view;
 }
 
+// The sub-view as laid out: its graph's kept layout and its whole table.
+QString view_layout(const SUB_VIEW_MODEL& view) {
+    view.edg_db->layout();
+    view.oet->layout();
+    return edg_checks::kept_layout(*view.edg_db) + '\n' + view.oet->layout_dump();
+}
+
 std::string difference(const QString& expected, const QString& actual) {
     const QStringList a = expected.split('\n'), b = actual.split('\n');
     std::string out;
@@ -207,7 +219,11 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
         OET& table = main.table();
         std::unique_ptr<SUB_VIEW_MODEL> sub;
         RANDOM_TABLE_EDITOR editor(engine, seed);
-        for (int i = 0; i < 100; ++i) {
+        COMMAND_HISTORY& history = *engine.evh->history;
+        // The sub-view's layout at each history position from its making on.
+        std::map<int, QString> recorded;
+        int returns = 0;
+        for (int i = 0; i < 160; ++i) {
             if (i == 30) {
                 // A sub-view of every other object type so far.
                 auto handler = std::make_unique<SUB_VIEW_EVH>(engine.db.get());
@@ -218,6 +234,7 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
                 for (int k = 1; k <= engine.db->o_type_list.count(); k += 2) chosen.push_back(engine.db->o_type_list.i_th(k));
                 h->add_element_with_related(chosen);
                 h->observe(engine.evh.get());
+                recorded[history.position()] = view_layout(*sub);
             }
             editor.step();
             if (sub) {
@@ -225,11 +242,24 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
                 const QString fresh = view_structure(*view_from_scratch(engine.db.get(), *sub));
                 ASSERT_EQ(kept, fresh) << "sub-view after step " << i << " (" << editor.last << ")\n"
                                        << difference(fresh, kept);
+                const QString now = view_layout(*sub);
+                if (editor.last == "undo" || editor.last == "redo") {
+                    if (auto at = recorded.find(history.position()); at != recorded.end()) {
+                        ++returns;
+                        ASSERT_EQ(now, at->second) << "sub-view after step " << i << " (" << editor.last
+                                                   << ") at position " << history.position() << "\n"
+                                                   << difference(at->second, now);
+                    }
+                } else {
+                    recorded.erase(recorded.upper_bound(history.position()), recorded.end());
+                    recorded[history.position()] = now;
+                }
             }
             table.layout();
             const QString kept = structure(table.layout_dump());
             const QString fresh = structure(table_from_scratch(*engine.db)->layout_dump());
             ASSERT_EQ(kept, fresh) << "after step " << i << " (" << editor.last << ")\n" << difference(fresh, kept);
         }
+        EXPECT_GT(returns, 4);
     }
 }

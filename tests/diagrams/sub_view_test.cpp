@@ -6,10 +6,13 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "diagrams/oet_steps.h"
+#include "tests/diagrams/edg_checks.h"
 #include "tests/diagrams/oet_test_fixture.h"
 #include "tests/support/fake_ports.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -67,6 +70,14 @@ QStringList names_of_rows(const SUB_VIEW_MODEL* v) {
     QStringList out;
     for (const OET_EVENT* r : v->oet->event_header.events) out << r->mm_element->name();
     return out;
+}
+
+// Everything a view shows and where: boxes, sides, bends, labels, columns,
+// rows and cells, after the layout passes of two redraws.
+QString view_picture(SUB_VIEW_MODEL* v) {
+    for (int pass = 0; pass < 2; ++pass) v->edg_db->layout();
+    v->oet->layout();
+    return edg_checks::layout(*v->edg_db) + '\n' + v->oet->layout_dump();
 }
 
 }  // namespace
@@ -157,6 +168,129 @@ TEST(SubView, RebuildKeepsTheLayoutAndADeletedObjectTypeLeaves) {
     EXPECT_EQ(names_of_boxes(v), QStringList({"A", "B"}));
     EXPECT_EQ(names_of_columns(v), QStringList({"B", "A"}));
     EXPECT_EQ(v->edg_db->o_type_figure_of(a)->center(), QPoint(500, 400));
+}
+
+// A sub-view laid out by the user loses an element of each kind it shows
+// through a deletion: Undo puts the element back in the view exactly where
+// it was, as in the main view, and Redo takes it out again.
+TEST(SubView, UndoOfADeletionRestoresTheElementInTheViewInItsPlace) {
+    struct CASE {
+        const char* deleted;
+        std::function<MM_ELEMENT*(MM_DB&)> element;
+    };
+    auto o_type = [](const char* name) {
+        return [name](MM_DB& db) -> MM_ELEMENT* {
+            for (MM_OBJECT_TYPE* o : db.o_type_list)
+                if (o->name() == QLatin1String(name)) return o;
+            return nullptr;
+        };
+    };
+    auto event = [](const char* name) {
+        return [name](MM_DB& db) -> MM_ELEMENT* {
+            for (MM_EVENT* e : db.event_list)
+                if (e->name() == QLatin1String(name)) return e;
+            return nullptr;
+        };
+    };
+    const CASE cases[] = {
+        {"the object type OrderLine (the last box)", o_type("OrderLine")},
+        {"the object type Order (a box in the middle, its lines and cells)", o_type("Order")},
+        {"the dependency Order-OrderLine", [](MM_DB& db) -> MM_ELEMENT* {
+             for (MM_DEPENDENCY* d : db.dependency_list)
+                 if (d->dependent->name() == QLatin1String("OrderLine")) return d;
+             return nullptr;
+         }},
+        {"the inheritance Rush-Order", [](MM_DB& db) -> MM_ELEMENT* { return db.inheritance_list.first(); }},
+        {"the event deliver (a row in the middle)", event("deliver")},
+        {"the method of OrderLine for pick (a cell)", [](MM_DB& db) -> MM_ELEMENT* {
+             for (MM_METHOD* m : db.method_list)
+                 if (m->in_o_type()->name() == QLatin1String("OrderLine") && m->for_event()->name() == "pick") return m;
+             return nullptr;
+         }},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        PROJECT_ENGINE p;
+        MM_OBJECT_TYPE* customer = p.o_type("Customer");
+        MM_OBJECT_TYPE* order = p.o_type("Order");
+        MM_OBJECT_TYPE* line = p.o_type("OrderLine");
+        MM_OBJECT_TYPE* rush = p.o_type("Rush");
+        p.o_type("Product");
+        p.create().create_dependency(0, customer, order, 3, "places");
+        p.create().create_dependency(0, order, line, 4, "holds");
+        p.create().create_inheritance(0, order, rush, "isa");
+        MM_EVENT* open = p.event("open");
+        MM_EVENT* deliver = p.event("deliver");
+        MM_EVENT* pick = p.event("pick");
+        MM_EVENT* close = p.event("close");
+        p.method(customer, open, 'C');
+        p.method(order, deliver);
+        p.method(line, pick);
+        p.method(line, close, 'E');
+        ASSERT_EQ(p.error().error_type, QString()) << p.error().error_type.toStdString();
+        SUB_VIEW_MODEL* sales = p.view_of("Sales", {customer, order, line, rush});
+        ASSERT_NE(sales, nullptr);
+
+        // The user's layout: boxes moved apart, a bent line, a moved label,
+        // the table's columns and rows reordered.
+        EDG_DB& edg = *sales->edg_db;
+        edg.o_type_figure_of(customer)->set_center({120, 90});
+        edg.o_type_figure_of(order)->set_center({420, 200});
+        edg.o_type_figure_of(line)->set_center({200, 420});
+        edg.o_type_figure_of(rush)->set_center({640, 380});
+        edg.layout();
+        EDG_DEPENDENCY* holds = nullptr;
+        for (EDG_DEPENDENCY* f : edg.dependency_list)
+            if (f->mm_element->dependent == line) holds = f;
+        ASSERT_NE(holds, nullptr);
+        QVector<QPoint> bent = holds->master_polyline().points();
+        bent.insert(1, QPoint(460, 470));
+        holds->master_polyline().set_points(bent);
+        holds->dep_card.move_by(15, -8);
+        OET& table = *sales->oet;
+        table.swap_columns(table.o_type_of(customer), table.o_type_of(line));
+        table.swap_rows(table.event_of(open), table.event_of(close));
+        const QString laid_out = view_picture(sales);
+
+        MM_ELEMENT* deleted = c.element(p.db());
+        ASSERT_NE(deleted, nullptr);
+        p.evh->delete_evh->delete_element(deleted, true, true);
+        ASSERT_EQ(p.error().error_type, QString()) << p.error().error_type.toStdString();
+        const QString without = view_picture(sales);
+        ASSERT_NE(without, laid_out);
+
+        p.window.undo(&p.db());
+        EXPECT_EQ(view_picture(sales).toStdString(), laid_out.toStdString());
+        auto* handler = static_cast<SUB_VIEW_EVH*>(sales->draw_evh);
+        for (MM_OBJECT_TYPE* o : {customer, order, line, rush}) EXPECT_TRUE(handler->shows_o_type(o->id));
+        p.window.redo(&p.db());
+        EXPECT_EQ(view_picture(sales).toStdString(), without.toStdString());
+        p.window.undo(&p.db());
+        EXPECT_EQ(view_picture(sales).toStdString(), laid_out.toStdString());
+    }
+}
+
+// The view's object types that are out of the model keep their places
+// through a change of the view, and come back when they do.
+TEST(SubView, AChangeOfTheViewKeepsTheObjectTypesOutOfTheModelForTheirReturn) {
+    PROJECT_ENGINE p;
+    MM_OBJECT_TYPE* a = p.o_type("A");
+    MM_OBJECT_TYPE* b = p.o_type("B");
+    MM_OBJECT_TYPE* c = p.o_type("C");
+    MM_OBJECT_TYPE* d = p.o_type("D");
+    SUB_VIEW_MODEL* v = p.view_of("Part", {a, b, c});
+    auto* handler = static_cast<SUB_VIEW_EVH*>(v->draw_evh);
+    v->edg_db->o_type_figure_of(b)->set_center({345, 234});
+    p.evh->delete_evh->delete_element(b, true, true);
+    ASSERT_EQ(names_of_boxes(v), QStringList({"A", "C"}));
+    // The user takes C out and puts D in; B, out of the model, stays the
+    // view's.
+    handler->change_o_types({a, d});
+    EXPECT_EQ(names_of_boxes(v), QStringList({"A", "D"}));
+    p.window.undo(&p.db());
+    EXPECT_EQ(names_of_boxes(v), QStringList({"A", "B", "D"}));
+    EXPECT_EQ(v->edg_db->o_type_figure_of(b)->center(), QPoint(345, 234));
+    EXPECT_FALSE(handler->shows_o_type(c->id));
 }
 
 TEST(SubView, MethodsWithOriginsOutsideTheViewAndInheritanceToTheNearestShownAncestor) {

@@ -1,12 +1,13 @@
 // The main window with its real diagram windows and the real project files:
 // what the notebook shows follows the open project, a project keeps its
-// layout through Save and Open, and a failed Open leaves the open project
-// with its views exactly as they were.
+// layout and its pictures through Save and Open in either notation, and a
+// failed Open leaves the open project with its views exactly as they were.
 #include "diagrams/edg_db.h"
 #include "diagrams/edg_o_type.h"
 #include "diagrams/draw_area.h"
 #include "diagrams/edg_w.h"
 #include "diagrams/oet.h"
+#include "diagrams/painter_canvas.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "shell/diagram_views.h"
@@ -17,7 +18,9 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/model_dump.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,25 @@ struct PROGRAM {
         box(QStringLiteral("Order"))->set_center(QPoint(420, 260));
         evh()->create_evh->create_sub_view(QStringLiteral("Customers"), {o_type(QStringLiteral("Customer"))});
     }
+    // Alpha between Beta below it and Gamma above it, master of both by two
+    // optional-many dependencies, and a sub-view of Alpha and Beta; in each
+    // view a box moved as the pen drags it, its labels along.
+    void build_lines() {
+        EDG_DB* db = main_view()->edg_db;
+        for (const auto& [name, at] : {std::pair{"Alpha", QPoint(200, 300)}, std::pair{"Beta", QPoint(230, 560)},
+                                       std::pair{"Gamma", QPoint(170, 80)}}) {
+            db->set_last_clicked_coordinate(at);
+            evh()->create_evh->add_o_type(0, QString::fromLatin1(name));
+        }
+        db->last_clicked_coordinate.reset();
+        MM_OBJECT_TYPE* alpha = o_type(QStringLiteral("Alpha"));
+        MM_OBJECT_TYPE* beta = o_type(QStringLiteral("Beta"));
+        evh()->create_evh->create_dependency(0, alpha, beta, 2, QStringLiteral("ab"));
+        evh()->create_evh->create_dependency(0, alpha, o_type(QStringLiteral("Gamma")), 2, QStringLiteral("ag"));
+        box(QStringLiteral("Alpha"))->move(60, 30);
+        evh()->create_evh->create_sub_view(QStringLiteral("Lines"), {alpha, beta});
+        box(QStringLiteral("Beta"), w().project->database()->sub_views.back())->move(250, 300);
+    }
     QString layout() {
         QString out;
         for (EDG_O_TYPE* o : main_view()->edg_db->o_type_list)
@@ -66,7 +88,34 @@ struct PROGRAM {
                    QString::number(o->center().y()) + QLatin1Char(' ');
         return out;
     }
+    // The graph of every view as the drawing area draws it in the notation.
+    std::vector<QImage> pictures(bool vorane) {
+        std::vector<QImage> out;
+        std::vector<SUB_VIEW_MODEL*> all{main_view()};
+        for (SUB_VIEW_MODEL* v : w().project->database()->sub_views) all.push_back(v);
+        for (SUB_VIEW_MODEL* v : all) {
+            for (int pass = 0; pass < 2; ++pass) v->edg_db->layout();
+            QImage image(1000, 700, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                PAINTER_CANVAS canvas(painter);
+                DRAW_CONTEXT context{canvas, 100, vorane};
+                v->edg_db->draw(context);
+            }
+            out.push_back(image);
+        }
+        return out;
+    }
 };
+
+// The pixels in which two pictures of one size differ.
+int differing_pixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
 
 TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
     PROGRAM p;
@@ -102,29 +151,42 @@ TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
 }
 
 TEST(ProgramViews, SaveAndOpenKeepTheLayoutWhateverTheExtensionsCase) {
-    PROGRAM p;
-    p.build_project();
-    const QString layout = p.layout();
-    const QString file = p.shell->path(QStringLiteral("shop.KVX"));
-    p.shell->file_dialogs.save_answers.push_back(file);
-    p.w().save_as();
-    ASSERT_TRUE(QFileInfo::exists(file)) << p.shell->messages.shown.size();
-    EXPECT_EQ(p.w().windowTitle(), QStringLiteral("shop - Main View - TORVALE"));
+    for (const int notation : {OPTIONS::vorane_notation, OPTIONS::uml_notation}) {
+        const bool vorane = notation == OPTIONS::vorane_notation;
+        SCOPED_TRACE(vorane ? "VORANE notation" : "UML notation");
+        PROGRAM p;
+        p.w().options->set_edg_notation(notation);
+        p.build_project();
+        p.build_lines();
+        const QString layout = p.layout();
+        const std::vector<QImage> saved = p.pictures(vorane);
+        const QString file = p.shell->path(QStringLiteral("shop.KVX"));
+        p.shell->file_dialogs.save_answers.push_back(file);
+        p.w().save_as();
+        ASSERT_TRUE(QFileInfo::exists(file)) << p.shell->messages.shown.size();
+        EXPECT_EQ(p.w().windowTitle(), QStringLiteral("shop - Main View - TORVALE"));
 
-    p.w().new_project();
-    EXPECT_EQ(p.layout(), QString());
-    p.w().open_project(file);
-    EXPECT_TRUE(p.shell->messages.shown.empty()) << p.shell->messages.shown.front().toStdString();
-    // The model's object types in their order, each where it was drawn.
-    EXPECT_EQ(p.layout(), layout);
-    ASSERT_EQ(p.w().project->database()->sub_views.size(), 1u);
-    EXPECT_NE(p.box(QStringLiteral("Customer"), p.w().project->database()->sub_views.front()), nullptr);
-    // Save writes in place: the name ends in the project extension.
-    p.shell->file_dialogs.save_answers.clear();
-    p.evh()->create_evh->add_o_type(0, QStringLiteral("Product"));
-    p.w().save();
-    EXPECT_TRUE(p.shell->file_dialogs.save_suggestions.size() == 1u);
-    EXPECT_FALSE(p.w().windowTitle().contains(QLatin1Char('*')));
+        p.w().new_project();
+        EXPECT_EQ(p.layout(), QString());
+        p.w().open_project(file);
+        EXPECT_TRUE(p.shell->messages.shown.empty()) << p.shell->messages.shown.front().toStdString();
+        // The model's object types in their order, each where it was drawn.
+        EXPECT_EQ(p.layout(), layout);
+        ASSERT_EQ(p.w().project->database()->sub_views.size(), 2u);
+        EXPECT_NE(p.box(QStringLiteral("Customer"), p.w().project->database()->sub_views.front()), nullptr);
+        // Every view looks as it was saved, its cardinality labels at their
+        // line ends.
+        const std::vector<QImage> opened = p.pictures(vorane);
+        ASSERT_EQ(opened.size(), saved.size());
+        for (std::size_t v = 0; v < saved.size(); ++v)
+            EXPECT_EQ(differing_pixels(opened[v], saved[v]), 0) << "view " << v;
+        // Save writes in place: the name ends in the project extension.
+        p.shell->file_dialogs.save_answers.clear();
+        p.evh()->create_evh->add_o_type(0, QStringLiteral("Product"));
+        p.w().save();
+        EXPECT_TRUE(p.shell->file_dialogs.save_suggestions.size() == 1u);
+        EXPECT_FALSE(p.w().windowTitle().contains(QLatin1Char('*')));
+    }
 }
 
 TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {

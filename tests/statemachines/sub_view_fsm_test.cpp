@@ -134,8 +134,16 @@ TEST(SubViewFsm, RebuildKeepsTheMachinesLayoutAndUndoBringsBackWhatWasDeleted) {
     for (FSM_ROLE* r : e.sub_fsm->fsm_role_list) of_a.push_back(r->mm_element);
     EXPECT_EQ(of_a, a->fsm_list.items());
 
-    // A deleted object type takes its machine out of the view.
+    // A deleted object type takes its machine out of the view; Undo shows
+    // the object type again, and its machine as it was; Redo takes both out.
     e.remove().delete_element(a, true, true);
     ASSERT_EQ(e.error().error_type, QString());
     EXPECT_TRUE(e.sub_fsm->fsm_role_list.empty());
+    e.undo();
+    ASSERT_NE(e.sub_fsm->fsm_role_by_mm_element(fa), nullptr);
+    EXPECT_EQ(e.sub_fsm->capture_layout(fa), moved);
+    e.redo();
+    EXPECT_TRUE(e.sub_fsm->fsm_role_list.empty());
+    e.undo();
+    EXPECT_EQ(e.sub_fsm->capture_layout(fa), moved);
 }
