@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,6 +55,9 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
     write_bytes(malformed, "<a><b></a>");
     write_bytes(empty, "");
     write_bytes(plain_file, "not a folder");
+    const QString read_only = folder.filePath(QStringLiteral("read_only.xml"));
+    write_bytes(read_only, "<kept/>");
+    QFile::setPermissions(read_only, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
     const struct {
         const char* label;
@@ -83,6 +87,7 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
         {"folder not writable (a file)", plain_file + "/out.xml"},
         {"missing folder", folder.filePath("no/such/out.xml")},
         {"target is a folder", folder.path()},
+        {"read-only file", read_only},
     };
     for (const auto& each : writes) {
         RECORDING_REPORTER reporter;
@@ -91,6 +96,8 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
         EXPECT_EQ(reporter.errors, QStringList{each.name + " cannot be opened in write mode"}) << each.label;
     }
     EXPECT_EQ(read_bytes(plain_file), "not a folder");
+    EXPECT_EQ(read_bytes(read_only), "<kept/>");
+    EXPECT_EQ(QFileInfo(read_only).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
 }
 
 TEST(XmlIo, FileWriteReplacesTheOldDocumentWholeAndReadsBack)
