@@ -363,7 +363,16 @@ QString DRAW_AREA::file_name_part(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // What a saved project cannot hold is left out, as it is from the
+        // project: the XML report's page names the pictures from the names
+        // the project holds.
+        const bool pair = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                              : c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        const bool unsaved = (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar(0xFFFE) ||
+                             c == QChar(0xFFFF) || (c.isSurrogate() && !pair);
+        if (unsaved) continue;
         const bool bad = c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
                          c == QLatin1Char(':') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
                          c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||

@@ -129,7 +129,10 @@ public:
     bool events_blocked() const { return events_blocked_; }
     // A piece of a file name built from an element or project name: every
     // character that could leave the chosen folder or is not allowed in a
-    // file name becomes '_'.
+    // file name (a control character) becomes '_', and a name of dots alone
+    // becomes as many '_'; the characters a saved project cannot hold (the
+    // other control characters, U+FFFE, U+FFFF, a lone surrogate) are left
+    // out. The XML report's style sheet names the pictures by the same rule.
     static QString file_name_part(const QString& text);
     // The project's base name, from the main window.
     QString project_base_name() const;

@@ -354,6 +354,12 @@ TEST(DrawAreaFileNames, PiecesOfImageNamesCannotLeaveTheChosenFolder)
         {"..", "__"},
         {"x*?\"<>|y", "x______y"},
         {QStringLiteral("tab\there"), "tab_here"},
+        {QStringLiteral("two\nlines\r"), "two_lines_"},
+        // Left out as a saved project leaves them out.
+        {QString("a") + QChar(0x01) + "b" + QChar(0x1F) + QChar(0xFFFE), "ab"},
+        {QString("lone") + QChar(0xD800) + "x" + QChar(0xDC00), "lonex"},
+        {QString("pair") + QChar(0xD83D) + QChar(0xDE00), QString("pair") + QChar(0xD83D) + QChar(0xDE00)},
+        {QString(".") + QChar(0x01) + ".", "__"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(DRAW_AREA::file_name_part(in), out) << in.toStdString();
 }

@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -111,4 +113,39 @@ TEST(XmlReport, TheStyleSheetIsNeverCopiedOntoItselfNorLeftEmpty) {
     EXPECT_EQ(file_bytes(other), "older");
     EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, other));
     EXPECT_EQ(file_bytes(other), before);
+}
+
+// The page names each picture by the rule the program names the files by:
+// names with tabs and line breaks, names alike once made safe for a file
+// name or alike but for case, a project name with "#" and "%". Every
+// picture the page names was written, and every picture written is named
+// once.
+TEST(XmlReport, ThePageNamesEveryPictureWrittenAndNoOther) {
+    EXPORT_PROGRAM p;
+    p.name_project("sh#o%p.kvx");
+    MM_OBJECT_TYPE* bill = p.o_type("Bill");
+    MM_OBJECT_TYPE* bill_x = p.o_type("Bill_x");
+    const QStringList names{"tab\there", "two\nlines", "cr\rreturn", "a/b", "A_B", "a:b", "x_y",
+                            QString("sk") + QChar(0x01) + "ip", "..", "__"};
+    for (const QString& name : names) ASSERT_NE(p.machine(bill, name), nullptr) << name.toStdString();
+    ASSERT_NE(p.machine(bill_x, "y"), nullptr);
+    const QString folder = p.path("report");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(p.w->export_xml_report_to(folder));
+
+    const QDir d(folder);
+    const RUN_RESULT html = run_program("xsltproc", {d.filePath("xml2html.xsl"), d.filePath("sh#o%p.xml")});
+    ASSERT_EQ(html.code, 0) << html.err.toStdString();
+    QStringList named;
+    const QRegularExpression source(R"re(<img [^>]*src="([^"]*)")re");
+    for (auto m = source.globalMatch(QString::fromUtf8(html.out)); m.hasNext();)
+        named << QUrl::fromPercentEncoding(m.next().captured(1).toUtf8());
+    named.sort();
+    const QStringList written = d.entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(named, written);
+    EXPECT_EQ(written.size(), p.db()->role_fsm_list.count() + 2);
+    for (const char* picture : {"sh#o%p_FSM_Bill_tab_here.png", "sh#o%p_FSM_Bill_two_lines.png",
+                                "sh#o%p_FSM_Bill_a_b_3.png", "sh#o%p_FSM_Bill_skip.png", "sh#o%p_FSM_Bill____2.png",
+                                "sh#o%p_FSM_Bill_x_y_2.png"})
+        EXPECT_TRUE(written.contains(picture)) << picture;
 }
