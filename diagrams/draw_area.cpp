@@ -3,6 +3,8 @@
 #include "diagrams/painter_canvas.h"
 #include "editing/main_evh.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -344,9 +346,16 @@ bool DRAW_AREA::confirmed(const QString& question)
     return main_evh->dialogs->ask_question(draw_w, question) == QLatin1String("Yes");
 }
 
-bool DRAW_AREA::save_image(const QString& format, const QString& path)
+bool DRAW_AREA::write_image(const QString& format, QIODevice& out) const
 {
-    return pixmap().save(path, format.toLatin1().constData());
+    // Encoded in memory first, then written at once: the image writers go
+    // on after a write the device took only in part, and the PNG writer
+    // loses memory when a write fails.
+    QByteArray bytes;
+    QBuffer encoded(&bytes);
+    QImageWriter writer(&encoded, format.toLatin1());
+    if (!writer.write(pixmap().toImage())) return false;
+    return out.write(bytes) == bytes.size();
 }
 
 void DRAW_AREA::block_events()

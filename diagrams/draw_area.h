@@ -16,6 +16,7 @@
 class CANVAS;
 class DIAGRAM_EXPORT_PORT;
 class MAIN_EVH;
+class QIODevice;
 class QScrollArea;
 
 // The surface a diagram is drawn and edited on: a widget backed by a pixmap
@@ -119,9 +120,11 @@ public:
     // ---- Dialogs, images, busy -------------------------------------------
     // A Yes/No question through the engine's dialogs; true only for "Yes".
     bool confirmed(const QString& question);
-    // Writes the pixmap to the file in the format ("PNG" or "BMP"); false
-    // when it could not be written.
-    bool save_image(const QString& format, const QString& path);
+    // Writes the picture to the device in the format ("PNG" or "BMP");
+    // false when the image writer failed or the device took less than the
+    // whole picture (the errors the device reports later, at its flush or
+    // close, are its owner's to see).
+    bool write_image(const QString& format, QIODevice& out) const;
     // Holds back, and lets through again, presses, releases, motion, enter,
     // leave and keys (not resizes or the wheel).
     void block_events();
