@@ -63,29 +63,32 @@ inline bool become_nobody()
     return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
 }
 
-// Runs body in the child and expects no failure there. The child's
-// failures are printed on its error output, which the parent shows when the
-// child fails (the child's own test output is held back).
+// Runs body as the child, prints its failures on the error output (the
+// child's own test output is held back) and ends the child: exit code 0
+// when there was none.
+[[noreturn]] inline void run_as_child(const std::function<void()>& body)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+        body();
+    }
+    for (int i = 0; i < failures.size(); ++i) {
+        const ::testing::TestPartResult& failure = failures.GetTestPartResult(i);
+        std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() ? failure.file_name() : "?", failure.line_number(),
+                     failure.message());
+    }
+    std::fflush(nullptr);
+    std::_Exit(failures.size() == 0 ? 0 : 1);
+}
+
+// Runs body in the child and expects no failure there; the parent shows the
+// child's failures when there were some.
 inline void expect_in_child(const std::function<void()>& body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ::testing::TestPartResultArray failures;
-            {
-                ::testing::ScopedFakeTestPartResultReporter reporter(
-                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
-                body();
-            }
-            for (int i = 0; i < failures.size(); ++i) {
-                const ::testing::TestPartResult& failure = failures.GetTestPartResult(i);
-                std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() ? failure.file_name() : "?",
-                             failure.line_number(), failure.message());
-            }
-            std::fflush(nullptr);
-            std::_Exit(failures.size() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run_as_child(body), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace test
