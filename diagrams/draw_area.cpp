@@ -3,6 +3,8 @@
 #include "diagrams/painter_canvas.h"
 #include "editing/main_evh.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -344,9 +346,16 @@ bool DRAW_AREA::confirmed(const QString& question)
     return main_evh->dialogs->ask_question(draw_w, question) == QLatin1String("Yes");
 }
 
-bool DRAW_AREA::save_image(const QString& format, const QString& path)
+bool DRAW_AREA::write_image(const QString& format, QIODevice& out) const
 {
-    return pixmap().save(path, format.toLatin1().constData());
+    // Encoded in memory first, then written at once: the image writers go
+    // on after a write the device took only in part, and the PNG writer
+    // loses memory when a write fails.
+    QByteArray bytes;
+    QBuffer encoded(&bytes);
+    QImageWriter writer(&encoded, format.toLatin1());
+    if (!writer.write(pixmap().toImage())) return false;
+    return out.write(bytes) == bytes.size();
 }
 
 void DRAW_AREA::block_events()
@@ -363,7 +372,16 @@ QString DRAW_AREA::file_name_part(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // What a saved project cannot hold is left out, as it is from the
+        // project: the XML report's page names the pictures from the names
+        // the project holds.
+        const bool pair = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                              : c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        const bool unsaved = (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar(0xFFFE) ||
+                             c == QChar(0xFFFF) || (c.isSurrogate() && !pair);
+        if (unsaved) continue;
         const bool bad = c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
                          c == QLatin1Char(':') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
                          c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||

@@ -16,6 +16,7 @@
 class CANVAS;
 class DIAGRAM_EXPORT_PORT;
 class MAIN_EVH;
+class QIODevice;
 class QScrollArea;
 
 // The surface a diagram is drawn and edited on: a widget backed by a pixmap
@@ -119,9 +120,11 @@ public:
     // ---- Dialogs, images, busy -------------------------------------------
     // A Yes/No question through the engine's dialogs; true only for "Yes".
     bool confirmed(const QString& question);
-    // Writes the pixmap to the file in the format ("PNG" or "BMP"); false
-    // when it could not be written.
-    bool save_image(const QString& format, const QString& path);
+    // Writes the picture to the device in the format ("PNG" or "BMP");
+    // false when the image writer failed or the device took less than the
+    // whole picture (the errors the device reports later, at its flush or
+    // close, are its owner's to see).
+    bool write_image(const QString& format, QIODevice& out) const;
     // Holds back, and lets through again, presses, releases, motion, enter,
     // leave and keys (not resizes or the wheel).
     void block_events();
@@ -129,7 +132,10 @@ public:
     bool events_blocked() const { return events_blocked_; }
     // A piece of a file name built from an element or project name: every
     // character that could leave the chosen folder or is not allowed in a
-    // file name becomes '_'.
+    // file name (a control character) becomes '_', and a name of dots alone
+    // becomes as many '_'; the characters a saved project cannot hold (the
+    // other control characters, U+FFFE, U+FFFF, a lone surrogate) are left
+    // out. The XML report's style sheet names the pictures by the same rule.
     static QString file_name_part(const QString& text);
     // The project's base name, from the main window.
     QString project_base_name() const;

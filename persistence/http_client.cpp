@@ -84,51 +84,18 @@ bool is_http_address(const QString& name)
         || name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-namespace {
-
-// A host with an optional port, as it stands between the "@" of the user
-// part and the path: letters, digits and the few signs of names, IPv6
-// brackets and escapes.
-bool looks_like_host(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const bool allowed = (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.')
-            || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':')
-            || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('%');
-        if (!allowed)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString address_for_display(const QString& address)
 {
     const qsizetype scheme_end = address.indexOf(QLatin1String("://"));
     if (scheme_end < 0)
         return address;
     const qsizetype authority_start = scheme_end + 3;
-    // A password may hold "/", "?", "#" and even "@" unescaped, so the user
-    // part cannot end at the first of those. It ends at the first "@" that a
-    // host follows; when no "@" is followed by a host, everything up to the
-    // last "@" is hidden.
-    qsizetype user_end = -1;
-    for (qsizetype at = address.indexOf(QLatin1Char('@'), authority_start); at >= 0;
-         at = address.indexOf(QLatin1Char('@'), at + 1)) {
-        qsizetype host_end = at + 1;
-        while (host_end < address.size() && address.at(host_end) != QLatin1Char('/')
-               && address.at(host_end) != QLatin1Char('?') && address.at(host_end) != QLatin1Char('#'))
-            ++host_end;
-        if (looks_like_host(QStringView(address).mid(at + 1, host_end - at - 1))) {
-            user_end = at;
-            break;
-        }
-    }
-    if (user_end < 0)
-        user_end = address.lastIndexOf(QLatin1Char('@'));
+    // Any "@" may be the one that ends the user part: a password may hold
+    // "/", "?", "#" and "@" unescaped, and the text after an "@" inside a
+    // password can look like a host followed by a path as well as the text
+    // after the real one. So everything up to the last "@" is hidden, even
+    // when that "@" stands in the path.
+    const qsizetype user_end = address.lastIndexOf(QLatin1Char('@'));
     if (user_end < authority_start)
         return address;
     return address.left(authority_start) + address.mid(user_end + 1);

@@ -12,6 +12,8 @@ bool is_http_address(const QString& name);
 
 // The address as it may be shown or logged: without the user name and
 // password it may carry ("http://user:secret@host/x" gives "http://host/x").
+// Everything between "://" and the last "@" is left out, wherever that "@"
+// stands: nothing of a password is ever shown, whatever signs it holds.
 QString address_for_display(const QString& address);
 
 // How one HTTP exchange ended.

@@ -4,6 +4,7 @@
 #include "diagrams/fsm_da.h"
 #include "diagrams/oet_da.h"
 #include "editing/main_evh.h"
+#include "persistence/file_replacement.h"
 #include "persistence/kvx_cst.h"
 #include "reports/excel_report.h"
 #include "reports/report_files.h"
@@ -49,7 +50,11 @@ QString EXPORT_DA_DIALOG::image_format() const {
 }
 
 void EXPORT_DA_DIALOG::save(const QString& file_name) {
-    if (!da->save_image(image_format(), file_name)) show_export_error(da->main_evh, da->draw_w, REPORT_FILES::cannot_write(file_name));
+    // Through a copy beside the file: a failed write leaves the old file whole.
+    const QString format = image_format();
+    const auto written = FILE_REPLACEMENT::write(file_name, [&](QIODevice& out) { return da->write_image(format, out); });
+    if (written != FILE_REPLACEMENT::RESULT::written)
+        show_export_error(da->main_evh, da->draw_w, REPORT_FILES::cannot_write(file_name));
 }
 
 QString EXPORT_DA_DIALOG::title_for(DRAW_AREA* area) {

@@ -68,7 +68,7 @@ void add_nested_rows(const OET_EVENT* row, int depth, QStringList& names, std::v
 
 }  // namespace
 
-QString EXCEL_REPORT::text() const {
+QString EXCEL_REPORT::text(QStringView line_end) const {
     if (!oet) return QString();
     const QString& sep = separator();
     QString out;
@@ -78,7 +78,7 @@ QString EXCEL_REPORT::text() const {
             out += sep;
             if (cell) out += table_cell(cell->mm_element->name());
         }
-        out += QLatin1Char('\n');
+        out += line_end;
     }
     QStringList names;
     std::vector<const OET_EVENT*> rows;
@@ -101,11 +101,11 @@ QString EXCEL_REPORT::text() const {
             }
             out += sep;
         }
-        out += QLatin1Char('\n');
+        out += line_end;
     }
     return out;
 }
 
 bool EXCEL_REPORT::generate(const QString& file_name) const {
-    return REPORT_FILES::write_text(file_name, text());
+    return REPORT_FILES::write_bytes(file_name, text(u"\r\n").toUtf8());
 }

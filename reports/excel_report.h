@@ -27,10 +27,11 @@ public:
     // The header grid: one row per level, each as long as the columns
     // used; null for an empty cell.
     std::vector<std::vector<OET_O_TYPE*>> header_grid() const;
-    // The whole table, lines ended by "\n".
-    QString text() const;
-    // Writes the table (UTF-8, CR LF), replacing the file only once it was
-    // written whole; false when it could not be.
+    // The whole table, each line ended by line_end; a line break inside a
+    // name stays as it is, inside its quoted field.
+    QString text(QStringView line_end = u"\n") const;
+    // Writes the table (UTF-8, lines ended by CR LF), replacing the file
+    // only once it was written whole; false when it could not be.
     bool generate(const QString& file_name) const;
 
 private:

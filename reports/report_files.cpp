@@ -1,19 +1,16 @@
 #include "reports/report_files.h"
 
-#include <QSaveFile>
+#include "persistence/file_replacement.h"
 
 bool REPORT_FILES::write_text(const QString& file_name, const QString& text) {
     QString crlf = text;
     crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray bytes = crlf.toUtf8();
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return write_bytes(file_name, crlf.toUtf8());
+}
+
+bool REPORT_FILES::write_bytes(const QString& file_name, const QByteArray& bytes) {
+    return FILE_REPLACEMENT::write(file_name, bytes) == FILE_REPLACEMENT::RESULT::written;
 }
 
 QString REPORT_FILES::cannot_write(const QString& file_name) {

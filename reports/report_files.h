@@ -3,6 +3,7 @@
 // a ";" table; the date of a report's first line.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -12,6 +13,10 @@ public:
     // ends; the file is replaced only once all of it was written. False when
     // it could not be.
     static bool write_text(const QString& file_name, const QString& text);
+    // The bytes as they are, written the same way. A file that is marked
+    // read-only or that the user may not write is never replaced; a file
+    // that is replaced keeps its mode.
+    static bool write_bytes(const QString& file_name, const QByteArray& bytes);
     // The message of a file that could not be written.
     static QString cannot_write(const QString& file_name);
     // The field as a spreadsheet reads it back: quoted (inner quotes

@@ -1,4 +1,17 @@
 <?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xsl:stylesheet [
+  <!-- The characters of a name that a picture's file name cannot hold: each
+       becomes "_", as the program names the files it writes. Tabs and line
+       breaks become "_" too; they are written beside each use of these, as
+       character references (an attribute's value turns them into blanks
+       when they come from an entity). -->
+  <!ENTITY unsafe "/\:*?&#38;#34;&#38;#60;&#38;#62;|">
+  <!ENTITY safe "_________">
+  <!-- Each letter with a lower-case form of one character, and that form:
+       the program takes two file names that differ only in case for one. -->
+  <!ENTITY upper "ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽƁƂƄƆƇƉƊƋƎƏƐƑƓƔƖƗƘƜƝƟƠƢƤƦƧƩƬƮƯƱƲƳƵƷƸƼǄǅǇǈǊǋǍǏǑǓǕǗǙǛǞǠǢǤǦǨǪǬǮǱǲǴǶǷǸǺǼǾȀȂȄȆȈȊȌȎȐȒȔȖȘȚȜȞȠȢȤȦȨȪȬȮȰȲȺȻȽȾɁɃɄɅɆɈɊɌɎͰͲͶͿΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫϏϘϚϜϞϠϢϤϦϨϪϬϮϴϷϹϺϽϾϿЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯѠѢѤѦѨѪѬѮѰѲѴѶѸѺѼѾҀҊҌҎҐҒҔҖҘҚҜҞҠҢҤҦҨҪҬҮҰҲҴҶҸҺҼҾӀӁӃӅӇӉӋӍӐӒӔӖӘӚӜӞӠӢӤӦӨӪӬӮӰӲӴӶӸӺӼӾԀԂԄԆԈԊԌԎԐԒԔԖԘԚԜԞԠԢԤԦԨԪԬԮԱԲԳԴԵԶԷԸԹԺԻԼԽԾԿՀՁՂՃՄՅՆՇՈՉՊՋՌՍՎՏՐՑՒՓՔՕՖႠႡႢႣႤႥႦႧႨႩႪႫႬႭႮႯႰႱႲႳႴႵႶႷႸႹႺႻႼႽႾႿჀჁჂჃჄჅჇჍᎠᎡᎢᎣᎤᎥᎦᎧᎨᎩᎪᎫᎬᎭᎮᎯᎰᎱᎲᎳᎴᎵᎶᎷᎸᎹᎺᎻᎼᎽᎾᎿᏀᏁᏂᏃᏄᏅᏆᏇᏈᏉᏊᏋᏌᏍᏎᏏᏐᏑᏒᏓᏔᏕᏖᏗᏘᏙᏚᏛᏜᏝᏞᏟᏠᏡᏢᏣᏤᏥᏦᏧᏨᏩᏪᏫᏬᏭᏮᏯᏰᏱᏲᏳᏴᏵᲐᲑᲒᲓᲔᲕᲖᲗᲘᲙᲚᲛᲜᲝᲞᲟᲠᲡᲢᲣᲤᲥᲦᲧᲨᲩᲪᲫᲬᲭᲮᲯᲰᲱᲲᲳᲴᲵᲶᲷᲸᲹᲺᲽᲾᲿḀḂḄḆḈḊḌḎḐḒḔḖḘḚḜḞḠḢḤḦḨḪḬḮḰḲḴḶḸḺḼḾṀṂṄṆṈṊṌṎṐṒṔṖṘṚṜṞṠṢṤṦṨṪṬṮṰṲṴṶṸṺṼṾẀẂẄẆẈẊẌẎẐẒẔẞẠẢẤẦẨẪẬẮẰẲẴẶẸẺẼẾỀỂỄỆỈỊỌỎỐỒỔỖỘỚỜỞỠỢỤỦỨỪỬỮỰỲỴỶỸỺỼỾἈἉἊἋἌἍἎἏἘἙἚἛἜἝἨἩἪἫἬἭἮἯἸἹἺἻἼἽἾἿὈὉὊὋὌὍὙὛὝὟὨὩὪὫὬὭὮὯᾈᾉᾊᾋᾌᾍᾎᾏᾘᾙᾚᾛᾜᾝᾞᾟᾨᾩᾪᾫᾬᾭᾮᾯᾸᾹᾺΆᾼῈΈῊΉῌῘῙῚΊῨῩῪΎῬῸΌῺΏῼΩKÅℲⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩⅪⅫⅬⅭⅮⅯↃⒶⒷⒸⒹⒺⒻⒼⒽⒾⒿⓀⓁⓂⓃⓄⓅⓆⓇⓈⓉⓊⓋⓌⓍⓎⓏⰀⰁⰂⰃⰄⰅⰆⰇⰈⰉⰊⰋⰌⰍⰎⰏⰐⰑⰒⰓⰔⰕⰖⰗⰘⰙⰚⰛⰜⰝⰞⰟⰠⰡⰢⰣⰤⰥⰦⰧⰨⰩⰪⰫⰬⰭⰮⰯⱠⱢⱣⱤⱧⱩⱫⱭⱮⱯⱰⱲⱵⱾⱿⲀⲂⲄⲆⲈⲊⲌⲎⲐⲒⲔⲖⲘⲚⲜⲞⲠⲢⲤⲦⲨⲪⲬⲮⲰⲲⲴⲶⲸⲺⲼⲾⳀⳂⳄⳆⳈⳊⳌⳎⳐⳒⳔⳖⳘⳚⳜⳞⳠⳢⳫⳭⳲꙀꙂꙄꙆꙈꙊꙌꙎꙐꙒꙔꙖꙘꙚꙜꙞꙠꙢꙤꙦꙨꙪꙬꚀꚂꚄꚆꚈꚊꚌꚎꚐꚒꚔꚖꚘꚚꜢꜤꜦꜨꜪꜬꜮꜲꜴꜶꜸꜺꜼꜾꝀꝂꝄꝆꝈꝊꝌꝎꝐꝒꝔꝖꝘꝚꝜꝞꝠꝢꝤꝦꝨꝪꝬꝮꝹꝻꝽꝾꞀꞂꞄꞆꞋꞍꞐꞒꞖꞘꞚꞜꞞꞠꞢꞤꞦꞨꞪꞫꞬꞭꞮꞰꞱꞲꞳꞴꞶꞸꞺꞼꞾꟀꟂꟄꟅꟆꟇꟉꟐꟖꟘꟵＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ">
+  <!ENTITY lower "abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžɓƃƅɔƈɖɗƌǝəɛƒɠɣɩɨƙɯɲɵơƣƥʀƨʃƭʈưʊʋƴƶʒƹƽǆǆǉǉǌǌǎǐǒǔǖǘǚǜǟǡǣǥǧǩǫǭǯǳǳǵƕƿǹǻǽǿȁȃȅȇȉȋȍȏȑȓȕȗșțȝȟƞȣȥȧȩȫȭȯȱȳⱥȼƚⱦɂƀʉʌɇɉɋɍɏͱͳͷϳάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋϗϙϛϝϟϡϣϥϧϩϫϭϯθϸϲϻͻͼͽѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюяѡѣѥѧѩѫѭѯѱѳѵѷѹѻѽѿҁҋҍҏґғҕҗҙқҝҟҡңҥҧҩҫҭүұҳҵҷҹһҽҿӏӂӄӆӈӊӌӎӑӓӕӗәӛӝӟӡӣӥӧөӫӭӯӱӳӵӷӹӻӽӿԁԃԅԇԉԋԍԏԑԓԕԗԙԛԝԟԡԣԥԧԩԫԭԯաբգդեզէըթժիլխծկհձղճմյնշոչպջռսվտրցւփքօֆⴀⴁⴂⴃⴄⴅⴆⴇⴈⴉⴊⴋⴌⴍⴎⴏⴐⴑⴒⴓⴔⴕⴖⴗⴘⴙⴚⴛⴜⴝⴞⴟⴠⴡⴢⴣⴤⴥⴧⴭꭰꭱꭲꭳꭴꭵꭶꭷꭸꭹꭺꭻꭼꭽꭾꭿꮀꮁꮂꮃꮄꮅꮆꮇꮈꮉꮊꮋꮌꮍꮎꮏꮐꮑꮒꮓꮔꮕꮖꮗꮘꮙꮚꮛꮜꮝꮞꮟꮠꮡꮢꮣꮤꮥꮦꮧꮨꮩꮪꮫꮬꮭꮮꮯꮰꮱꮲꮳꮴꮵꮶꮷꮸꮹꮺꮻꮼꮽꮾꮿᏸᏹᏺᏻᏼᏽაბგდევზთიკლმნოპჟრსტუფქღყშჩცძწჭხჯჰჱჲჳჴჵჶჷჸჹჺჽჾჿḁḃḅḇḉḋḍḏḑḓḕḗḙḛḝḟḡḣḥḧḩḫḭḯḱḳḵḷḹḻḽḿṁṃṅṇṉṋṍṏṑṓṕṗṙṛṝṟṡṣṥṧṩṫṭṯṱṳṵṷṹṻṽṿẁẃẅẇẉẋẍẏẑẓẕßạảấầẩẫậắằẳẵặẹẻẽếềểễệỉịọỏốồổỗộớờởỡợụủứừửữựỳỵỷỹỻỽỿἀἁἂἃἄἅἆἇἐἑἒἓἔἕἠἡἢἣἤἥἦἧἰἱἲἳἴἵἶἷὀὁὂὃὄὅὑὓὕὗὠὡὢὣὤὥὦὧᾀᾁᾂᾃᾄᾅᾆᾇᾐᾑᾒᾓᾔᾕᾖᾗᾠᾡᾢᾣᾤᾥᾦᾧᾰᾱὰάᾳὲέὴήῃῐῑὶίῠῡὺύῥὸόὼώῳωkåⅎⅰⅱⅲⅳⅴⅵⅶⅷⅸⅹⅺⅻⅼⅽⅾⅿↄⓐⓑⓒⓓⓔⓕⓖⓗⓘⓙⓚⓛⓜⓝⓞⓟⓠⓡⓢⓣⓤⓥⓦⓧⓨⓩⰰⰱⰲⰳⰴⰵⰶⰷⰸⰹⰺⰻⰼⰽⰾⰿⱀⱁⱂⱃⱄⱅⱆⱇⱈⱉⱊⱋⱌⱍⱎⱏⱐⱑⱒⱓⱔⱕⱖⱗⱘⱙⱚⱛⱜⱝⱞⱟⱡɫᵽɽⱨⱪⱬɑɱɐɒⱳⱶȿɀⲁⲃⲅⲇⲉⲋⲍⲏⲑⲓⲕⲗⲙⲛⲝⲟⲡⲣⲥⲧⲩⲫⲭⲯⲱⲳⲵⲷⲹⲻⲽⲿⳁⳃⳅⳇⳉⳋⳍⳏⳑⳓⳕⳗⳙⳛⳝⳟⳡⳣⳬⳮⳳꙁꙃꙅꙇꙉꙋꙍꙏꙑꙓꙕꙗꙙꙛꙝꙟꙡꙣꙥꙧꙩꙫꙭꚁꚃꚅꚇꚉꚋꚍꚏꚑꚓꚕꚗꚙꚛꜣꜥꜧꜩꜫꜭꜯꜳꜵꜷꜹꜻꜽꜿꝁꝃꝅꝇꝉꝋꝍꝏꝑꝓꝕꝗꝙꝛꝝꝟꝡꝣꝥꝧꝩꝫꝭꝯꝺꝼᵹꝿꞁꞃꞅꞇꞌɥꞑꞓꞗꞙꞛꞝꞟꞡꞣꞥꞧꞩɦɜɡɬɪʞʇʝꭓꞵꞷꞹꞻꞽꞿꟁꟃꞔʂᶎꟈꟊꟑꟗꟙꟶａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ">
+]>
 <!--
   The XML report as a page for a browser: the project, its object types with
   their attributes, methods, masters and dependents, the inheritances, the
@@ -25,17 +38,131 @@
   <xsl:key name="supers_of" match="kvx:el.inheritance" use="@sub"/>
   <xsl:key name="subs_of" match="kvx:el.inheritance" use="@super"/>
   <xsl:key name="fsms_of" match="kvx:el.fsm" use="@o_type"/>
+  <!-- Object types by their names as a file name holds them, case aside
+       and dots made "_" too: two names that give one file name give one
+       value here. -->
+  <xsl:key name="o_types_alike" match="kvx:el.object_type"
+           use="translate(translate(@name, '&unsafe;&#9;&#10;&#13;.', '&safe;____'), '&upper;', '&lower;')"/>
 
-  <!-- The characters a picture's file name cannot hold became "_". -->
-  <xsl:variable name="unsafe">/\:*?"&lt;&gt;|</xsl:variable>
-  <xsl:variable name="safe">_________</xsl:variable>
+  <!-- A piece of a picture's file name made of a name, as the program makes
+       it: the characters a file name cannot hold, line breaks and tabs
+       become "_", and a name of dots alone becomes as many "_". -->
+  <xsl:template name="file_name_part">
+    <xsl:param name="name"/>
+    <xsl:variable name="safe_name" select="translate($name, '&unsafe;&#9;&#10;&#13;', '&safe;___')"/>
+    <xsl:choose>
+      <xsl:when test="$safe_name != '' and translate($safe_name, '.', '') = ''">
+        <xsl:value-of select="translate($safe_name, '.', '_')"/>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$safe_name"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A file name as a link to the file beside the page: "%" and "#" would
+       be read as an escape and as the start of a fragment. -->
+  <xsl:template name="link_to_file">
+    <xsl:param name="file"/>
+    <xsl:choose>
+      <xsl:when test="contains($file, '%')">
+        <xsl:call-template name="link_to_file">
+          <xsl:with-param name="file" select="substring-before($file, '%')"/>
+        </xsl:call-template>
+        <xsl:text>%25</xsl:text>
+        <xsl:call-template name="link_to_file">
+          <xsl:with-param name="file" select="substring-after($file, '%')"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:when test="contains($file, '#')">
+        <xsl:value-of select="substring-before($file, '#')"/>
+        <xsl:text>%23</xsl:text>
+        <xsl:call-template name="link_to_file">
+          <xsl:with-param name="file" select="substring-after($file, '#')"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$file"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The part of a machine's file name after "_FSM_": its object type's
+       name and its own. -->
+  <xsl:template name="fsm_file_name">
+    <xsl:param name="fsm"/>
+    <xsl:call-template name="file_name_part">
+      <xsl:with-param name="name" select="key('o_type', $fsm/@o_type)/@name"/>
+    </xsl:call-template>
+    <xsl:text>_</xsl:text>
+    <xsl:call-template name="file_name_part">
+      <xsl:with-param name="name" select="$fsm/@name"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <!-- The name of the machine's picture without the project's part and
+       ".png": when machines before it in the project had the same name
+       (case aside), the program wrote this one with "_2", "_3", ... after
+       it. -->
+  <xsl:template name="fsm_picture">
+    <xsl:variable name="own">
+      <xsl:call-template name="fsm_file_name">
+        <xsl:with-param name="fsm" select="."/>
+      </xsl:call-template>
+    </xsl:variable>
+    <xsl:value-of select="$own"/>
+    <xsl:variable name="alike" select="translate(translate(concat(key('o_type', @o_type)/@name, '_', @name), '&unsafe;&#9;&#10;&#13;.', '&safe;____'), '&upper;', '&lower;')"/>
+    <xsl:variable name="earlier">
+      <xsl:call-template name="earlier_alike">
+        <xsl:with-param name="fsm" select="."/>
+        <xsl:with-param name="lowered" select="translate($own, '&upper;', '&lower;')"/>
+        <xsl:with-param name="head" select="substring-before($alike, '_')"/>
+        <xsl:with-param name="tail" select="substring-after($alike, '_')"/>
+      </xsl:call-template>
+    </xsl:variable>
+    <xsl:if test="string-length($earlier) &gt; 0">
+      <xsl:value-of select="concat('_', string-length($earlier) + 1)"/>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- An "x" for each machine before fsm whose picture's name is lowered,
+       case aside. Such a machine's object type and own name, as file names
+       hold them, give the text of head and tail joined by "_", split at one
+       of its "_": each split is looked up in turn. -->
+  <xsl:template name="earlier_alike">
+    <xsl:param name="fsm"/>
+    <xsl:param name="lowered"/>
+    <xsl:param name="head"/>
+    <xsl:param name="tail"/>
+    <xsl:for-each select="key('o_types_alike', $head)">
+      <xsl:for-each select="key('fsms_of', @id)[generate-id() != generate-id($fsm)]">
+        <xsl:if test="translate(translate(@name, '&unsafe;&#9;&#10;&#13;.', '&safe;____'), '&upper;', '&lower;') = $tail">
+          <xsl:variable name="other">
+            <xsl:call-template name="fsm_file_name">
+              <xsl:with-param name="fsm" select="."/>
+            </xsl:call-template>
+          </xsl:variable>
+          <xsl:if test="translate($other, '&upper;', '&lower;') = $lowered
+                        and count(preceding::kvx:el.fsm) &lt; count($fsm/preceding::kvx:el.fsm)">x</xsl:if>
+        </xsl:if>
+      </xsl:for-each>
+    </xsl:for-each>
+    <xsl:if test="contains($tail, '_')">
+      <xsl:call-template name="earlier_alike">
+        <xsl:with-param name="fsm" select="$fsm"/>
+        <xsl:with-param name="lowered" select="$lowered"/>
+        <xsl:with-param name="head" select="concat($head, '_', substring-before($tail, '_'))"/>
+        <xsl:with-param name="tail" select="substring-after($tail, '_')"/>
+      </xsl:call-template>
+    </xsl:if>
+  </xsl:template>
 
   <xsl:template match="/">
     <xsl:apply-templates select="kvx:torvale/kvx:project"/>
   </xsl:template>
 
   <xsl:template match="kvx:project">
-    <xsl:variable name="base" select="translate(@name, $unsafe, $safe)"/>
+    <xsl:variable name="base">
+      <xsl:call-template name="file_name_part">
+        <xsl:with-param name="name" select="@name"/>
+      </xsl:call-template>
+    </xsl:variable>
     <xsl:variable name="model" select="kvx:metamodel"/>
     <html>
       <head>
@@ -138,16 +265,35 @@
               </tr>
             </xsl:for-each>
           </table>
-          <img class="picture"
-               src="{concat($base, '_FSM_', translate($owner, $unsafe, $safe), '_', translate(@name, $unsafe, $safe), '.png')}"
-               alt="State machine {@name} of {$owner}"/>
+          <xsl:variable name="picture">
+            <xsl:call-template name="fsm_picture"/>
+          </xsl:variable>
+          <img class="picture" alt="State machine {@name} of {$owner}">
+            <xsl:attribute name="src">
+              <xsl:call-template name="link_to_file">
+                <xsl:with-param name="file" select="concat($base, '_FSM_', $picture, '.png')"/>
+              </xsl:call-template>
+            </xsl:attribute>
+          </img>
         </xsl:for-each>
 
         <h2 id="diagrams">Diagrams</h2>
         <h3>Existence dependency graph</h3>
-        <img class="picture" src="{concat($base, '_EDG.png')}" alt="Existence dependency graph"/>
+        <img class="picture" alt="Existence dependency graph">
+          <xsl:attribute name="src">
+            <xsl:call-template name="link_to_file">
+              <xsl:with-param name="file" select="concat($base, '_EDG.png')"/>
+            </xsl:call-template>
+          </xsl:attribute>
+        </img>
         <h3>Object-event table</h3>
-        <img class="picture" src="{concat($base, '_OET.png')}" alt="Object-event table"/>
+        <img class="picture" alt="Object-event table">
+          <xsl:attribute name="src">
+            <xsl:call-template name="link_to_file">
+              <xsl:with-param name="file" select="concat($base, '_OET.png')"/>
+            </xsl:call-template>
+          </xsl:attribute>
+        </img>
 
         <xsl:if test="$model/kvx:comments/kvx:el.comment">
           <h2>Comments</h2>

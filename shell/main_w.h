@@ -14,8 +14,10 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ELEMENT_TREE;
@@ -168,12 +170,14 @@ public:
     void export_xml_report();
     // The project document, the style sheet and the images into the folder,
     // which becomes the working directory. An existing document is replaced
-    // only when the user agrees; false when nothing was written or a file
+    // only when the user agrees; the files that could not be written are
+    // listed in one error dialog. False when nothing was written or a file
     // could not be.
     bool export_xml_report_to(const QString& directory);
     // Copies the style sheet unless source and target are one file; the
-    // target is replaced only by a whole copy. True when the target holds
-    // the style sheet afterwards.
+    // target is replaced only by a whole copy, and never when it is marked
+    // read-only or may not be written. True when the target holds the style
+    // sheet afterwards.
     static bool copy_style_sheet(const QString& source, const QString& target);
     // Runs the draw area's export or print of the page, when it has an area.
     void export_page_image(DIAGRAM_PAGE* page);
@@ -254,6 +258,9 @@ private:
     void save_for_question();
     // Shows a file error in an error dialog titled "Error".
     void report_failure(const QString& text);
+    // Writes the images of export_all_images; the line of each file that
+    // could not be written, or none when the view has no diagrams to draw.
+    std::optional<QStringList> write_all_images(const QString& directory);
     // Makes the project the current one and the handler work on it; the
     // previous project is handed back.
     std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);

@@ -9,6 +9,7 @@
 #include "diagrams/sub_view_model.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
+#include "persistence/file_replacement.h"
 #include "shell/status_bar.h"
 
 #include <QDir>
@@ -17,14 +18,20 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 
 #include <set>
 
 namespace {
 
-QString image_cannot_be_written(const QString& path) { return path + QStringLiteral(" cannot be opened in write mode"); }
+QString cannot_be_written(const QString& path) { return path + QStringLiteral(" cannot be opened in write mode"); }
+
+// The area's picture into the file, through a copy beside it that takes the
+// file's place only when the image writer and every write succeeded.
+bool write_image_file(const DRAW_AREA& area, const QString& format, const QString& path) {
+    return FILE_REPLACEMENT::write(path, [&](QIODevice& out) { return area.write_image(format, out); }) ==
+           FILE_REPLACEMENT::RESULT::written;
+}
 
 // A drawing area made for one picture: no window, zoom 100, its own size;
 // it goes with its scroll area.
@@ -109,55 +116,59 @@ void MAIN_W::export_all_images_dialog() {
 }
 
 bool MAIN_W::export_all_images(const QString& directory) {
+    const std::optional<QStringList> failed = write_all_images(directory);
+    if (!failed) return false;
+    if (!failed->isEmpty() && services.messages)
+        services.messages->show_error(this, QStringLiteral("Error"), failed->join(QLatin1Char('\n')));
+    return failed->isEmpty();
+}
+
+std::optional<QStringList> MAIN_W::write_all_images(const QString& directory) {
     auto* edg_area = dynamic_cast<EDG_DA*>(views_->edg_w()->drawing_area());
     auto* oet_area = dynamic_cast<OET_DA*>(views_->oet_w()->drawing_area());
     auto* fsm_area = dynamic_cast<FSM_DA*>(views_->fsm_w()->drawing_area());
-    if (!edg_area || !oet_area || !fsm_area) return false;
+    if (!edg_area || !oet_area || !fsm_area) return std::nullopt;
     QStringList failed;
+    status_bar->set_status_text(QStringLiteral("Exporting all images, please be patient ..."));
+    BUSY_SCOPE busy(this);
+    const QDir folder(directory);
+    auto save = [&](DRAW_AREA* area, const QString& name) {
+        const QString path = QDir::toNativeSeparators(folder.filePath(name + QStringLiteral(".png")));
+        if (!write_image_file(*area, QStringLiteral("PNG"), path)) failed << cannot_be_written(path);
+    };
+    const std::vector<IMAGE_FILE> files = image_files();
+    if (files.size() < 2) return std::nullopt;
+    status_bar->set_progress_text(QStringLiteral("Start exporting images"));
     {
-        status_bar->set_status_text(QStringLiteral("Exporting all images, please be patient ..."));
-        BUSY_SCOPE busy(this);
-        const QDir folder(directory);
-        auto save = [&](DRAW_AREA* area, const QString& name) {
-            const QString path = QDir::toNativeSeparators(folder.filePath(name + QStringLiteral(".png")));
-            if (!area->save_image(QStringLiteral("PNG"), path)) failed << image_cannot_be_written(path);
-        };
-        const std::vector<IMAGE_FILE> files = image_files();
-        if (files.size() < 2) return false;
-        status_bar->set_progress_text(QStringLiteral("Start exporting images"));
-        {
-            status_bar->set_progress_text(QStringLiteral("creating EDG draw_area"));
-            FRESH_AREA<EDG_DA> fresh(main_evh.get(), edg_area->edg_db);
-            status_bar->set_progress_text(QStringLiteral("draw all EDG"));
-            fresh.area->redraw();
-            status_bar->set_progress_text(QStringLiteral("Saving EDG image"));
-            save(fresh.area, files[0].name);
-        }
-        {
-            status_bar->set_progress_text(QStringLiteral("Creating OET draw_area"));
-            FRESH_AREA<OET_DA> fresh(main_evh.get(), oet_area->oet);
-            status_bar->set_progress_text(QStringLiteral("draw all OET"));
-            fresh.area->redraw();
-            status_bar->set_progress_text(QStringLiteral("Saving OET image"));
-            save(fresh.area, files[1].name);
-        }
-        status_bar->set_progress_text(QStringLiteral("Start exporting FSM-images"));
-        for (std::size_t i = 2; i < files.size(); ++i) {
-            MM_ROLE_FSM* machine = files[i].machine;
-            status_bar->set_progress_text(QStringLiteral("Setting fsm to: ") + machine->name());
-            status_bar->set_progress_text(QStringLiteral("Setting o_type to: ") + machine->o_type->name());
-            views_->show_fsm(machine, machine->o_type);
-            status_bar->set_progress_text(QStringLiteral("Creating FSM draw_area"));
-            FRESH_AREA<FSM_DA> fresh(main_evh.get(), fsm_area->fsm_db, nullptr);
-            status_bar->set_progress_text(QStringLiteral("draw all FSM"));
-            fresh.area->redraw();
-            status_bar->set_progress_text(QStringLiteral("Saving FSM image"));
-            save(fresh.area, files[i].name);
-        }
+        status_bar->set_progress_text(QStringLiteral("creating EDG draw_area"));
+        FRESH_AREA<EDG_DA> fresh(main_evh.get(), edg_area->edg_db);
+        status_bar->set_progress_text(QStringLiteral("draw all EDG"));
+        fresh.area->redraw();
+        status_bar->set_progress_text(QStringLiteral("Saving EDG image"));
+        save(fresh.area, files[0].name);
     }
-    if (!failed.isEmpty() && services.messages)
-        services.messages->show_error(this, QStringLiteral("Error"), failed.join(QLatin1Char('\n')));
-    return failed.isEmpty();
+    {
+        status_bar->set_progress_text(QStringLiteral("Creating OET draw_area"));
+        FRESH_AREA<OET_DA> fresh(main_evh.get(), oet_area->oet);
+        status_bar->set_progress_text(QStringLiteral("draw all OET"));
+        fresh.area->redraw();
+        status_bar->set_progress_text(QStringLiteral("Saving OET image"));
+        save(fresh.area, files[1].name);
+    }
+    status_bar->set_progress_text(QStringLiteral("Start exporting FSM-images"));
+    for (std::size_t i = 2; i < files.size(); ++i) {
+        MM_ROLE_FSM* machine = files[i].machine;
+        status_bar->set_progress_text(QStringLiteral("Setting fsm to: ") + machine->name());
+        status_bar->set_progress_text(QStringLiteral("Setting o_type to: ") + machine->o_type->name());
+        views_->show_fsm(machine, machine->o_type);
+        status_bar->set_progress_text(QStringLiteral("Creating FSM draw_area"));
+        FRESH_AREA<FSM_DA> fresh(main_evh.get(), fsm_area->fsm_db, nullptr);
+        status_bar->set_progress_text(QStringLiteral("draw all FSM"));
+        fresh.area->redraw();
+        status_bar->set_progress_text(QStringLiteral("Saving FSM image"));
+        save(fresh.area, files[i].name);
+    }
+    return failed;
 }
 
 void MAIN_W::export_xml_report() {
@@ -176,16 +187,21 @@ bool MAIN_W::export_xml_report_to(const QString& directory) {
     // The document may be a file of the user's; the images and the style
     // sheet belong to the export.
     if (QFileInfo::exists(document) && !ok_to_replace(this, xml_report_title(), document)) return false;
-    bool ok = export_all_images(directory);
+    const std::optional<QStringList> images = write_all_images(directory);
+    // Every file that could not be written in one dialog: the document
+    // first, then the style sheet, then the images.
+    QStringList failed;
     const FILE_RESULT written =
         services.project_files->write(document, project_base_name(), project->database(), main_evh.get());
-    if (!written.ok) {
-        ok = false;
-        report_failure(written.message);
-    }
-    copy_style_sheet(QDir(home_directory()).filePath(stylesheet_file_name()),
-                     folder.filePath(stylesheet_file_name()));
-    return ok;
+    if (!written.ok) failed << written.message;
+    const QString installed = QDir(home_directory()).filePath(stylesheet_file_name());
+    const QString style_sheet = QDir::toNativeSeparators(folder.filePath(stylesheet_file_name()));
+    if (!copy_style_sheet(installed, style_sheet))
+        failed << (QFileInfo(installed).isReadable() ? cannot_be_written(style_sheet)
+                                                     : installed + QStringLiteral(" cannot be opened in read mode!"));
+    if (images) failed << *images;
+    if (!failed.isEmpty()) report_failure(failed.join(QLatin1Char('\n')));
+    return images && failed.isEmpty();
 }
 
 bool MAIN_W::copy_style_sheet(const QString& source, const QString& target) {
@@ -195,14 +211,10 @@ bool MAIN_W::copy_style_sheet(const QString& source, const QString& target) {
     if (source_path == QFileInfo(target).canonicalFilePath()) return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    copy_file(in, out);
-    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return FILE_REPLACEMENT::write(target, [&in](QIODevice& out) {
+               copy_file(in, out);
+               return in.error() == QFileDevice::NoError;
+           }) == FILE_REPLACEMENT::RESULT::written;
 }
 
 void MAIN_W::export_page_image(DIAGRAM_PAGE* page) {

@@ -49,8 +49,10 @@ void build_oet(benchmark::State& state) {
         table->layout();
         benchmark::DoNotOptimize(table->common_dimensions.x);
         state.PauseTiming();
-        if (static_cast<int>(table->methods.methods.size()) != 9 * n - 1)
+        if (static_cast<int>(table->methods.methods.size()) != 9 * n - 1) {
             state.SkipWithError("the table lost cells");
+            break;
+        }
         table.reset();
         state.ResumeTiming();
     }

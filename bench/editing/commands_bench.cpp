@@ -31,7 +31,10 @@ void add_undo_redo_object_types(benchmark::State& state) {
         for (int i = 0; i < n; ++i) engine->window.redo(db);
 
         state.PauseTiming();
-        if (db->o_type_list.count() != n) state.SkipWithError("the model lost object types");
+        if (db->o_type_list.count() != n) {
+            state.SkipWithError("the model lost object types");
+            break;
+        }
         engine.reset();
         state.ResumeTiming();
     }

@@ -45,7 +45,10 @@ void delete_master(benchmark::State& state) {
         model->engine.evh->delete_evh->delete_element(model->master, true, true);
 
         state.PauseTiming();
-        if (model->engine.db->o_type_list.has(model->master)) state.SkipWithError("the master was not deleted");
+        if (model->engine.db->o_type_list.has(model->master)) {
+            state.SkipWithError("the master was not deleted");
+            break;
+        }
         deleted += before - model->engine.db->method_list.count() - model->engine.db->dependency_list.count();
         model.reset();
         state.ResumeTiming();
@@ -67,8 +70,10 @@ void undo_delete_master(benchmark::State& state) {
 
         state.PauseTiming();
         if (!model->engine.db->o_type_list.has(model->master) ||
-            model->engine.db->method_list.count() + model->engine.db->dependency_list.count() != before)
+            model->engine.db->method_list.count() + model->engine.db->dependency_list.count() != before) {
             state.SkipWithError("undo did not bring the master back");
+            break;
+        }
         model.reset();
         state.ResumeTiming();
     }

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <fstream>
@@ -257,8 +258,10 @@ void BM_Open(benchmark::State& state)
         }
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
-        if (read_kvx_bytes(file, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+        if (read_kvx_bytes(file, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
             state.SkipWithError("the saved project was refused");
+            break;
+        }
         state.PauseTiming();
         if (peak < 0) {
             peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(file.size()) : 0;
@@ -277,7 +280,13 @@ void BM_Open(benchmark::State& state)
 void BM_OpenFile(benchmark::State& state)
 {
     const QByteArray& file = project_file(int(state.range(0)));
-    const QString name = QDir::temp().filePath(QStringLiteral("torvale_kvx_bench_%1.kvx").arg(state.range(0)));
+    // A folder of the run's own: another run beside this one writes its own.
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        state.SkipWithError("no folder for the file could be made");
+        return;
+    }
+    const QString name = folder.filePath(QStringLiteral("bench_%1.kvx").arg(state.range(0)));
     {
         QFile out(name);
         if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
@@ -293,15 +302,16 @@ void BM_OpenFile(benchmark::State& state)
         const auto started = std::chrono::steady_clock::now();
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
-        if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter))
+        if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
             state.SkipWithError("the saved project was refused");
+            break;
+        }
         state.PauseTiming();
         if (first_ms < 0)
             first_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         p.reset();
         state.ResumeTiming();
     }
-    QFile::remove(name);
     state.counters["bytes"] = double(file.size());
     state.counters["first_ms"] = first_ms;
 }
@@ -335,8 +345,10 @@ void BM_ParseTree(benchmark::State& state)
             state.ResumeTiming();
         }
         XML_TREE_BUILDER builder;
-        if (!parse_xml(file, builder, builder).isEmpty())
+        if (!parse_xml(file, builder, builder).isEmpty()) {
             state.SkipWithError("the saved project was refused");
+            break;
+        }
         if (peak < 0) {
             state.PauseTiming();
             peak = resident > 0 ? (status_bytes("VmHWM") - resident) / double(file.size()) : 0;
@@ -357,8 +369,10 @@ void BM_PugixmlParse(benchmark::State& state)
         pugi::xml_document document;
         const pugi::xml_parse_result result =
             document.load_buffer(file.constData(), std::size_t(file.size()), pugi::parse_default);
-        if (!result)
+        if (!result) {
             state.SkipWithError("pugixml refused the file");
+            break;
+        }
         benchmark::DoNotOptimize(document.first_child());
     }
     state.counters["bytes"] = double(file.size());
@@ -372,8 +386,10 @@ void BM_Libxml2Parse(benchmark::State& state)
     for (auto _ : state) {
         xmlDocPtr document = xmlReadMemory(file.constData(), int(file.size()), "bench.kvx", nullptr,
                                            XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_HUGE);
-        if (document == nullptr)
+        if (document == nullptr) {
             state.SkipWithError("libxml2 refused the file");
+            break;
+        }
         xmlFreeDoc(document);
     }
     state.counters["bytes"] = double(file.size());

@@ -157,8 +157,10 @@ void BM_BareRead(benchmark::State& state)
             reader.readNext();
             ++tokens;
         }
-        if (reader.hasError())
+        if (reader.hasError()) {
             state.SkipWithError("parse error");
+            break;
+        }
         benchmark::DoNotOptimize(tokens);
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);

@@ -163,10 +163,16 @@ void minimise_machine(benchmark::State& state) {
     for (auto _ : state) {
         f.fsm_evh->minimize_fsm(m);
         state.PauseTiming();
-        if (!f.dialogs.errors.empty()) state.SkipWithError("the machine was not minimised");
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
         minimised = m->state_list.count();
         f.window.undo(f.db.get());
-        if (m->state_list.count() != n) state.SkipWithError("undo did not restore the machine");
+        if (m->state_list.count() != n) {
+            state.SkipWithError("undo did not restore the machine");
+            break;
+        }
         // The fake figures remember every run's placements; the program's
         // figures belong to the states that are there.
         f.layout.forget();
@@ -199,10 +205,16 @@ void calculate_machine(benchmark::State& state) {
         f.fsm_evh->calculate_fsm(f.o_type);
         state.PauseTiming();
         MM_ROLE_FSM* calc = CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type);
-        if (!calc || !f.dialogs.errors.empty()) state.SkipWithError("no calculated machine");
+        if (!calc || !f.dialogs.errors.empty()) {
+            state.SkipWithError("no calculated machine");
+            break;
+        }
         calculated = calc ? calc->state_list.count() : 0;
         f.window.undo(f.db.get());
-        if (CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type)) state.SkipWithError("undo kept the machine");
+        if (CALCULATED_FSM_EVH::calculated_fsm_of(f.o_type)) {
+            state.SkipWithError("undo kept the machine");
+            break;
+        }
         f.layout.forget();
         state.ResumeTiming();
     }

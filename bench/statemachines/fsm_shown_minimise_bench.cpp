@@ -53,15 +53,23 @@ void minimise_shown_machine(benchmark::State& state) {
     const RANDOM_SPEC spec(n, 7);
     SHOWN_MACHINE f(spec);
     const int figures = f.fsm_db.current_fsm_role ? f.fsm_db.current_fsm_role->state_list.count() : 0;
-    if (figures != n) state.SkipWithError("the view does not show every state");
+    if (figures != n) {
+        state.SkipWithError("the view does not show every state");
+        return;
+    }
     int minimised = 0;
     for (auto _ : state) {
         f.fsm_evh.minimize_fsm(f.m);
-        if (!f.dialogs.errors.empty()) state.SkipWithError("the machine was not minimised");
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
         minimised = f.m->state_list.count();
         f.undo();
-        if (f.m->state_list.count() != n || f.fsm_db.current_fsm_role->state_list.count() != n)
+        if (f.m->state_list.count() != n || f.fsm_db.current_fsm_role->state_list.count() != n) {
             state.SkipWithError("undo did not restore the machine and its figures");
+            break;
+        }
     }
     state.counters["states_after"] = minimised;
     state.SetComplexityN(n);

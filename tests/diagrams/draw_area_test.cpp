@@ -6,14 +6,16 @@
 #include "tests/support/model_builder.h"
 #include "tests/support/deadlines.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,17 +176,55 @@ TEST(DrawAreaPixmap, RedrawClearsLaysOutAndDrawsTheZoomedDiagram)
     EXPECT_EQ(image.pixelColor(60, 15), QColor(Qt::white)) << "outside the zoomed rectangle";
 }
 
-TEST(DrawAreaPixmap, SavedImageReadsBackAndABadPathIsReported)
+// A device that takes the first bytes it is given and no more.
+class FULL_DEVICE final : public QIODevice {
+public:
+    explicit FULL_DEVICE(qint64 room) : room_(room) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        const qint64 taken = std::min(size, room_);
+        room_ -= taken;
+        return taken;
+    }
+
+private:
+    qint64 room_;
+};
+
+TEST(DrawAreaPixmap, WrittenImageReadsBackAndAFailedWriteIsReported)
 {
     OWNED_TEST_DA owned;
     owned->extent = QSize(40, 30);
     owned->redraw();
-    QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("edg.png"));
-    ASSERT_TRUE(owned->save_image(QStringLiteral("PNG"), png));
-    EXPECT_EQ(QImage(png).size(), QSize(90, 80));
-    ASSERT_TRUE(owned->save_image(QStringLiteral("BMP"), dir.filePath(QStringLiteral("edg.bmp"))));
-    EXPECT_FALSE(owned->save_image(QStringLiteral("PNG"), dir.filePath(QStringLiteral("missing/edg.png"))));
+    QBuffer png;
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(owned->write_image(QStringLiteral("PNG"), png));
+    EXPECT_EQ(QImage::fromData(png.data(), "PNG").size(), QSize(90, 80));
+    QBuffer bmp;
+    ASSERT_TRUE(bmp.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(owned->write_image(QStringLiteral("BMP"), bmp));
+    EXPECT_TRUE(bmp.data().startsWith("BM"));
+    EXPECT_EQ(QImage::fromData(bmp.data(), "BMP").size(), QSize(90, 80));
+    // A device that takes nothing, one that is full after a few bytes, and
+    // a format no writer knows.
+    QByteArray kept("old");
+    QBuffer read_only(&kept);
+    ASSERT_TRUE(read_only.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(owned->write_image(QStringLiteral("PNG"), read_only));
+    EXPECT_FALSE(owned->write_image(QStringLiteral("BMP"), read_only));
+    EXPECT_EQ(kept, "old");
+    FULL_DEVICE full(100);
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(owned->write_image(QStringLiteral("PNG"), full));
+    FULL_DEVICE full_bmp(100);
+    ASSERT_TRUE(full_bmp.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(owned->write_image(QStringLiteral("BMP"), full_bmp));
+    QBuffer unknown;
+    ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(owned->write_image(QStringLiteral("NOSUCHFORMAT"), unknown));
 }
 
 // ---- Pointer and key events ---------------------------------------------
@@ -354,6 +394,12 @@ TEST(DrawAreaFileNames, PiecesOfImageNamesCannotLeaveTheChosenFolder)
         {"..", "__"},
         {"x*?\"<>|y", "x______y"},
         {QStringLiteral("tab\there"), "tab_here"},
+        {QStringLiteral("two\nlines\r"), "two_lines_"},
+        // Left out as a saved project leaves them out.
+        {QString("a") + QChar(0x01) + "b" + QChar(0x1F) + QChar(0xFFFE), "ab"},
+        {QString("lone") + QChar(0xD800) + "x" + QChar(0xDC00), "lonex"},
+        {QString("pair") + QChar(0xD83D) + QChar(0xDE00), QString("pair") + QChar(0xD83D) + QChar(0xDE00)},
+        {QString(".") + QChar(0x01) + ".", "__"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(DRAW_AREA::file_name_part(in), out) << in.toStdString();
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,6 +55,9 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
     write_bytes(malformed, "<a><b></a>");
     write_bytes(empty, "");
     write_bytes(plain_file, "not a folder");
+    const QString read_only = folder.filePath(QStringLiteral("read_only.xml"));
+    write_bytes(read_only, "<kept/>");
+    QFile::setPermissions(read_only, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
     const struct {
         const char* label;
@@ -83,6 +87,7 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
         {"folder not writable (a file)", plain_file + "/out.xml"},
         {"missing folder", folder.filePath("no/such/out.xml")},
         {"target is a folder", folder.path()},
+        {"read-only file", read_only},
     };
     for (const auto& each : writes) {
         RECORDING_REPORTER reporter;
@@ -91,6 +96,8 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
         EXPECT_EQ(reporter.errors, QStringList{each.name + " cannot be opened in write mode"}) << each.label;
     }
     EXPECT_EQ(read_bytes(plain_file), "not a folder");
+    EXPECT_EQ(read_bytes(read_only), "<kept/>");
+    EXPECT_EQ(QFileInfo(read_only).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
 }
 
 TEST(XmlIo, FileWriteReplacesTheOldDocumentWholeAndReadsBack)
@@ -120,7 +127,8 @@ TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp)
     } cases[] = {
         {"http://host/a.xml", true, "http://host/a.xml"},
         {"HTTPS://host/a.xml", true, "HTTPS://host/a.xml"},
-        {"https://user:secret@host:8080/a@b.xml", true, "https://host:8080/a@b.xml"},
+        // An "@" in the path cannot be told from one in a password.
+        {"https://user:secret@host:8080/a@b.xml", true, "https://b.xml"},
         {"http://user@host/x", true, "http://host/x"},
         {"m/http://x/p.kvx", false, "m/http://x/p.kvx"},
         {"ftp://host/a.xml", false, "ftp://host/a.xml"},
@@ -132,6 +140,16 @@ TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp)
         {"http://alice:pa@@S3cretPW@host:81/x.kvx", true, "http://host:81/x.kvx"},
         {"http://alice:pa%40S3cretPW@host/x.kvx", true, "http://host/x.kvx"},
         {"http://alice:pa?/#S3cretPW@", true, "http://"},
+        // An "@" in the password followed by text like a host and a sign
+        // that ends a host.
+        {"http://alice:pa?x=S3cret@PW#@127.0.0.1:18473/nope.kvx", true, "http://127.0.0.1:18473/nope.kvx"},
+        {"http://alice:S3cret@PW/@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:S3cret@PW?@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:S3cret@PW#@host/x.kvx", true, "http://host/x.kvx"},
+        {"http://alice:S3cret@pw.example:80/@host", true, "http://host"},
+        {"http://alice:S3@cr@et@PW/x@host:81?q#f", true, "http://host:81?q#f"},
+        {"http://alice:S3cret@PW@", true, "http://"},
+        {"http://alice@S3cret@PW/x@", true, "http://"},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(is_http_address(QString::fromLatin1(each.name)), each.address) << each.name;

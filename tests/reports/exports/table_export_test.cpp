@@ -79,6 +79,7 @@ TEST(TableExport, FieldsThatWouldSplitOrCalculateComeBackAsText) {
     f.column("Quote\"d");
     f.row("=1+1");
     f.row("two\nlines");
+    f.row("cr\r\nlf and\rcr");
     f.row("plain");
     EXCEL_REPORT report(&f.table);
     QTemporaryDir dir;
@@ -87,12 +88,15 @@ TEST(TableExport, FieldsThatWouldSplitOrCalculateComeBackAsText) {
     const QByteArray bytes = file_bytes(file);
     EXPECT_TRUE(bytes.contains(";\"Bill;ing\";\"Quote\"\"d\"\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\r\nplain;;;\r\n"));
+    // A line break inside a name is written as it is.
+    EXPECT_TRUE(bytes.contains("\r\n\"two\nlines\";;;\r\n\"cr\r\nlf and\rcr\";;;\r\n")) << bytes.toStdString();
     const QList<QStringList> rows = python_rows(file);
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0], (QStringList{"", "Bill;ing", "Quote\"d"}));
     EXPECT_EQ(rows[1], (QStringList{"'=1+1", "", "", ""}));
-    EXPECT_EQ(rows[2].first(), "two\r\nlines");
-    EXPECT_EQ(rows[3], (QStringList{"plain", "", "", ""}));
+    EXPECT_EQ(rows[2], (QStringList{"two\nlines", "", "", ""}));
+    EXPECT_EQ(rows[3], (QStringList{"cr\r\nlf and\rcr", "", "", ""}));
+    EXPECT_EQ(rows[4], (QStringList{"plain", "", "", ""}));
 }
 
 TEST(TableExport, NamesOutsideLatin1AreWrittenAsUtf8AndAFailedWriteKeepsTheOldFile) {

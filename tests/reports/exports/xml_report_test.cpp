@@ -4,10 +4,16 @@
 // report into its own folder; an existing document is replaced only when the
 // user agrees.
 #include "tests/reports/exports/export_program.h"
+#include "tests/support/child_process.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,4 +117,87 @@ TEST(XmlReport, TheStyleSheetIsNeverCopiedOntoItselfNorLeftEmpty) {
     EXPECT_EQ(file_bytes(other), "older");
     EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, other));
     EXPECT_EQ(file_bytes(other), before);
+}
+
+// The page names each picture by the rule the program names the files by:
+// names with tabs and line breaks, names alike once made safe for a file
+// name or alike but for case, a project name with "#" and "%". Every
+// picture the page names was written, and every picture written is named
+// once.
+TEST(XmlReport, ThePageNamesEveryPictureWrittenAndNoOther) {
+    EXPORT_PROGRAM p;
+    p.name_project("sh#o%p.kvx");
+    MM_OBJECT_TYPE* bill = p.o_type("Bill");
+    MM_OBJECT_TYPE* bill_x = p.o_type("Bill_x");
+    const QStringList names{"tab\there", "two\nlines", "cr\rreturn", "a/b", "A_B", "a:b", "x_y",
+                            QString("sk") + QChar(0x01) + "ip", "..", "__"};
+    for (const QString& name : names) ASSERT_NE(p.machine(bill, name), nullptr) << name.toStdString();
+    ASSERT_NE(p.machine(bill_x, "y"), nullptr);
+    const QString folder = p.path("report");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(p.w->export_xml_report_to(folder));
+
+    const QDir d(folder);
+    const RUN_RESULT html = run_program("xsltproc", {d.filePath("xml2html.xsl"), d.filePath("sh#o%p.xml")});
+    ASSERT_EQ(html.code, 0) << html.err.toStdString();
+    QStringList named;
+    const QRegularExpression source(R"re(<img [^>]*src="([^"]*)")re");
+    for (auto m = source.globalMatch(QString::fromUtf8(html.out)); m.hasNext();)
+        named << QUrl::fromPercentEncoding(m.next().captured(1).toUtf8());
+    named.sort();
+    const QStringList written = d.entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(named, written);
+    EXPECT_EQ(written.size(), p.db()->role_fsm_list.count() + 2);
+    for (const char* picture : {"sh#o%p_FSM_Bill_tab_here.png", "sh#o%p_FSM_Bill_two_lines.png",
+                                "sh#o%p_FSM_Bill_a_b_3.png", "sh#o%p_FSM_Bill_skip.png", "sh#o%p_FSM_Bill____2.png",
+                                "sh#o%p_FSM_Bill_x_y_2.png"})
+        EXPECT_TRUE(written.contains(picture)) << picture;
+}
+
+// A folder where nothing can be written: one error dialog names the
+// document, the style sheet and every picture.
+TEST(XmlReport, AFolderThatCannotBeWrittenGivesOneDialogForEveryFile) {
+    const auto report_into = [](const std::function<QString(EXPORT_PROGRAM&)>& make_folder) {
+        EXPORT_PROGRAM p;
+        p.name_project("shop.kvx");
+        p.machine(p.o_type("Order"), "Billing");
+        const QString folder = make_folder(p);
+        ERROR_CATCHER errors;
+        errors.expect_one();
+        errors.expect_one();
+        EXPECT_FALSE(p.w->export_xml_report_to(folder));
+        ASSERT_EQ(errors.texts->size(), 1) << errors.texts->join("\n---\n").toStdString();
+        const QDir d(folder);
+        QStringList lines{d.filePath("shop.xml") + " cannot be opened in write mode",
+                          d.filePath("xml2html.xsl") + " cannot be opened in write mode"};
+        for (const MAIN_W::IMAGE_FILE& image : p.w->image_files())
+            lines << d.filePath(image.name + ".png") + " cannot be opened in write mode";
+        EXPECT_EQ(errors.texts->first(), "Error|" + lines.join('\n'));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(p.w->is_locked());
+    };
+    // A name under a plain file, which nobody can write into.
+    report_into([](EXPORT_PROGRAM& p) {
+        QFile plain(p.path("plain"));
+        EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+        return p.path("plain");
+    });
+    // A read-only folder; the superuser writes into those, so the program
+    // runs as a plain user then.
+    const auto read_only = [&] {
+        report_into([](EXPORT_PROGRAM& p) {
+            const QString locked = p.path("locked");
+            QDir().mkpath(locked);
+            EXPECT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
+            return locked;
+        });
+    };
+    if (geteuid() != 0) {
+        read_only();
+    } else {
+        test::expect_in_child([&] {
+            ASSERT_TRUE(test::become_nobody());
+            read_only();
+        });
+    }
 }
