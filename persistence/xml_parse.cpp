@@ -298,18 +298,23 @@ public:
             i_ = entities_.empty() ? find_any(text_, i_, size_, "<") : find_any(text_, i_, size_, "<&");
             if (i_ >= size_)
                 break;
+            const UNIT next = i_ + 1 < size_ ? text_[i_ + 1] : UNIT(0);
             if (text_[i_] == '&') {
                 i_ = reference(i_);
-            } else if (starts(i_, "<!--")) {
-                skip_past(i_ + 4, "-->");
-            } else if (starts(i_, "<![CDATA[")) {
-                skip_past(i_ + 9, "]]>");
-            } else if (starts(i_, "<?")) {
+            } else if (next == '!') {
+                if (starts(i_, "<!--")) {
+                    skip_past(i_ + 4, "-->");
+                } else if (starts(i_, "<![CDATA[")) {
+                    skip_past(i_ + 9, "]]>");
+                } else if (starts(i_, "<!DOCTYPE")) {
+                    found_.has_doctype = true;
+                    doctype(i_ + 9);
+                } else {
+                    declaration_end(i_ + 2);
+                }
+            } else if (next == '?') {
                 skip_past(i_ + 2, "?>");
-            } else if (starts(i_, "<!DOCTYPE")) {
-                found_.has_doctype = true;
-                doctype(i_ + 9);
-            } else if (starts(i_, "<!") || starts(i_, "</")) {
+            } else if (next == '/') {
                 declaration_end(i_ + 2);
             } else {
                 start_tag();
@@ -731,7 +736,7 @@ QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TR
 
 } // namespace
 
-XML_TREE_BUILDER::XML_TREE_BUILDER() : names_(name_cache_size)
+XML_TREE_BUILDER::XML_TREE_BUILDER()
 {
     open_.reserve(64);
 }
@@ -740,6 +745,9 @@ QString XML_TREE_BUILDER::intern(QStringView text)
 {
     if (text.isEmpty())
         return QString();
+    // (Made at the first name: the faster parser shares its names itself.)
+    if (names_.empty())
+        names_.resize(name_cache_size);
     QString& slot = names_[qHash(text) % name_cache_size];
     if (slot != text)
         slot = text.toString();
