@@ -906,10 +906,15 @@ bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* wor
 // Whether the streaming parser may take the input: UTF-8 (a byte order mark
 // of UTF-8 or none, and no other encoding declared); the caller has made
 // sure that it declares no document type. Sets has_declaration when the XML
-// declaration starts it.
+// declaration starts it. A document with a zero byte, which XML never
+// holds, is left to the other parser: the streaming parser takes a zero
+// byte after the root element for the end of the input, and would pass
+// over whatever follows it.
 bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
 {
     if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2)
+        return false;
+    if (std::memchr(input.constData(), 0, std::size_t(input.size())) != nullptr)
         return false;
     qsizetype start = 0;
     if (xml_fast_starts_with(input, 0, "\xEF\xBB\xBF"))

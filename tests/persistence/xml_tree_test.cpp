@@ -457,6 +457,8 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
         "<?xml version='1.0'?><!--c--><?pi?>\n<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
         "<!--<!DOCTYPE a>--><a><![CDATA[<!DOCTYPE b>]]></a>",
         "<a>]]></a>",
+        QByteArray("<a/>\n\0<b>after a zero byte</b>", 30),
+        QByteArray("<a>\0</a>", 8),
         "",
         QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
         QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1),

@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -135,8 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     XML_TREE_BUILDER by_tokens;
     XML_PARSE_STAGE pass_on(&by_tokens);
     const QString token_message = parse_xml(input, pass_on, by_tokens);
-    if (fast_message != token_message || dump(whole.document()) != dump(by_tokens.document()))
+    const QString fast_tree = dump(whole.document());
+    const QString token_tree = dump(by_tokens.document());
+    if (fast_message != token_message || fast_tree != token_tree) {
+        qsizetype at = 0;
+        while (at < fast_tree.size() && at < token_tree.size() && fast_tree[at] == token_tree[at])
+            ++at;
+        std::fprintf(stderr, "The parsers differ.\nfaster parser: %s\n  %s\ntoken parser: %s\n  %s\n",
+                     qPrintable(fast_message), qPrintable(fast_tree.mid(std::max<qsizetype>(0, at - 40), 120)),
+                     qPrintable(token_message), qPrintable(token_tree.mid(std::max<qsizetype>(0, at - 40), 120)));
         std::abort();
+    }
 
     // The settings reader on the tree.
     QUIET_REPORTER reporter;
