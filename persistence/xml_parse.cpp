@@ -1,5 +1,6 @@
 #include "persistence/xml_parse.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QIODevice>
 #include <QStringConverter>
