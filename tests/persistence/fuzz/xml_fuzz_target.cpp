@@ -7,6 +7,7 @@
 #include "persistence/in_config.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_parse.h"
+#include "persistence/xml_putter.h"
 #include "persistence/xml_tree.h"
 
 #include <QByteArray>
@@ -131,9 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         read_deferred_part(part, input, watcher);
     }
 
-    // Read whole, the two parsers make the same tree.
+    // Read whole (through the stage that reports progress, as files are
+    // read), the two parsers make the same tree.
+    QUIET_REPORTER reporter;
     XML_TREE_BUILDER whole;
-    const QString fast_message = parse_xml(input, whole, whole);
+    PROGRESS_CALLBACKS progress(reporter, &whole);
+    const QString fast_message = parse_xml(input, progress, whole);
     XML_TREE_BUILDER by_tokens;
     XML_PARSE_STAGE pass_on(&by_tokens);
     const QString token_message = parse_xml(input, pass_on, by_tokens);
@@ -150,7 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
 
     // The settings reader on the tree.
-    QUIET_REPORTER reporter;
     OPTIONS options(unwritable_store);
     PREFERENCES_FILTERS filters;
     UPDATE_SETTINGS update;
