@@ -898,6 +898,23 @@ bool xml_fast_is_space(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// The parser's UTF-8 text as a string. QString::fromUtf8 takes U+FEFF at
+// the start for a byte order mark and leaves it out; in a text, a value or
+// a name it is a character of its own, which the token parser keeps.
+QString xml_fast_text(const char* text, qsizetype size)
+{
+    if (size >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) {
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decode(QByteArrayView(text, size));
+    }
+    return QString::fromUtf8(text, size);
+}
+
+QString xml_fast_text(const char* text)
+{
+    return text == nullptr ? QString() : xml_fast_text(text, qsizetype(std::strlen(text)));
+}
+
 bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* word)
 {
     const qsizetype n = qsizetype(std::strlen(word));
@@ -1048,7 +1065,7 @@ private:
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
         // fetched from the network.
-        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
+        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_OLD10);
         xmlSAXHandlerPtr own = context->sax;
         context->sax = &handler;
         context->_private = this;
@@ -1082,7 +1099,7 @@ private:
             return empty_;
         auto [at, added] = names_.try_emplace(text);
         if (added)
-            at->second = QString::fromUtf8(reinterpret_cast<const char*>(text));
+            at->second = xml_fast_text(reinterpret_cast<const char*>(text));
         return at->second;
     }
 
@@ -1128,7 +1145,7 @@ private:
                 return slot.text;
             }
         }
-        return QString::fromUtf8(begin, size);
+        return xml_fast_text(begin, size);
     }
 
     // The plain character data since the last markup, which the token
@@ -1146,7 +1163,7 @@ private:
         for (std::size_t i = 0; blank && i < text_.size(); ++i)
             blank = xml_fast_is_space(char16_t(static_cast<unsigned char>(text_[i])));
         if (parent != nullptr && !blank)
-            XML_TREE_BUILDER::append_characters(*parent, QString::fromUtf8(text_.data(), qsizetype(text_.size())));
+            XML_TREE_BUILDER::append_characters(*parent, xml_fast_text(text_.data(), qsizetype(text_.size())));
         text_.clear();
         text_has_reference_ = false;
     }
@@ -1291,7 +1308,7 @@ private:
         r.flush_text();
         if (!r.builder_.open_.empty())
             XML_TREE_BUILDER::append_characters(
-                *r.builder_.open_.back(), QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+                *r.builder_.open_.back(), xml_fast_text(reinterpret_cast<const char*>(text), size));
     }
 
     static void on_comment(void* context, const xmlChar* text)
@@ -1300,7 +1317,7 @@ private:
         if (r.failed_ || r.skipped_ > 0)
             return;
         r.flush_text();
-        r.add_leaf(std::make_unique<XML_COMMENT>(QString::fromUtf8(reinterpret_cast<const char*>(text))));
+        r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
     }
 
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
@@ -1310,8 +1327,8 @@ private:
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
-            QString::fromUtf8(reinterpret_cast<const char*>(target)),
-            QString::fromUtf8(reinterpret_cast<const char*>(data))));
+            xml_fast_text(reinterpret_cast<const char*>(target)),
+            xml_fast_text(reinterpret_cast<const char*>(data))));
     }
 
     static void on_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)

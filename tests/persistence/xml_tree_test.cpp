@@ -459,6 +459,9 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
         "<a>]]></a>",
         QByteArray("<a/>\n\0<b>after a zero byte</b>", 30),
         QByteArray("<a>\0</a>", 8),
+        // U+FEFF starting a text, a value, a comment, an instruction, a name.
+        "<a v='\xEF\xBB\xBF" "v'>\xEF\xBB\xBF" "t<!--\xEF\xBB\xBF" "c--><?p \xEF\xBB\xBF\xEF\xBB\xBF" "d?>"
+        "<\xEF\xBB\xBF" "b/><![CDATA[\xEF\xBB\xBF]]></a>",
         "",
         QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
         QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1),
