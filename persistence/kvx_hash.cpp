@@ -146,38 +146,63 @@ const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept)
     return kept.name;
 }
 
+QString KVX_HASH::element_text(const XML_ELEMENT& e, int id)
+{
+    QString text = QStringLiteral("the element ") + e.qualified_name();
+    if (id != 0)
+        text += QStringLiteral(" with id ") + QString::number(id);
+    return text;
+}
+
+QString KVX_HASH::shown_value(QStringView value)
+{
+    constexpr qsizetype longest_shown = 24;
+    if (value.size() <= longest_shown)
+        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    return QStringLiteral("a value of %1 characters").arg(value.size());
+}
+
 int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
 {
-    QStringView text = required(e, name);
+    const QString& written = required(e, name);
+    QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
     qint64 value = 0;
     if (!digits_value(text, max_magnitude, value))
-        fail();
+        fail(QStringLiteral("%1 has %2 in its attribute %3, which is no integer from -%4 to %4")
+                 .arg(element_text(e), shown_value(written), name.toString())
+                 .arg(max_magnitude));
     return static_cast<int>(negative ? -value : value);
 }
 
 int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
 {
-    QStringView text = required(e, name);
+    const QString& written = required(e, name);
+    const auto out_of_range = [&] {
+        fail(QStringLiteral("%1 has %2 in its attribute %3, which is no coordinate from -%4 to %4")
+                 .arg(element_text(e), shown_value(written), name.toString())
+                 .arg(max_coordinate));
+    };
+    QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     qint64 value = 0;
     if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, value))
-        fail();
+        out_of_range();
     if (point >= 0) {
         const QStringView fraction = text.mid(point + 1);
         if (fraction.isEmpty())
-            fail();
+            out_of_range();
         for (const QChar c : fraction)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                fail();
+                out_of_range();
         // Halves and more round away from zero.
         if (fraction.front() >= QLatin1Char('5') && ++value > max_coordinate)
-            fail();
+            out_of_range();
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -205,9 +230,55 @@ KVX_HASH_EL& KVX_HASH::entry(KVX_TABLE& table, int id)
 
 void KVX_HASH::begin(KVX_HASH_EL& e)
 {
-    if (e.state == KVX_HASH_EL::STATE::in_progress)
-        fail();
+    if (e.state == KVX_HASH_EL::STATE::in_progress) {
+        if (e.xm_el == nullptr)
+            fail();
+        fail(element_text(*e.xm_el, e.id) + QStringLiteral(" refers back to itself through the elements it names"));
+    }
     e.state = KVX_HASH_EL::STATE::in_progress;
+}
+
+namespace {
+
+// What is wrong with a name the naming rules refused.
+QString name_fault(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("has an empty name");
+    const char16_t first = name.front().unicode();
+    if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
+        return QStringLiteral("has a name that does not start with a letter");
+    return QStringLiteral("has a name with a character that names may not hold");
+}
+
+} // namespace
+
+void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const
+{
+    if (x == nullptr)
+        fail();
+    const MM_ERROR& error = *main_evh_->error;
+    const QString& type = error.error_type;
+    QString what;
+    if (type == ERROR_CST::invalid_o_type_name_msg() || type == ERROR_CST::invalid_event_name_msg()
+        || type == ERROR_CST::invalid_datatype_name_msg() || type == ERROR_CST::invalid_attribute_name_msg()
+        || type == ERROR_CST::invalid_character_msg()) {
+        const QString* name = x->attribute(u"name");
+        what = name_fault(name != nullptr ? *name : QString());
+    } else if (type == ERROR_CST::inheritance_loop_msg()) {
+        what = QStringLiteral("would close a cycle of inheritances");
+    } else if (type == ERROR_CST::dependency_loop_msg() || type == ERROR_CST::inheritance_dependency_loop_msg()) {
+        what = QStringLiteral("would close a cycle of dependencies");
+    } else if (!type.isEmpty()) {
+        // The first line of the rule's own text, without its closing colon.
+        QString rule = type.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (rule.endsWith(QLatin1Char(':')))
+            rule.chop(1);
+        what = QStringLiteral("is refused by the rules of the model: ") + rule.trimmed();
+    } else {
+        what = QStringLiteral("could not be made");
+    }
+    fail(element_text(*x, id) + QLatin1Char(' ') + what);
 }
 
 void KVX_HASH::before_creation()
@@ -227,7 +298,7 @@ T* KVX_HASH::made(KVX_HASH_EL& e, MM_ELEMENT* element)
     create_->take_last_object();
     T* result = mm_as<T>(element);
     if (result == nullptr || !main_evh_->error->no_error())
-        fail();
+        fail_refused(e.xm_el, e.id);
     e.set_object(result);
     return result;
 }
@@ -658,11 +729,15 @@ MM_METHOD* KVX_HASH::method_object(int id)
     const XML_ELEMENT& x = *e.xm_el;
     required(x, u"name");
     const QString& code = required(x, u"type");
+    const auto unknown_type = [&] {
+        fail(QStringLiteral("%1 has %2 in its attribute type, which is no method type")
+                 .arg(element_text(x, id), shown_value(code)));
+    };
     if (code.size() != 3 || code.at(1) != QLatin1Char('/'))
-        fail();
+        unknown_type();
     const char type = code.at(2).toLatin1();
     if (type != METHOD_CST::creating_type && type != METHOD_CST::modifying_type && type != METHOD_CST::ending_type)
-        fail();
+        unknown_type();
     MM_METHOD* m = nullptr;
     switch (code.at(0).toLatin1()) {
     case 'O':
@@ -681,7 +756,7 @@ MM_METHOD* KVX_HASH::method_object(int id)
         m = make_aliased_method(x);
         break;
     default:
-        fail();
+        unknown_type();
     }
     e.set_object(m);
     // A text is set only when it changes anything: an acquired method's
@@ -726,7 +801,7 @@ MM_METHOD* KVX_HASH::make_owned_method(const XML_ELEMENT& x, char type)
     MM_ELEMENT* m = create_->add_owned_method(0, type, ev, o);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id_value(x, u"id"));
     return of_class<MM_OWNED_METHOD>(m);
 }
 
@@ -740,7 +815,7 @@ MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
     MM_ELEMENT* made_element = create_->add_acquired_method(0, via_method, via_dependency, type);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id_value(x, u"id"));
     auto* m = of_class<MM_ACQUIRED_METHOD>(made_element);
     const MM_EVENT* ev = m->for_event();
     if (ev == nullptr || name != ev->name())
@@ -757,7 +832,7 @@ MM_METHOD* KVX_HASH::make_inherited_method(const XML_ELEMENT& x)
     MM_ELEMENT* m = create_->add_inherited_method(0, via_method, via_inheritance);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id_value(x, u"id"));
     return of_class<MM_INHERITED_METHOD>(m);
 }
 
@@ -770,7 +845,7 @@ MM_METHOD* KVX_HASH::make_specialised_method(const XML_ELEMENT& x)
     MM_ELEMENT* m = create_->add_specialised_method(0, specialisation, inherited);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id_value(x, u"id"));
     return of_class<MM_SPECIALISED_METHOD>(m);
 }
 
@@ -783,7 +858,7 @@ MM_METHOD* KVX_HASH::make_aliased_method(const XML_ELEMENT& x)
     MM_ELEMENT* m = create_->add_aliased_method(0, alias, acquired);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id_value(x, u"id"));
     return of_class<MM_ALIASED_METHOD>(m);
 }
 
@@ -793,7 +868,7 @@ void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEM
         return;
     for (const XML_ELEMENT* a : has_attributes->child_elements()) {
         const QString& name = required(*a, u"name");
-        id_value(*a, u"id");
+        const int attribute_id = id_value(*a, u"id");
         const int type_id = id_value(*a, u"datatype");
         MM_DATATYPE* type = nullptr;
         if (datatype.holds(type_id))
@@ -804,7 +879,7 @@ void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEM
         MM_ELEMENT* made_element = create_->add_attribute(0, name, type, owner);
         create_->take_last_object();
         if (!main_evh_->error->no_error())
-            fail();
+            fail_refused(a, attribute_id);
         auto* attribute = of_class<MM_ATTRIBUTE>(made_element);
         if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(attribute))
             if (const XML_ELEMENT* c = child(*a, u"implementation"))
@@ -871,7 +946,7 @@ MM_TRANSITION* KVX_HASH::transition_object(int id)
     MM_STATE* to = state_object(to_id);
     // A transition joins two states of one machine.
     if (from->role_fsm != to->role_fsm)
-        fail();
+        fail(element_text(x, id) + QStringLiteral(" joins states of two state machines"));
     before_creation();
     create_->add_transition(0, from, to, m);
     return made<MM_TRANSITION>(e, create_->last_object);
@@ -893,7 +968,7 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id)
     MM_ELEMENT* c = create_->add_constraint(0, primary, alternate, source);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail();
+        fail_refused(&x, id);
     return of_class<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
 }
 

@@ -228,6 +228,12 @@ public:
     [[noreturn]] static void fail() { throw KVX_INVALID_FILE{}; }
     // Fails saying what is wrong, e.g. which id names nothing.
     [[noreturn]] static void fail(const QString& detail) { throw KVX_INVALID_FILE{detail}; }
+    // "the element <qualified name> with id <id>" (without an id when it
+    // is 0), for the messages.
+    static QString element_text(const XML_ELEMENT& e, int id = 0);
+    // A value of the file as the messages show it: in quotes when it is
+    // short, else by its length (a value may be as long as the file).
+    static QString shown_value(QStringView value);
     static const QString& required(const XML_ELEMENT& e, QStringView name);
     // A positive decimal id.
     static int id_value(const XML_ELEMENT& e, QStringView name);
@@ -243,6 +249,9 @@ public:
     static constexpr int max_coordinate = 100000000;
 
 private:
+    // Fails saying what the model's rules refused of the element made from
+    // the file's element x (its name, a cycle it would close, ...).
+    [[noreturn]] void fail_refused(const XML_ELEMENT* x, int id) const;
     KVX_HASH_EL& entry(KVX_TABLE& table, int id);
     // Marks the entry as being made; a second visit before it is made is a
     // reference cycle.

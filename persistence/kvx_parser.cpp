@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -131,6 +132,17 @@ private:
     KVX_HASH::fail();
 }
 
+// Ends the reading saying what is wrong.
+[[noreturn]] void invalid(const QString& detail)
+{
+    KVX_HASH::fail(detail);
+}
+
+QString element_text(const XML_ELEMENT& e)
+{
+    return KVX_HASH::element_text(e);
+}
+
 } // namespace
 
 KVX_PARSER::KVX_PARSER(const XML_ELEMENT* root, MAIN_EVH* main_evh, TORVALE_DATABASE* database,
@@ -163,8 +175,10 @@ void KVX_PARSER::process_node()
             has_project = true;
             process_project_node(*e);
         }
-    if (!has_project || metamodel_count_ != 1)
-        invalid();
+    if (!has_project)
+        invalid(QStringLiteral("the root element %1 holds no project section").arg(node()->qualified_name()));
+    if (metamodel_count_ == 0)
+        invalid(QStringLiteral("the project holds no model section"));
     // Nothing the reading did can be undone; the project is as its file.
     passing.stop();
     if (main_evh_->history != nullptr)
@@ -205,7 +219,7 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
 {
     // A second model section would make every element a second time.
     if (++metamodel_count_ > 1)
-        invalid();
+        invalid(element_text(metamodel) + QStringLiteral(" is a second model section"));
     show_progress(QStringLiteral("processing metamodel node"));
     KVX_HASH& ht = *ht_;
     for (const XML_ELEMENT* e : metamodel.child_elements()) {
@@ -295,7 +309,7 @@ void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
         const QString* is_default = e->attribute(u"is_default_fsm");
         const bool default_fsm = is_default != nullptr && *is_default == QLatin1String("True");
         if (ht_->fsm.holds(id) || ht_->default_fsm.holds(id))
-            invalid();
+            invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         if (default_fsm)
             ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {u"o_type"}, false));
         else
@@ -327,7 +341,7 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
             continue;
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->state.holds(id) || ht_->default_state.holds(id))
-            invalid();
+            invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         // A default state is looked up by its name alone.
         if (is_default)
             ht_->default_state.add(id, e, fsm_id, KVX_HASH::kept_parts_of(*e, {}, true));
@@ -345,7 +359,7 @@ void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id,
             continue;
         const int id = KVX_HASH::id_value(*e, u"id");
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
-            invalid();
+            invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         // A default transition is found by its ends and its method.
         if (is_default)
             ht_->default_transition.add(
@@ -362,7 +376,7 @@ void KVX_PARSER::process_drawmodel_node(const XML_ELEMENT& drawmodel)
 {
     // The layouts name the elements the model section made.
     if (metamodel_count_ == 0)
-        invalid();
+        invalid(element_text(drawmodel) + QStringLiteral(" comes before the model section"));
     show_progress(QStringLiteral("processing drawmodel node"));
     for (const XML_ELEMENT* view : drawmodel.child_elements()) {
         if (view->name() != QLatin1String("view"))
@@ -378,7 +392,7 @@ SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEME
     if (flag != QLatin1String("False"))
         return main_view_;
     if (add_list == nullptr)
-        invalid();
+        invalid(element_text(view) + QStringLiteral(" of a sub-view holds no add_list"));
     return process_add_list_node(*add_list, title);
 }
 
@@ -523,13 +537,15 @@ private:
 void KVX_PARSER::process_deferred_drawmodel(XML_DEFERRED_PART& part)
 {
     // The layouts name the elements the model section made.
+    if (metamodel_count_ == 0 && part.element != nullptr)
+        invalid(element_text(*part.element) + QStringLiteral(" comes before the model section"));
     if (metamodel_count_ == 0)
         invalid();
     show_progress(QStringLiteral("processing drawmodel node"));
     LAYOUT_STREAM stream(*this);
     static const QByteArray no_input;
     if (!read_deferred_part(part, deferred_input_ != nullptr ? *deferred_input_ : no_input, stream))
-        invalid();
+        invalid(QStringLiteral("the layouts section cannot be read"));
 }
 
 SUB_VIEW_MODEL* KVX_PARSER::process_add_list_node(const XML_ELEMENT& add_list, const QString& title)
@@ -595,20 +611,33 @@ void KVX_PARSER::process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db)
 
 namespace {
 
+// The entry's "index", which must be one of 1 to count.
+int index_value(const XML_ELEMENT& entry, int count)
+{
+    const int index = KVX_HASH::integer_value(entry, u"index", std::numeric_limits<int>::max());
+    if (index < 1 || index > count)
+        invalid(QStringLiteral("%1 has the index %2, outside 1 to %3").arg(element_text(entry)).arg(index).arg(count));
+    return index;
+}
+
 // The points of a line, each child giving the point at its "index"; the
 // indexes must be exactly 1 to point_count, each once.
 QVector<QPoint> line_points(const XML_ELEMENT& line)
 {
     const std::vector<const XML_ELEMENT*> children = line.child_elements();
-    const int n = KVX_HASH::integer_value(line, u"point_count", static_cast<int>(children.size()));
+    const int n = KVX_HASH::integer_value(line, u"point_count", std::numeric_limits<int>::max());
     if (n < 2 || static_cast<std::size_t>(n) != children.size())
-        invalid();
+        invalid(QStringLiteral("%1 has the point_count %2 and %3 points; a line has as many points as it counts, "
+                               "and at least 2")
+                    .arg(element_text(line))
+                    .arg(n)
+                    .arg(children.size()));
     QVector<QPoint> points(n);
     std::vector<bool> placed(static_cast<std::size_t>(n), false);
     for (const XML_ELEMENT* p : children) {
-        const int index = KVX_HASH::integer_value(*p, u"index", n);
-        if (index < 1 || placed[static_cast<std::size_t>(index - 1)])
-            invalid();
+        const int index = index_value(*p, n);
+        if (placed[static_cast<std::size_t>(index - 1)])
+            invalid(QStringLiteral("%1 gives the index %2 a second time").arg(element_text(*p)).arg(index));
         placed[static_cast<std::size_t>(index - 1)] = true;
         points[index - 1] = QPoint(KVX_HASH::coordinate_value(*p, u"x"), KVX_HASH::coordinate_value(*p, u"y"));
     }
@@ -640,7 +669,9 @@ void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& tak
             const QPoint centre(KVX_HASH::coordinate_value(e, u"x"), KVX_HASH::coordinate_value(e, u"y"));
             auto* figure = figure_of(id);
             if (figure == nullptr)
-                invalid();
+                invalid(QStringLiteral("%1 places the id %2, which has no figure in the view")
+                            .arg(element_text(e))
+                            .arg(id));
             take(*figure, e, centre);
         } else {
             const QVector<QPoint> points = line_points(e);
@@ -712,14 +743,16 @@ void exchange_in_order(std::vector<ITEM*>& items, const XML_ELEMENT& sequence, F
     std::vector<bool> taken(items.size(), false);
     for (const XML_ELEMENT* entry : sequence.child_elements()) {
         const int id = KVX_HASH::id_value(*entry, u"idref");
-        const int index = KVX_HASH::integer_value(*entry, u"index", static_cast<int>(items.size()));
-        if (index < 1 || taken[static_cast<std::size_t>(index - 1)])
-            invalid();
+        const int index = index_value(*entry, static_cast<int>(items.size()));
+        if (taken[static_cast<std::size_t>(index - 1)])
+            invalid(QStringLiteral("%1 gives the index %2 a second time").arg(element_text(*entry)).arg(index));
         taken[static_cast<std::size_t>(index - 1)] = true;
         ITEM* item = find(id);
         const auto at = place.find(item);
         if (item == nullptr || at == place.end())
-            invalid();
+            invalid(QStringLiteral("%1 orders the id %2, which has no place in the table")
+                        .arg(element_text(*entry))
+                        .arg(id));
         const std::size_t from = at->second;
         const std::size_t to = static_cast<std::size_t>(index - 1);
         std::swap(items[from], items[to]);
@@ -797,14 +830,16 @@ void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm
         else if (ht_->state.holds(state_id))
             mm_state = ht_->state_object(state_id);
         else
-            invalid();
+            invalid(QStringLiteral("the id %1 names no element of the kind it must name").arg(state_id));
         FSM_STATE* figure = (role != nullptr && mm_state != nullptr) ? fsm_db.state_by_mm_element(mm_state, role)
                                                                      : nullptr;
         if (figure == nullptr) {
             // The default machine made anew may lack what the file had.
             if (is_default)
                 continue;
-            invalid();
+            invalid(QStringLiteral("%1 places the id %2, which has no figure in the view")
+                        .arg(element_text(*s))
+                        .arg(state_id));
         }
         figure->set_center(QPoint(x, y));
         if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
@@ -840,12 +875,14 @@ void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& 
         else if (ht_->transition.holds(id))
             t = ht_->transition_object(id);
         else
-            invalid();
+            invalid(QStringLiteral("the id %1 names no element of the kind it must name").arg(id));
         FSM_TRANSITION* curve = t != nullptr ? figure.transition_by_mm_element(t) : nullptr;
         if (curve == nullptr) {
             if (is_default)
                 continue;
-            invalid();
+            invalid(QStringLiteral("%1 lays out the id %2, which has no figure at its state")
+                        .arg(element_text(*e))
+                        .arg(id));
         }
         if (const XML_ELEMENT* label = e->first_child_element(u"label")) {
             curve->fsm_name_box->set_position(KVX_HASH::coordinate_value(*label, u"x"),

@@ -1,5 +1,6 @@
 #include "persistence/xml_parse.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QIODevice>
 #include <QStringConverter>
@@ -84,118 +85,636 @@ qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char
     }
 }
 
-// What one pass over a document's text finds: the line of the first start
-// tag with more than xml_max_attributes attributes, and whether a document
-// type declaration stands outside comments, character data and processing
-// instructions.
+// Whether the unit may stand in the name of an entity reference, as far as
+// the pass needs to tell: anything but the blanks and delimiters that end a
+// name.
+template <class UNIT>
+bool in_reference_name(UNIT c)
+{
+    return !(c == ';' || c == '&' || c == '%' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ' '
+             || c == '\t' || c == '\n' || c == '\r');
+}
+
+// The units as a string: each byte one character (bytes of an 8-bit
+// encoding; a UTF-8 sequence gives as many characters as it has bytes,
+// never fewer than it means), or the UTF-16 units themselves.
+QString units_text(const char* text, qsizetype size)
+{
+    return QString::fromLatin1(text, size);
+}
+
+QString units_text(const char16_t* text, qsizetype size)
+{
+    return QString(reinterpret_cast<const QChar*>(text), size);
+}
+
+const char16_t* units_of(const QString& text)
+{
+    return reinterpret_cast<const char16_t*>(text.constData());
+}
+
+bool is_predefined_entity(QStringView name)
+{
+    return name == u"lt" || name == u"gt" || name == u"amp" || name == u"apos" || name == u"quot";
+}
+
+// The replacement text of an internal entity: its literal value with the
+// character references replaced by their characters. References to general
+// entities stay as written; they are expanded where the entity is used.
+QString replacement_text(QStringView literal)
+{
+    QString out;
+    out.reserve(literal.size());
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        if (literal[i] == u'&' && i + 1 < literal.size() && literal[i + 1] == u'#') {
+            const qsizetype end = literal.indexOf(u';', i + 2);
+            if (end > i + 2) {
+                const QStringView digits = literal.mid(i + 2, end - i - 2);
+                bool ok = false;
+                const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+                if (ok && code <= 0x10FFFF) {
+                    if (QChar::requiresSurrogates(code)) {
+                        out += QChar(QChar::highSurrogate(code));
+                        out += QChar(QChar::lowSurrogate(code));
+                    } else {
+                        out += QChar(char16_t(code));
+                    }
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += literal[i];
+    }
+    return out;
+}
+
+// The general entities of a document's internal subset and how many
+// characters a reference to each expands into, the references in its text
+// expanded in turn.
+class XML_ENTITY_TABLE {
+public:
+    // Sizes are counted up to the limit; anything larger counts as limit + 1.
+    explicit XML_ENTITY_TABLE(qint64 limit) : limit_(limit) {}
+
+    bool empty() const { return entities_.empty(); }
+
+    // The first declaration of a name is the one that counts.
+    void declare(const QString& name, QStringView literal)
+    {
+        if (index_.contains(name))
+            return;
+        index_.insert(name, int(entities_.size()));
+        entities_.push_back(ENTITY{replacement_text(literal)});
+    }
+
+    // The characters a reference to the name gives: its entity's expansion,
+    // 1 for a predefined entity, none for a name that is not declared (the
+    // parser refuses it).
+    qint64 expansion(const QString& name)
+    {
+        const auto at = index_.constFind(name);
+        if (at == index_.cend())
+            return is_predefined_entity(name) ? 1 : 0;
+        return expansion_of(*at);
+    }
+
+private:
+    struct ENTITY {
+        QString text;
+        qint64 size = -1;  // not known yet
+        bool busy = false;
+    };
+
+    // Walks the entity's text and, depth first without recursion, the texts
+    // of the entities it refers to. A reference back to an entity being
+    // walked (which the parser refuses) counts as more than the limit.
+    qint64 expansion_of(int root)
+    {
+        if (entities_[std::size_t(root)].size >= 0)
+            return entities_[std::size_t(root)].size;
+        struct FRAME {
+            int entity;
+            qsizetype at;
+            qint64 total;
+        };
+        std::vector<FRAME> stack;
+        const auto open = [&](int entity) {
+            entities_[std::size_t(entity)].busy = true;
+            stack.push_back(FRAME{entity, 0, 0});
+        };
+        open(root);
+        while (!stack.empty()) {
+            FRAME& frame = stack.back();
+            const QString& text = entities_[std::size_t(frame.entity)].text;
+            int below = -1;
+            while (frame.at < text.size() && frame.total <= limit_) {
+                const qsizetype amp = text.indexOf(u'&', frame.at);
+                if (amp < 0) {
+                    frame.total += text.size() - frame.at;
+                    frame.at = text.size();
+                    break;
+                }
+                frame.total += amp - frame.at;
+                qsizetype end = amp + 1;
+                while (end < text.size() && in_reference_name(text[end].unicode()))
+                    ++end;
+                if (end == amp + 1 || end >= text.size() || text[end] != u';') {
+                    frame.total += 1;
+                    frame.at = amp + 1;
+                    continue;
+                }
+                frame.at = end + 1;
+                const QStringView name = QStringView(text).mid(amp + 1, end - amp - 1);
+                if (name.startsWith(u'#')) {
+                    frame.total += 1;
+                    continue;
+                }
+                const auto found = index_.constFind(name.toString());
+                if (found == index_.cend()) {
+                    frame.total += is_predefined_entity(name) ? 1 : 0;
+                    continue;
+                }
+                ENTITY& entity = entities_[std::size_t(*found)];
+                if (entity.size >= 0)
+                    frame.total += entity.size;
+                else if (entity.busy)
+                    frame.total = limit_ + 1;
+                else {
+                    below = *found;
+                    break;
+                }
+            }
+            if (below >= 0) {
+                open(below);  // (frame is not used after this)
+                continue;
+            }
+            const qint64 size = std::min(frame.total, limit_ + 1);
+            ENTITY& done = entities_[std::size_t(frame.entity)];
+            done.size = size;
+            done.busy = false;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().total += size;
+        }
+        return entities_[std::size_t(root)].size;
+    }
+
+    qint64 limit_;
+    QHash<QString, int> index_;
+    std::vector<ENTITY> entities_;
+};
+
+// What one pass over a document's text finds: the refusal of a document that
+// would cost the parser more than any file of ours may (empty when there is
+// none), and whether a document type declaration stands outside comments,
+// character data and processing instructions.
 struct XML_PRESCAN {
-    std::optional<qsizetype> crowded_line;
+    QString refusal;
     bool has_doctype = false;
 };
 
 // One pass over the text, in code units (bytes of an ASCII-compatible
-// encoding or UTF-16 units): counts the attributes of each start tag by its
-// '=' signs outside quoted values, skipping comments, character data,
-// processing instructions and declarations, and stops at the first start tag
-// with too many.
+// encoding or UTF-16 units), that refuses before the parse
+// - a start tag with more than xml_max_attributes attributes, counted by its
+//   '=' signs outside quoted values;
+// - an internal subset that declares more than xml_max_attributes attributes
+//   (the parser compares each declaration with all those before it) or
+//   refers to a parameter entity (whose text could declare anything);
+// - a document whose references to the entities of its internal subset
+//   expand, all together, into more than xml_expansion_limit characters.
+// Comments, character data, processing instructions and declarations are
+// passed over as the parser passes over them.
 //
 // The pass goes from one unit that matters to the next by searches; lines
-// are counted only for a tag that is refused.
+// are counted only for what is refused.
+template <class UNIT>
+class XML_PRESCANNER {
+public:
+    XML_PRESCANNER(const UNIT* text, qsizetype size) : text_(text), size_(size) {}
+
+    XML_PRESCAN run()
+    {
+        while (i_ < size_ && found_.refusal.isEmpty()) {
+            i_ = entities_.empty() ? find_any(text_, i_, size_, "<") : find_any(text_, i_, size_, "<&");
+            if (i_ >= size_)
+                break;
+            const UNIT next = i_ + 1 < size_ ? text_[i_ + 1] : UNIT(0);
+            if (text_[i_] == '&') {
+                i_ = reference(i_);
+            } else if (next == '!') {
+                if (starts(i_, "<!--")) {
+                    skip_past(i_ + 4, "-->");
+                } else if (starts(i_, "<![CDATA[")) {
+                    skip_past(i_ + 9, "]]>");
+                } else if (starts(i_, "<!DOCTYPE")) {
+                    found_.has_doctype = true;
+                    doctype(i_ + 9);
+                } else {
+                    declaration_end(i_ + 2);
+                }
+            } else if (next == '?') {
+                skip_past(i_ + 2, "?>");
+            } else if (next == '/') {
+                declaration_end(i_ + 2);
+            } else {
+                start_tag();
+            }
+        }
+        return found_;
+    }
+
+private:
+    bool starts(qsizetype at, const char* word) const
+    {
+        for (qsizetype k = 0; word[k] != 0; ++k)
+            if (at + k >= size_ || text_[at + k] != static_cast<UNIT>(word[k]))
+                return false;
+        return true;
+    }
+
+    qsizetype line_at(qsizetype at) const
+    {
+        return 1 + qsizetype(std::count(text_, text_ + std::min(at, size_), static_cast<UNIT>('\n')));
+    }
+
+    void refuse(const QString& message, qsizetype at)
+    {
+        if (found_.refusal.isEmpty())
+            found_.refusal = QStringLiteral("%1 (line %2)").arg(message).arg(line_at(at));
+        i_ = size_;
+    }
+
+    // Moves past the next occurrence of end.
+    void skip_past(qsizetype from, const char* end)
+    {
+        i_ = std::min(size_, find_word(text_, from, size_, end) + qsizetype(std::strlen(end)));
+    }
+
+    // The place of the quote that closes the literal opened at open; size
+    // when there is none. References in it are counted when asked.
+    qsizetype literal_end(qsizetype open, bool count_references)
+    {
+        const bool double_quote = text_[open] == '"';
+        qsizetype at = open + 1;
+        while (at < size_) {
+            if (count_references)
+                at = double_quote ? find_any(text_, at, size_, "\"&") : find_any(text_, at, size_, "'&");
+            else
+                at = double_quote ? find_any(text_, at, size_, "\"") : find_any(text_, at, size_, "'");
+            if (at >= size_ || text_[at] != '&')
+                break;
+            at = reference(at);
+        }
+        return at;
+    }
+
+    // Counts the general entity reference that may start at the '&'; the
+    // place after it (after the '&' alone when there is none).
+    qsizetype reference(qsizetype amp)
+    {
+        qsizetype end = amp + 1;
+        while (end < size_ && in_reference_name(text_[end]))
+            ++end;
+        if (end == amp + 1 || end >= size_ || text_[end] != ';' || text_[amp + 1] == '#')
+            return amp + 1;
+        if (in_subset_) {
+            // Expanded once the subset's entities are all known.
+            subset_references_.push_back({amp, end});
+        } else {
+            total_ += entities_.expansion(units_text(text_ + amp + 1, end - amp - 1));
+            if (total_ > xml_expansion_limit)
+                refuse(expansion_message(), amp);
+        }
+        return end + 1;
+    }
+
+    static QString expansion_message()
+    {
+        return QStringLiteral("Entity expands to more characters than the entity expansion limit.");
+    }
+
+    // A parameter entity reference at the '%', if one starts there.
+    bool parameter_reference(qsizetype percent)
+    {
+        if (percent + 1 < size_ && in_reference_name(text_[percent + 1])) {
+            refuse(QStringLiteral("The document type definition refers to a parameter entity, which is not read"),
+                   percent);
+            return true;
+        }
+        return false;
+    }
+
+    // From inside a declaration or an end tag to just past its '>'.
+    void declaration_end(qsizetype from)
+    {
+        qsizetype at = from;
+        while ((at = find_any(text_, at, size_, "\"'%>")) < size_) {
+            const UNIT d = text_[at];
+            if (d == '"' || d == '\'') {
+                at = literal_end(at, false) + 1;
+            } else if (d == '%') {
+                if (in_subset_ && parameter_reference(at))
+                    return;
+                ++at;
+            } else {
+                i_ = at + 1;
+                return;
+            }
+        }
+        i_ = size_;
+    }
+
+    // From after "<!DOCTYPE" to just past its '>', through the internal subset.
+    void doctype(qsizetype from)
+    {
+        qsizetype at = from;
+        while ((at = find_any(text_, at, size_, "\"'[>")) < size_) {
+            const UNIT d = text_[at];
+            if (d == '"' || d == '\'') {
+                at = literal_end(at, false) + 1;
+            } else if (d == '[') {
+                subset(at + 1);
+                if (!found_.refusal.isEmpty())
+                    return;
+                at = i_;
+            } else {
+                i_ = at + 1;
+                return;
+            }
+        }
+        i_ = size_;
+    }
+
+    // From after the '[' of the internal subset to just past its ']'.
+    void subset(qsizetype from)
+    {
+        in_subset_ = true;
+        i_ = from;
+        while (i_ < size_ && found_.refusal.isEmpty()) {
+            i_ = find_any(text_, i_, size_, "<%]");
+            if (i_ >= size_)
+                break;
+            const UNIT d = text_[i_];
+            if (d == ']') {
+                ++i_;
+                break;
+            }
+            if (d == '%') {
+                if (!parameter_reference(i_))
+                    ++i_;
+            } else if (starts(i_, "<!--")) {
+                skip_past(i_ + 4, "-->");
+            } else if (starts(i_, "<?")) {
+                skip_past(i_ + 2, "?>");
+            } else if (starts(i_, "<!ENTITY")) {
+                entity_declaration(i_ + 8);
+            } else if (starts(i_, "<!ATTLIST")) {
+                attribute_declaration(i_ + 9);
+            } else if (starts(i_, "<!")) {
+                declaration_end(i_ + 2);
+            } else {
+                ++i_;  // a stray '<', which the parser refuses
+            }
+        }
+        in_subset_ = false;
+        if (!found_.refusal.isEmpty())
+            return;
+        // The default values of attributes are expanded once, where they are declared.
+        for (const auto& [amp, end] : subset_references_) {
+            total_ += entities_.expansion(units_text(text_ + amp + 1, end - amp - 1));
+            if (total_ > xml_expansion_limit) {
+                refuse(expansion_message(), amp);
+                return;
+            }
+        }
+        subset_references_.clear();
+    }
+
+    qsizetype skip_blanks(qsizetype at) const
+    {
+        while (at < size_ && (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\n' || text_[at] == '\r'))
+            ++at;
+        return at;
+    }
+
+    // From after "<!ENTITY": a general entity with a literal value is
+    // declared; a parameter entity's or an external entity's is not read.
+    void entity_declaration(qsizetype from)
+    {
+        qsizetype at = skip_blanks(from);
+        bool parameter = false;
+        if (at < size_ && text_[at] == '%') {
+            parameter = true;
+            at = skip_blanks(at + 1);
+        }
+        const qsizetype name = at;
+        while (at < size_ && in_reference_name(text_[at]))
+            ++at;
+        const qsizetype name_end = at;
+        at = skip_blanks(at);
+        if (at < size_ && (text_[at] == '"' || text_[at] == '\'')) {
+            const qsizetype end = literal_end(at, false);
+            for (qsizetype k = find_any(text_, at + 1, end, "%"); k < end; k = find_any(text_, k + 1, end, "%"))
+                if (parameter_reference(k))
+                    return;
+            if (!parameter && name_end > name)
+                entities_.declare(units_text(text_ + name, name_end - name),
+                                  units_text(text_ + at + 1, end - at - 1));
+            at = end + 1;
+        }
+        declaration_end(at);
+    }
+
+    // From after "<!ATTLIST": each attribute it declares has one default, a
+    // literal value or #REQUIRED or #IMPLIED; references in the values
+    // are counted.
+    void attribute_declaration(qsizetype from)
+    {
+        qsizetype at = from;
+        while ((at = find_any(text_, at, size_, "\"'#%>")) < size_) {
+            const UNIT d = text_[at];
+            if (d == '"' || d == '\'') {
+                at = literal_end(at, true) + 1;
+                ++declared_attributes_;
+            } else if (d == '#') {
+                if (starts(at, "#REQUIRED") || starts(at, "#IMPLIED"))
+                    ++declared_attributes_;
+                ++at;
+            } else if (d == '%') {
+                if (parameter_reference(at))
+                    return;
+                ++at;
+            } else {
+                break;
+            }
+            if (declared_attributes_ > xml_max_attributes) {
+                refuse(QStringLiteral("The document type definition declares more than %1 attributes")
+                           .arg(xml_max_attributes),
+                       at - 1);
+                return;
+            }
+        }
+        i_ = std::min(size_, at + 1);
+    }
+
+    void start_tag()
+    {
+        const qsizetype tag = i_;
+        int attributes = 0;
+        const bool count_references = !entities_.empty();
+        for (++i_; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
+            const UNIT d = text_[i_];
+            if (d == '"' || d == '\'') {
+                i_ = literal_end(i_, count_references);
+                if (i_ >= size_)
+                    break;
+            } else if (d == '=') {
+                if (++attributes > xml_max_attributes) {
+                    refuse(QStringLiteral("An element has more than %1 attributes").arg(xml_max_attributes), tag);
+                    return;
+                }
+            } else {
+                break;  // at a '>' or '<'
+            }
+        }
+    }
+
+    const UNIT* text_;
+    qsizetype size_;
+    qsizetype i_ = 0;
+    XML_PRESCAN found_;
+    XML_ENTITY_TABLE entities_{xml_expansion_limit};
+    bool in_subset_ = false;
+    int declared_attributes_ = 0;
+    // The references in the subset's literals: each '&' and its ';'.
+    std::vector<std::pair<qsizetype, qsizetype>> subset_references_;
+    qint64 total_ = 0;
+};
+
 template <class UNIT>
 XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size)
 {
-    XML_PRESCAN found;
-    qsizetype i = 0;
-    const auto starts = [&](qsizetype at, const char* word) {
+    return XML_PRESCANNER<UNIT>(text, size).run();
+}
+
+// How the parser is to read a document: the bytes of an 8-bit encoding
+// (UTF-8, US-ASCII or ISO-8859-1, whose markup is ASCII bytes), or the text
+// of one in UTF-16 or UTF-32 decoded here and given to the parser as text,
+// so that the passes before the parse see what it reads. A document in any
+// other encoding, or declaring an encoding it is not written in, is refused
+// (refusal not empty).
+struct XML_INPUT_FORM {
+    bool wide = false;
+    QString text;
+    QString refusal;
+};
+
+bool is_xml_blank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// The encoding the XML declaration at the start of the text names: empty
+// when there is no declaration or it names none. False when the
+// declaration cannot be read as name="value" pairs.
+template <class UNIT>
+bool declared_encoding(const UNIT* text, qsizetype size, QString& encoding)
+{
+    const auto at_word = [&](qsizetype at, const char* word) {
         for (qsizetype k = 0; word[k] != 0; ++k)
             if (at + k >= size || text[at + k] != static_cast<UNIT>(word[k]))
                 return false;
         return true;
     };
-    // Moves past the next occurrence of end.
-    const auto skip_past = [&](const char* end) {
-        i = std::min(size, find_word(text, i, size, end) + qsizetype(std::strlen(end)));
-    };
-    while (i < size) {
-        i = find_any(text, i, size, "<");
-        if (i >= size)
-            break;
-        if (starts(i, "<!--")) {
-            i += 4;
-            skip_past("-->");
-        } else if (starts(i, "<![CDATA[")) {
-            i += 9;
-            skip_past("]]>");
-        } else if (starts(i, "<?")) {
-            i += 2;
-            skip_past("?>");
-        } else if (starts(i, "<!") || starts(i, "</")) {
-            // A declaration (its internal subset in brackets) or an end tag.
-            if (starts(i, "<!DOCTYPE"))
-                found.has_doctype = true;
-            int brackets = 0;
-            for (++i; (i = find_any(text, i, size, "\"'[]>")) < size; ++i) {
-                const UNIT d = text[i];
-                if (d == '"' || d == '\'') {
-                    i = find_any(text, i + 1, size, d == '"' ? "\"" : "'");
-                    if (i >= size)
-                        break;
-                } else if (d == '[') {
-                    ++brackets;
-                } else if (d == ']') {
-                    --brackets;
-                } else if (brackets <= 0) {
-                    ++i;
-                    break;
-                }
-            }
-        } else {
-            const qsizetype tag = i;
-            int attributes = 0;
-            for (++i; (i = find_any(text, i, size, "\"'=><")) < size; ++i) {
-                const UNIT d = text[i];
-                if (d == '"' || d == '\'') {
-                    i = find_any(text, i + 1, size, d == '"' ? "\"" : "'");
-                    if (i >= size)
-                        break;
-                } else if (d == '=') {
-                    if (++attributes > xml_max_attributes) {
-                        found.crowded_line = 1 + qsizetype(std::count(text, text + tag, static_cast<UNIT>('\n')));
-                        return found;
-                    }
-                } else {
-                    break;  // at a '>' or '<'
-                }
-            }
-        }
+    encoding.clear();
+    if (!at_word(0, "<?xml") || size < 6 || !is_xml_blank(char16_t(text[5])))
+        return true;
+    const qsizetype end = find_word(text, 5, size, "?>");
+    if (end >= size)
+        return false;
+    qsizetype at = 5;
+    for (;;) {
+        while (at < end && is_xml_blank(char16_t(text[at])))
+            ++at;
+        if (at >= end)
+            return true;
+        const qsizetype name = at;
+        while (at < end && text[at] != '=' && !is_xml_blank(char16_t(text[at])))
+            ++at;
+        const qsizetype name_end = at;
+        while (at < end && is_xml_blank(char16_t(text[at])))
+            ++at;
+        if (at >= end || text[at] != '=' || name_end == name)
+            return false;
+        ++at;
+        while (at < end && is_xml_blank(char16_t(text[at])))
+            ++at;
+        if (at >= end || (text[at] != '"' && text[at] != '\''))
+            return false;
+        const UNIT quote = text[at];
+        const qsizetype value = at + 1;
+        at = value;
+        while (at < end && text[at] != quote)
+            ++at;
+        if (at >= end)
+            return false;
+        if (units_text(text + name, name_end - name) == QLatin1String("encoding"))
+            encoding = units_text(text + value, at - value);
+        ++at;
     }
-    return found;
 }
 
-// The pass over the input, in the units of its encoding.
-XML_PRESCAN prescan_input(const QByteArray& input)
+bool named_among(const QString& name, std::initializer_list<const char*> names)
 {
-    const std::optional<QStringConverter::Encoding> encoding =
-        QStringConverter::encodingForData(input, u'<');
-    if (encoding && (*encoding == QStringConverter::Utf16 || *encoding == QStringConverter::Utf16LE
-                     || *encoding == QStringConverter::Utf16BE || *encoding == QStringConverter::Utf32
-                     || *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE)) {
-        QStringDecoder decode(*encoding);
-        const QString text = decode(input);
-        return prescan_xml(text.utf16(), text.size());
-    }
-    return prescan_xml(input.constData(), input.size());
+    for (const char* each : names)
+        if (name.compare(QLatin1String(each), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-// The refusal of a document with a start tag that carries too many
-// attributes, or an empty string.
-QString crowded_tag_message(const XML_PRESCAN& scan)
+XML_INPUT_FORM input_form(const QByteArray& input)
 {
-    if (!scan.crowded_line)
-        return QString();
-    return QStringLiteral("An element has more than %1 attributes (line %2)")
-        .arg(xml_max_attributes)
-        .arg(*scan.crowded_line);
+    XML_INPUT_FORM form;
+    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(input, u'<');
+    const bool utf16 = detected
+        && (*detected == QStringConverter::Utf16 || *detected == QStringConverter::Utf16LE
+            || *detected == QStringConverter::Utf16BE);
+    const bool utf32 = detected
+        && (*detected == QStringConverter::Utf32 || *detected == QStringConverter::Utf32LE
+            || *detected == QStringConverter::Utf32BE);
+    QString encoding;
+    bool readable = false;
+    if (utf16 || utf32) {
+        form.wide = true;
+        QStringDecoder decode(*detected);
+        form.text = decode(input);
+        readable = declared_encoding(units_of(form.text), form.text.size(), encoding);
+    } else {
+        const qsizetype bom = input.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        readable = declared_encoding(input.constData() + bom, input.size() - bom, encoding);
+    }
+    if (!readable) {
+        form.refusal = QStringLiteral("The XML declaration cannot be read (line 1)");
+        return form;
+    }
+    if (encoding.isEmpty())
+        return form;
+    const QString shown = encoding.size() > 40 ? encoding.left(40) + QStringLiteral("...") : encoding;
+    if (!named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1", "UTF-16", "UTF-16LE", "UTF-16BE",
+                                "UTF-32", "UTF-32LE", "UTF-32BE"})) {
+        form.refusal = QStringLiteral("The encoding %1 is not read: a document must be in UTF-8, UTF-16, UTF-32, "
+                                      "ISO-8859-1 or US-ASCII (line 1)")
+                           .arg(shown);
+        return form;
+    }
+    const bool fits = utf16 ? named_among(encoding, {"UTF-16", "UTF-16LE", "UTF-16BE"})
+        : utf32             ? named_among(encoding, {"UTF-32", "UTF-32LE", "UTF-32BE"})
+                            : named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1"});
+    if (!fits)
+        form.refusal = QStringLiteral("The document declares the encoding %1, in which it is not written (line 1)")
+                           .arg(shown);
+    return form;
 }
 
 QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
@@ -218,7 +737,7 @@ QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TR
 
 } // namespace
 
-XML_TREE_BUILDER::XML_TREE_BUILDER() : names_(name_cache_size)
+XML_TREE_BUILDER::XML_TREE_BUILDER()
 {
     open_.reserve(64);
 }
@@ -227,6 +746,9 @@ QString XML_TREE_BUILDER::intern(QStringView text)
 {
     if (text.isEmpty())
         return QString();
+    // (Made at the first name: the faster parser shares its names itself.)
+    if (names_.empty())
+        names_.resize(name_cache_size);
     QString& slot = names_[qHash(text) % name_cache_size];
     if (slot != text)
         slot = text.toString();
@@ -265,6 +787,7 @@ void XML_TREE_BUILDER::start_again()
     open_.clear();
     error_message_.clear();
     deferred_.clear();
+    defaulted_ = 0;
 }
 
 void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
@@ -302,11 +825,22 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
         if (open_.size() >= static_cast<std::size_t>(max_depth))
             return fail(with_position(
                 QStringLiteral("Elements are nested deeper than %1 levels").arg(max_depth), reader));
+        const QXmlStreamAttributes attributes = reader.attributes();
+        // The defaults of the internal subset are copied into every element
+        // that omits the attribute: their copies count against the limit
+        // of the document's expansion.
+        for (const QXmlStreamAttribute& each : attributes)
+            if (each.isDefault()) {
+                defaulted_ += each.qualifiedName().size() + each.value().size();
+                if (defaulted_ > xml_expansion_limit)
+                    return fail(with_position(
+                        QStringLiteral("Default attributes expand to more characters than the expansion limit"),
+                        reader));
+            }
         auto element = std::make_unique<XML_ELEMENT>(
             intern(reader.name()), intern(reader.namespaceUri()), intern(reader.prefix()));
         for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
             element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
-        const QXmlStreamAttributes attributes = reader.attributes();
         element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
         for (const QXmlStreamAttribute& each : attributes)
             element->append_attribute(
@@ -364,6 +898,23 @@ bool xml_fast_is_space(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// The parser's UTF-8 text as a string. QString::fromUtf8 takes U+FEFF at
+// the start for a byte order mark and leaves it out; in a text, a value or
+// a name it is a character of its own, which the token parser keeps.
+QString xml_fast_text(const char* text, qsizetype size)
+{
+    if (size >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) {
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decode(QByteArrayView(text, size));
+    }
+    return QString::fromUtf8(text, size);
+}
+
+QString xml_fast_text(const char* text)
+{
+    return text == nullptr ? QString() : xml_fast_text(text, qsizetype(std::strlen(text)));
+}
+
 bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* word)
 {
     const qsizetype n = qsizetype(std::strlen(word));
@@ -373,10 +924,15 @@ bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* wor
 // Whether the streaming parser may take the input: UTF-8 (a byte order mark
 // of UTF-8 or none, and no other encoding declared); the caller has made
 // sure that it declares no document type. Sets has_declaration when the XML
-// declaration starts it.
+// declaration starts it. A document with a zero byte, which XML never
+// holds, is left to the other parser: the streaming parser takes a zero
+// byte after the root element for the end of the input, and would pass
+// over whatever follows it.
 bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
 {
     if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2)
+        return false;
+    if (std::memchr(input.constData(), 0, std::size_t(input.size())) != nullptr)
         return false;
     qsizetype start = 0;
     if (xml_fast_starts_with(input, 0, "\xEF\xBB\xBF"))
@@ -509,7 +1065,7 @@ private:
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
         // fetched from the network.
-        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
+        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_OLD10);
         xmlSAXHandlerPtr own = context->sax;
         context->sax = &handler;
         context->_private = this;
@@ -543,7 +1099,7 @@ private:
             return empty_;
         auto [at, added] = names_.try_emplace(text);
         if (added)
-            at->second = QString::fromUtf8(reinterpret_cast<const char*>(text));
+            at->second = xml_fast_text(reinterpret_cast<const char*>(text));
         return at->second;
     }
 
@@ -589,7 +1145,7 @@ private:
                 return slot.text;
             }
         }
-        return QString::fromUtf8(begin, size);
+        return xml_fast_text(begin, size);
     }
 
     // The plain character data since the last markup, which the token
@@ -607,7 +1163,7 @@ private:
         for (std::size_t i = 0; blank && i < text_.size(); ++i)
             blank = xml_fast_is_space(char16_t(static_cast<unsigned char>(text_[i])));
         if (parent != nullptr && !blank)
-            XML_TREE_BUILDER::append_characters(*parent, QString::fromUtf8(text_.data(), qsizetype(text_.size())));
+            XML_TREE_BUILDER::append_characters(*parent, xml_fast_text(text_.data(), qsizetype(text_.size())));
         text_.clear();
         text_has_reference_ = false;
     }
@@ -752,7 +1308,7 @@ private:
         r.flush_text();
         if (!r.builder_.open_.empty())
             XML_TREE_BUILDER::append_characters(
-                *r.builder_.open_.back(), QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+                *r.builder_.open_.back(), xml_fast_text(reinterpret_cast<const char*>(text), size));
     }
 
     static void on_comment(void* context, const xmlChar* text)
@@ -761,7 +1317,7 @@ private:
         if (r.failed_ || r.skipped_ > 0)
             return;
         r.flush_text();
-        r.add_leaf(std::make_unique<XML_COMMENT>(QString::fromUtf8(reinterpret_cast<const char*>(text))));
+        r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
     }
 
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
@@ -771,8 +1327,8 @@ private:
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
-            QString::fromUtf8(reinterpret_cast<const char*>(target)),
-            QString::fromUtf8(reinterpret_cast<const char*>(data))));
+            xml_fast_text(reinterpret_cast<const char*>(target)),
+            xml_fast_text(reinterpret_cast<const char*>(data))));
     }
 
     static void on_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -877,9 +1433,19 @@ QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILD
 
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
 {
-    const XML_PRESCAN scan = prescan_input(input);
-    if (QString refusal = crowded_tag_message(scan); !refusal.isEmpty())
-        return refusal;
+    const XML_INPUT_FORM form = input_form(input);
+    if (!form.refusal.isEmpty())
+        return form.refusal;
+    const XML_PRESCAN scan =
+        form.wide ? prescan_xml(units_of(form.text), form.text.size()) : prescan_xml(input.constData(), input.size());
+    if (!scan.refusal.isEmpty())
+        return scan.refusal;
+    if (form.wide) {
+        // Read as the text decoded here: the parser then takes no encoding
+        // from the document.
+        QXmlStreamReader reader(form.text);
+        return run_parse(reader, first, builder);
+    }
     bool has_declaration = false;
     if (XML_TREE_BUILDER* end = xml_fast_chain_end(first, builder);
         end != nullptr && end->document().nodes().empty() && !scan.has_doctype

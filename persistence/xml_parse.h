@@ -132,10 +132,18 @@ private:
     QString deferred_name_;
     int deferred_depth_ = -1;
     std::vector<XML_DEFERRED_PART> deferred_;
+    // The characters of the default attributes put into elements so far.
+    qint64 defaulted_ = 0;
 };
 
 // The largest expansion of a single entity the parser accepts, in characters.
 inline constexpr int xml_entity_expansion_limit = 4096;
+
+// The most characters the entity references of one document may expand
+// into, all together, and the most characters of default attributes its
+// elements may be given. A file the program writes has neither; a hand-made
+// one that uses entities for repeated texts stays far below.
+inline constexpr qint64 xml_expansion_limit = qint64(1) << 20;
 
 // The most attributes (namespace declarations included) a start tag may
 // carry. Our elements carry a handful; a document with more is refused
@@ -147,8 +155,14 @@ inline constexpr int xml_max_attributes = 256;
 // first (which should end in a XML_TREE_BUILDER). Returns the message of the
 // first fault, the parser's own with its line and column or that of a stage;
 // an empty string when the document was read whole. External entities are
-// never loaded; entity expansion is bounded; a start tag with more than
-// xml_max_attributes attributes is refused before the parse.
+// never loaded; the expansion of each entity and of the whole document is
+// bounded; before the parse, a start tag with more than xml_max_attributes
+// attributes is refused, and so is an internal subset that declares more
+// attributes than that or refers to a parameter entity.
+//
+// A document is read in UTF-8, US-ASCII, ISO-8859-1, UTF-16 or UTF-32; one
+// that declares another encoding, or an encoding it is not written in, is
+// refused.
 //
 // A UTF-8 document without a document type definition, read through a chain
 // that needs no tokens, is read by libxml2's streaming parser straight into

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds everything once, under the address and undefined-behaviour
 # sanitizers, and runs the tests there; then runs the project-file reader
-# under libFuzzer.
+# and the XML layer under libFuzzer.
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -39,11 +39,33 @@ torvale_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-1
     "$program" --benchmark_filter="^(${cases})\$" --benchmark_min_time=0.001 >/dev/null
   done
 
-  # The project-file reader under libFuzzer, for a bounded time, on its seed
-  # corpus of saved projects (new inputs go to a scratch folder).
-  scratch="$(mktemp -d)"
+  # The fuzz targets under libFuzzer, side by side (one core each), for a
+  # bounded time each, on their seed corpora (new inputs go to scratch
+  # folders): the project-file reader, which builds a whole project from
+  # each input, and the XML layer alone, thousands of inputs a second (its
+  # inputs kept small; libFuzzer's entropic schedule, which costs this
+  # target more than its runs, is off).
   export LSAN_OPTIONS="suppressions=$TORVALE_ROOT/tests/persistence/fuzz/lsan.supp"
-  tests/persistence/kvx_fuzz -max_total_time="${TORVALE_FUZZ_SECONDS:-60}" \
-    -timeout=10 -max_len=100000 "$scratch" "$TORVALE_ROOT/tests/persistence/fuzz/corpus"
+  fuzz_seconds="${TORVALE_FUZZ_SECONDS:-60}"
+  scratch="$(mktemp -d)"
+  mkdir "$scratch/kvx" "$scratch/xml"
+  tests/persistence/kvx_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -max_len=100000 \
+    "$scratch/kvx" "$TORVALE_ROOT/tests/persistence/fuzz/corpus" >"$scratch/kvx.log" 2>&1 &
+  kvx_run=$!
+  tests/persistence/xml_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -max_len=4096 -entropic=0 \
+    "$scratch/xml" "$TORVALE_ROOT/tests/persistence/fuzz/xml_corpus" \
+    "$TORVALE_ROOT/tests/persistence/fuzz/corpus" >"$scratch/xml.log" 2>&1 &
+  xml_run=$!
+  failed=0
+  for run in "kvx:$kvx_run" "xml:$xml_run"; do
+    if wait "${run#*:}"; then
+      echo "${run%%:*}_fuzz: $(grep -E '^(#[0-9]+[[:space:]]+DONE|Done )' "$scratch/${run%%:*}.log" | tail -1)"
+    else
+      echo "${run%%:*}_fuzz failed:"
+      cat "$scratch/${run%%:*}.log"
+      failed=1
+    fi
+  done
   rm -rf "$scratch"
+  exit "$failed"
 )

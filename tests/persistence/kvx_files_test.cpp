@@ -83,6 +83,29 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
                                      "</kvx:fsms></kvx:metamodel></kvx:project></kvx:torvale>")
                           .arg(state, transition);
     };
+    // The same model, then a layouts section.
+    const auto with_layouts = [&](const QString& edg, const QString& oet) {
+        return head + dependency.arg(1) + QStringLiteral("</kvx:dependencies><kvx:events>"
+                                                         "<kvx:el.event id=\"10\" name=\"buy\" type=\"default\"/>"
+                                                         "</kvx:events></kvx:metamodel><kvx:drawmodel>"
+                                                         "<kvx:view main_view=\"True\" title=\"Main View\">"
+                                                         "<kvx:edg>%1</kvx:edg><kvx:oet>%2</kvx:oet></kvx:view>"
+                                                         "</kvx:drawmodel></kvx:project></kvx:torvale>")
+                                                          .arg(edg, oet);
+    };
+    const QString line = QStringLiteral("<kvx:dependencies><kvx:line idref=\"20\" point_count=\"%1\">"
+                                        "<kvx:point x=\"1\" y=\"2\" index=\"1\"/><kvx:point x=\"%2\" y=\"4\" "
+                                        "index=\"%3\"/></kvx:line></kvx:dependencies>");
+    const QString inheritances = QStringLiteral("<kvx:el.inheritance id=\"60\" name=\"i\" super=\"1\" sub=\"2\"/>"
+                                                "<kvx:el.inheritance id=\"61\" name=\"j\" super=\"2\" sub=\"1\"/>");
+    const QString second = QStringLiteral("<kvx:el.dependency id=\"21\" name=\"back\" master=\"2\" dependent=\"1\" "
+                                          "many=\"True\" optional=\"False\"/>");
+    QString renamed = head + tail;
+    renamed.replace(QStringLiteral("name=\"Order\""), QStringLiteral("name=\"2nd Order\""));
+    QString rooted = head + tail;
+    rooted.replace(QStringLiteral("<kvx:project name=\"t\">"), QString()).replace(QStringLiteral("</kvx:project>"), QString());
+    QString twice = head + tail;
+    twice.replace(QStringLiteral("</kvx:metamodel>"), QStringLiteral("</kvx:metamodel><kvx:metamodel/>"));
     const QString invalid = KVX_CST::invalid_file_message();
     struct CASE {
         const char* what;
@@ -98,6 +121,34 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
          ": the element kvx:el.transition has no valid id in its attribute to_state\n"},
         {"a default state without its name", machine("", "to_state=\"31\" method=\"5\""),
          ": the element kvx:el.state lacks its attribute name\n"},
+        {"a cycle of inheritances", head + QStringLiteral("</kvx:dependencies><kvx:inheritances>") + inheritances
+             + QStringLiteral("</kvx:inheritances></kvx:metamodel></kvx:project></kvx:torvale>"),
+         ": the element kvx:el.inheritance with id 61 would close a cycle of inheritances\n"},
+        {"a cycle of dependencies", head + dependency.arg(1) + second + tail,
+         ": the element kvx:el.dependency with id 21 would close a cycle of dependencies\n"},
+        {"a name that does not start with a letter", renamed,
+         ": the element kvx:el.object_type with id 2 has a name that does not start with a letter\n"},
+        {"a point index beyond the line", with_layouts(line.arg(2).arg(3).arg(3), QString()),
+         ": the element kvx:point has the index 3, outside 1 to 2\n"},
+        {"a point index twice", with_layouts(line.arg(2).arg(3).arg(1), QString()),
+         ": the element kvx:point gives the index 1 a second time\n"},
+        {"a point count the line does not have", with_layouts(line.arg(5).arg(3).arg(2), QString()),
+         ": the element kvx:line has the point_count 5 and 2 points; a line has as many points as it counts, "
+         "and at least 2\n"},
+        {"a coordinate out of range", with_layouts(line.arg(2).arg(QStringLiteral("100000001")).arg(2), QString()),
+         ": the element kvx:point has \"100000001\" in its attribute x, which is no coordinate from -100000000 to "
+         "100000000\n"},
+        {"a long coordinate", with_layouts(line.arg(2).arg(QString(100, QLatin1Char('9'))).arg(2), QString()),
+         ": the element kvx:point has a value of 100 characters in its attribute x, which is no coordinate from "
+         "-100000000 to 100000000\n"},
+        {"a row index beyond the table",
+         with_layouts(QString(), QStringLiteral("<kvx:event_sequence><kvx:seq idref=\"10\" index=\"2\"/>"
+                                                "</kvx:event_sequence>")),
+         ": the element kvx:seq has the index 2, outside 1 to 1\n"},
+        {"a second model section", twice, ": the element kvx:metamodel is a second model section\n"},
+        {"a root without a project", rooted, ": the root element kvx:torvale holds no project section\n"},
+        {"a project without a model", QStringLiteral("<kvx:torvale xmlns:kvx=\"u\"><kvx:project/></kvx:torvale>"),
+         ": the project holds no model section\n"},
     };
     PROJECT p;
     KVX_PROJECT_FILES files;

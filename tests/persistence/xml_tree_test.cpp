@@ -272,6 +272,159 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
     }
 }
 
+// The entities of a document, its default attributes and the declarations
+// of its internal subset cost the parser no more than a few times the
+// document itself: what would cost more is refused before the parse (or,
+// for default attributes, as soon as their copies pass the limit), with
+// the entity message.
+TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
+{
+    const QByteArray e4000 = QByteArray("x").repeated(4000);
+    const auto entity = [](const QByteArray& name, const QByteArray& value) {
+        return "<!ENTITY " + name + " \"" + value + "\">";
+    };
+    const auto in_name = [&](int uses) {
+        return "<!DOCTYPE a [" + entity("e", e4000) + "]><a name=\"" + QByteArray("&e;").repeated(uses) + "\"/>";
+    };
+    const auto in_text = [&](int uses) {
+        return "<!DOCTYPE a [" + entity("e", e4000) + "]><a>" + QByteArray("&e;").repeated(uses) + "</a>";
+    };
+    // 1,000 characters, four times in an entity of 4,000, which is used 300 times.
+    const QByteArray nested = "<!DOCTYPE a [" + entity("e", QByteArray("y").repeated(1000))
+        + entity("f", "&e;&e;&e;&e;") + "]><a>" + QByteArray("&f;").repeated(300) + "</a>";
+    // A reference written as character references becomes one in the entity's text.
+    const QByteArray disguised = "<!DOCTYPE a [" + entity("e", e4000) + entity("f", "&#38;e;") + "]><a>"
+        + QByteArray("&f;").repeated(300) + "</a>";
+    const QByteArray in_default = "<!DOCTYPE a [" + entity("e", e4000) + "<!ATTLIST a v CDATA \""
+        + QByteArray("&e;").repeated(300) + "\">]><a/>";
+    const QByteArray defaults = "<!DOCTYPE a [<!ATTLIST b v CDATA \"" + QByteArray("z").repeated(4000)
+        + "\">]><a>" + QByteArray("<b/>").repeated(300) + "</a>";
+    const QByteArray looped = "<!DOCTYPE a [" + entity("e", "&f;") + entity("f", "&e;") + "]><a>&e;</a>";
+    QByteArray declared = "<!DOCTYPE a [<!ATTLIST b";
+    for (int i = 0; i < 300; ++i)
+        declared += " a" + QByteArray::number(i) + " CDATA #IMPLIED";
+    declared += ">]><a/>";
+    // A quote in a comment of the subset does not hide what follows it.
+    QByteArray crowded = "<!DOCTYPE a [<!-- it's -->]>\n<a";
+    for (int i = 0; i < 1000; ++i)
+        crowded += " b" + QByteArray::number(i) + "=\"1\"";
+    crowded += " c='d'/>";
+    QByteArray utf16 = "\xff\xfe";
+    for (const char c : in_name(12800))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+
+    const struct {
+        const char* label;
+        QByteArray input;
+        const char* message;  // nullptr: read whole
+    } cases[] = {
+        {"an entity of 4,000 characters 12,800 times in a name", in_name(12800), "expansion limit. (line 1)"},
+        {"the same ten times larger", in_name(128000), "expansion limit. (line 1)"},
+        {"the same in the text", in_text(12800), "expansion limit. (line 1)"},
+        {"the same in UTF-16", utf16, "expansion limit. (line 1)"},
+        {"entities in entities", nested, "expansion limit. (line 1)"},
+        {"a reference made by character references", disguised, "expansion limit. (line 1)"},
+        {"references in a default value", in_default, "expansion limit. (line 1)"},
+        {"a default value copied into many elements", defaults, "Default attributes expand"},
+        {"entities that refer to each other", looped, "expansion limit. (line 1)"},
+        {"300 attributes declared", declared, "declares more than 256 attributes (line 1)"},
+        {"a parameter entity", "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>",
+         "refers to a parameter entity"},
+        {"a crowded tag after a quote in a comment", crowded, "more than 256 attributes (line 2)"},
+        {"an entity of 4,000 characters 200 times", in_name(200), nullptr},
+        {"an entity inside an entity", "<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f '&e;&e;'>]><a v='&f;'>&f;</a>",
+         nullptr},
+        {"defaults in a few elements", "<!DOCTYPE a [<!ATTLIST b v CDATA 'w'>]><a><b/><b/></a>", nullptr},
+    };
+    ASSERT_LT(in_name(12800).size(), 50000);
+    for (const auto& each : cases) {
+        const PARSED result = parse(each.input);
+        if (each.message == nullptr) {
+            EXPECT_TRUE(result.error.isEmpty()) << each.label << ": " << qPrintable(result.error);
+            EXPECT_NE(result.document.root_element(), nullptr) << each.label;
+        } else {
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+        }
+    }
+    // What is read is what the entities say.
+    const PARSED small = parse(in_name(200));
+    ASSERT_NE(small.document.root_element(), nullptr);
+    EXPECT_EQ(small.document.root_element()->attribute(u"name")->size(), 800000);
+    const PARSED inner = parse("<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f '&e;&#38;e;'>]><a v='&f;'/>");
+    ASSERT_NE(inner.document.root_element(), nullptr) << qPrintable(inner.error);
+    EXPECT_EQ(*inner.document.root_element()->attribute(u"v"), "xx");
+}
+
+// A document is read in the encodings files are written in (UTF-8, UTF-16,
+// UTF-32, ISO-8859-1, US-ASCII); any other encoding, in which the markup
+// need not be written in ASCII, is refused before the parse, and so is a
+// declaration of an encoding the document is not written in.
+TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused)
+{
+    const auto wide = [](const QByteArray& text, int width, bool big_endian, bool bom) {
+        QByteArray out;
+        const auto put = [&](char32_t c) {
+            for (int k = 0; k < width; ++k) {
+                const int shift = 8 * (big_endian ? width - 1 - k : k);
+                out += char((c >> shift) & 0xFF);
+            }
+        };
+        if (bom)
+            put(0xFEFF);
+        for (const char c : text)
+            put(char32_t(static_cast<unsigned char>(c)));
+        return out;
+    };
+    QByteArray disguised = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<a";
+    for (int i = 0; i < 100000; ++i)
+        disguised += " a" + QByteArray::number(i) + "+AD0-'1'";
+    disguised += "/>";
+    // Declared in UTF-16 in the byte order of its mark, written on in the other.
+    QByteArray switched = wide("<?xml version='1.0' encoding='UTF-16'?>", 2, true, true);
+    QByteArray tag = "<a";
+    for (int i = 0; i < 1000; ++i)
+        tag += " b" + QByteArray::number(i) + "='1'";
+    switched += wide(tag + "/>", 2, false, false);
+
+    const struct {
+        const char* label;
+        QByteArray input;
+        const char* message;  // nullptr: read whole
+    } cases[] = {
+        {"100,000 attributes in UTF-7", disguised, "The encoding UTF-7 is not read"},
+        {"Shift_JIS", "<?xml version='1.0' encoding='Shift_JIS'?><a/>", "The encoding Shift_JIS is not read"},
+        {"an unknown encoding", "<?xml version='1.0' encoding='bogus'?><a/>", "The encoding bogus is not read"},
+        {"UTF-8 declared UTF-16", "<?xml version='1.0' encoding='UTF-16'?><a/>", "in which it is not written"},
+        {"UTF-16 declared UTF-8", wide("<?xml version='1.0' encoding='UTF-8'?><a/>", 2, false, true),
+         "in which it is not written"},
+        {"UTF-32 declared UTF-16", wide("<?xml version='1.0' encoding='UTF-16'?><a/>", 4, false, true),
+         "in which it is not written"},
+        {"a declaration that cannot be read", "<?xml version='1.0' encoding=UTF-7?><a/>", "cannot be read"},
+        {"UTF-16 read in the order of its mark", switched, "line 1"},
+        {"UTF-8", "<?xml version='1.0' encoding='utf-8'?><a v='\xc3\xa9'/>", nullptr},
+        {"UTF-8 without a declaration", "\xEF\xBB\xBF<a v='\xc3\xa9'/>", nullptr},
+        {"US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?><a v='e'/>", nullptr},
+        {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xe9'/>", nullptr},
+        {"UTF-16 little-endian", wide("<?xml version='1.0' encoding='UTF-16'?><a v='e'/>", 2, false, true), nullptr},
+        {"UTF-16 big-endian", wide("<?xml version='1.0' encoding='UTF-16BE'?><a v='e'/>", 2, true, true), nullptr},
+        {"UTF-16 without a mark", wide("<a v='e'/>", 2, false, false), nullptr},
+        {"UTF-32", wide("<?xml version='1.0' encoding='UTF-32'?><a v='e'/>", 4, false, true), nullptr},
+    };
+    for (const auto& each : cases) {
+        const PARSED result = parse(each.input);
+        if (each.message == nullptr) {
+            EXPECT_TRUE(result.error.isEmpty()) << each.label << ": " << qPrintable(result.error);
+            ASSERT_NE(result.document.root_element(), nullptr) << each.label;
+            const QString* v = result.document.root_element()->attribute(u"v");
+            ASSERT_NE(v, nullptr) << each.label;
+            EXPECT_TRUE(*v == "e" || *v == QString::fromUtf8("\xc3\xa9")) << each.label << ": " << qPrintable(*v);
+        } else {
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+            EXPECT_EQ(result.document.root_element(), nullptr) << each.label;
+        }
+    }
+}
+
 // The faster parser takes documents without a document type definition;
 // what it reads is the tree the token reader makes, and what it does not
 // take whole the token reader reads, with its own message.
@@ -304,6 +457,11 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
         "<?xml version='1.0'?><!--c--><?pi?>\n<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e;</a>",
         "<!--<!DOCTYPE a>--><a><![CDATA[<!DOCTYPE b>]]></a>",
         "<a>]]></a>",
+        QByteArray("<a/>\n\0<b>after a zero byte</b>", 30),
+        QByteArray("<a>\0</a>", 8),
+        // U+FEFF starting a text, a value, a comment, an instruction, a name.
+        "<a v='\xEF\xBB\xBF" "v'>\xEF\xBB\xBF" "t<!--\xEF\xBB\xBF" "c--><?p \xEF\xBB\xBF\xEF\xBB\xBF" "d?>"
+        "<\xEF\xBB\xBF" "b/><![CDATA[\xEF\xBB\xBF]]></a>",
         "",
         QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
         QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1),

@@ -31,7 +31,7 @@ public:
 } // namespace
 
 // Whether the last input was a project the reader took (for the replay).
-bool kvx_fuzz_last_input_valid = false;
+bool fuzz_last_input_valid = false;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         main_view->observe(evh.get());
         QUIET_REPORTER reporter;
         const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-        kvx_fuzz_last_input_valid = !read_kvx_bytes(input, evh.get(), database.get(), main_view.get(), reporter);
+        fuzz_last_input_valid = !read_kvx_bytes(input, evh.get(), database.get(), main_view.get(), reporter);
     }
     // The project goes before its handler.
     database.reset();

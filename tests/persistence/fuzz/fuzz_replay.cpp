@@ -9,10 +9,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
-extern bool kvx_fuzz_last_input_valid;
+extern bool fuzz_last_input_valid;
 
-// Saved projects of the corpus, which must read, are named "project_*" and
-// "small_*"; the others may be refused.
+// Inputs of a corpus that must be taken (saved projects, settings files and
+// other documents that read) are named "project_*", "small_*" or "good_*";
+// the others may be refused.
 
 int main(int argc, char** argv)
 {
@@ -27,8 +28,9 @@ int main(int argc, char** argv)
             const QByteArray bytes = file.readAll();
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
             ++count;
-            const bool must_read = name.startsWith(QStringLiteral("project_")) || name.startsWith(QStringLiteral("small_"));
-            if (must_read && !kvx_fuzz_last_input_valid) {
+            const bool must_read = name.startsWith(QStringLiteral("project_")) || name.startsWith(QStringLiteral("small_"))
+                || name.startsWith(QStringLiteral("good_"));
+            if (must_read && !fuzz_last_input_valid) {
                 std::printf("%s was refused\n", qPrintable(name));
                 return 1;
             }
