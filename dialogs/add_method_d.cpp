@@ -1,6 +1,7 @@
 #include "dialogs/add_method_d.h"
 
 #include "editing/create_evh.h"
+#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -124,8 +125,8 @@ void ADD_METHOD_D::build_layout() {
 }
 
 void ADD_METHOD_D::fill() {
-    o_type_label->setText(o_type ? o_type->name() : QString());
-    event_label->setText(event ? event->name() : QString());
+    o_type_label->setText(visible_text(o_type ? o_type->name() : QString()));
+    event_label->setText(visible_text(event ? event->name() : QString()));
     o_p_owned->setChecked(true);
     set_provenance(owned);
     type = creating_type;

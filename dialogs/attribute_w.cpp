@@ -2,6 +2,7 @@
 
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
+#include "settings/visible_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,8 +67,8 @@ void ATTRIBUTE_W::fill() {
 }
 
 void ATTRIBUTE_W::refresh() {
-    datatype_name->setText(mm_attribute->datatype ? mm_attribute->datatype->name() : QString());
-    in_mm_element_name->setText(mm_attribute->display_name());
+    datatype_name->setText(visible_text(mm_attribute->datatype ? mm_attribute->datatype->name() : QString()));
+    in_mm_element_name->setText(visible_text(mm_attribute->display_name()));
 }
 
 void ATTRIBUTE_W::on_ok() {

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_reports.h"
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
+#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -112,15 +113,15 @@ void MOD_DEPENDENCY_D::build_layout() {
 }
 
 void MOD_DEPENDENCY_D::fill() {
-    text_field->setText(dependency->name());
+    show_name(dependency->name());
     dependency_type = dependency->cardinality();
     button_of(dependency_type)->setChecked(true);
     update_item();
 }
 
 void MOD_DEPENDENCY_D::update_item() {
-    master_label->setText(dependency->master ? dependency->master->name() : QString());
-    dependent_label->setText(dependency->dependent ? dependency->dependent->name() : QString());
+    master_label->setText(visible_text(dependency->master ? dependency->master->name() : QString()));
+    dependent_label->setText(visible_text(dependency->dependent ? dependency->dependent->name() : QString()));
 }
 
 void MOD_DEPENDENCY_D::raise_item() {

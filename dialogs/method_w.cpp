@@ -5,6 +5,7 @@
 #include "dialogs/specialisation_d.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
+#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -136,10 +137,10 @@ void METHOD_W::select_type(char type) {
 
 void METHOD_W::refresh() {
     MM_OBJECT_TYPE* o = method->in_o_type();
-    o_type_name->setText(o ? o->name() : QString());
+    o_type_name->setText(visible_text(o ? o->name() : QString()));
     MM_EVENT* e = method->for_event();
-    event_name->setText(e ? e->name() : QString());
-    method_name->setText(method->name());
+    event_name->setText(visible_text(e ? e->name() : QString()));
+    method_name->setText(visible_text(method->name()));
     prov_name->setText(QString(QChar::fromLatin1(method->kind_letter())));
     fill_attributes(attribute_list, method);
     select_type(method->type);
