@@ -1,7 +1,7 @@
 #include "dialogs/add_method_d.h"
 
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
-#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -125,8 +125,8 @@ void ADD_METHOD_D::build_layout() {
 }
 
 void ADD_METHOD_D::fill() {
-    o_type_label->setText(visible_text(o_type ? o_type->name() : QString()));
-    event_label->setText(visible_text(event ? event->name() : QString()));
+    show_name_in_label(o_type_label, o_type ? o_type->name() : QString());
+    show_name_in_label(event_label, event ? event->name() : QString());
     o_p_owned->setChecked(true);
     set_provenance(owned);
     type = creating_type;

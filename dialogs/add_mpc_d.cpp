@@ -72,8 +72,9 @@ void ADD_MPC_O_TYPE_D::collect_masters() {
 }
 
 void ADD_MPC_O_TYPE_D::build_widgets() {
-    propagation_sink_title =
-        new QLabel(QStringLiteral("Object that holds the constraint: ") + visible_text(sink->display_name()), this);
+    propagation_sink_title = new QLabel(this);
+    show_name_in_label(propagation_sink_title,
+                       QStringLiteral("Object that holds the constraint: ") + sink->display_name());
     propagation_source_title = new QLabel(QStringLiteral("Object you want to constrain: "), this);
     ok_button = new QPushButton(QStringLiteral("Ok"), this);
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);

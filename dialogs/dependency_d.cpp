@@ -1,9 +1,9 @@
 #include "dialogs/dependency_d.h"
 
 #include "dialogs/dialog_reports.h"
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
-#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -120,8 +120,8 @@ void MOD_DEPENDENCY_D::fill() {
 }
 
 void MOD_DEPENDENCY_D::update_item() {
-    master_label->setText(visible_text(dependency->master ? dependency->master->name() : QString()));
-    dependent_label->setText(visible_text(dependency->dependent ? dependency->dependent->name() : QString()));
+    show_name_in_label(master_label, dependency->master ? dependency->master->name() : QString());
+    show_name_in_label(dependent_label, dependency->dependent ? dependency->dependent->name() : QString());
 }
 
 void MOD_DEPENDENCY_D::raise_item() {

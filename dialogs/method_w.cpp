@@ -2,10 +2,10 @@
 
 #include "dialogs/add_attribute_w.h"
 #include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/shown_name.h"
 #include "dialogs/specialisation_d.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
-#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -137,10 +137,10 @@ void METHOD_W::select_type(char type) {
 
 void METHOD_W::refresh() {
     MM_OBJECT_TYPE* o = method->in_o_type();
-    o_type_name->setText(visible_text(o ? o->name() : QString()));
+    show_name_in_label(o_type_name, o ? o->name() : QString());
     MM_EVENT* e = method->for_event();
-    event_name->setText(visible_text(e ? e->name() : QString()));
-    method_name->setText(visible_text(method->name()));
+    show_name_in_label(event_name, e ? e->name() : QString());
+    show_name_in_label(method_name, method->name());
     prov_name->setText(QString(QChar::fromLatin1(method->kind_letter())));
     fill_attributes(attribute_list, method);
     select_type(method->type);

@@ -2,6 +2,7 @@
 
 #include "settings/visible_text.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -38,6 +39,12 @@ QString SHOWN_NAME::read(const QString& now) const {
 QString SHOWN_NAME::read(const QLineEdit* field) const { return read(field->text()); }
 
 QString SHOWN_NAME::read(const QPlainTextEdit* field) const { return read(field->toPlainText()); }
+
+void show_name_in_label(QLabel* label, const QString& name) {
+    const QString shown = visible_text(name);
+    label->setText(shown);
+    if (shown.constData() != name.constData()) label->setMinimumWidth(1);
+}
 
 void take_names_of_any_length(QLineEdit* field) { field->setMaxLength(std::numeric_limits<int>::max()); }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -30,6 +31,10 @@ private:
     QString shown_;
     bool showing_ = false;
 };
+
+// Shows a name in a label: its visible form. A label showing a shortened name
+// may be narrower than its text, so that its window fits on the screen.
+void show_name_in_label(QLabel* label, const QString& name);
 
 // Lets a field that takes a name hold a name of any length: a line field
 // keeps only its first 32767 characters by default.
