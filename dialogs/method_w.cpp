@@ -6,6 +6,7 @@
 #include "dialogs/specialisation_d.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
+#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -100,7 +101,8 @@ void METHOD_W::add_path_row() {
     path_title = new QLabel(QStringLiteral("Path:"), this);
     path_text = text_area();
     path_text->setReadOnly(true);
-    if (auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(method)) path_text->setPlainText(a->new_path().text());
+    if (auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(method))
+        path_text->setPlainText(visible_lines(a->new_path().text()));
     form->addWidget(path_title, 0);
     form->addWidget(path_text, 1);
 }
