@@ -230,6 +230,17 @@ TEST(LongNames, ShownAtTheCostOfWhatIsShownAndKeptWhole)
         p.evh()->open_dependency_dialog(p.w, named->dependent_list.first());
         QApplication::processEvents();
         EXPECT_TRUE(answered);
+
+        // A message that quotes the name, as the engine's messages do.
+        answered = false;
+        answer_next_modal<QMessageBox>([&](QMessageBox* box) {
+            answered = true;
+            grab(box, shots + QStringLiteral("_message"));
+            box->accept();
+        });
+        p.evh()->dialogs->show_error(p.w, QStringLiteral("Error"),
+                                     QStringLiteral("The object type ") + c.name + QStringLiteral(" exists already."));
+        EXPECT_TRUE(answered);
         QApplication::processEvents();
         EXPECT_LT(clock.elapsed(), deadline_ms);
 
