@@ -19,20 +19,24 @@ const QFont& EDG_COMMENT::font() {
 
 EDG_COMMENT::WRAPPED EDG_COMMENT::wrap(const QString& text) {
     WRAPPED out;
-    QString rest = text;
-    while (rest.size() > line_length) {
+    // The lines are cut from the text where they lie, each character read
+    // once whatever the length.
+    const QStringView whole(text);
+    qsizetype start = 0;
+    while (whole.size() - start > line_length) {
+        const QStringView rest = whole.sliced(start);
         int cut = line_length;
         if (rest.at(line_length - 1) != QLatin1Char(' ')) {
-            const int blank = rest.lastIndexOf(QLatin1Char(' '), line_length - 2);
+            const qsizetype blank = rest.first(line_length - 1).lastIndexOf(QLatin1Char(' '));
             // No blank among the first 50 characters: a hard cut, so the loop
             // always shortens the text.
-            cut = blank >= 0 ? blank + 1 : line_length;
+            cut = blank >= 0 ? int(blank) + 1 : line_length;
         }
-        out.lines << rest.left(cut);
+        out.lines << rest.first(cut).toString();
         out.longest_cut = std::max(out.longest_cut, cut);
-        rest = rest.mid(cut);
+        start += cut;
     }
-    out.lines << rest;
+    out.lines << whole.sliced(start).toString();
     return out;
 }
 

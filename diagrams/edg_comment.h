@@ -4,6 +4,7 @@
 // characters.
 
 #include "diagrams/edg_object.h"
+#include "settings/visible_text.h"
 
 #include <QFont>
 #include <QStringList>
@@ -42,6 +43,8 @@ public:
     void draw(DRAW_CONTEXT& context) override;
 
 private:
-    QString text() const { return mm_element ? mm_element->name() : QString(); }
+    // The comment's text as the figure shows it (visible_text).
+    const QString& text() const { return shown_text_.of(mm_element ? mm_element->name() : QString()); }
     QPoint center_;
+    mutable VISIBLE_TEXT shown_text_;
 };

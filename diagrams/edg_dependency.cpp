@@ -48,7 +48,7 @@ bool EDG_NAME_BOX::has_point(QPoint p) const {
 void EDG_NAME_BOX::draw(DRAW_CONTEXT& context) const {
     const bool red_label = is_selected || (edg_dependency && edg_dependency->is_selected);
     context.canvas.set_pen(red_label ? red() : black());
-    context.canvas.draw_text(context.zoomed(coord), dependency_name(edg_dependency));
+    context.canvas.draw_text(context.zoomed(coord), measured_name_.shown(dependency_name(edg_dependency)));
 }
 
 const QFont& EDG_CARD_BOX::font() {

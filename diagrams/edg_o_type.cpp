@@ -86,7 +86,8 @@ void EDG_O_TYPE::draw(DRAW_CONTEXT& context) {
     } else {
         canvas.set_brush(QColor());
         canvas.draw_rectangle(box);
-        canvas.draw_text(context.zoomed(text_position()), mm_element ? mm_element->name() : QString());
+        const QString name = mm_element ? mm_element->name() : QString();
+        canvas.draw_text(context.zoomed(text_position()), measured_name_.shown(name));
     }
     for (EDG_CLUSTER* c : {top_cluster.get(), bottom_cluster.get(), left_cluster.get(), right_cluster.get()})
         if (c) c->draw(context);

@@ -48,27 +48,36 @@ int TEXT_ADVANCES::width(const QString& text)
     return std::clamp(advance(text), 0, max_text_width);
 }
 
-int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const
+const QString& MEASURED_TEXT::shown(const QString& text) const
 {
-    const bool same = measured_ && text.size() == text_.size()
+    const bool same = made_ && text.size() == text_.size()
         && (text.constData() == text_.constData() || text == text_);
     if (!same) {
-        width_ = advances.width(text);
+        shown_ = visible_text(text);
+        made_ = true;
+        measured_ = false;
+    }
+    // Keeping the text given shares its data, so the next look is one compare.
+    text_ = text;
+    return shown_;
+}
+
+int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const
+{
+    const QString& s = shown(text);
+    if (!measured_) {
+        width_ = advances.width(s);
         measured_ = true;
     }
-    text_ = text;
     return width_;
 }
 
 int MEASURED_TEXT::width(const QFontMetrics& metrics, const QString& text) const
 {
-    const bool same = measured_ && text.size() == text_.size()
-        && (text.constData() == text_.constData() || text == text_);
-    if (!same) {
-        width_ = text_width(metrics, text);
+    const QString& s = shown(text);
+    if (!measured_) {
+        width_ = text_width(metrics, s);
         measured_ = true;
     }
-    // Keeping the text given shares its data, so the next look is one compare.
-    text_ = text;
     return width_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/visible_text.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QString>
@@ -39,18 +41,23 @@ private:
     QHash<QString, int> advances_;
 };
 
-// A figure's measure of one of its texts: measured again only when the text
-// has changed since the last measure. Seeing that it has not costs nothing
-// when the figure is handed the same shared text as before (what an
-// element's name() gives until the name is set again).
+// A figure's text as it shows it (visible_text) and the measure of that:
+// made again only when the text has changed since the last look. Seeing that
+// it has not costs nothing when the figure is handed the same shared text as
+// before (what an element's name() gives until the name is set again).
 class MEASURED_TEXT {
 public:
+    // The text as the figure draws it.
+    const QString& shown(const QString& text) const;
+    // The width of shown(text) in the font of the metrics.
     int width(const QFontMetrics& metrics, const QString& text) const;
     // The same measure, a new text taken from the shared advances.
     int width(TEXT_ADVANCES& advances, const QString& text) const;
 
 private:
     mutable QString text_;
+    mutable QString shown_;
     mutable int width_ = 0;
+    mutable bool made_ = false;
     mutable bool measured_ = false;
 };

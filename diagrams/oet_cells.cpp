@@ -94,8 +94,10 @@ int OET_O_TYPE::width() const {
     return w;
 }
 
+const QString& OET_O_TYPE::shown_name() const { return shown_name_.of(mm_element->name()); }
+
 int OET_O_TYPE::height() const {
-    int h = 15 * static_cast<int>(mm_element->name().size()) + 40;
+    int h = 15 * static_cast<int>(shown_name().size()) + 40;
     for (const OET_INHERITANCE* mark : sub_types) h = std::max(h, mark->sub_type->height() + 40);
     return h;
 }
@@ -118,7 +120,7 @@ void OET_O_TYPE::draw(const OET_DRAW_CONTEXT& c) {
     c.canvas.draw_rectangle(frame);
     c.canvas.set_brush(QColor());
     c.canvas.set_pen(select_color);
-    draw_name(mm_element->name(), c.s(x() + 20), c.s(y() + 40), c);
+    draw_name(shown_name(), c.s(x() + 20), c.s(y() + 40), c);
     c.canvas.set_pen(black());
     for (OET_INHERITANCE* mark : sub_types) mark->sub_type->draw(c);
 }
@@ -148,6 +150,8 @@ int OET_EVENT::own_height() const {
         if (const auto* list = c->oet_o_type->cells_of(this)) most = std::max(most, list->size());
     return std::max(30, 30 * static_cast<int>(most));
 }
+
+const QString& OET_EVENT::shown_name() const { return measured_name_.shown(mm_element->name()); }
 
 int OET_EVENT::width() const {
     int w = measured_name_.width(default_metrics(), mm_element->name()) + 40;
@@ -179,7 +183,7 @@ void OET_EVENT::draw_frame_and_name(const OET_DRAW_CONTEXT& c, const QColor& nam
     c.canvas.set_pen(black());
     c.canvas.draw_rectangle(QRect(c.s(x()), c.s(y()), c.s(common_dimensions->x - x() + 1), c.s(height())));
     c.canvas.set_pen(name_colour);
-    c.canvas.draw_text(QPoint(c.s(x() + 15), c.s(y() + 15)), mm_element->name());
+    c.canvas.draw_text(QPoint(c.s(x() + 15), c.s(y() + 15)), shown_name());
     c.canvas.set_pen(black());
 }
 
@@ -207,7 +211,7 @@ void OET_ALIAS::draw(const OET_DRAW_CONTEXT& c) {
     const int w = common_dimensions->x - x();
     c.canvas.draw_rectangle(QRect(c.s(x()), c.s(y()), c.s(w + 1), c.s(height())));
     c.canvas.draw_rectangle(QRect(c.s(x() + 2), c.s(y() + 2), c.s(w - 1), c.s(height() - 4)));
-    c.canvas.draw_text(QPoint(c.s(x() + 15), c.s(y() + 15)), mm_element->name());
+    c.canvas.draw_text(QPoint(c.s(x() + 15), c.s(y() + 15)), shown_name());
 }
 
 // ---------------------------------------------------------------------------

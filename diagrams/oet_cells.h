@@ -68,7 +68,11 @@ public:
     void set_highlight(bool flag);
 
 private:
+    // The name as the column's head shows it.
+    const QString& shown_name() const;
+
     std::unordered_map<int, std::vector<OET_METHOD*>> methods_;
+    mutable VISIBLE_TEXT shown_name_;
 };
 
 // The mark of an inheritance between two columns; it has no size and draws
@@ -114,6 +118,8 @@ public:
 protected:
     // Frame and name in the given colour.
     void draw_frame_and_name(const OET_DRAW_CONTEXT& context, const QColor& name_colour);
+    // The name as the row's head shows it.
+    const QString& shown_name() const;
 
 private:
     MEASURED_TEXT measured_name_;

@@ -3,6 +3,7 @@
 #include "diagrams/draw_w.h"
 #include "diagrams/oet_da.h"
 #include "diagrams/oet_tb.h"
+#include "settings/visible_text.h"
 
 #include <QString>
 
@@ -24,9 +25,10 @@ public:
     OET_TB* tb() const override { return tb_; }
     void set_oet(OET* table);
     void show_view_model(SUB_VIEW_MODEL* model) override;
-    void set_text_o(const QString& text) { text_o = text; }
-    void set_text_ev(const QString& text) { text_ev = text; }
-    void set_text_met(const QString& text) { text_met = text; }
+    // The names under the pointer, as the status text shows them.
+    void set_text_o(const QString& text) { text_o = visible_text(text); }
+    void set_text_ev(const QString& text) { text_ev = visible_text(text); }
+    void set_text_met(const QString& text) { text_met = visible_text(text); }
     // "Object: " + text_o + " - Event: " + text_ev + " - Method: " + text_met
     // in the main window's status bar.
     void show_status();

@@ -4,6 +4,7 @@
 #include "dialogs/method_w.h"
 #include "dialogs/o_type_w.h"
 #include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
@@ -29,6 +30,7 @@ void ADD_ATTRIBUTE_W::build_form() {
     name_title = new QLabel(QStringLiteral("Name :"), this);
     datatype_title = new QLabel(QStringLiteral("Select type :"), this);
     name_field = new QLineEdit(this);
+    take_names_of_any_length(name_field);
     datatype_list = new SCROLL_LIST_MM_ELEMENT(main_evh, this);
     add_button = new QPushButton(QStringLiteral("add"), this);
     cancel_button = new QPushButton(QStringLiteral("cancel"), this);

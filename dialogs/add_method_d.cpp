@@ -1,5 +1,6 @@
 #include "dialogs/add_method_d.h"
 
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 
 #include <QButtonGroup>
@@ -124,8 +125,8 @@ void ADD_METHOD_D::build_layout() {
 }
 
 void ADD_METHOD_D::fill() {
-    o_type_label->setText(o_type ? o_type->name() : QString());
-    event_label->setText(event ? event->name() : QString());
+    show_name_in_label(o_type_label, o_type ? o_type->name() : QString());
+    show_name_in_label(event_label, event ? event->name() : QString());
     o_p_owned->setChecked(true);
     set_provenance(owned);
     type = creating_type;

@@ -4,6 +4,7 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
+#include "settings/visible_text.h"
 #include "shell/main_w.h"
 #include "shell/window_fit.h"
 
@@ -169,7 +170,7 @@ void ADD_METHOD_TO_TRANSITION_D::fill_choices() {
     if (!wanted || !o_type) return;
     for (MM_METHOD* m : o_type->method_list) {
         if (m->is_effectively_disabled() || m->type != wanted || has_method(m) || is_aliased_acquired(m)) continue;
-        add_method_list->addItem(m->event_name());
+        add_method_list->addItem(visible_text(m->event_name()));
         add_mm_list.push_back(m);
     }
 }
@@ -177,7 +178,7 @@ void ADD_METHOD_TO_TRANSITION_D::fill_choices() {
 void ADD_METHOD_TO_TRANSITION_D::fill_transition_methods() {
     for (MM_TRANSITION* t : transitions()) {
         if (!t->method || is_aliased_acquired(t->method)) continue;
-        has_method_list->addItem(t->method->event_name());
+        has_method_list->addItem(visible_text(t->method->event_name()));
         has_mm_list.push_back(t->method);
     }
     shown_at_start_ = has_mm_list;

@@ -1,9 +1,11 @@
 #include "dialogs/add_mpc_d.h"
 
 #include "dialogs/any_w.h"
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
+#include "settings/visible_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,12 +68,13 @@ void ADD_MPC_O_TYPE_D::run(MM_OBJECT_TYPE* sink, MAIN_EVH* evh, QWidget* parent_
 
 void ADD_MPC_O_TYPE_D::collect_masters() {
     o_type_list->clear();
-    for (MM_OBJECT_TYPE* m : PATH::collect_masters(sink)) o_type_list->addItem(m->name());
+    for (MM_OBJECT_TYPE* m : PATH::collect_masters(sink)) add_name_item(o_type_list, m->name());
 }
 
 void ADD_MPC_O_TYPE_D::build_widgets() {
-    propagation_sink_title =
-        new QLabel(QStringLiteral("Object that holds the constraint: ") + sink->display_name(), this);
+    propagation_sink_title = new QLabel(this);
+    show_name_in_label(propagation_sink_title,
+                       QStringLiteral("Object that holds the constraint: ") + sink->display_name());
     propagation_source_title = new QLabel(QStringLiteral("Object you want to constrain: "), this);
     ok_button = new QPushButton(QStringLiteral("Ok"), this);
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
@@ -94,7 +97,7 @@ void ADD_MPC_O_TYPE_D::set_actions() {
 void ADD_MPC_O_TYPE_D::on_ok() {
     const QList<QListWidgetItem*> selected = o_type_list->selectedItems();
     if (selected.isEmpty() || !main_evh) return;
-    MM_OBJECT_TYPE* found = main_evh->retrieve_evh->o_type_by_name(selected.first()->text());
+    MM_OBJECT_TYPE* found = main_evh->retrieve_evh->o_type_by_name(item_name(selected.first()));
     if (!found) return;
     source = found;
     // Ends this dialog's event loop; the caller goes on with step 2.
@@ -111,8 +114,8 @@ ADD_MPC_PATH_D::ADD_MPC_PATH_D(MM_OBJECT_TYPE* sink_, MM_OBJECT_TYPE* source_, M
     main_evh = evh;
     all_paths();
     for (const PATH& p : paths) {
-        primary_paths->addItem(p.item_text);
-        alternative_paths->addItem(p.item_text);
+        primary_paths->addItem(visible_text(p.item_text));
+        alternative_paths->addItem(visible_text(p.item_text));
     }
     make_with_title(QStringLiteral("Add MPC - STEP2: Select paths where object should be equal"), evh);
     setMinimumSize(350, 400);
@@ -172,7 +175,7 @@ QString ADD_MPC_PATH_D::confirmation_text(const MM_OBJECT_TYPE* sink, const PATH
 bool ADD_MPC_PATH_D::confirm(const QString& text) {
     QWidget* top = parent_w ? parent_w->window() : this;
     if (top && top->parentWidget()) top = top->parentWidget()->window();  // the main window
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Multiple Propagation Constraint"), text,
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Multiple Propagation Constraint"), visible_lines(text),
                     QMessageBox::Ok | QMessageBox::Cancel, top);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok;

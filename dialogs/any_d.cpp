@@ -1,5 +1,6 @@
 #include "dialogs/any_d.h"
 
+#include "settings/visible_text.h"
 #include "shell/icons.h"
 #include "shell/window_fit.h"
 
@@ -9,7 +10,7 @@ ANY_D::ANY_D(QWidget* parent) : QDialog(parent) {}
 
 void ANY_D::make_with_title(const QString& title, MAIN_EVH* evh) {
     main_evh = evh;
-    setWindowTitle(title);
+    setWindowTitle(visible_text(title));
     build_widgets();
     build_layout();
     fill();

@@ -1,5 +1,6 @@
 #include "dialogs/any_w.h"
 
+#include "settings/visible_text.h"
 #include "shell/icons.h"
 
 #include <QCloseEvent>
@@ -8,7 +9,7 @@
 ANY_W::ANY_W(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 void ANY_W::make_with_title(const QString& title) {
-    setWindowTitle(title);
+    setWindowTitle(visible_text(title));
     initialize_window();
 }
 

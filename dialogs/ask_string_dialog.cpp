@@ -24,6 +24,7 @@ void ASK_STRING_DIALOG::build_widgets() {
         b->setDefault(false);
     }
     text_field = new QLineEdit(this);
+    take_names_of_any_length(text_field);
 }
 
 void ASK_STRING_DIALOG::build_layout() {
@@ -52,8 +53,12 @@ void ASK_STRING_DIALOG::showEvent(QShowEvent* event) {
     text_field->setFocus();
 }
 
+void ASK_STRING_DIALOG::show_name(const QString& name) {
+    shown_name_.show(text_field, name);
+}
+
 QString ASK_STRING_DIALOG::name_text() const {
-    return text_field->text();
+    return shown_name_.read(text_field);
 }
 
 void ASK_STRING_DIALOG::on_ok() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/any_d.h"
+#include "dialogs/shown_name.h"
 
 #include <QString>
 
@@ -31,7 +32,10 @@ public:
     void build_layout() override;
     void set_actions() override;
 
-    // The text field's current text.
+    // Shows a name in the text field (SHOWN_NAME).
+    void show_name(const QString& name);
+    // The text field's name: the name shown while the field shows it
+    // unchanged, else the field's current text.
     QString name_text() const;
     // "Ok" and Enter in the text field.
     virtual void on_ok();
@@ -58,4 +62,7 @@ protected:
     bool code_gen_check_on() const;
     // An error dialog titled "Error", modal to the main window.
     void show_error(const QString& text) const;
+
+private:
+    SHOWN_NAME shown_name_;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/attribute_w.h"
 
+#include "dialogs/shown_name.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
 
@@ -66,8 +67,8 @@ void ATTRIBUTE_W::fill() {
 }
 
 void ATTRIBUTE_W::refresh() {
-    datatype_name->setText(mm_attribute->datatype ? mm_attribute->datatype->name() : QString());
-    in_mm_element_name->setText(mm_attribute->display_name());
+    show_name_in_label(datatype_name, mm_attribute->datatype ? mm_attribute->datatype->name() : QString());
+    show_name_in_label(in_mm_element_name, mm_attribute->display_name());
 }
 
 void ATTRIBUTE_W::on_ok() {

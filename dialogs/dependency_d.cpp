@@ -1,6 +1,7 @@
 #include "dialogs/dependency_d.h"
 
 #include "dialogs/dialog_reports.h"
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
 
@@ -112,15 +113,15 @@ void MOD_DEPENDENCY_D::build_layout() {
 }
 
 void MOD_DEPENDENCY_D::fill() {
-    text_field->setText(dependency->name());
+    show_name(dependency->name());
     dependency_type = dependency->cardinality();
     button_of(dependency_type)->setChecked(true);
     update_item();
 }
 
 void MOD_DEPENDENCY_D::update_item() {
-    master_label->setText(dependency->master ? dependency->master->name() : QString());
-    dependent_label->setText(dependency->dependent ? dependency->dependent->name() : QString());
+    show_name_in_label(master_label, dependency->master ? dependency->master->name() : QString());
+    show_name_in_label(dependent_label, dependency->dependent ? dependency->dependent->name() : QString());
 }
 
 void MOD_DEPENDENCY_D::raise_item() {

@@ -172,7 +172,7 @@ void ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND kind, QWidget* parent, MM_
 
 std::optional<QString> ELEMENT_DIALOGS::ask_string(QWidget* parent, const QString& title, const QString& text) {
     ASK_STRING_DIALOG dialog(title, nullptr, parent);
-    dialog.text_field->setText(text);
+    dialog.show_name(text);
     show_locked(dialog);
     return dialog.input_string;
 }

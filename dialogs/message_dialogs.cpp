@@ -1,5 +1,7 @@
 #include "dialogs/message_dialogs.h"
 
+#include "settings/visible_text.h"
+
 #include <QPushButton>
 
 namespace {
@@ -7,9 +9,10 @@ namespace {
 void make_message(QMessageBox* box, QMessageBox::Icon icon, const QString& text) {
     box->setWindowTitle(QStringLiteral("Information"));
     box->setIcon(icon);
-    // Plain text: names typed by the user are shown as they are.
+    // Plain text: names typed by the user are shown as they are, each line
+    // in its visible form.
     box->setTextFormat(Qt::PlainText);
-    box->setText(text);
+    box->setText(visible_lines(text));
     QAbstractButton* ok = box->addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     box->setDefaultButton(QMessageBox::Ok);

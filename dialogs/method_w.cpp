@@ -2,9 +2,11 @@
 
 #include "dialogs/add_attribute_w.h"
 #include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/shown_name.h"
 #include "dialogs/specialisation_d.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
+#include "settings/visible_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -99,7 +101,8 @@ void METHOD_W::add_path_row() {
     path_title = new QLabel(QStringLiteral("Path:"), this);
     path_text = text_area();
     path_text->setReadOnly(true);
-    if (auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(method)) path_text->setPlainText(a->new_path().text());
+    if (auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(method))
+        path_text->setPlainText(visible_lines(a->new_path().text()));
     form->addWidget(path_title, 0);
     form->addWidget(path_text, 1);
 }
@@ -136,10 +139,10 @@ void METHOD_W::select_type(char type) {
 
 void METHOD_W::refresh() {
     MM_OBJECT_TYPE* o = method->in_o_type();
-    o_type_name->setText(o ? o->name() : QString());
+    show_name_in_label(o_type_name, o ? o->name() : QString());
     MM_EVENT* e = method->for_event();
-    event_name->setText(e ? e->name() : QString());
-    method_name->setText(method->name());
+    show_name_in_label(event_name, e ? e->name() : QString());
+    show_name_in_label(method_name, method->name());
     prov_name->setText(QString(QChar::fromLatin1(method->kind_letter())));
     fill_attributes(attribute_list, method);
     // The radio buttons follow the method's type until the user picks

@@ -1,10 +1,12 @@
 #include "dialogs/mm_element_w.h"
 
 #include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/shown_name.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
 #include "model/mm_db.h"
+#include "settings/visible_text.h"
 #include "shell/window_fit.h"
 
 #include <QDialog>
@@ -134,7 +136,10 @@ void MM_ELEMENT_W::refresh_now() {
 // ---- Fields ------------------------------------------------------------------
 
 void MM_ELEMENT_W::fill_field(QLineEdit* field, const QString& value) {
-    field->setText(value);
+    // A name field shows the name's visible form and takes a name of any
+    // length; the form shown stands for the name until it is changed.
+    take_names_of_any_length(field);
+    field->setText(visible_text(value));
     for (auto& [f, text] : filled_)
         if (f == field) {
             text = value;
@@ -161,7 +166,7 @@ QString MM_ELEMENT_W::filled_text(const QObject* field) const {
 
 bool MM_ELEMENT_W::changed(const QLineEdit* field, const QString& current) const {
     const QString now = field->text();
-    return now != filled_text(field) && now != current;
+    return now != visible_text(filled_text(field)) && now != current;
 }
 
 bool MM_ELEMENT_W::changed(const QPlainTextEdit* field, const QString& current) const {

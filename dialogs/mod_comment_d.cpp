@@ -13,7 +13,7 @@ MOD_COMMENT_D::MOD_COMMENT_D(MAIN_EVH* evh, MM_COMMENT* comment, QWidget* parent
 
 void MOD_COMMENT_D::fill() {
     if (!mm_element) return;
-    text_box->setPlainText(mm_element->name());
+    shown_text_.show(text_box, mm_element->name());
     text_box->selectAll();
 }
 
@@ -23,7 +23,7 @@ void MOD_COMMENT_D::set_actions() {
 }
 
 void MOD_COMMENT_D::on_ok() {
-    const QString text = text_box->toPlainText();
+    const QString text = shown_text_.read(text_box);
     if (text.isEmpty() || !main_evh) return;
     if (!main_evh->mm_db->comment_list.has(mm_element)) {
         reject();

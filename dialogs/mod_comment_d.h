@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs/comment_text_d.h"
+#include "dialogs/shown_name.h"
 
 class MM_COMMENT;
 
@@ -22,4 +23,7 @@ public:
     // the dialog closes when the engine accepted it. A comment deleted
     // meanwhile is left alone and the dialog closes.
     void on_ok() override;
+
+private:
+    SHOWN_NAME shown_text_;
 };

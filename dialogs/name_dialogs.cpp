@@ -20,6 +20,7 @@ void NAME_O_TYPE_D::build_widgets() {
     create_event_field = new QLineEdit(this);
     end_event_label = new QLabel(QStringLiteral("Ending Event: "), this);
     end_event_field = new QLineEdit(this);
+    for (QLineEdit* field : {create_event_field, end_event_field}) take_names_of_any_length(field);
     text_label = new QLabel(QStringLiteral("Objects' name?"), this);
 }
 
@@ -103,7 +104,7 @@ void NAME_STATE_D::build_layout() {
 
 void NAME_STATE_D::fill() {
     if (!mm_element) return;
-    text_field->setText(mm_element->name());
+    show_name(mm_element->name());
     text_field->selectAll();
 }
 
@@ -132,7 +133,7 @@ void MODIFY_NAME_D::register_window() {
 }
 
 void MODIFY_NAME_D::fill() {
-    if (element_) text_field->setText(element_->name());
+    if (element_) show_name(element_->name());
 }
 
 void MODIFY_NAME_D::raise_item() {

@@ -2,9 +2,10 @@
 
 #include "editing/main_evh.h"
 #include "model/mm_elements.h"
+#include "settings/visible_text.h"
 
 SCROLL_MM_ELEMENT::SCROLL_MM_ELEMENT(MM_ELEMENT* element, MAIN_EVH* evh) : mm_element(element), main_evh(evh) {
-    setText(element ? element->display_name() : QString());
+    setText(visible_text(element ? element->display_name() : QString()));
 }
 
 QString SCROLL_MM_ELEMENT::item_text() const {
@@ -29,11 +30,11 @@ QString SCROLL_MM_ELEMENT::extended_item_text() const {
 
 void SCROLL_MM_ELEMENT::show_extended_text() {
     extended_text = true;
-    setText(item_text());
+    setText(visible_text(item_text()));
 }
 
 SHOW_MM_ELEMENT::SHOW_MM_ELEMENT(MM_ELEMENT* element, MAIN_EVH* evh) : SCROLL_MM_ELEMENT(element, evh) {
-    setText(item_text());
+    setText(visible_text(item_text()));
 }
 
 QString SHOW_MM_ELEMENT::item_text() const {

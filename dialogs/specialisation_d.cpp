@@ -1,6 +1,7 @@
 #include "dialogs/specialisation_d.h"
 
 #include "dialogs/scroll_list_mm_element.h"
+#include "dialogs/shown_name.h"
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
@@ -50,6 +51,7 @@ void ADD_SPECIALISATION_D::build_widgets() {
     make_form_and_buttons();
     spec_label = new QLabel(QStringLiteral("Specialisation name :"), this);
     spec_text = new QLineEdit(this);
+    take_names_of_any_length(spec_text);
     inheritance_label = new QLabel(QStringLiteral("Inheritance :"), this);
     inheritance_list = new SCROLL_LIST_MM_ELEMENT(main_evh, this);
 }

@@ -51,6 +51,7 @@ SUB_VIEW_D::SUB_VIEW_D(const QString& title, QWidget* parent) : QDialog(parent) 
     left_button = new QPushButton(QStringLiteral("<="), this);
     for (QPushButton* b : {right_button, left_button}) b->setMinimumSize(20, 20);
     name_text_field = new QLineEdit(this);
+    take_names_of_any_length(name_text_field);
     ok_button = new QPushButton(QStringLiteral("OK"), this);
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
     for (QPushButton* b : {ok_button, cancel_button}) b->setMinimumSize(75, 24);
@@ -101,7 +102,7 @@ std::vector<MM_OBJECT_TYPE*> SUB_VIEW_D::selected_elements(MM_DB* db) const {
     std::vector<MM_OBJECT_TYPE*> out;
     if (!db) return out;
     for (int i = 0; i < sub_list->count(); ++i) {
-        const QString name = sub_list->item(i)->text();
+        const QString name = item_name(sub_list->item(i));
         for (MM_OBJECT_TYPE* o : db->o_type_list)
             if (o->name() == name) {
                 out.push_back(o);
@@ -121,7 +122,7 @@ ADD_NEW_VIEW::ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, QWidget* parent)
 
 void ADD_NEW_VIEW::fill_list() {
     if (!mm_db_) return;
-    for (MM_OBJECT_TYPE* o : mm_db_->o_type_list) main_list->addItem(o->name());
+    for (MM_OBJECT_TYPE* o : mm_db_->o_type_list) add_name_item(main_list, o->name());
 }
 
 void ADD_NEW_VIEW::ok() {
@@ -140,7 +141,7 @@ void ADD_NEW_VIEW::ok() {
 
 MODIFY_SUB_VIEW::MODIFY_SUB_VIEW(TREE_VIEW_OBJECT* subview, MAIN_W* main_w, QWidget* parent)
     : SUB_VIEW_D(QStringLiteral("Modify a SubView view"), parent), subview(subview), main_w(main_w) {
-    name_text_field->setText(subview->text(0));
+    shown_name.show(name_text_field, subview->sub_view_model->title);
     fill_lists();
     set_size();
 }
@@ -151,11 +152,11 @@ void MODIFY_SUB_VIEW::fill_lists() {
     MM_DB* db = handler ? handler->mm_db : nullptr;
     if (!db || !model->edg_db) return;
     if (model->edg_db->o_type_list.count() > 0) {
-        for (EDG_O_TYPE* f : model->edg_db->o_type_list) sub_list->addItem(f->mm_element->name());
+        for (EDG_O_TYPE* f : model->edg_db->o_type_list) add_name_item(sub_list, f->mm_element->name());
         for (MM_OBJECT_TYPE* o : db->o_type_list)
-            if (!handler->shows_o_type(o->id)) main_list->addItem(o->name());
+            if (!handler->shows_o_type(o->id)) add_name_item(main_list, o->name());
     } else {
-        for (MM_OBJECT_TYPE* o : db->o_type_list) main_list->addItem(o->name());
+        for (MM_OBJECT_TYPE* o : db->o_type_list) add_name_item(main_list, o->name());
     }
 }
 
@@ -167,9 +168,9 @@ void MODIFY_SUB_VIEW::apply_elements() {
 }
 
 void MODIFY_SUB_VIEW::ok() {
-    const QString name = name_text_field->text();
-    subview->setText(0, name);
+    const QString name = shown_name.read(name_text_field);
     subview->sub_view_model->set_title(name);
+    subview->show_title();
     apply_elements();
     // A view's change is no command: the project stays modified until saved.
     if (COMMAND_HISTORY* history = main_w->main_evh->history) history->mark_changed_outside();

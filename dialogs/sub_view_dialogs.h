@@ -4,6 +4,8 @@
 // between them.
 #pragma once
 
+#include "dialogs/shown_name.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -40,6 +42,8 @@ public:
 protected:
     // The dialog's size once it is filled: 550 by 150, or its minimum.
     void set_size();
+    // The view's name as the name field shows it.
+    SHOWN_NAME shown_name;
 };
 
 // "Add a new view".

@@ -5,6 +5,7 @@
 #include "dialogs/message_dialogs.h"
 #include "editing/naming_rules.h"
 #include "shell/main_w.h"
+#include "settings/visible_text.h"
 #include "shell/windows.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ QString TORVALE_DIALOGS::ask_question(QObject* window, const QString& text) {
     box.setWindowTitle(QStringLiteral("Question"));
     box.setIcon(QMessageBox::Question);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(visible_lines(text));
     QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

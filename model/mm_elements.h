@@ -10,6 +10,7 @@
 #include "model/mm_walk_marks.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstddef>
 #include <memory>
@@ -52,6 +53,9 @@ class PATH;
 // ---------------------------------------------------------------------------
 // Base of every element.
 
+// The pieces of an element's display name (MM_ELEMENT::display_pieces).
+using DISPLAY_PIECES = QVarLengthArray<QString, 9>;
+
 class MM_ELEMENT {
 public:
     explicit MM_ELEMENT(int id = 0);
@@ -72,8 +76,14 @@ public:
     void name_new_element(const QString& new_name) { name_ = new_name; }
     // The kind name of the class ("OBJECT-TYPE", "OWNED METHOD", ...).
     virtual QString type_name() const;
-    // The text that lists, trees and reports show for the element.
-    virtual QString display_name() const { return name(); }
+    // The text that lists, trees and reports show for the element: its
+    // display pieces joined.
+    QString display_name() const;
+    // The texts the display name is made of, in order: the element's name
+    // and, for an element shown with the names of others (a dependency with
+    // those of its ends, ...), theirs and the marks between them. Windows
+    // order and show elements from the pieces without joining long names.
+    virtual DISPLAY_PIECES display_pieces() const { return {name()}; }
     // Hash of the kind name followed by the decimal id.
     int hash_code() const;
 
@@ -318,7 +328,7 @@ class MM_DEPENDENCY : public MM_ELEMENT, public DEP_CST {
 public:
     MM_DEPENDENCY(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int cardinality_code);
     QString type_name() const override;
-    QString display_name() const override;
+    DISPLAY_PIECES display_pieces() const override;
 
     // Dependencies come from a pool of their own too, for the same reason
     // as object types.
@@ -354,7 +364,7 @@ class MM_INHERITANCE : public MM_ELEMENT {
 public:
     MM_INHERITANCE(int id, MM_OBJECT_TYPE* sub_type, MM_OBJECT_TYPE* super_type);
     QString type_name() const override;
-    QString display_name() const override;
+    DISPLAY_PIECES display_pieces() const override;
 
     LINKED_LIST_MM<MM_INHERITED_METHOD> inherited_methods;
     MM_OBJECT_TYPE* super_type = nullptr;
@@ -375,7 +385,7 @@ class MM_ATTRIBUTE : public MM_ELEMENT {
 public:
     MM_ATTRIBUTE(int id, const QString& name, MM_DATATYPE* datatype, MM_ELEMENT* element);
     QString type_name() const override;
-    QString display_name() const override;
+    DISPLAY_PIECES display_pieces() const override;
 
     MM_DATATYPE* datatype = nullptr;
     QString description;
@@ -500,7 +510,7 @@ class MM_TRANSITION : public MM_ELEMENT {
 public:
     MM_TRANSITION(int id, MM_STATE* from_state, MM_STATE* to_state, MM_METHOD* method);
     QString type_name() const override;
-    QString display_name() const override;
+    DISPLAY_PIECES display_pieces() const override;
 
     MM_STATE* from_state = nullptr;
     MM_STATE* to_state = nullptr;
@@ -537,7 +547,7 @@ public:
     // name of its own.
     QString name() const override;
     void set_name(const QString& new_name) override;
-    QString display_name() const override;
+    DISPLAY_PIECES display_pieces() const override;
 
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
     LINKED_LIST_MM<MM_INHERITED_METHOD> inherited_methods;

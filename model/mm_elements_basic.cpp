@@ -40,6 +40,17 @@ MM_ELEMENT::MM_ELEMENT(int id_) : internal_id(next_internal_id()), id(id_) {}
 
 MM_KIND_NAME(MM_ELEMENT, "ELEMENT")
 
+QString MM_ELEMENT::display_name() const {
+    const DISPLAY_PIECES pieces = display_pieces();
+    if (pieces.size() == 1) return pieces.front();
+    qsizetype length = 0;
+    for (const QString& piece : pieces) length += piece.size();
+    QString joined;
+    joined.reserve(length);
+    for (const QString& piece : pieces) joined += piece;
+    return joined;
+}
+
 int MM_ELEMENT::hash_code() const {
     return static_cast<int>(qHash(type_name() + QString::number(id)));
 }
@@ -140,9 +151,9 @@ void MM_DEPENDENCY::operator delete(void* object, std::size_t size, std::align_v
     pooled_delete<MM_DEPENDENCY, 160>(object, size);
 }
 
-QString MM_DEPENDENCY::display_name() const {
-    return (master ? master->name() : QString()) + QLatin1Char('-') +
-           (dependent ? dependent->name() : QString()) + QLatin1Char(':') + name();
+DISPLAY_PIECES MM_DEPENDENCY::display_pieces() const {
+    return {master ? master->name() : QString(), QStringLiteral("-"), dependent ? dependent->name() : QString(),
+            QStringLiteral(":"), name()};
 }
 
 void MM_DEPENDENCY::set_cardinality(int code) {
@@ -161,9 +172,9 @@ MM_INHERITANCE::MM_INHERITANCE(int id_, MM_OBJECT_TYPE* sub_type_, MM_OBJECT_TYP
     : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) {}
 MM_KIND_NAME(MM_INHERITANCE, "INHERITANCE")
 
-QString MM_INHERITANCE::display_name() const {
-    return (super_type ? super_type->name() : QString()) + QLatin1Char('-') +
-           (sub_type ? sub_type->name() : QString()) + QLatin1Char(':') + name();
+DISPLAY_PIECES MM_INHERITANCE::display_pieces() const {
+    return {super_type ? super_type->name() : QString(), QStringLiteral("-"), sub_type ? sub_type->name() : QString(),
+            QStringLiteral(":"), name()};
 }
 
 // ---------------------------------------------------------------------------
@@ -178,8 +189,8 @@ MM_ATTRIBUTE::MM_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
 }
 MM_KIND_NAME(MM_ATTRIBUTE, "ATTRIBUTE")
 
-QString MM_ATTRIBUTE::display_name() const {
-    return name() + QStringLiteral(": ") + (datatype ? datatype->name() : QString());
+DISPLAY_PIECES MM_ATTRIBUTE::display_pieces() const {
+    return {name(), QStringLiteral(": "), datatype ? datatype->name() : QString()};
 }
 
 MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const {
@@ -268,13 +279,20 @@ MM_TRANSITION::MM_TRANSITION(int id_, MM_STATE* from, MM_STATE* to, MM_METHOD* m
     : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) {}
 MM_KIND_NAME(MM_TRANSITION, "TRANSITION")
 
-QString MM_TRANSITION::display_name() const {
+DISPLAY_PIECES MM_TRANSITION::display_pieces() const {
     const MM_ROLE_FSM* fsm = from_state ? from_state->role_fsm : nullptr;
     const MM_OBJECT_TYPE* o = fsm ? fsm->o_type : nullptr;
     const MM_EVENT* e = method ? method->for_event() : nullptr;
-    return (o ? o->name() : QString()) + QLatin1Char(':') + (fsm ? fsm->name() : QString()) +
-           QLatin1Char(':') + (from_state ? from_state->name() : QString()) + QLatin1Char('-') +
-           (to_state ? to_state->name() : QString()) + QLatin1Char(':') + (e ? e->name() : QString());
+    const QString colon = QStringLiteral(":");
+    return {o ? o->name() : QString(),
+            colon,
+            fsm ? fsm->name() : QString(),
+            colon,
+            from_state ? from_state->name() : QString(),
+            QStringLiteral("-"),
+            to_state ? to_state->name() : QString(),
+            colon,
+            e ? e->name() : QString()};
 }
 
 #undef MM_KIND_NAME

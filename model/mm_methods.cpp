@@ -133,9 +133,9 @@ void MM_METHOD::set_name(const QString& new_name) {
     ++mm_name_epoch();
 }
 
-QString MM_METHOD::display_name() const {
-    return name() + QStringLiteral(": ") + QChar::fromLatin1(kind_letter()) + QLatin1Char('/') +
-           QChar::fromLatin1(type);
+DISPLAY_PIECES MM_METHOD::display_pieces() const {
+    const QChar kind_and_type[] = {QChar::fromLatin1(kind_letter()), QLatin1Char('/'), QChar::fromLatin1(type)};
+    return {name(), QStringLiteral(": "), QString(kind_and_type, 3)};
 }
 
 QString MM_METHOD::event_name() const {

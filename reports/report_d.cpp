@@ -1,5 +1,7 @@
 #include "reports/report_d.h"
 
+#include "settings/visible_text.h"
+
 #include <QLabel>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -31,7 +33,9 @@ void REPORT_D::put_text() {
     QTextCursor cursor(report_text->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const auto& [text, format] : pending_) cursor.insertText(text, format);
+    // Each line as windows show it: a quoted name of any length costs the
+    // area what it shows.
+    for (const auto& [text, format] : pending_) cursor.insertText(visible_lines(text), format);
     cursor.endEditBlock();
     pending_.clear();
 }

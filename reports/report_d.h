@@ -25,7 +25,8 @@ public:
 
     // Collects a piece of plain text in one of the formats.
     void append(const QString& text, const QTextCharFormat& format);
-    // Puts the collected pieces into the area in one step.
+    // Puts the collected pieces into the area in one step, each line in
+    // its visible form (visible_lines).
     void put_text();
     // The Ok button's callback: closes the dialog.
     void close_report() { accept(); }

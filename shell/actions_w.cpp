@@ -1,6 +1,7 @@
 #include "shell/actions_w.h"
 
 #include "editing/command.h"
+#include "settings/visible_text.h"
 #include "shell/icons.h"
 #include "shell/main_w.h"
 
@@ -33,7 +34,7 @@ ACTIONS_W::ACTIONS_W(MAIN_W* main_w) : QDialog(main_w), main_w_(main_w) {
     if (COMMAND_HISTORY* history = main_w->history) {
         const COMMAND_LIST* commands = history->commands();
         for (int i = history->position(); commands && i >= 1; --i)
-            action_list->addItem(commands->i_th(i)->description());
+            action_list->addItem(visible_text(commands->i_th(i)->description()));
     }
     connect(undo_button, &QPushButton::clicked, this, &ACTIONS_W::undo_selected);
     connect(close_button, &QPushButton::clicked, this, &QDialog::reject);

@@ -34,16 +34,82 @@ std::vector<MM_ELEMENT*> elements_of(const LINKED_LIST_MM<T>& list) {
     return out;
 }
 
-// The name's part that sorts: without the first filter prefix that it
-// starts with (in any case) and is longer than. A filter compared is held
-// in lower case from then on.
-QStringView key_of(const QString& name, QStringList& filters) {
-    for (QString& filter : filters) {
-        if (filter.size() >= name.size()) continue;
-        if (!filter.isLower()) filter = filter.toLower();
-        if (name.startsWith(filter, Qt::CaseInsensitive)) return QStringView(name).mid(filter.size());
+// The part of an element's display name that sorts: the display pieces
+// without the first filter prefix that the name starts with (in any case)
+// and is longer than. A filter compared is held in lower case from then on.
+// Keys compare as their joined texts would, without joining them: a long
+// name that many dependencies share is passed over in one step.
+struct SORT_KEY {
+    DISPLAY_PIECES pieces;
+    qsizetype cut = 0;  // the characters of the filter prefix
+
+    SORT_KEY(const MM_ELEMENT* element, QStringList& filters) : pieces(element->display_pieces()) {
+        qsizetype length = 0;
+        for (const QString& piece : pieces) length += piece.size();
+        QString head;  // the name's start, as long as the filters compared
+        for (QString& filter : filters) {
+            if (filter.size() >= length) continue;
+            if (!filter.isLower()) filter = filter.toLower();
+            if (head.size() < filter.size()) head = joined_start(filter.size());
+            if (head.startsWith(filter, Qt::CaseInsensitive)) {
+                cut = filter.size();
+                return;
+            }
+        }
     }
-    return QStringView(name);
+
+    // The joined text, for the few that ask for it whole.
+    QString text() const {
+        QString joined;
+        for (const QString& piece : pieces) joined += piece;
+        return joined.mid(cut);
+    }
+
+private:
+    QString joined_start(qsizetype length) const {
+        QString start;
+        for (const QString& piece : pieces) {
+            start.append(QStringView(piece).first(std::min(piece.size(), length - start.size())));
+            if (start.size() == length) break;
+        }
+        return start;
+    }
+};
+
+// Walks the characters of a key's pieces after its cut.
+class KEY_CURSOR {
+public:
+    explicit KEY_CURSOR(const SORT_KEY& key) : pieces_(key.pieces) { skip(key.cut); }
+    bool at_end() const { return piece_ == pieces_.size(); }
+    // The rest of the piece the cursor is in.
+    QStringView rest() const { return QStringView(pieces_[piece_]).sliced(offset_); }
+    void skip(qsizetype count) {
+        offset_ += count;
+        while (piece_ < pieces_.size() && offset_ >= pieces_[piece_].size()) {
+            offset_ -= pieces_[piece_].size();
+            ++piece_;
+        }
+    }
+
+private:
+    const DISPLAY_PIECES& pieces_;
+    qsizetype piece_ = 0;
+    qsizetype offset_ = 0;
+};
+
+// As QStringView::compare compares the keys' joined texts.
+int compare(const SORT_KEY& a, const SORT_KEY& b) {
+    KEY_CURSOR x(a), y(b);
+    while (!x.at_end() && !y.at_end()) {
+        const QStringView u = x.rest(), v = y.rest();
+        const qsizetype n = std::min(u.size(), v.size());
+        // The same characters in memory (one name in both keys) are equal.
+        if (u.data() != v.data())
+            if (const int order = u.first(n).compare(v.first(n)); order != 0) return order;
+        x.skip(n);
+        y.skip(n);
+    }
+    return x.at_end() ? (y.at_end() ? 0 : -1) : 1;
 }
 
 // While it lives, a change of the current node shows no view.
@@ -88,8 +154,7 @@ TREE_MM_ELEMENT* TREE_LIST_MM_ELEMENT::make_node(MM_ELEMENT* element) const {
 }
 
 QString TREE_LIST_MM_ELEMENT::sort_key(const MM_ELEMENT* element) const {
-    const QString name = element->display_name();
-    return key_of(name, tree_->sort_filters()).toString();
+    return SORT_KEY(element, tree_->sort_filters()).text();
 }
 
 void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
@@ -100,8 +165,7 @@ void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
     nodes_.clear();
     takeChildren();
     struct ENTRY {
-        QString name;
-        qsizetype cut;
+        SORT_KEY key;
         TREE_MM_ELEMENT* node;
     };
     std::vector<ENTRY> entries;
@@ -109,20 +173,17 @@ void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
     QStringList& filters = tree_->sort_filters();
     for (MM_ELEMENT* e : elements) {
         if (!e || nodes_.contains(e)) continue;
-        QString name = e->display_name();
         TREE_MM_ELEMENT* node = previous.take(e);
         if (!node) node = make_node(e);
-        else if (node->text(0) != name) node->refresh_text();
+        else if (const QString label = node->label(); node->text(0) != label) node->setText(0, label);
         if (prepare) prepare(node);
-        const qsizetype cut = name.size() - key_of(name, filters).size();
-        entries.push_back({std::move(name), cut, node});
+        entries.push_back({SORT_KEY(e, filters), node});
         nodes_.insert(e, node);
     }
     qDeleteAll(previous);
     // Inserting one by one before the first greater key gives this order.
-    std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
-        return QStringView(a.name).mid(a.cut).compare(QStringView(b.name).mid(b.cut)) < 0;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ENTRY& a, const ENTRY& b) { return compare(a.key, b.key) < 0; });
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(static_cast<qsizetype>(entries.size()));
     for (const ENTRY& entry : entries) nodes.push_back(entry.node);
@@ -141,11 +202,9 @@ TREE_MM_ELEMENT* TREE_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) {
 
 void TREE_LIST_MM_ELEMENT::add_sorted(TREE_MM_ELEMENT* node) {
     QStringList& filters = tree_->sort_filters();
-    const QString name = node->mm_element->display_name();
-    const QStringView key = key_of(name, filters);
+    const SORT_KEY key(node->mm_element, filters);
     auto greater = [&](int i) {
-        const QString other = static_cast<TREE_MM_ELEMENT*>(child(i))->mm_element->display_name();
-        return key.compare(key_of(other, filters)) < 0;
+        return compare(key, SORT_KEY(static_cast<TREE_MM_ELEMENT*>(child(i))->mm_element, filters)) < 0;
     };
     int place = childCount();
     if (in_order_) {
@@ -170,15 +229,10 @@ void TREE_LIST_MM_ELEMENT::add_sorted(TREE_MM_ELEMENT* node) {
 bool TREE_LIST_MM_ELEMENT::in_place(TREE_MM_ELEMENT* node) {
     const int i = tree_->row_of(node);
     QStringList& filters = tree_->sort_filters();
-    const QString name = node->mm_element->display_name();
-    const QStringView key = key_of(name, filters);
-    auto key_at = [&](int j, QString& holder) {
-        holder = static_cast<TREE_MM_ELEMENT*>(child(j))->mm_element->display_name();
-        return key_of(holder, filters);
-    };
-    QString before, after;
-    if (i > 0 && key_at(i - 1, before).compare(key) > 0) return false;
-    if (i + 1 < childCount() && key.compare(key_at(i + 1, after)) > 0) return false;
+    const SORT_KEY key(node->mm_element, filters);
+    auto key_at = [&](int j) { return SORT_KEY(static_cast<TREE_MM_ELEMENT*>(child(j))->mm_element, filters); };
+    if (i > 0 && compare(key_at(i - 1), key) > 0) return false;
+    if (i + 1 < childCount() && compare(key, key_at(i + 1)) > 0) return false;
     return true;
 }
 
@@ -230,7 +284,7 @@ void TREE_LIST_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) {
 // ---------------------------------------------------------------------------
 // Element nodes
 
-QString TREE_MM_ELEMENT::label() const { return mm_element->display_name(); }
+QString TREE_MM_ELEMENT::label() const { return visible_join(mm_element->display_pieces()); }
 
 std::unique_ptr<QMenu> TREE_MM_ELEMENT::popup_menu(ELEMENT_TREE& tree) {
     auto menu = new_menu();
@@ -360,7 +414,10 @@ TREE_MM_FSM::TREE_MM_FSM(MM_ROLE_FSM* machine) : TREE_MM_ELEMENT(machine), machi
 
 MM_ROLE_FSM* TREE_MM_FSM::machine() const { return machine_; }
 
-QString TREE_MM_FSM::label() const { return QStringLiteral("FSM: ") + mm_element->name(); }
+QString TREE_MM_FSM::label() const {
+    const QString pieces[] = {QStringLiteral("FSM: "), mm_element->name()};
+    return visible_join(pieces);
+}
 
 void TREE_MM_FSM::modify(ELEMENT_TREE& tree) {
     if (MAIN_EVH* evh = tree.main_evh()) evh->open_fsm_dialog(tree.main_w, machine());
@@ -383,9 +440,9 @@ void TREE_MM_FSM::on_press(ELEMENT_TREE& tree, int button) {
 // ---------------------------------------------------------------------------
 // Views
 
-TREE_VIEW_OBJECT::TREE_VIEW_OBJECT(SUB_VIEW_MODEL* model) : sub_view_model(model) {
-    setText(0, model->title);
-}
+TREE_VIEW_OBJECT::TREE_VIEW_OBJECT(SUB_VIEW_MODEL* model) : sub_view_model(model) { show_title(); }
+
+void TREE_VIEW_OBJECT::show_title() { setText(0, visible_text(sub_view_model->title)); }
 
 void TREE_VIEW_OBJECT::show_view(ELEMENT_TREE& tree) {
     SUB_VIEW_PORT* views = tree.main_w->main_sub_view();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editing/event_dispatcher.h"
+#include "settings/visible_text.h"
 
 #include <QHash>
 #include <QTreeWidget>
@@ -92,6 +93,8 @@ public:
     explicit TREE_MM_ELEMENT(MM_ELEMENT* element) : mm_element(element) {}
     MM_ELEMENT* const mm_element;
 
+    // The node's text: the element's display name as the tree shows it
+    // (visible_join), made from the display pieces.
     virtual QString label() const;
     void refresh_text() { setText(0, label()); }
 
@@ -201,6 +204,8 @@ public:
     // The main window's diagrams show the view; the editing tools are
     // usable for the main view only.
     void show_view(ELEMENT_TREE& tree);
+    // The node's text: the view's title as the tree shows it.
+    void show_title();
     // "Modify", "Delete"; the main view has no menu.
     std::unique_ptr<QMenu> popup_menu(ELEMENT_TREE& tree) override;
     void on_press(ELEMENT_TREE&, int) override {}

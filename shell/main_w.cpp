@@ -3,6 +3,7 @@
 #include "diagrams/sub_view_evh.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/command.h"
+#include "settings/visible_text.h"
 #include "statemachines/fsm_db.h"
 #include "statemachines/fsm_draw_steps.h"
 #include "statemachines/fsm_evh.h"
@@ -140,7 +141,7 @@ void MAIN_W::update_title() {
     title += QStringLiteral(" - ");
     if (views_) title += views_->title();
     title += QStringLiteral(" - TORVALE");
-    setWindowTitle(title);
+    setWindowTitle(visible_text(title));
 }
 
 void MAIN_W::set_project_name(const QString& name) {
@@ -189,11 +190,11 @@ void MAIN_W::redo_command() {
 
 void MAIN_W::entries_changed() {
     if (!undo_action) return;
-    undo_action->setText(undo_entry.text);
+    undo_action->setText(visible_text(undo_entry.text));
     undo_action->setEnabled(undo_entry.enabled);
     // Redo is offered only while there is a command to redo.
     const bool can_redo = redo_entry.enabled && (!history || history->can_redo());
-    redo_action->setText(redo_entry.text);
+    redo_action->setText(visible_text(redo_entry.text));
     redo_action->setEnabled(can_redo);
 }
 

@@ -4,6 +4,7 @@
 
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
+#include "settings/visible_text.h"
 #include "shell/about_dialog.h"
 #include "shell/actions_w.h"
 #include "shell/element_tree.h"
@@ -474,7 +475,7 @@ void MAIN_W::fill_items(QMenu* menu, const std::vector<MM_ELEMENT*>& elements,
                         const QString& empty) {
     empty_menu(menu);
     for (MM_ELEMENT* e : elements) {
-        QAction* a = menu->addAction(text(e));
+        QAction* a = menu->addAction(visible_text(text(e)));
         connect(a, &QAction::triggered, this, [run, e] { run(e); });
     }
     if (menu->isEmpty()) add_empty_text(menu, empty);
@@ -505,7 +506,7 @@ void MAIN_W::fill_per_o_type(QMenu* menu, const QString& prefix, const QString& 
     empty_menu(menu);
     if (MM_DB* db = main_evh ? main_evh->mm_db : nullptr) {
         for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
-            QMenu* sub = menu->addMenu(prefix + o_type->name());
+            QMenu* sub = menu->addMenu(visible_text(prefix + o_type->name()));
             INNER_FILLING fill = inner(o_type);
             connect(sub, &QMenu::aboutToShow, this, [sub, fill] { fill(sub); });
         }

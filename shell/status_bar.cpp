@@ -1,5 +1,6 @@
 #include "shell/status_bar.h"
 
+#include "settings/visible_text.h"
 #include "shell/main_w.h"
 
 #include <QCoreApplication>
@@ -45,14 +46,14 @@ void STATUS_BAR::process_pending_events() {
 
 void STATUS_BAR::set_status_text(const QString& text) {
     status_text = text;
-    status_label->setText(QStringLiteral(" ") + text);
+    status_label->setText(QStringLiteral(" ") + visible_text(text));
     process_pending_events();
 }
 
 void STATUS_BAR::set_progress_text(const QString& text) {
     if (text != progress_text) {
         progress_text = text;
-        if (verbose()) progress_label->setText(QStringLiteral("(") + text + QStringLiteral(")"));
+        if (verbose()) progress_label->setText(QStringLiteral("(") + visible_text(text) + QStringLiteral(")"));
     }
     constexpr qint64 progress_events_milliseconds = 25;
     if (progress_events_clock_.isValid() && progress_events_clock_.elapsed() < progress_events_milliseconds) return;

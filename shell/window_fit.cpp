@@ -1,13 +1,18 @@
 #include "shell/window_fit.h"
 
+#include "settings/visible_text.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace WINDOW_FIT {
 
@@ -19,7 +24,10 @@ int title_width(const QString& title, const QWidget* window) {
     const int button = std::max({24, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
                                  style->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, window)});
     const int frame = 2 * std::max(4, style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window));
-    return metrics.horizontalAdvance(title) + 4 * (button + 4) + frame + 16;
+    // A title wider than the screen is cut by the window manager's bar.
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max();
+    return std::min(room, metrics.horizontalAdvance(visible_text(title)) + 4 * (button + 4) + frame + 16);
 }
 
 void fit_to_contents(QWidget* window) {

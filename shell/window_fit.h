@@ -9,7 +9,8 @@ class QWidget;
 namespace WINDOW_FIT {
 
 // The width a window needs for its frame to show the title in full: the
-// title in the title-bar font, the window icon and the frame's buttons.
+// title in the title-bar font, the window icon and the frame's buttons; at
+// most the width of the window's screen.
 int title_width(const QString& title, const QWidget* window = nullptr);
 
 // Sizes the window to its layout's size hint (within its minimum and

@@ -178,7 +178,8 @@ void FSM_STATE::draw_ellipse_zoomed(CANVAS& canvas, int z, int l, int t, int w, 
 
 void FSM_STATE::draw_name(CANVAS& canvas, int z) const {
     const QPoint p = name_position();
-    canvas.draw_text(QPoint(fsm_zoomed(p.x(), z), fsm_zoomed(p.y(), z)), mm_element ? mm_element->name() : QString());
+    const QString name = mm_element ? mm_element->name() : QString();
+    canvas.draw_text(QPoint(fsm_zoomed(p.x(), z), fsm_zoomed(p.y(), z)), measured_name_.shown(name));
 }
 
 void FSM_STATE::draw_figure(CANVAS& canvas, int z, const QColor& foreground) {

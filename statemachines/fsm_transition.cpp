@@ -1,6 +1,7 @@
 #include "statemachines/fsm_transition.h"
 
 #include "diagrams/label_clearance.h"
+#include "settings/visible_text.h"
 #include "statemachines/fsm_db.h"
 
 #include <QFontMetrics>
@@ -71,7 +72,7 @@ QRect FSM_NAME_BOX::extent() const {
     measured_method_lines_.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i]->method) continue;
-        QString text = list[i]->method->name();
+        QString text = visible_text(list[i]->method->name());
         if (i + 1 != list.size()) text += QLatin1Char(',');
         auto& [measured_text, measured_width] = measured_method_lines_[i];
         if (measured_text.isNull() || measured_text != text) {
@@ -95,7 +96,7 @@ void FSM_NAME_BOX::draw(CANVAS& canvas, int z) {
         // Found non-deterministic: this label and the ones after it are red.
         if (!t->non_determinism) canvas.set_pen(red());
         if (!t->method || t->method->is_effectively_disabled()) continue;
-        QString text = t->method->name();
+        QString text = visible_text(t->method->name());
         if (i + 1 != list.size()) text += QLatin1Char(',');
         canvas.draw_text(zoomed(pos, z), text);
         pos.ry() += 15;

@@ -2,6 +2,7 @@
 
 #include "diagrams/icon_keeper.h"
 #include "editing/main_evh.h"
+#include "settings/visible_text.h"
 
 #include <QFrame>
 #include <algorithm>
@@ -166,7 +167,7 @@ void FSM_W::update_labels() {
         tb_->disable_state_tools();
         for (QToolButton* b : all) b->setEnabled(false);
     } else {
-        fsm_text->setText(machine->name());
+        fsm_text->setText(visible_text(machine->name()));
         const bool view_only = machine->is_default_fsm || machine->is_calculated_fsm;
         if (view_only) tb_->enable_view_buttons();
         else tb_->enable_state_tools();
@@ -174,11 +175,11 @@ void FSM_W::update_labels() {
         new_fsm_button->setEnabled(true);
     }
     MM_OBJECT_TYPE* o = fsm_db ? fsm_db->current_o_type : nullptr;
-    object_text->setText(o ? o->name() : QString());
+    object_text->setText(visible_text(o ? o->name() : QString()));
     new_fsm_button->setEnabled(o != nullptr);
 }
 
-void FSM_W::set_status_text(const QString& text) { status_label->setText(text); }
+void FSM_W::set_status_text(const QString& text) { status_label->setText(visible_text(text)); }
 
 void FSM_W::new_fsm_selected() {
     if (!main_evh) return;

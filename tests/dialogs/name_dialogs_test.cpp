@@ -1,6 +1,9 @@
 #include "dialogs/add_comment_d.h"
+#include "dialogs/mod_comment_d.h"
 #include "dialogs/name_dialogs.h"
 #include "editing/update_evh.h"
+#include "model/mm_db.h"
+#include "settings/visible_text.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 #include <QLabel>
@@ -184,6 +187,45 @@ TEST(NameDialogs, RefusedNameKeepsTheDialogOpenWithTheInput) {
         EXPECT_FALSE(d->isVisible());
         EXPECT_TRUE(c.done(f));
     }
+}
+
+// A name longer than a line field keeps by default (32767 characters) and
+// than a window shows: given whole (as a paste gives it), the state takes it
+// whole; the renaming dialog shows its visible form and, confirmed unchanged,
+// keeps the whole name; typed over, the field's text is the new name. A long
+// comment likewise.
+TEST(NameDialogs, LongNamesAreKeptWhole) {
+    NAMING f;
+    const QString long_name = QStringLiteral("S") + QString(40000, QLatin1Char('y'));
+    {
+        NAME_STATE_D d(f.evh.get(), nullptr, "state", false, f.second);
+        d.show();
+        d.text_field->setText(long_name);
+        QTest::mouseClick(d.ok_b, Qt::LeftButton);
+    }
+    MM_STATE* state = f.state(f.second, long_name);
+    ASSERT_NE(state, nullptr) << "the name was cut";
+    {
+        NAME_STATE_D d(f.evh.get(), state, "state", true, f.second);
+        d.show();
+        EXPECT_EQ(d.text_field->text(), visible_text(long_name));
+        QTest::mouseClick(d.ok_b, Qt::LeftButton);
+        EXPECT_EQ(state->name(), long_name);
+    }
+    {
+        NAME_STATE_D d(f.evh.get(), state, "state", true, f.second);
+        d.show();
+        type_and_enter(d.text_field, "settled");
+        EXPECT_EQ(state->name(), "settled");
+    }
+    const QString long_comment = QStringLiteral("Note:\n") + QString(50000, QLatin1Char('c')) + QStringLiteral("\nend");
+    f.evh->create_evh->create_comment(0, long_comment);
+    MM_COMMENT* comment = f.db->comment_list.first();
+    MOD_COMMENT_D d(f.evh.get(), comment);
+    d.show();
+    EXPECT_EQ(d.text_box->toPlainText(), visible_lines(long_comment));
+    QTest::mouseClick(d.ok_b, Qt::LeftButton);
+    EXPECT_EQ(comment->name(), long_comment);
 }
 
 TEST(NameDialogs, NamingCheckOnAndOff) {

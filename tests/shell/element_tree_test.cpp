@@ -124,6 +124,54 @@ TEST(ElementTree, SortKeysWithAndWithoutFilters) {
     }
 }
 
+// Dependencies sort as their whole display names ("master-dependent:name")
+// do, also where the names of the ends differ across the marks between them
+// and where a filter prefix reaches into the second name; a master name far
+// longer than is shown is shown by its visible form and sorts whole.
+TEST(ElementTree, DependenciesSortByTheirWholeDisplayNames) {
+    const QString long_name = QStringLiteral("L") + QString(3 * visible_text_length, QLatin1Char('x'));
+    for (const QStringList& filters : {QStringList{}, QStringList{"a-B"}, QStringList{"L"}}) {
+        TREE_FIXTURE f;
+        f.window->preferences_filters.sort_filters() = filters;
+        for (const char* name : {"a", "ab", "a-b", "b", "b:"}) f.add_o_type(QString::fromLatin1(name));
+        MM_OBJECT_TYPE* longest = f.add_o_type(long_name);
+        const struct {
+            const char* master;
+            const char* dependent;
+            const char* name;
+        } dependencies[] = {{"a", "b", "x"}, {"ab", "b", "x"}, {"a-b", "b", "x"},  {"a", "ab", "y"},
+                            {"a", "b", ""},  {"a", "b:", "z"}, {"a-b", "b:", ""}, {"ab", "b:", "x"}};
+        for (const auto& d : dependencies)
+            f.create()->create_dependency(0, f.o_type(QString::fromLatin1(d.master)),
+                                          f.o_type(QString::fromLatin1(d.dependent)), 1, QString::fromLatin1(d.name));
+        for (const char* name : {"d2", "d10", "d1"}) f.create()->create_dependency(0, longest, f.o_type("b"), 1, name);
+        ASSERT_EQ(f.evh()->mm_db->dependency_list.count(), 11);
+        // The order of the whole display names without the first filter
+        // prefix each starts with and is longer than.
+        QList<std::pair<QString, QString>> expected;
+        for (MM_DEPENDENCY* d : f.evh()->mm_db->dependency_list) {
+            const QString whole = d->display_name();
+            QString key = whole;
+            for (const QString& filter : filters)
+                if (filter.size() < whole.size() && whole.startsWith(filter, Qt::CaseInsensitive)) {
+                    key = whole.mid(filter.size());
+                    break;
+                }
+            expected.push_back({key, visible_text(whole)});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        QStringList shown;
+        for (const auto& [key, text] : expected) shown << text;
+        SCOPED_TRACE(filters.join(",").toStdString());
+        EXPECT_EQ(texts(f.tree()->dependencies_node()), shown);
+        f.tree()->reload();
+        EXPECT_EQ(texts(f.tree()->dependencies_node()), shown);
+        // The long master's dependencies show its visible form.
+        EXPECT_EQ(shown.count(visible_text(long_name + QStringLiteral("-b:d1"))), 3);
+    }
+}
+
 TEST(ElementTree, NodesFollowAdditionsChangesAndDeletions) {
     TREE_FIXTURE f;
     MM_OBJECT_TYPE* order = f.add_o_type("Order");
