@@ -123,7 +123,10 @@ struct PROGRAM {
 void BM_OpenLongNameProject(benchmark::State& state) {
     PROGRAM program(static_cast<NAME_KIND>(state.range(0)));
     for (auto _ : state) program.open();
-    if (program.window->main_evh->mm_db->o_type_list.count() != 3) state.SkipWithError("the project was not read");
+    if (program.window->main_evh->mm_db->o_type_list.count() != 3) {
+        state.SkipWithError("the project was not read");
+        return;
+    }
 }
 BENCHMARK(BM_OpenLongNameProject)
     ->ArgName("kind")
