@@ -104,7 +104,7 @@ public:
     // The figure after this one, or null.
     T* next_of(const T* figure) const {
         const int at = has(figure) ? this->place_of(figure) : 0;
-        return at == 0 || at == this->count() ? nullptr : this->i_th(at + 1);
+        return at == 0 || at == this->count() ? nullptr : this->at_place(at + 1);
     }
     // Takes the figure out of the list; the caller gets it. A cursor on it
     // moves to the next figure.

@@ -320,6 +320,12 @@ public:
         if (!index_) return BASE::index_of(f);
         return index_->first_place(f);
     }
+    // The figure at the place (1 to count()). Unlike a read of the list, it
+    // leaves the changes that wait beside the array waiting.
+    F* at_place(int place) const {
+        if (!index_) return this->i_th(place);
+        return index_->figure(index_->order.node_at(place));
+    }
 
 protected:
     void on_insert(F* f, int place) override {
