@@ -296,10 +296,12 @@ private:
 };
 
 // A figure list (BASE) that keeps an index of its entries while it holds
-// more than `walked` of them: made when it grows past that, dropped when it
-// falls below half of it again, and told of every change in between, by
-// whomever it is made. Shorter lists are walked: most diagrams' lists are
-// short, and an index would cost more memory than the list.
+// more than `walked` of them: made from the list at the first question that
+// needs it, told of every change from then on, by whomever it is made, and
+// dropped when the list falls below half that size again. Shorter lists are
+// walked: most diagrams' lists are short, and an index would cost more
+// memory than the list; a list that is only built and drawn (a project read
+// and shown) never makes one.
 template <class BASE, class F, class KEYS = FIGURE_NO_KEYS<F>, int walked = 16>
 class INDEXED_FIGURE_LIST : public BASE {
 public:
@@ -313,30 +315,32 @@ public:
     INDEXED_FIGURE_LIST& operator=(const INDEXED_FIGURE_LIST&) = delete;
 
     // The index, or null while the list is walked.
-    const INDEX* index() const { return index_.get(); }
+    const INDEX* index() const {
+        if (!index_ && this->count() > walked) {
+            index_ = std::make_unique<INDEX>();
+            int at = 0;
+            for (F* each : this->items()) index_->inserted(each, ++at);
+        }
+        return index_.get();
+    }
 
     // The place of the figure's first entry (from 1), 0 when it has none.
     int place_of(const F* f) const {
-        if (!index_) return BASE::index_of(f);
-        return index_->first_place(f);
+        const INDEX* i = index();
+        return i ? i->first_place(f) : BASE::index_of(f);
     }
     // The figure at the place (1 to count()). Unlike a read of the list, it
-    // leaves the changes that wait beside the array waiting.
+    // leaves the changes that wait beside the array waiting once the index
+    // is made.
     F* at_place(int place) const {
-        if (!index_) return this->i_th(place);
-        return index_->figure(index_->order.node_at(place));
+        const INDEX* i = index();
+        return i ? i->figure(i->order.node_at(place)) : this->i_th(place);
     }
 
 protected:
     void on_insert(F* f, int place) override {
         BASE::on_insert(f, place);
-        if (index_) {
-            index_->inserted(f, place);
-        } else if (this->count() > walked) {
-            index_ = std::make_unique<INDEX>();
-            int at = 0;
-            for (F* each : this->items()) index_->inserted(each, ++at);
-        }
+        if (index_) index_->inserted(f, place);
     }
     void on_erase(F* f, int place) override {
         BASE::on_erase(f, place);
@@ -352,5 +356,5 @@ protected:
     }
 
 private:
-    std::unique_ptr<INDEX> index_;
+    mutable std::unique_ptr<INDEX> index_;
 };

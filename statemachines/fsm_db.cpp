@@ -262,8 +262,8 @@ void FSM_DB::remove_state(MM_STATE* state) {
 }
 
 FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
-                                                 const FSM_TRANSITION_SHAPE* shape) {
-    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape));
+                                                 const FSM_TRANSITION_SHAPE* shape, int label_place) {
+    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape, label_place));
     from->add_transition(figure);
     if (to != from) to->add_transition(figure);
     return figure;
@@ -304,17 +304,16 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     const bool restoring = dropped != dropped_transitions_.end();
     if (!figure) {
         const bool reshape = restoring && dropped->second.figure_dropped;
-        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr);
+        // Back at its old places in the lists.
+        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr,
+                                          reshape ? std::max(1, dropped->second.label_index) : 0);
         if (reshape) {
-            // Back at its old places in the lists.
             from->transition_list.remove(figure);
             from->transition_list.insert_at(dropped->second.from_index, figure);
             if (to != from) {
                 to->transition_list.remove(figure);
                 to->transition_list.insert_at(dropped->second.to_index, figure);
             }
-            role->unlist_label(figure->fsm_name_box.get());
-            role->list_label(figure->fsm_name_box.get(), std::max(1, dropped->second.label_index));
         }
     }
     // A transition that comes back takes its old place among the figure's

@@ -171,8 +171,9 @@ public:
     void label_put_in_place(FSM_TRANSITION* figure) { labels_due_.erase(figure); }
     // The transition leaves its figure; an emptied figure goes.
     void remove_transition(MM_TRANSITION* t);
+    // Its label at the end of the role's labels, or at the given place.
     FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
-                                             const FSM_TRANSITION_SHAPE* shape = nullptr);
+                                             const FSM_TRANSITION_SHAPE* shape = nullptr, int label_place = 0);
     void remove_transition_figure(FSM_TRANSITION* figure);
     // The state's figure that holds the transition, or null.
     static FSM_TRANSITION* transition_figure(const MM_TRANSITION* t, const FSM_STATE* state);
