@@ -112,6 +112,8 @@ public:
         near_.erase(std::unique(near_.begin(), near_.end(),
                                 [](const PIECE& p, const PIECE& q) { return p.key() == q.key(); }),
                     near_.end());
+        // A few pieces are all tried at every place.
+        if (near_.size() <= walked) return;
         // Each piece in every cell its zone reaches, counted first, then
         // filed. Lines that pass the label's neighbourhood so often that
         // their pieces would fill more than a few megabytes of cells leave
@@ -138,11 +140,13 @@ public:
     // (x, y), which lies within the searched square.
     bool meet(int x, int y) const {
         if (near_.empty()) return false;
-        const std::size_t cell = cell_of(x - left_, y - top_);
+        const bool filed = !first_.empty();
+        const std::size_t cell = filed ? cell_of(x - left_, y - top_) : 0;
+        const std::size_t begin = filed ? first_[cell] : 0, end = filed ? first_[cell + 1] : near_.size();
         bool area_made = false;
         QRect area;
-        for (std::uint32_t k = first_[cell]; k < first_[cell + 1]; ++k) {
-            const PIECE& p = near_[filed_[k]];
+        for (std::size_t k = begin; k < end; ++k) {
+            const PIECE& p = near_[filed ? filed_[k] : k];
             if (!p.zone.holds(x, y)) continue;
             if (!area_made) {
                 area = clearance_.area_at(QPoint(x, y)).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap,
@@ -155,6 +159,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t walked = 32;
     static constexpr int cell_size = 16;
     static constexpr std::size_t max_filings = std::size_t(1) << 21;
     static constexpr std::size_t cells = (2 * LABEL_CLEARANCE::search_radius + 1 + cell_size - 1) / cell_size;
