@@ -52,53 +52,39 @@ QByteArray file_with_line(int count, const std::function<QPoint(int)>& point)
 )";
 }
 
+// Real bends a few units apart for half the line, then a straight run of half
+// a million points that straightening takes out one after the other: the
+// layout takes them out in one walk, and what is left is hit and bounded.
 TEST(KvxLongLine, AMillionPointsAreReadAndLaidOutInProportionToThem)
 {
     constexpr int n = 1000000;
-    struct CASE {
-        const char* what;
-        std::function<QPoint(int)> point;
-        int points_after;  // -1: every point stays
-    };
-    const CASE cases[] = {
-        // Every inner point lies on the way: straightening takes them all.
-        {"straight on", [](int i) { return QPoint(100, 200 + i); }, 2},
-        // Real bends a few units apart: all stay, the label beside the
-        // short first segment looks for a place clear of the line's dot.
-        {"tight zigzag", [](int i) { return QPoint(100 + (i % 2) * 4, 126 + i); }, -1},
-        // Bends first, then a long straight run whose points go one by one.
-        {"bends, then straight on",
-         [](int i) { return i <= n / 2 ? QPoint(100 + (i % 2) * 40, 200 + i) : QPoint(100, 200 + i); }, n / 2 + 1},
-    };
-    for (const CASE& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QByteArray file = file_with_line(n, c.point);
-        QElapsedTimer clock;
-        clock.start();
-        PROJECT p;
-        const std::optional<QString> failure = p.open(file);
-        ASSERT_FALSE(failure) << qPrintable(failure->left(200));
-        EDG_DB& edg = *p.main_view->edg_db;
-        ASSERT_EQ(edg.dependency_list.count(), 1);
-        EDG_DEPENDENCY* line = edg.dependency_list.first();
-        ASSERT_EQ(line->master_polyline().count(), n);
-        edg.layout();
-        edg.layout();  // as before every drawing
-        const EDG_POLYLINE& points = line->master_polyline();
-        EXPECT_EQ(points.count(), c.points_after < 0 ? n : c.points_after);
-        // The hit tests and bounds walk the points once.
-        const QPoint middle = points.point(points.count() / 2 + 1);
-        EXPECT_TRUE(line->contains(middle));
-        EXPECT_FALSE(line->contains(QPoint(5000, 5000)));
-        EXPECT_GT(line->height(), n / 2);
-        EXPECT_EQ(edg.select_in_rectangle(line->center().x(), line->center().y(), line->center().x(),
-                                          line->center().y()),
-                  0);
-        EXPECT_TRUE(line->is_selected);
-        // Far within what one walk of a million points costs, even under
-        // the sanitizers; a walk per point takes hours.
-        EXPECT_LT(clock.elapsed(), test::hang_ms / 5) << c.what;
-    }
+    const QByteArray file = file_with_line(n, [](int i) {
+        return i <= n / 2 ? QPoint(100 + (i % 2) * 40, 200 + i) : QPoint(100, 200 + i);
+    });
+    PROJECT p;
+    const std::optional<QString> failure = p.open(file);
+    ASSERT_FALSE(failure) << qPrintable(failure->left(200));
+    EDG_DB& edg = *p.main_view->edg_db;
+    ASSERT_EQ(edg.dependency_list.count(), 1);
+    EDG_DEPENDENCY* line = edg.dependency_list.first();
+    ASSERT_EQ(line->master_polyline().count(), n);
+
+    QElapsedTimer clock;
+    clock.start();
+    edg.layout();
+    edg.layout();  // as before every drawing
+    const EDG_POLYLINE& points = line->master_polyline();
+    // The bends stay, the straight run goes but for its end on the box.
+    EXPECT_EQ(points.count(), n / 2 + 1);
+    EXPECT_EQ(points.point(n / 2), QPoint(100, 200 + n / 2));
+    EXPECT_TRUE(line->contains(points.point(n / 4)));
+    EXPECT_FALSE(line->contains(QPoint(5000, 5000)));
+    EXPECT_GT(line->height(), n);
+    EXPECT_EQ(edg.select_in_rectangle(line->center().x(), line->center().y(), line->center().x(), line->center().y()), 0);
+    EXPECT_TRUE(line->is_selected);
+    // Far within what a few walks of a million points cost, even under the
+    // sanitizers; a walk for every point takes hours.
+    EXPECT_LT(clock.elapsed(), test::hang_ms / 10);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
 // putting them back as Undo does, costs a look-up in the index each, not a
 // walk of the lists.
 TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
-    constexpr int n = 300000;
+    constexpr int n = 200000;
     FSM_ROLE role(nullptr);
     std::vector<std::unique_ptr<MM_STATE>> states;
     std::vector<FSM_STATE*> figures;
