@@ -233,7 +233,7 @@ TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
     e.evh->fsm_evh = nullptr;
 }
 
-// A machine of a few hundred thousand states and labels: taking the figures
+// A machine of two hundred thousand states and labels: taking the figures
 // out from the middle down, each found first as a deletion finds it, and
 // putting them back as Undo does, costs a look-up in the index each, not a
 // walk of the lists.
