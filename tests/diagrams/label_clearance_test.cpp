@@ -214,6 +214,8 @@ TEST(LabelClearance, AMillionPointLineAroundTheLabelIsWalkedOnce) {
         const QPoint placed = c.place({1000, 1000});
         EXPECT_TRUE(label_clearance_apart(c.area_at(placed), c.marks[0]));
         EXPECT_LE(std::abs(placed.x() - 1000) + std::abs(placed.y() - 1000), 60);
-        EXPECT_LT(clock.elapsed(), test::hang_ms / 10);
+        // A few walks of the line, even under the sanitizers; a walk for
+        // every place tried takes minutes.
+        EXPECT_LT(clock.elapsed(), test::hang_ms / 30);
     }
 }

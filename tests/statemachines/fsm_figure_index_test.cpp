@@ -233,16 +233,18 @@ TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
     e.evh->fsm_evh = nullptr;
 }
 
-// A machine of two hundred thousand states and labels: taking the figures
+// A machine of three hundred thousand states and labels: taking the figures
 // out from the middle down, each found first as a deletion finds it, and
 // putting them back as Undo does, costs a look-up in the index each, not a
 // walk of the lists.
 TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
-    constexpr int n = 200000;
+    constexpr int n = 300000;
     FSM_ROLE role(nullptr);
     std::vector<std::unique_ptr<MM_STATE>> states;
     std::vector<FSM_STATE*> figures;
     std::vector<std::unique_ptr<FSM_NAME_BOX>> boxes;
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < n; ++i) {
         states.push_back(std::make_unique<MM_STATE>(i + 1, QString(), nullptr));
         figures.push_back(role.own(std::make_unique<FSM_STATE>(states.back().get())));
@@ -250,8 +252,7 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         boxes.push_back(std::make_unique<FSM_NAME_BOX>(nullptr));
         role.list_label(boxes.back().get());
     }
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 made = std::max<qint64>(clock.restart(), 10);
     std::vector<int> places;
     for (int i = n / 2; i >= 1; --i) {
         FSM_STATE* figure = figures[static_cast<std::size_t>(i - 1)];
@@ -268,7 +269,10 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         role.list_state(figures[static_cast<std::size_t>(i - 1)], places[static_cast<std::size_t>(n / 2 - i)]);
         role.list_label(boxes[static_cast<std::size_t>(i - 1)].get(), i);
     }
-    EXPECT_LT(clock.elapsed(), test::hang_ms / 10);
+    const qint64 taken_out_and_back = clock.elapsed();
+    // Linear work, as making the figures and listing them is.
+    EXPECT_LT(taken_out_and_back, 8 * made);
+    EXPECT_LT(taken_out_and_back, test::hang_ms / 10);
     ASSERT_EQ(role.state_list.count(), n);
     for (int i = 0; i < n; i += 997) {
         EXPECT_EQ(role.state_list.i_th(i + 1), figures[static_cast<std::size_t>(i)]);
