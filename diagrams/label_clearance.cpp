@@ -3,7 +3,6 @@
 #include <QLineF>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -105,12 +104,14 @@ public:
                 if (zone.right < square.left || zone.left > square.right || zone.bottom < square.top ||
                     zone.top > square.bottom)
                     continue;
-                near_.push_back({a, b, zone});
+                near_.push_back({a, b, zone, PIECE::key(a), PIECE::key(b)});
             }
         if (near_.empty()) return;
-        std::sort(near_.begin(), near_.end(), [](const PIECE& p, const PIECE& q) { return p.key() < q.key(); });
+        std::sort(near_.begin(), near_.end(), [](const PIECE& p, const PIECE& q) {
+            return p.from < q.from || (p.from == q.from && p.to < q.to);
+        });
         near_.erase(std::unique(near_.begin(), near_.end(),
-                                [](const PIECE& p, const PIECE& q) { return p.key() == q.key(); }),
+                                [](const PIECE& p, const PIECE& q) { return p.from == q.from && p.to == q.to; }),
                     near_.end());
         // A few pieces are all tried at every place.
         if (near_.size() <= walked) return;
@@ -166,7 +167,12 @@ private:
     struct PIECE {
         QPoint a, b;
         LABEL_CLEARANCE_ZONE zone;
-        std::array<int, 4> key() const { return {a.x(), a.y(), b.x(), b.y()}; }
+        // The ends as numbers ordered as the points are, by x and then by y.
+        std::uint64_t from, to;
+        static std::uint64_t key(QPoint p) {
+            const auto order = [](int v) { return std::uint64_t(std::uint32_t(v) ^ 0x80000000u); };
+            return order(p.x()) << 32 | order(p.y());
+        }
     };
     static std::size_t cell_index(int offset) {
         return static_cast<std::size_t>(std::clamp(offset / cell_size, 0, static_cast<int>(cells) - 1));
