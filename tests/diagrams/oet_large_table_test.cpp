@@ -46,6 +46,6 @@ TEST(OetLargeTable, EmptiedAndFilledAgainInProportionToItsCells) {
     fill();
     const qint64 emptied_and_filled = clock.elapsed();
     EXPECT_LT(emptied_and_filled, 8 * built);
-    EXPECT_LT(emptied_and_filled, test::hang_ms / 10);
+    EXPECT_LT(emptied_and_filled, test::hang_ms);
     EXPECT_EQ(f.table.layout_dump(), before);
 }

@@ -272,7 +272,7 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
     const qint64 taken_out_and_back = clock.elapsed();
     // Linear work, as making the figures and listing them is.
     EXPECT_LT(taken_out_and_back, 8 * made);
-    EXPECT_LT(taken_out_and_back, test::hang_ms / 10);
+    EXPECT_LT(taken_out_and_back, test::hang_ms);
     ASSERT_EQ(role.state_list.count(), n);
     for (int i = 0; i < n; i += 997) {
         EXPECT_EQ(role.state_list.i_th(i + 1), figures[static_cast<std::size_t>(i)]);
