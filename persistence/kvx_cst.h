@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/mm_elements.h"
+#include "persistence/kvx_vocabulary.h"
 #include "settings/prj_cst.h"
 
 #include <QDateTime>
@@ -30,7 +31,7 @@ public:
     static QString timestamp_text(const QDateTime& moment);
 
     // Booleans as the file writes them.
-    static QString boolean_text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    static const QString& boolean_text(bool value) { return value ? KVX_NAME::true_value : KVX_NAME::false_value; }
     // "A", "L", "I", "S", "O" or "?", then "/" and the type letter.
     static QString method_code(const MM_METHOD* method);
     // The cardinality code for the "optional" and "many" values.
