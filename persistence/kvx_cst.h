@@ -29,6 +29,11 @@ public:
     static QString stylesheet_instruction_data();
     // The moment in the file's form, in UTC: "THU JUN 07 9:05:03 GMT 2007".
     static QString timestamp_text(const QDateTime& moment);
+    // The moment as it is given, "THU JUN 07 9:05:03 2007", with the zone
+    // between the time and the year when one is named: English day and
+    // month names whatever the user's language, the hour without a leading
+    // zero.
+    static QString moment_text(const QDateTime& moment, QStringView zone = {});
 
     // Booleans as the file writes them.
     static const QString& boolean_text(bool value) { return value ? KVX_NAME::true_value : KVX_NAME::false_value; }
