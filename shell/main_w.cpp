@@ -30,7 +30,6 @@ MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title)
     setWindowTitle(title);
     setWindowIcon(SHELL_ICONS::pixmap_by_name(QStringLiteral("icon")));
     build_widgets();
-    set_up_actions();
     // No position of its own: the window manager places the window, with
     // its frame and title bar on the screen.
 }

@@ -76,43 +76,9 @@ public:
     QApplication* application = nullptr;
 
     // ---- Menus (File, Edit, View, Tools, Model, Help) ----------------------
-    QMenu* file_menu = nullptr;
-    QMenu* edit_menu = nullptr;
-    QMenu* view_menu = nullptr;
-    QMenu* tool_menu = nullptr;
-    QMenu* model_menu = nullptr;
-    QMenu* help_menu = nullptr;
-    QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
-    QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
-    QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
-    QAction *undo_action = nullptr, *redo_action = nullptr, *past_actions_entry = nullptr;
-    QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
-    QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
-    QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
-    QMenu *add_fsm_entry = nullptr, *modify_fsm_entry = nullptr, *delete_fsm_entry = nullptr;
-    QMenu *modify_event_entry = nullptr, *delete_event_entry = nullptr;
-    QMenu *add_method_entry = nullptr, *modify_method_entry = nullptr, *delete_method_entry = nullptr;
-    QMenu *modify_dependency_entry = nullptr, *delete_dependency_entry = nullptr;
-    QMenu *modify_inheritance_entry = nullptr, *delete_inheritance_entry = nullptr;
-    QAction *view_edg_entry = nullptr, *view_oet_entry = nullptr, *view_fsm_entry = nullptr;
-    QMenu* active_fsm_entry = nullptr;
-    QAction *show_otree_entry = nullptr, *hide_disabled_methods_entry = nullptr;
-    QAction *zoom_in_entry = nullptr, *zoom_out_entry = nullptr, *zoom_normal_entry = nullptr;
-    QAction* add_subview_entry = nullptr;
-    QMenu *edg_tool_menu = nullptr, *oet_tool_menu = nullptr, *fsm_tool_menu = nullptr;
-    QAction *edg_pen_tool_entry = nullptr, *edg_delete_tool_entry = nullptr, *edg_object_tool_entry = nullptr,
-            *edg_dependency_tool_entry = nullptr, *edg_inheritance_tool_entry = nullptr;
-    QAction *oet_pen_tool_entry = nullptr, *oet_delete_tool_entry = nullptr, *oet_method_tool_entry = nullptr,
-            *oet_alias_method_tool_entry = nullptr, *oet_switch_tool_entry = nullptr;
-    QAction *fsm_pen_tool_entry = nullptr, *fsm_delete_tool_entry = nullptr, *fsm_initial_state_tool_entry = nullptr,
-            *fsm_state_tool_entry = nullptr, *fsm_final_state_tool_entry = nullptr,
-            *fsm_transition_tool_entry = nullptr;
-    QAction *report_entry = nullptr, *xml_report_entry = nullptr, *learning_entry = nullptr;
-    QAction *verify_all_entry = nullptr, *verify_code_gen = nullptr;
-    QMenu* verify_fsm_entry = nullptr;
-    QAction *contents_entry = nullptr, *about_entry = nullptr;
-    // The keyboard accelerators, in the order they are made.
-    std::vector<QShortcut*> accelerators;
+    // Every menu and entry carries its member's name as its object name
+    // ("file_menu", "new_entry", "undo_action", ...): callers find it with
+    // findChild<QMenu*> or findChild<QAction*>; the members are the window's.
 
     // ---- The diagrams -------------------------------------------------------
     SUB_VIEW_PORT* main_sub_view() const { return views_; }
@@ -252,9 +218,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One row of the menu bar, in the order shown: a menu, an entry or a
+    // separator; the entry's command, or what a menu does when it opens.
+    struct MENU_ROW;
+    std::vector<MENU_ROW> menu_rows();
     void build_widgets();
+    // Makes the menus and entries of menu_rows() and connects them.
     void build_menus();
-    void set_up_actions();
     void set_accelerators();
     // "Yes", "No" or anything else for the question about unsaved changes.
     QString ask_about_changes();
@@ -295,4 +265,44 @@ private:
     // While a file is read, refused creations are the reader's to report
     // (once), not one dialog each.
     bool reading_ = false;
+
+    // The menus and entries, made by build_menus.
+    QMenu* file_menu = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* view_menu = nullptr;
+    QMenu* tool_menu = nullptr;
+    QMenu* model_menu = nullptr;
+    QMenu* help_menu = nullptr;
+    QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
+    QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
+    QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
+    QAction *undo_action = nullptr, *redo_action = nullptr, *past_actions_entry = nullptr;
+    QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
+    QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
+    QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
+    QMenu *add_fsm_entry = nullptr, *modify_fsm_entry = nullptr, *delete_fsm_entry = nullptr;
+    QMenu *modify_event_entry = nullptr, *delete_event_entry = nullptr;
+    QMenu *add_method_entry = nullptr, *modify_method_entry = nullptr, *delete_method_entry = nullptr;
+    QMenu *modify_dependency_entry = nullptr, *delete_dependency_entry = nullptr;
+    QMenu *modify_inheritance_entry = nullptr, *delete_inheritance_entry = nullptr;
+    QAction *view_edg_entry = nullptr, *view_oet_entry = nullptr, *view_fsm_entry = nullptr;
+    QMenu* active_fsm_entry = nullptr;
+    QAction *show_otree_entry = nullptr, *hide_disabled_methods_entry = nullptr;
+    QAction *zoom_in_entry = nullptr, *zoom_out_entry = nullptr, *zoom_normal_entry = nullptr;
+    QAction* add_subview_entry = nullptr;
+    QMenu *edg_tool_menu = nullptr, *oet_tool_menu = nullptr, *fsm_tool_menu = nullptr;
+    QAction *edg_pen_tool_entry = nullptr, *edg_delete_tool_entry = nullptr, *edg_object_tool_entry = nullptr,
+            *edg_dependency_tool_entry = nullptr, *edg_inheritance_tool_entry = nullptr;
+    QAction *oet_pen_tool_entry = nullptr, *oet_delete_tool_entry = nullptr, *oet_method_tool_entry = nullptr,
+            *oet_alias_method_tool_entry = nullptr, *oet_switch_tool_entry = nullptr;
+    QAction *fsm_pen_tool_entry = nullptr, *fsm_delete_tool_entry = nullptr, *fsm_initial_state_tool_entry = nullptr,
+            *fsm_state_tool_entry = nullptr, *fsm_final_state_tool_entry = nullptr,
+            *fsm_transition_tool_entry = nullptr;
+    QAction *report_entry = nullptr, *xml_report_entry = nullptr, *learning_entry = nullptr;
+    QAction *verify_all_entry = nullptr, *verify_code_gen = nullptr;
+    QMenu* verify_fsm_entry = nullptr;
+    QAction *contents_entry = nullptr, *about_entry = nullptr;
+    // The keyboard accelerators (children of the window), in the order they
+    // are made.
+    std::vector<QShortcut*> accelerators;
 };

@@ -7,6 +7,7 @@
 #include "editing/update_evh.h"
 #include "shell/element_tree.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QMenu>
 #include <QSplitter>
@@ -84,9 +85,9 @@ TEST(ElementTree, SixCategoriesBesideTheNotebookWithTheMainView) {
     // "Show Element Tree" hides and shows it.
     f.window->show();
     EXPECT_TRUE(f.tree()->isVisible());
-    f.window->show_otree_entry->trigger();
+    main_entry(f.window, "show_otree_entry")->trigger();
     EXPECT_FALSE(f.tree()->isVisible());
-    f.window->show_otree_entry->trigger();
+    main_entry(f.window, "show_otree_entry")->trigger();
     EXPECT_TRUE(f.tree()->isVisible());
 }
 

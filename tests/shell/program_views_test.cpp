@@ -17,6 +17,7 @@
 #include "statemachines/fsm_w.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/model_dump.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QImage>
 #include <QMenu>
@@ -221,7 +222,7 @@ TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
 
 TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     PROGRAM p;
-    QMenu* menu = p.w().active_fsm_entry;
+    QMenu* menu = main_menu(p.w(), "active_fsm_entry");
     EXPECT_TRUE(menu->menuAction()->isEnabled());
     emit menu->aboutToShow();
     EXPECT_EQ(menu_entries(menu), QStringList{"-- no object-types to add FSM for --"});

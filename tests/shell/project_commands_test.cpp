@@ -34,7 +34,7 @@ TEST(ProjectCommands, SaveAsThenSaveInPlaceAndNewInThatFolder) {
     EXPECT_TRUE(f.questions.empty());
     EXPECT_EQ(f.window->project_name, f.path("NewProject.kvx"));
     EXPECT_TRUE(f.events().isEmpty());
-    EXPECT_FALSE(f.window->undo_action->isEnabled());
+    EXPECT_FALSE(main_entry(f.window, "undo_action")->isEnabled());
 }
 
 TEST(ProjectCommands, FailedSaveIsNotCountedAsSaved) {
@@ -67,8 +67,8 @@ TEST(ProjectCommands, OpenReadsIntoAFreshProjectAndCannotBeUndone) {
     EXPECT_EQ(f.title(), "shop - Main View - TORVALE");
     EXPECT_TRUE(f.window->already_saved);
     EXPECT_FALSE(f.window->modified);
-    EXPECT_FALSE(f.window->undo_action->isEnabled());
-    EXPECT_EQ(f.window->undo_action->text(), "Undo\tCtrl+Z");
+    EXPECT_FALSE(main_entry(f.window, "undo_action")->isEnabled());
+    EXPECT_EQ(main_entry(f.window, "undo_action")->text(), "Undo\tCtrl+Z");
     EXPECT_EQ(views->shown.back(), f.window->project->database());
     EXPECT_EQ(views->reads, 1);
     EXPECT_FALSE(f.window->is_locked());
@@ -93,8 +93,8 @@ TEST(ProjectCommands, FailedOpenLeavesThePreviousProjectOpenAndBound) {
     EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
     EXPECT_TRUE(f.window->modified);
     EXPECT_EQ(f.title(), "shop* - Main View - TORVALE");
-    EXPECT_TRUE(f.window->undo_action->isEnabled());
-    EXPECT_EQ(f.window->undo_action->text(), "Undo Add EVENT ship\tCtrl+Z");
+    EXPECT_TRUE(main_entry(f.window, "undo_action")->isEnabled());
+    EXPECT_EQ(main_entry(f.window, "undo_action")->text(), "Undo Add EVENT ship\tCtrl+Z");
     EXPECT_EQ(views->shown.back(), shop);
     EXPECT_EQ(f.messages.shown.back(), "Error|Invalid XML!\nImport of the model aborted.\n");
     // The handler works on the project shown: undo takes back its last step.
@@ -269,6 +269,7 @@ TEST(ProjectCommands, CopyFileInBlocks) {
 }  // namespace
 
 #include "shell/shell_reporter.h"
+#include "tests/support/main_window_entries.h"
 
 TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
     CONFIG_SETTINGS_FILE config;

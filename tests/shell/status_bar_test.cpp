@@ -1,4 +1,5 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -65,13 +66,13 @@ TEST(StatusBar, NestedBusyPhasesEndWithTheOutermost) {
     // Still inside the outer phase: locked, the same indicator running.
     EXPECT_TRUE(f.window->is_locked());
     EXPECT_EQ(f.window->status_bar->timer, timer);
-    EXPECT_FALSE(f.window->file_menu->menuAction()->isEnabled());
-    EXPECT_FALSE(f.window->help_menu->menuAction()->isEnabled());
+    EXPECT_FALSE(main_menu(f.window, "file_menu")->menuAction()->isEnabled());
+    EXPECT_FALSE(main_menu(f.window, "help_menu")->menuAction()->isEnabled());
     EXPECT_EQ(f.window->cursor().shape(), Qt::BusyCursor);
     EXPECT_EQ(views->edg.busy, 2);
     f.evh()->set_not_busy();
     EXPECT_FALSE(f.window->is_locked());
-    EXPECT_TRUE(f.window->file_menu->menuAction()->isEnabled());
+    EXPECT_TRUE(main_menu(f.window, "file_menu")->menuAction()->isEnabled());
     EXPECT_EQ(f.window->status_bar->timer, nullptr);
     EXPECT_EQ(f.window->cursor().shape(), Qt::ArrowCursor);
     // An idle without a busy phase changes nothing.
@@ -86,7 +87,7 @@ TEST(StatusBar, StatusTextAndPageChange) {
     EXPECT_EQ(f.window->status_bar->status_label->text(), " Processing settings");
     f.window->notebook->setCurrentIndex(1);
     EXPECT_EQ(f.window->status_bar->status_text, "");
-    EXPECT_TRUE(f.window->view_oet_entry->isChecked());
+    EXPECT_TRUE(main_entry(f.window, "view_oet_entry")->isChecked());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // user agrees.
 #include "tests/reports/exports/export_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
     MM_OBJECT_TYPE* order = p.o_type("Order");
     p.o_type("Customer");
     p.machine(order, "Billing");
-    ASSERT_TRUE(p.w->xml_report_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "xml_report_entry")->isEnabled());
     const QString folder = p.path("report");
     QDir().mkpath(folder);
     // Through the entry and its folder dialog.
@@ -44,7 +45,7 @@ TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
         d->selectFile(folder);
         static_cast<QDialog*>(d)->accept();
     }, 120000);
-    p.w->xml_report_entry->trigger();
+    main_entry(p.w, "xml_report_entry")->trigger();
     EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     const QDir d(folder);
     for (const char* name : {"shop.xml", "xml2html.xsl", "shop_EDG.png", "shop_OET.png", "shop_FSM_Order_Billing.png"})
