@@ -179,17 +179,6 @@ QString MAIN_W::backup_file_name() {
     return name;
 }
 
-void MAIN_W::copy_file(QIODevice& source, QIODevice& target) {
-    constexpr qint64 block = 51200;
-    const qint64 n = source.size();
-    if (n <= 0) return;
-    for (qint64 i = 0; i < (n + block - 1) / block; ++i) {
-        const QByteArray bytes = source.read(block);
-        if (bytes.isEmpty()) break;
-        target.write(bytes);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Undo and redo
 

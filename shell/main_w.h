@@ -113,38 +113,18 @@ public:
     bool save_project();
     void show_open_dialog();
     void quit();
-    // Copies an open input file into an open output file, 51200 bytes at a time.
-    static void copy_file(QIODevice& source, QIODevice& target);
 
     // ---- Exports --------------------------------------------------------------
     // "Export All Images": the folder dialog, then the images into that folder.
     void export_all_images_dialog();
-    // The graph, the table and every machine of the view shown as PNG files
-    // at zoom 100 in the folder, each drawn on an area of its own, no two
-    // under one name. The files that could not be written are listed in one
-    // error dialog; true when every file was written.
+    // The view shown as pictures in the folder, through the service; true
+    // when every file was written.
     bool export_all_images(const QString& directory);
-    // The names export_all_images writes, in its order: the graph, the
-    // table, then the machines of the model whose object type the view
-    // shows, each with the machine it draws (null for the two diagrams).
-    struct IMAGE_FILE {
-        QString name;  // without folder and extension
-        MM_ROLE_FSM* machine = nullptr;
-    };
-    std::vector<IMAGE_FILE> image_files();
     // "Generate XML Report...": the folder dialog, then the report there.
     void export_xml_report();
-    // The project document, the style sheet and the images into the folder,
-    // which becomes the working directory. An existing document is replaced
-    // only when the user agrees; the files that could not be written are
-    // listed in one error dialog. False when nothing was written or a file
-    // could not be.
+    // The XML report of the project into the folder, through the service;
+    // true when every file was written.
     bool export_xml_report_to(const QString& directory);
-    // Copies the style sheet unless source and target are one file; the
-    // target is replaced only by a whole copy, and never when it is marked
-    // read-only or may not be written. True when the target holds the style
-    // sheet afterwards.
-    static bool copy_style_sheet(const QString& source, const QString& target);
     // Runs the draw area's export or print of the page, when it has an area.
     void export_page_image(DIAGRAM_PAGE* page);
     void print_page(DIAGRAM_PAGE* page);
@@ -232,9 +212,8 @@ private:
     void save_for_question();
     // Shows a file error in an error dialog titled "Error".
     void report_failure(const QString& text);
-    // Writes the images of export_all_images; the line of each file that
-    // could not be written, or none when the view has no diagrams to draw.
-    std::optional<QStringList> write_all_images(const QString& directory);
+    // What the exports of the view shown work with.
+    VIEW_EXPORT_PARTS view_export_parts();
     // Makes the project the current one and the handler work on it; the
     // previous project is handed back.
     std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);

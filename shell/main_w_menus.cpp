@@ -2,6 +2,7 @@
 // Tools menus.
 #include "shell/main_w.h"
 
+#include "diagrams/draw_area.h"
 #include "diagrams/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
@@ -15,6 +16,7 @@
 #include "shell/status_bar.h"
 
 #include <QAction>
+#include <QDir>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,16 +58,22 @@ std::vector<MM_ELEMENT*> inheritances(MM_DB* db) { return elements_of(db->inheri
 struct MAIN_W::MENU_ROW {
     enum KIND { menu, entry, check, checked, radio, separator };
     KIND kind;
-    QMenu* MAIN_W::*in = nullptr;
+    QMenu* MAIN_W::*in;
     // The member that keeps the entry or the menu, and the object name it is
     // found by: the member's name.
-    QAction* MAIN_W::*action = nullptr;
-    QMenu* MAIN_W::*sub = nullptr;
-    const char* id = nullptr;
-    const char* caption = nullptr;
-    const char* keys = nullptr;
-    const char* icon = nullptr;
+    QAction* MAIN_W::*action;
+    QMenu* MAIN_W::*sub;
+    const char* id;
+    const char* caption;
+    const char* keys;
+    const char* icon;
     std::function<void()> run;
+
+    MENU_ROW(KIND kind, QMenu* MAIN_W::*in, QAction* MAIN_W::*action = nullptr, QMenu* MAIN_W::*sub = nullptr,
+             const char* id = nullptr, const char* caption = nullptr, const char* keys = nullptr,
+             const char* icon = nullptr, std::function<void()> run = {})
+        : kind(kind), in(in), action(action), sub(sub), id(id), caption(caption), keys(keys), icon(icon),
+          run(std::move(run)) {}
 };
 
 // The member of an entry or a menu, with its name as the row's id.
@@ -364,8 +372,9 @@ void MAIN_W::enable_service_entries() {
     const bool areas = views_->edg_w()->drawing_area() && views_->oet_w()->drawing_area() &&
                        views_->fsm_w()->drawing_area();
     for (QAction* a : {print_entry, image_entry, export_oet_entry}) a->setEnabled(areas && services.exports);
-    images_entry->setEnabled(areas && static_cast<bool>(services.choose_folder));
-    xml_report_entry->setEnabled(areas && services.choose_folder && services.project_files);
+    images_entry->setEnabled(areas && services.choose_folder && services.export_all_images);
+    xml_report_entry->setEnabled(areas && services.choose_folder && services.project_files &&
+                                 services.export_xml_report);
     // Zoom and tool entries work on the windows' tool bars when they have them.
     const bool zoom = views_->edg_w()->can_zoom() || views_->oet_w()->can_zoom() || views_->fsm_w()->can_zoom();
     for (QAction* a : {zoom_in_entry, zoom_out_entry, zoom_normal_entry}) a->setEnabled(zoom);
@@ -611,4 +620,58 @@ void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
                                 QStringLiteral("-- no items --"));
                         });
                     });
+}
+
+// ---------------------------------------------------------------------------
+// Exports: the folder and the view's parts here, the files in the services
+
+VIEW_EXPORT_PARTS MAIN_W::view_export_parts() {
+    VIEW_EXPORT_PARTS parts;
+    parts.window = this;
+    parts.views = views_;
+    parts.handler = main_evh.get();
+    parts.status = status_bar;
+    parts.messages = services.messages;
+    parts.database = project ? project->database() : nullptr;
+    parts.project_name = project_name;
+    parts.project_files = services.project_files;
+    return parts;
+}
+
+void MAIN_W::export_all_images_dialog() {
+    if (!services.choose_folder) return;
+    const std::optional<QString> folder =
+        services.choose_folder(this, QStringLiteral("Export all graphics files to a directory"));
+    if (!folder) return;
+    QDir::setCurrent(*folder);
+    export_all_images(*folder);
+}
+
+bool MAIN_W::export_all_images(const QString& directory) {
+    return services.export_all_images && services.export_all_images(view_export_parts(), directory);
+}
+
+void MAIN_W::export_xml_report() {
+    if (!services.choose_folder) return;
+    const std::optional<QString> folder =
+        services.choose_folder(this, QStringLiteral("Export a full xml report to a directory"));
+    if (!folder) return;
+    export_xml_report_to(*folder);
+}
+
+bool MAIN_W::export_xml_report_to(const QString& directory) {
+    return services.export_xml_report && services.export_xml_report(view_export_parts(), directory);
+}
+
+void MAIN_W::export_page_image(DIAGRAM_PAGE* page) {
+    if (DRAW_AREA* area = page->drawing_area()) area->export_image();
+}
+
+void MAIN_W::print_page(DIAGRAM_PAGE* page) {
+    if (DRAW_AREA* area = page->drawing_area()) area->print();
+}
+
+void MAIN_W::export_main_oet_table() {
+    DRAW_AREA* area = views_->oet_w()->drawing_area();
+    if (area && area->export_port) area->export_port->export_tabbed_text(*area);
 }

@@ -1,8 +1,8 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include "shell/exit_dialog.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -254,22 +254,9 @@ TEST(ProjectCommands, FileNameRules) {
         EXPECT_EQ(PROJECT_NAMES::with_extension(QString::fromLatin1(e.name), ".kvx"), e.expected) << e.name;
 }
 
-TEST(ProjectCommands, CopyFileInBlocks) {
-    for (int size : {0, 51200, 51201, 120000}) {
-        QByteArray data(size, '\0');
-        for (int i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7);
-        QBuffer source(&data), target;
-        source.open(QIODevice::ReadOnly);
-        target.open(QIODevice::WriteOnly);
-        MAIN_W::copy_file(source, target);
-        EXPECT_EQ(target.data(), data) << size;
-    }
-}
-
 }  // namespace
 
 #include "shell/shell_reporter.h"
-#include "tests/support/main_window_entries.h"
 
 TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
     CONFIG_SETTINGS_FILE config;
