@@ -425,7 +425,7 @@ void TREE_MM_FSM::modify(ELEMENT_TREE& tree) {
 
 void TREE_MM_FSM::delete_element(ELEMENT_TREE& tree) {
     if (machine()->is_default_fsm) {
-        if (SHELL_MESSAGES* messages = tree.main_w->services.messages)
+        if (SHELL_MESSAGES* messages = tree.main_w->shell_services().messages)
             messages->show_error(tree.main_w, QStringLiteral("Error"),
                                  QStringLiteral("The default FSM can not be deleted!"));
         return;

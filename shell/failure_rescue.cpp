@@ -82,8 +82,8 @@ QString FAILURE_RESCUE::rescue(MAIN_W* window, const QString& description, const
             window->set_project_name(path);
             const bool written = window->save_project();
             if (!written) path.clear();
-            if (window->services.messages)
-                window->services.messages->show_error(window, QString(),
+            if (window->shell_services().messages)
+                window->shell_services().messages->show_error(window, QString(),
                                                       message(written ? path : window->project_name, written));
         } catch (...) {
             // A failure of the rescue itself: no backup, no message.

@@ -46,15 +46,31 @@ public:
     // status bar, the accelerators and the settings.
     void initialize();
 
+    // The services the window was made with.
+    const SHELL_SERVICES& shell_services() const { return services; }
+    // The state-machine handler plugged into the main handler.
+    FSM_EVH* fsm_handler() const { return fsm_evh.get(); }
+    // Set at the end of start-up by the root; the status bar lets the
+    // toolkit draw pending changes only from then on.
+    void set_application(QApplication* root) { application_ = root; }
+    bool has_application() const { return application_ != nullptr; }
+
+private:
     SHELL_SERVICES services;
     // The figure steps and factories every view of the window's projects is
     // made with; they outlive the projects.
     DRAW_HOOKS figure_steps;
+
+public:
     std::unique_ptr<MAIN_EVH> main_evh;
+
+private:
     // The state-machine handler (minimise, calculate, check) and the maker
     // of sub-views, plugged into the handler.
     std::unique_ptr<FSM_EVH> fsm_evh;
     std::unique_ptr<SUB_VIEW_MAKER> sub_view_maker;
+
+public:
     QWidget* form = nullptr;
     STATUS_BAR* status_bar = nullptr;
     QTabWidget* notebook = nullptr;
@@ -63,17 +79,27 @@ public:
     // (the tree itself).
     ELEMENT_TREE* element_tree = nullptr;
     QWidget* element_tree_place = nullptr;
+
+private:
     std::unique_ptr<OPTIONS> owned_options;
+
+public:
     PREFERENCES_FILTERS preferences_filters;
+
+private:
     // Kept in the settings file: the key update installers are checked against.
     UPDATE_SETTINGS update_settings;
+
+public:
     std::unique_ptr<PROJECT> project;
     QString project_name;
     bool already_saved = false;
     bool first_time = false;
-    // Set at the end of start-up by the root; the status bar lets the
-    // toolkit draw pending changes only from then on.
-    QApplication* application = nullptr;
+
+private:
+    QApplication* application_ = nullptr;
+
+public:
 
     // ---- Menus (File, Edit, View, Tools, Model, Help) ----------------------
     // Every menu and entry carries its member's name as its object name

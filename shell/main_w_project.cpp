@@ -132,7 +132,7 @@ void MAIN_W::exit() {
 void MAIN_W::quit() {
     quitting_ = true;
     hide();
-    if (application) application->quit();
+    if (application_) application_->quit();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "shell/status_bar.h"
 
 void SHELL_REPORTER::show_error(const QString& message) {
-    if (window_->services.messages) window_->services.messages->show_error(window_, QStringLiteral("Error"), message);
+    if (window_->shell_services().messages) window_->shell_services().messages->show_error(window_, QStringLiteral("Error"), message);
 }
 
 void SHELL_REPORTER::set_status_text(const QString& text) {

@@ -41,7 +41,7 @@ bool STATUS_BAR::verbose() const {
 }
 
 void STATUS_BAR::process_pending_events() {
-    if (main_w && main_w->application) QCoreApplication::processEvents();
+    if (main_w && main_w->has_application()) QCoreApplication::processEvents();
 }
 
 void STATUS_BAR::set_status_text(const QString& text) {

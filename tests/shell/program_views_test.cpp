@@ -130,8 +130,8 @@ TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
     EXPECT_EQ(p.views->sub_view().oet_w->oet, p.main_view()->oet);
     EXPECT_EQ(p.views->fsm_window()->fsm_db, p.main_view()->fsm_db);
     // The state-machine handler is plugged in, drawing on the FSM page.
-    EXPECT_EQ(p.evh()->fsm_evh, p.w().fsm_evh.get());
-    EXPECT_EQ(p.w().fsm_evh->drawing_area, p.views->fsm_window()->fsm_da());
+    EXPECT_EQ(p.evh()->fsm_evh, p.w().fsm_handler());
+    EXPECT_EQ(p.w().fsm_handler()->drawing_area, p.views->fsm_window()->fsm_da());
 
     // An object type appears in the graph and as a column of the table; Undo
     // takes both away.

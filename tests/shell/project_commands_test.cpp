@@ -217,7 +217,7 @@ TEST(ProjectCommands, SettingsReadAtStart) {
     EXPECT_EQ(first.settings.reads, 0);
     first.window->exit();
     // The settings folder is the fixture's own; a second window there finds the file.
-    auto second = std::make_unique<MAIN_W>(first.window->services);
+    auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
     EXPECT_FALSE(second->first_time);
     EXPECT_EQ(first.settings.reads, 1);
@@ -265,7 +265,7 @@ TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
     first.window->preferences_filters.sort_filters() = QStringList({"tmp_", "x"});
     first.window->exit();
     ASSERT_TRUE(QFileInfo::exists(MAIN_W::settings_file_name()));
-    auto second = std::make_unique<MAIN_W>(first.window->services);
+    auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
     EXPECT_FALSE(second->first_time);
     EXPECT_EQ(second->preferences_filters.sort_filters(), QStringList({"tmp_", "x"}));
