@@ -55,32 +55,41 @@ public:
     void set_application(QApplication* root) { application_ = root; }
     bool has_application() const { return application_ != nullptr; }
 
+    // The handler of the open project's model.
+    MAIN_EVH* main_evh() const { return main_evh_.get(); }
+    // The open project, its file name, and whether it was saved under that
+    // name or read from it.
+    PROJECT* project() const { return project_.get(); }
+    const QString& project_name() const { return project_name_; }
+    bool already_saved() const { return already_saved_; }
+    // The window's widgets: the central widget, the status row, the notebook
+    // of the three diagrams, the split area and the element tree in it.
+    QWidget* form() const { return form_; }
+    STATUS_BAR* status_bar() const { return status_bar_; }
+    QTabWidget* notebook() const { return notebook_; }
+    QSplitter* split_area() const { return split_area_; }
+    ELEMENT_TREE* element_tree() const { return element_tree_; }
+    QWidget* element_tree_place() const { return element_tree_place_; }
+
 private:
     SHELL_SERVICES services;
     // The figure steps and factories every view of the window's projects is
     // made with; they outlive the projects.
     DRAW_HOOKS figure_steps;
 
-public:
-    std::unique_ptr<MAIN_EVH> main_evh;
-
-private:
+    std::unique_ptr<MAIN_EVH> main_evh_;
     // The state-machine handler (minimise, calculate, check) and the maker
     // of sub-views, plugged into the handler.
     std::unique_ptr<FSM_EVH> fsm_evh;
     std::unique_ptr<SUB_VIEW_MAKER> sub_view_maker;
-
-public:
-    QWidget* form = nullptr;
-    STATUS_BAR* status_bar = nullptr;
-    QTabWidget* notebook = nullptr;
-    QSplitter* split_area = nullptr;
+    QWidget* form_ = nullptr;
+    STATUS_BAR* status_bar_ = nullptr;
+    QTabWidget* notebook_ = nullptr;
+    QSplitter* split_area_ = nullptr;
     // The element tree beside the notebook, and its place in the split area
     // (the tree itself).
-    ELEMENT_TREE* element_tree = nullptr;
-    QWidget* element_tree_place = nullptr;
-
-private:
+    ELEMENT_TREE* element_tree_ = nullptr;
+    QWidget* element_tree_place_ = nullptr;
     std::unique_ptr<OPTIONS> owned_options;
 
 public:
@@ -89,18 +98,18 @@ public:
 private:
     // Kept in the settings file: the key update installers are checked against.
     UPDATE_SETTINGS update_settings;
+    std::unique_ptr<PROJECT> project_;
+    QString project_name_;
+    bool already_saved_ = false;
 
 public:
-    std::unique_ptr<PROJECT> project;
-    QString project_name;
-    bool already_saved = false;
+    // No settings file was found at start-up.
     bool first_time = false;
 
 private:
     QApplication* application_ = nullptr;
 
 public:
-
     // ---- Menus (File, Edit, View, Tools, Model, Help) ----------------------
     // Every menu and entry carries its member's name as its object name
     // ("file_menu", "new_entry", "undo_action", ...): callers find it with
@@ -112,10 +121,10 @@ public:
     // ---- Title and file names -----------------------------------------------
     void update_title() override;
     void set_project_name(const QString& name);
-    QString project_file_name() const { return PROJECT_NAMES::file_name(project_name); }
-    QString project_directory() const { return PROJECT_NAMES::directory(project_name); }
-    QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name); }
-    QString project_base_name() const override { return PROJECT_NAMES::base_name(project_name); }
+    QString project_file_name() const { return PROJECT_NAMES::file_name(project_name_); }
+    QString project_directory() const { return PROJECT_NAMES::directory(project_name_); }
+    QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name_); }
+    QString project_base_name() const override { return PROJECT_NAMES::base_name(project_name_); }
     static QString file_extension(const QString& name) { return PROJECT_NAMES::file_extension(name); }
     // Whether the name ends in ".kvx", in any case.
     static bool is_project_file_name(const QString& name);

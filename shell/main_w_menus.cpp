@@ -83,10 +83,10 @@ struct MAIN_W::MENU_ROW {
 std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
     using R = MENU_ROW;
     auto delete_items = [this](QMenu* MAIN_W::*menu, std::vector<MM_ELEMENT*> (*list)(MM_DB*)) {
-        return [this, menu, list] { fill_delete_menu(this->*menu, list(main_evh->mm_db)); };
+        return [this, menu, list] { fill_delete_menu(this->*menu, list(main_evh_->mm_db)); };
     };
     auto modify_items = [this](QMenu* MAIN_W::*menu, std::vector<MM_ELEMENT*> (*list)(MM_DB*)) {
-        return [this, menu, list] { fill_modify_menu(this->*menu, list(main_evh->mm_db)); };
+        return [this, menu, list] { fill_modify_menu(this->*menu, list(main_evh_->mm_db)); };
     };
     auto fill = [this](QMenu* MAIN_W::*menu, void (MAIN_W::*filling)(QMenu*)) {
         return [this, menu, filling] { (this->*filling)(this->*menu); };
@@ -126,7 +126,7 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
         {R::entry, file, TORVALE_ENTRY(pref_entry), "Filter Preferences...", nullptr, nullptr,
          [this] {
              if (services.show_filter_preferences)
-                 services.show_filter_preferences(this, main_evh.get(), &preferences_filters, element_tree);
+                 services.show_filter_preferences(this, main_evh_.get(), &preferences_filters, element_tree_);
          }},
         {R::entry, file, TORVALE_ENTRY(options_entry), "Settings...", nullptr, nullptr,
          [this] {
@@ -136,7 +136,7 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
          [this] {
              if (!services.check_for_updates) return;
              SHELL_REPORTER reporter(this);
-             services.check_for_updates(this, main_evh.get(), &update_settings, reporter);
+             services.check_for_updates(this, main_evh_.get(), &update_settings, reporter);
          }},
         {R::separator, file},
         {R::entry, file, TORVALE_ENTRY(exit_entry), "Exit", nullptr, nullptr, [this] { exit(); }},
@@ -148,14 +148,14 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
          [this] { show_past_actions(); }},
         {R::separator, edit},
         {R::entry, edit, TORVALE_ENTRY(add_datatype_entry), "Add Datatype...", nullptr, nullptr,
-         [this] { main_evh->ask_new_datatype(this); }},
+         [this] { main_evh_->ask_new_datatype(this); }},
         {R::menu, edit, TORVALE_MENU(modify_datatype_entry), "Modify Datatype", nullptr, nullptr,
          modify_items(&MAIN_W::modify_datatype_entry, primitive_datatypes)},
         {R::menu, edit, TORVALE_MENU(delete_datatype_entry), "Delete Datatype", nullptr, nullptr,
          delete_items(&MAIN_W::delete_datatype_entry, primitive_datatypes)},
         {R::separator, edit},
         {R::entry, edit, TORVALE_ENTRY(add_o_type_entry), "Add O-Type...", nullptr, nullptr,
-         [this] { main_evh->ask_new_o_type(this); }},
+         [this] { main_evh_->ask_new_o_type(this); }},
         {R::menu, edit, TORVALE_MENU(modify_o_type_entry), "Modify O-Type", nullptr, nullptr,
          modify_items(&MAIN_W::modify_o_type_entry, o_types)},
         {R::menu, edit, TORVALE_MENU(delete_o_type_entry), "Delete O-Type", nullptr, nullptr,
@@ -169,7 +169,7 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
          fill(&MAIN_W::delete_fsm_entry, &MAIN_W::fill_delete_fsm_menu)},
         {R::separator, edit},
         {R::entry, edit, TORVALE_ENTRY(add_event_entry), "Add Event...", nullptr, nullptr,
-         [this] { main_evh->ask_new_event(this); }},
+         [this] { main_evh_->ask_new_event(this); }},
         {R::menu, edit, TORVALE_MENU(modify_event_entry), "Modify Event", nullptr, nullptr,
          modify_items(&MAIN_W::modify_event_entry, events)},
         {R::menu, edit, TORVALE_MENU(delete_event_entry), "Delete Event", nullptr, nullptr,
@@ -216,7 +216,7 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
          [this] { views_->active_view()->zoom_normal(); }},
         {R::separator, view},
         {R::entry, view, TORVALE_ENTRY(add_subview_entry), "Add Subview...", nullptr, nullptr,
-         [this] { main_evh->ask_new_view(this); }},
+         [this] { main_evh_->ask_new_view(this); }},
 
         {R::menu, nullptr, TORVALE_MENU(tool_menu), "Tools"},
         {R::menu, tools, TORVALE_MENU(edg_tool_menu), "Set EDG Active Tool", nullptr, nullptr,
@@ -262,24 +262,24 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
         {R::entry, model, TORVALE_ENTRY(report_entry), "Generate Report...", nullptr, nullptr,
          [this] {
              if (!services.generate_text_report) return;
-             SUB_VIEW_MODEL* main_view = project ? project->main_view() : nullptr;
-             services.generate_text_report(this, main_evh.get(), main_view ? main_view->oet : nullptr,
+             SUB_VIEW_MODEL* main_view = project_ ? project_->main_view() : nullptr;
+             services.generate_text_report(this, main_evh_.get(), main_view ? main_view->oet : nullptr,
                                            services.messages);
          }},
         {R::entry, model, TORVALE_ENTRY(xml_report_entry), "Generate XML Report...", nullptr, nullptr,
          [this] { export_xml_report(); }},
         {R::entry, model, TORVALE_ENTRY(learning_entry), "Learning Report", nullptr, nullptr,
          [this] {
-             if (services.show_learning_report) services.show_learning_report(this, main_evh.get());
+             if (services.show_learning_report) services.show_learning_report(this, main_evh_.get());
          }},
         {R::separator, model},
         {R::entry, model, TORVALE_ENTRY(verify_all_entry), "Verify Model consistency", nullptr, nullptr,
          [this] {
-             if (services.show_consistency_report) services.show_consistency_report(this, main_evh.get());
+             if (services.show_consistency_report) services.show_consistency_report(this, main_evh_.get());
          }},
         {R::entry, model, TORVALE_ENTRY(verify_code_gen), "Verify Code gen requirements", nullptr, nullptr,
          [this] {
-             if (services.show_code_gen_report) services.show_code_gen_report(this, main_evh.get());
+             if (services.show_code_gen_report) services.show_code_gen_report(this, main_evh_.get());
          }},
         {R::menu, model, TORVALE_MENU(verify_fsm_entry), "Verify FSM", nullptr, nullptr,
          fill(&MAIN_W::verify_fsm_entry, &MAIN_W::fill_verify_fsm_menu)},
@@ -388,14 +388,14 @@ void MAIN_W::enable_service_entries() {
 // View and tools
 
 void MAIN_W::show_page(DIAGRAM_PAGE* page) {
-    const int index = notebook->indexOf(page->page());
+    const int index = notebook_->indexOf(page->page());
     if (index < 0) return;
-    if (notebook->currentIndex() == index) on_notebook_selection(index);
-    else notebook->setCurrentIndex(index);
+    if (notebook_->currentIndex() == index) on_notebook_selection(index);
+    else notebook_->setCurrentIndex(index);
 }
 
 void MAIN_W::on_notebook_selection(int index) {
-    QWidget* selected = notebook->widget(index);
+    QWidget* selected = notebook_->widget(index);
     if (selected == views_->edg_w()->page()) {
         views_->actieve_view = views_->edg_w();
         view_edg_entry->setChecked(true);
@@ -408,7 +408,7 @@ void MAIN_W::on_notebook_selection(int index) {
     }
     views_->redraw_active_view();
     views_->active_view()->fit_to_window();
-    status_bar->set_status_text(QString());
+    status_bar_->set_status_text(QString());
 }
 
 void MAIN_W::press_tool(DIAGRAM_PAGE* page, DIAGRAM_TOOL tool) {
@@ -472,7 +472,7 @@ void MAIN_W::sync_view_menu() {
 void MAIN_W::on_show_element_tree() {
     const bool shown = show_otree_entry->isChecked();
     // The tree, then the EDG tool bar with it.
-    if (element_tree) element_tree->setVisible(shown);
+    if (element_tree_) element_tree_->setVisible(shown);
     if (QWidget* bar = views_->edg_w()->tool_bar()) bar->setVisible(shown);
     views_->redraw_active_view();
     views_->active_view()->fit_to_window();
@@ -513,27 +513,27 @@ void MAIN_W::fill_items(QMenu* menu, const std::vector<MM_ELEMENT*>& elements,
 void MAIN_W::fill_delete_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements) {
     fill_items(
         menu, elements, [](MM_ELEMENT* e) { return QStringLiteral("delete ") + e->display_name(); },
-        [this](MM_ELEMENT* e) { main_evh->delete_evh->delete_in_group(e); }, QStringLiteral("-- no items --"));
+        [this](MM_ELEMENT* e) { main_evh_->delete_evh->delete_in_group(e); }, QStringLiteral("-- no items --"));
 }
 
 void MAIN_W::fill_modify_menu(QMenu* menu, const std::vector<MM_ELEMENT*>& elements) {
     fill_items(
         menu, elements, [](MM_ELEMENT* e) { return QStringLiteral("modify ") + e->display_name(); },
-        [this](MM_ELEMENT* e) { main_evh->open_element_window(this, e); }, QStringLiteral("-- no items --"));
+        [this](MM_ELEMENT* e) { main_evh_->open_element_window(this, e); }, QStringLiteral("-- no items --"));
 }
 
 void MAIN_W::fill_add_fsm_menu(QMenu* menu) {
     fill_items(
-        menu, elements_of(main_evh->mm_db->o_type_list),
+        menu, elements_of(main_evh_->mm_db->o_type_list),
         [](MM_ELEMENT* e) { return QStringLiteral("Add FSM for object-type ") + e->name() + QStringLiteral("..."); },
-        [this](MM_ELEMENT* e) { main_evh->ask_new_fsm(this, dynamic_cast<MM_OBJECT_TYPE*>(e)); },
+        [this](MM_ELEMENT* e) { main_evh_->ask_new_fsm(this, dynamic_cast<MM_OBJECT_TYPE*>(e)); },
         QStringLiteral("-- no items --"));
 }
 
 void MAIN_W::fill_per_o_type(QMenu* menu, const QString& prefix, const QString& empty,
                              const std::function<INNER_FILLING(MM_OBJECT_TYPE*)>& inner) {
     empty_menu(menu);
-    if (MM_DB* db = main_evh ? main_evh->mm_db : nullptr) {
+    if (MM_DB* db = main_evh_ ? main_evh_->mm_db : nullptr) {
         for (MM_OBJECT_TYPE* o_type : db->o_type_list) {
             QMenu* sub = menu->addMenu(visible_text(prefix + o_type->name()));
             INNER_FILLING fill = inner(o_type);
@@ -548,10 +548,10 @@ void MAIN_W::fill_add_method_menu(QMenu* menu) {
                     QStringLiteral("-- no object-types to add methods for --"), [this](MM_OBJECT_TYPE* o_type) {
                         return INNER_FILLING([this, o_type](QMenu* sub) {
                             fill_items(
-                                sub, elements_of(main_evh->mm_db->event_list),
+                                sub, elements_of(main_evh_->mm_db->event_list),
                                 [](MM_ELEMENT* e) { return QStringLiteral("add method for ") + e->name(); },
                                 [this, o_type](MM_ELEMENT* e) {
-                                    main_evh->ask_new_method(this, dynamic_cast<MM_EVENT*>(e), o_type);
+                                    main_evh_->ask_new_method(this, dynamic_cast<MM_EVENT*>(e), o_type);
                                 },
                                 QStringLiteral("-- no events --"));
                         });
@@ -600,7 +600,7 @@ void MAIN_W::fill_verify_fsm_menu(QMenu* menu) {
                             fill_items(
                                 sub, elements_of(*list),
                                 [](MM_ELEMENT* e) { return QStringLiteral("Verify ") + e->name(); },
-                                [this](MM_ELEMENT* e) { main_evh->open_fsm_report(this, dynamic_cast<MM_ROLE_FSM*>(e)); },
+                                [this](MM_ELEMENT* e) { main_evh_->open_fsm_report(this, dynamic_cast<MM_ROLE_FSM*>(e)); },
                                 QStringLiteral("-- no items --"));
                         });
                     });
@@ -629,11 +629,11 @@ VIEW_EXPORT_PARTS MAIN_W::view_export_parts() {
     VIEW_EXPORT_PARTS parts;
     parts.window = this;
     parts.views = views_;
-    parts.handler = main_evh.get();
-    parts.status = status_bar;
+    parts.handler = main_evh_.get();
+    parts.status = status_bar_;
     parts.messages = services.messages;
-    parts.database = project ? project->database() : nullptr;
-    parts.project_name = project_name;
+    parts.database = project_ ? project_->database() : nullptr;
+    parts.project_name = project_name_;
     parts.project_files = services.project_files;
     return parts;
 }

@@ -65,7 +65,7 @@ struct PROGRAM : PROGRAM_FIXTURE {
     EDG_W* edg() { return views().sub_view().edg_w.get(); }
     OET_W* oet_w() { return views().sub_view().oet_w.get(); }
     FSM_W* fsm() { return views().fsm_window(); }
-    SUB_VIEW_MODEL* view() { return w->project->main_view(); }
+    SUB_VIEW_MODEL* view() { return w->project()->main_view(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
     void settle() { QApplication::processEvents(); }
@@ -111,7 +111,7 @@ struct PROGRAM : PROGRAM_FIXTURE {
         for (QAction* a : menu->actions())
             if (a->text() == "Show " + machine_name) {
                 a->trigger();
-                ASSERT_EQ(w->notebook->currentWidget(), fsm()->form);
+                ASSERT_EQ(w->notebook()->currentWidget(), fsm()->form);
                 return;
             }
         FAIL() << "no machine " << machine_name.toStdString();
@@ -350,7 +350,7 @@ TOOL_CASE transition_methods_case(const char* what, const QString& from, const Q
 // back exactly; Redo with its shortcut brings both again.
 TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
     PROGRAM p;
-    ASSERT_EQ(p.w->notebook->count(), 3);
+    ASSERT_EQ(p.w->notebook()->count(), 3);
 
     const std::vector<TOOL_CASE> cases = {
         {"an object type, named in its dialog, where the user clicked",

@@ -84,8 +84,8 @@ struct PROGRAM : PROGRAM_FIXTURE {
         });
         confirmer->start();
     }
-    ELEMENT_TREE* tree() { return w->element_tree; }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
+    ELEMENT_TREE* tree() { return w->element_tree(); }
+    MAIN_EVH* evh() { return w->main_evh(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
     MM_OBJECT_TYPE* o_type(const QString& name) { return evh()->retrieve_evh->o_type_by_name(name); }
@@ -321,8 +321,8 @@ TEST(TreeEndToEnd, ASubViewMadeShownChangedSavedAndReopened) {
         QTest::mouseClick(d->ok_button, Qt::LeftButton);
     });
     main_entry(p.w, "add_subview_entry")->trigger();
-    ASSERT_EQ(p.w->project->database()->sub_views.size(), 1u);
-    SUB_VIEW_MODEL* view = p.w->project->database()->sub_views.front();
+    ASSERT_EQ(p.w->project()->database()->sub_views.size(), 1u);
+    SUB_VIEW_MODEL* view = p.w->project()->database()->sub_views.front();
     // Its node, selected, shows it: the title names it; its diagrams are not
     // edited, only drawn.
     ASSERT_EQ(t->views_node()->childCount(), 2);
@@ -361,7 +361,7 @@ TEST(TreeEndToEnd, ASubViewMadeShownChangedSavedAndReopened) {
     p.w->open_project(file);
     ASSERT_EQ(t->views_node()->childCount(), 2);
     EXPECT_EQ(t->views_node()->child(1)->text(0), "Shop");
-    SUB_VIEW_MODEL* read = p.w->project->database()->sub_views.front();
+    SUB_VIEW_MODEL* read = p.w->project()->database()->sub_views.front();
     ASSERT_NE(read->edg_db->o_type_figure_of(p.o_type("Order")), nullptr);
     EXPECT_EQ(read->edg_db->o_type_figure_of(p.o_type("Order"))->center(), QPoint(333, 222));
     EXPECT_EQ(read->edg_db->o_type_list.count(), 2);

@@ -139,7 +139,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
     EXPECT_TRUE(text.startsWith("Forward inaccessible states:\nlost\nNon-determinism:\nOk")) << text.toStdString();
 
     // The check button of the state-machine page, for the machine shown.
-    p.w->notebook->setCurrentWidget(p.fsm()->form);
+    p.w->notebook()->setCurrentWidget(p.fsm()->form);
     p.views().show_fsm(f, f->o_type);
     QString shown_title;
     answer_next_modal<FSM_REPORT_D>(
@@ -153,7 +153,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
     EXPECT_EQ(shown_title, "Report");
     EXPECT_TRUE(text.endsWith("\nBackward inaccessible states:\nlost")) << text.toStdString();
     // The unreachable state is drawn red, the others black.
-    FSM_DB* figures = p.w->project->main_view()->fsm_db;
+    FSM_DB* figures = p.w->project()->main_view()->fsm_db;
     for (MM_STATE* s : f->state_list)
         EXPECT_EQ(figures->state_figure(s)->state_colour(COLOR_CST::black()),
                   s->name() == "lost" ? COLOR_CST::red() : COLOR_CST::black())

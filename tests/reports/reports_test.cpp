@@ -145,7 +145,7 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
         d.f.add_event("pay");
         type_and_confirm(d.f.path(c.typed));
         d.f.window->save_as();
-        EXPECT_EQ(d.f.window->project_name, d.f.path(c.saved)) << c.typed;
+        EXPECT_EQ(d.f.window->project_name(), d.f.path(c.saved)) << c.typed;
         EXPECT_EQ(d.f.file_text(c.saved), "project\npay\n") << c.typed;
         EXPECT_FALSE(d.f.window->modified);
     }
@@ -154,7 +154,7 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
     QDir(d.f.work()).mkdir("a.kvx");
     type_and_confirm(d.f.path("a.kvx/m"));
     d.f.window->save_as();
-    EXPECT_EQ(d.f.window->project_name, d.f.path("a.kvx/m.kvx"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("a.kvx/m.kvx"));
     EXPECT_EQ(d.f.window->project_base_name(), "m");
 }
 
@@ -170,7 +170,7 @@ TEST(ProjectFileDialogs, OverwriteQuestionAfterTheExtensionRule) {
         EXPECT_EQ(title, "Save Project as");
         EXPECT_EQ(asked, d.f.path("model.kvx") + " already exists.\nDo you want to replace it?");
         EXPECT_EQ(d.f.file_text("model.kvx"), replace ? "project\npay\n" : "project\nold\n");
-        EXPECT_EQ(d.f.window->project_name, d.f.path(replace ? "model.kvx" : "NewProject.kvx"));
+        EXPECT_EQ(d.f.window->project_name(), d.f.path(replace ? "model.kvx" : "NewProject.kvx"));
         EXPECT_EQ(d.f.window->modified, !replace);
     }
 }
@@ -190,7 +190,7 @@ TEST(ProjectFileDialogs, SaveAsSuggestsTheProjectNameInItsFolder) {
     EXPECT_EQ(filter, "Torvale XML Project file (*.kvx)");
     EXPECT_EQ(folder, d.f.work());
     EXPECT_EQ(suggested, "NewProject");
-    EXPECT_EQ(d.f.window->project_name, d.f.path("NewProject.kvx"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("NewProject.kvx"));
 }
 
 TEST(ProjectFileDialogs, OpenPassesTheChosenNameUnchanged) {
@@ -210,7 +210,7 @@ TEST(ProjectFileDialogs, OpenPassesTheChosenNameUnchanged) {
 
     type_and_confirm(d.f.path("notes.xml"));
     d.f.window->open_project_dialog();
-    EXPECT_EQ(d.f.window->project_name, d.f.path("notes.xml"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("notes.xml"));
     EXPECT_TRUE(d.f.events().isEmpty());
 }
 

@@ -18,23 +18,23 @@ namespace {
 TEST(MainWindow, LayoutAfterStartUp) {
     SHELL_FIXTURE f;
     EXPECT_EQ(f.title(), "NewProject - Main View - TORVALE");
-    EXPECT_EQ(f.window->project_name, f.path("NewProject.kvx"));
-    EXPECT_FALSE(f.window->already_saved);
-    ASSERT_EQ(f.window->notebook->count(), 3);
-    EXPECT_EQ(f.window->notebook->tabText(0), "EDG");
-    EXPECT_EQ(f.window->notebook->tabText(1), "OET");
-    EXPECT_EQ(f.window->notebook->tabText(2), "FSM");
-    EXPECT_EQ(f.window->notebook->currentIndex(), 0);
+    EXPECT_EQ(f.window->project_name(), f.path("NewProject.kvx"));
+    EXPECT_FALSE(f.window->already_saved());
+    ASSERT_EQ(f.window->notebook()->count(), 3);
+    EXPECT_EQ(f.window->notebook()->tabText(0), "EDG");
+    EXPECT_EQ(f.window->notebook()->tabText(1), "OET");
+    EXPECT_EQ(f.window->notebook()->tabText(2), "FSM");
+    EXPECT_EQ(f.window->notebook()->currentIndex(), 0);
     // Tree left, notebook right; the main window is the model's first
     // observer, the main view's figures the second, the element tree the last.
-    EXPECT_EQ(f.window->split_area->widget(0), f.window->element_tree_place);
-    EXPECT_EQ(f.window->split_area->widget(1), f.window->notebook);
+    EXPECT_EQ(f.window->split_area()->widget(0), f.window->element_tree_place());
+    EXPECT_EQ(f.window->split_area()->widget(1), f.window->notebook());
     ASSERT_EQ(f.evh()->observers.size(), 3u);
     EXPECT_EQ(f.evh()->observers[0], f.window.get());
-    EXPECT_EQ(f.evh()->observers[1], f.window->project->main_view()->draw_evh);
-    EXPECT_EQ(f.evh()->observers[2], static_cast<EVENT_DISPATCHER_OBSERVER*>(f.window->element_tree));
+    EXPECT_EQ(f.evh()->observers[1], f.window->project()->main_view()->draw_evh);
+    EXPECT_EQ(f.evh()->observers[2], static_cast<EVENT_DISPATCHER_OBSERVER*>(f.window->element_tree()));
     EXPECT_TRUE(f.window->first_time);
-    EXPECT_EQ(f.window->status_bar->progress_text, "idle");
+    EXPECT_EQ(f.window->status_bar()->progress_text, "idle");
     // No position of its own: the window manager places it on the screen.
     EXPECT_FALSE(f.window->testAttribute(Qt::WA_Moved));
 }

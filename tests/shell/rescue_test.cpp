@@ -57,7 +57,7 @@ TEST(Rescue, FailureInAnEventHandlerLeavesABackupBesideTheUsersFiles) {
     RESCUE_FIXTURE f;
     f.write_project("shop.kvx", {"pay"});
     f.held->open_project(f.path("shop.kvx"));
-    f.held->main_evh->create_evh->add_event(0, "ship", true);
+    f.held->main_evh()->create_evh->add_event(0, "ship", true);
     f.write_project("save.kvx", {"mine"});  // the user's own project of that name
 
     f.fail_in_event_handler();

@@ -110,7 +110,7 @@ TEST(StartupScreen, ShownWithoutAProjectArgumentWhenWantedOnly) {
         stop_answer(pending);
         EXPECT_EQ(shown, c.shown) << c.args.join(' ').toStdString();
         if (c.args.size() > 1) {
-            EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+            EXPECT_EQ(f.window->project_name(), f.path("shop.kvx"));
         }
     }
 }

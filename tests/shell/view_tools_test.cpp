@@ -72,7 +72,7 @@ TEST(ViewTools, PagesAndZoomFollowTheActiveWindow) {
     main_entry(v.w(), "zoom_in_entry")->trigger();
     EXPECT_EQ(v.views->edg.zoom, 125);
     main_entry(v.w(), "view_fsm_entry")->trigger();
-    EXPECT_EQ(v.w()->notebook->currentIndex(), 2);
+    EXPECT_EQ(v.w()->notebook()->currentIndex(), 2);
     EXPECT_EQ(v.views->active_view(), &v.views->fsm);
     EXPECT_TRUE(main_entry(v.w(), "view_fsm_entry")->isChecked());
     EXPECT_GE(v.views->fsm.redraws, 1);
@@ -82,7 +82,7 @@ TEST(ViewTools, PagesAndZoomFollowTheActiveWindow) {
     main_entry(v.w(), "zoom_normal_entry")->trigger();
     EXPECT_EQ(v.views->fsm.zoom, 100);
     EXPECT_EQ(v.views->edg.zoom, 125);
-    v.w()->notebook->setCurrentIndex(0);
+    v.w()->notebook()->setCurrentIndex(0);
     EXPECT_TRUE(main_entry(v.w(), "view_edg_entry")->isChecked());
 }
 

@@ -165,7 +165,7 @@ TEST(ImageExport, TheDialogsReportAFileThatCannotBeWritten) {
     area->redraw();
     const QString target = p.path("missing/shop_OET.png");
     EXPORT_DA_DIALOG image(area, "shop_OET");
-    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET.csv");
+    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project()->main_view()->oet, p.evh(), "shop_OET.csv");
     ERROR_CATCHER errors;
     errors.expect_one();
     image.save(target);
@@ -183,9 +183,9 @@ TEST(ImageExport, TheDialogsShowTheWholeNamesOfThePlaces) {
     EXPORT_PROGRAM p;
     p.name_project("shop.kvx");
     DRAW_AREA* area = p.views().oet_w()->drawing_area();
-    REPORT report(p.db(), p.w->project->main_view()->oet);
+    REPORT report(p.db(), p.w->project()->main_view()->oet);
     EXPORT_DA_DIALOG image(area, "shop_OET");
-    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET");
+    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project()->main_view()->oet, p.evh(), "shop_OET");
     SELECT_REPORT_DIR_D text(p.w, &report, &p.parts->dialogs);
     SELECT_IMAGES_DIR_D folder(p.w);
     for (QFileDialog* d : std::initializer_list<QFileDialog*>{&image, &table, &text, &folder}) {

@@ -143,7 +143,7 @@ TEST(TextReport, GenerateReportAsksOptionsThenFile) {
     EXPECT_FALSE(QFileInfo::exists(p.path("other.txt")));
 
     // A file that cannot be made is named in an error dialog.
-    REPORT report(p.db(), p.w->project->main_view()->oet);
+    REPORT report(p.db(), p.w->project()->main_view()->oet);
     SELECT_REPORT_DIR_D files(p.w, &report, &p.parts->dialogs);
     ERROR_CATCHER errors;
     errors.expect_one();

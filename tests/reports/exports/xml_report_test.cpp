@@ -173,7 +173,7 @@ TEST(XmlReport, AFolderThatCannotBeWrittenGivesOneDialogForEveryFile) {
         const QDir d(folder);
         QStringList lines{d.filePath("shop.xml") + " cannot be opened in write mode",
                           d.filePath("xml2html.xsl") + " cannot be opened in write mode"};
-        for (const VIEW_EXPORTS::IMAGE_FILE& image : VIEW_EXPORTS::image_files(p.w->main_sub_view(), p.w->main_evh->mm_db))
+        for (const VIEW_EXPORTS::IMAGE_FILE& image : VIEW_EXPORTS::image_files(p.w->main_sub_view(), p.w->main_evh()->mm_db))
             lines << d.filePath(image.name + ".png") + " cannot be opened in write mode";
         EXPECT_EQ(errors.texts->first(), "Error|" + lines.join('\n'));
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
