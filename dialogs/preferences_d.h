@@ -5,7 +5,9 @@
 
 #include "dialogs/any_d.h"
 
-class MAIN_W;
+class ELEMENT_TREE_PORT;
+class MAIN_EVH;
+class PREFERENCES_FILTERS;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -14,7 +16,9 @@ class QPushButton;
 class PREFERENCES_D : public ANY_D {
     Q_OBJECT
 public:
-    explicit PREFERENCES_D(MAIN_W* main_w);
+    // The filters' prefixes, modal to the parent; the tree, when there is
+    // one, is sorted again with the stored prefixes.
+    PREFERENCES_D(QWidget* parent, MAIN_EVH* evh, PREFERENCES_FILTERS* filters, ELEMENT_TREE_PORT* tree);
 
     QLabel* label_1 = nullptr;
     QLineEdit* input_text = nullptr;
@@ -36,5 +40,6 @@ public:
     void close_filters();
 
 private:
-    MAIN_W* main_w_;
+    PREFERENCES_FILTERS* filters_;
+    ELEMENT_TREE_PORT* tree_;
 };

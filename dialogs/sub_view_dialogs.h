@@ -10,13 +10,14 @@
 
 #include <vector>
 
-class MAIN_W;
+class ELEMENT_TREE_PORT;
+class MAIN_EVH;
 class MM_DB;
 class MM_OBJECT_TYPE;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TREE_VIEW_OBJECT;
+class SUB_VIEW_MODEL;
 
 // The common layout: left list, the two move buttons, right list; below,
 // "View Name:", the name field, "OK" and "Cancel".
@@ -50,8 +51,11 @@ protected:
 class ADD_NEW_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, QWidget* parent = nullptr);
-    MAIN_W* main_w;
+    // The view is made through the handler; the tree, when there is one,
+    // selects its node.
+    ADD_NEW_VIEW(MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
+    MAIN_EVH* main_evh;
+    ELEMENT_TREE_PORT* tree;
     // With a name: makes the view, selects its node (which shows it) and
     // closes. Without a name nothing happens.
     void ok() override;
@@ -65,9 +69,12 @@ private:
 class MODIFY_SUB_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    MODIFY_SUB_VIEW(TREE_VIEW_OBJECT* subview, MAIN_W* main_w, QWidget* parent = nullptr);
-    TREE_VIEW_OBJECT* subview;
-    MAIN_W* main_w;
+    // The view of the handler's project; the tree, when there is one, shows
+    // the view when it has changed.
+    MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
+    SUB_VIEW_MODEL* view;
+    MAIN_EVH* main_evh;
+    ELEMENT_TREE_PORT* tree;
     // Renames the view (an empty name too), gives it the chosen object
     // types, the figures that stay keeping their layout, shows it, closes.
     void ok() override;

@@ -6,16 +6,15 @@
 #include "shell/shell_ports.h"
 
 class DIALOG_REPORTS;
-class WINDOWS;
 
 class TORVALE_DIALOGS : public DIALOG_PORT, public SHELL_MESSAGES {
 public:
     // The handler the element dialogs work through; the main window's when
     // not set.
     MAIN_EVH* handler = nullptr;
-    // The holder of the main window and the reports the dialogs open in
-    // turn, handed over by the program's assembly (none when null).
-    WINDOWS* windows = nullptr;
+    // The main window's parts and the reports the dialogs open in turn,
+    // handed over by the program's assembly (none when null).
+    const MAIN_WINDOW_PARTS* main_window = nullptr;
     DIALOG_REPORTS* reports = nullptr;
     MAIN_EVH* main_evh() const;
 

@@ -4,8 +4,7 @@
 
 #include <QFileInfo>
 
-PROJECT::PROJECT(MAIN_W* main_w, const DRAW_HOOKS& figure_steps)
-    : main_w(main_w), database_(std::make_unique<TORVALE_DATABASE>()) {
+PROJECT::PROJECT(const DRAW_HOOKS& figure_steps) : database_(std::make_unique<TORVALE_DATABASE>()) {
     database_->main_view = database_->store().keep(SUB_VIEW_MODEL::make_main_view(figure_steps));
 }
 

@@ -9,7 +9,6 @@
 
 class DRAW_HOOKS;
 class EVENT_DISPATCHER_SUBJECT;
-class MAIN_W;
 class SUB_VIEW_MODEL;
 
 // The main window's project: its project database (model, main view and
@@ -17,7 +16,7 @@ class SUB_VIEW_MODEL;
 class PROJECT {
 public:
     // The main view is made with the figure steps, which outlive the project.
-    PROJECT(MAIN_W* main_w, const DRAW_HOOKS& figure_steps);
+    explicit PROJECT(const DRAW_HOOKS& figure_steps);
     ~PROJECT();
     PROJECT(const PROJECT&) = delete;
     PROJECT& operator=(const PROJECT&) = delete;
@@ -28,7 +27,6 @@ public:
     // or stop following them with their figures kept as they are.
     void attach_views(EVENT_DISPATCHER_SUBJECT* handler);
     void detach_views();
-    MAIN_W* main_w;
 
     static bool file_exists(const QString& path);
 

@@ -135,7 +135,9 @@ struct WINDOW {
     {
         shell = std::make_unique<SHELL_FIXTURE>([this](SHELL_SERVICES& s) {
             s.project_files = &project_files;
-            s.make_views = [](MAIN_W* w) { return std::unique_ptr<SUB_VIEW_PORT>(std::make_unique<MAIN_VIEW_WINDOWS>(w)); };
+            s.make_views = [](const MAIN_VIEW_PARTS& parts) {
+                return std::unique_ptr<SUB_VIEW_PORT>(std::make_unique<MAIN_VIEW_WINDOWS>(parts));
+            };
         });
         MAIN_EVH* evh = shell->evh();
         evh->create_evh->add_o_type(0, QStringLiteral("Customer"));
@@ -150,12 +152,12 @@ struct WINDOW {
         evh->create_evh->create_sub_view(QStringLiteral("Customers"), {customer});
         window().resize(1200, 800);
         window().show();
-        window().element_tree->expandAll();
+        window().element_tree()->expandAll();
         run_until_idle();
     }
 
     MAIN_W& window() { return *shell->window; }
-    SUB_VIEW_MODEL* main_view() { return window().project->main_view(); }
+    SUB_VIEW_MODEL* main_view() { return window().project()->main_view(); }
 
     // Everything the user sees of the open project.
     QString state()
@@ -164,7 +166,7 @@ struct WINDOW {
         for (EDG_O_TYPE* o : main_view()->edg_db->o_type_list)
             out += o->mm_element->name().left(40) + QLatin1Char('@') + QString::number(o->center().x())
                 + QLatin1Char(',') + QString::number(o->center().y()) + QLatin1Char(' ');
-        out += QString::number(window().project->database()->sub_views.size());
+        out += QString::number(window().project()->database()->sub_views.size());
         return out;
     }
 
@@ -183,7 +185,7 @@ struct WINDOW {
     void open(const QString& path)
     {
         window().open_project(path);
-        window().element_tree->expandAll();
+        window().element_tree()->expandAll();
         window().grab();
         run_until_idle();
     }

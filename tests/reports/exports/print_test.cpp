@@ -5,6 +5,7 @@
 // active diagram and the time in UTC.
 #include "reports/diagram_exports.h"
 #include "tests/reports/exports/export_program.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -21,18 +22,18 @@ TEST(Printing, HeaderLineHasPathKindAndUtcTime) {
 
     EXPORT_PROGRAM p;
     p.name_project("shop.kvx");
-    DRAW_AREA* area = p.views().fsm_w()->drawing_area();
     struct CASE {
         DIAGRAM_PAGE* page;
         QString kind;
     } cases[] = {{p.views().oet_w(), "OET"}, {p.views().fsm_w(), "FSM"}, {p.views().edg_w(), "EDG"}};
     for (const CASE& c : cases) {
         p.w->show_page(c.page);
-        // The kind is the main view's active window's, whichever area prints.
-        EXPECT_EQ(TORVALE_EXPORTS::active_kind(*area), c.kind);
+        // The kind is the main view's active window's, whichever area prints:
+        // the exports ask the main window, not the area.
+        EXPECT_EQ(p.parts->exports.active_kind(), c.kind);
     }
-    EXPECT_EQ(TORVALE_EXPORTS::project_name(*area), p.path("shop.kvx"));
-    EXPECT_TRUE(p.w->print_entry->isEnabled());
+    EXPECT_EQ(p.parts->exports.project_name(), p.path("shop.kvx"));
+    EXPECT_TRUE(main_entry(p.w, "print_entry")->isEnabled());
 }
 
 TEST(Printing, OnePageInPointsWhateverTheResolution) {
@@ -94,7 +95,7 @@ TEST(Printing, ThePrintCommandWritesThePageThroughTheDialog) {
         file->setText(pdf);
         d->accept();
     });
-    p.w->print_entry->trigger();
+    main_entry(p.w, "print_entry")->trigger();
     EXPECT_EQ(document, "shop_EDG");
     const RUN_RESULT info = run_program("pdfinfo", {pdf});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
