@@ -286,6 +286,21 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
 
 FSM_TRANSITION::~FSM_TRANSITION() = default;
 
+bool FSM_TRANSITION::reattach(int label_place) {
+    if (polyline->count() != 4 || !from_state_raster_point || !to_state_raster_point) return false;
+    from_state_raster_point->occupy(polyline.get(), true);
+    to_state_raster_point->occupy(polyline.get(), false);
+    *arrow = FSM_ARROW(this);
+    is_selected = false;
+    zoom_factor = 0;
+    mm_transition_list.clear();
+    held_.reset();
+    fsm_name_box->is_selected = false;
+    if (fsm_role) fsm_role->list_label(fsm_name_box.get(), label_place);
+    bezier->compute_discretisation();
+    return true;
+}
+
 bool FSM_TRANSITION::attach_loop_raster_points() {
     FSM_STATE* s = from_state;
     for (int i = FSM_STATE::raster_count; i >= 2; --i) {
