@@ -1,7 +1,8 @@
 // Minimising a seeded random machine while the main view shows it: every
 // state and transition that goes or comes is told to the view's figure model,
 // which finds the figures it changes by the state they show. The whole
-// command and its Undo are timed, as a user would meet them.
+// command and its Undo are timed, as a user would meet them, with what each
+// cycle leaves behind; beside them, the parts no figure model can spare.
 #include "bench/statemachines/random_machine.h"
 #include "statemachines/fsm_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
