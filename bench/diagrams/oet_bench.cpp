@@ -86,7 +86,10 @@ void delete_and_restore_oet(benchmark::State& state) {
         for (MM_METHOD* m : methods) table.add_method(m);
         table.layout();
         state.PauseTiming();
-        if (table.layout_dump() != before) state.SkipWithError("the table did not come back as it was");
+        if (table.layout_dump() != before) {
+            state.SkipWithError("the table did not come back as it was");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["cells"] = static_cast<double>(table.methods.methods.size());

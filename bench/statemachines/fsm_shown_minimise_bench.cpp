@@ -112,11 +112,16 @@ void minimise_shown_machine_command(benchmark::State& state) {
     for (auto _ : state) {
         f.fsm_evh.minimize_fsm(f.m);
         state.PauseTiming();
-        if (!f.dialogs.errors.empty()) state.SkipWithError("the machine was not minimised");
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
         minimised = f.m->state_list.count();
         f.undo();
-        if (f.m->state_list.count() != n || f.fsm_db.current_fsm_role->state_list.count() != n)
+        if (f.m->state_list.count() != n || f.fsm_db.current_fsm_role->state_list.count() != n) {
             state.SkipWithError("undo did not restore the machine and its figures");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["states_after"] = minimised;
@@ -137,10 +142,16 @@ void minimise_unshown_machine_command(benchmark::State& state) {
     for (auto _ : state) {
         f.fsm_evh.minimize_fsm(f.m);
         state.PauseTiming();
-        if (!f.dialogs.errors.empty()) state.SkipWithError("the machine was not minimised");
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
         minimised = f.m->state_list.count();
         f.undo();
-        if (f.m->state_list.count() != n) state.SkipWithError("undo did not restore the machine");
+        if (f.m->state_list.count() != n) {
+            state.SkipWithError("undo did not restore the machine");
+            break;
+        }
         state.ResumeTiming();
     }
     f.fsm_evh.set_layout_port(f.fsm_db.layout_port());
