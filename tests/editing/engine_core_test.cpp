@@ -591,14 +591,16 @@ TEST_F(HistoryFixture, SharedStepsAndTheHelpersOfKeptCommandsOutliveADrop) {
     auto* owner = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
     db()->keep_commands_apart();
     SHARED_STEPS& shared = shared_steps_of(engine.evh.get());
-    PLAIN_STEP* leased = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), a);
+    PLAIN_STEP* leased = shared.acquire<PLAIN_STEP>(engine.evh.get());
+    leased->run_on(a);
     shared.release(leased);
     PLAIN_STEP* helper = owner->helper_on(b);
     auto* passing = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
     EXPECT_NE(passing->helper_on(b), helper);
     ASSERT_TRUE(db()->drop_passing_commands());
 
-    PLAIN_STEP* again = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), b);
+    PLAIN_STEP* again = shared.acquire<PLAIN_STEP>(engine.evh.get());
+    again->run_on(b);
     EXPECT_EQ(again, leased);
     EXPECT_EQ(again->description(), "Plain B");
     shared.release(again);
