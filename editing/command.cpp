@@ -61,6 +61,12 @@ void COMMAND::add_to_history() {
     main_evh->history->record(this);
 }
 
+void COMMAND::discard() {
+    for (const auto& [element, helper] : helpers_) helper->discard();
+    helpers_.clear();
+    if (store_) store_->drop(slot_);  // deletes this command: the last step
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -79,8 +85,16 @@ private:
 
 }  // namespace
 
-COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new) : COMMAND(evh, is_new) {
-    commands = mm_db->command_store().make<COMMAND_LIST>();
+COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new)
+    : COMMAND(evh, is_new), owned_commands_(std::make_unique<COMMAND_LIST>()) {
+    commands = owned_commands_.get();
+}
+
+void COMPLEX_COMMAND::discard() {
+    for (COMMAND* member : commands->items())
+        if (member) member->discard();
+    commands->wipe_out();
+    COMMAND::discard();
 }
 
 void COMPLEX_COMMAND::execute() {

@@ -48,9 +48,12 @@ SHARED_STEPS& shared_steps_of(MAIN_EVH* evh);
 
 // Every change to the model runs as a command. The history (the handler's
 // COMMAND_HISTORY over the model database's command_list) lists recorded
-// commands; every command is kept in the model database's store, so nothing
-// is freed while the history may still refer to it (the commands of a
-// reading, which nothing can undo, excepted: MM_DB::keep_commands_apart).
+// commands; every command is kept in the model database's store, and stays
+// there while the history may still run it: the commands of a reading,
+// which nothing can undo, go with the reading (MM_DB::keep_commands_apart),
+// and the commands of a redo tail go when a new command drops the tail
+// (discard). A command belongs to the one list it is recorded or added in,
+// or, as a helper, to the command that made it.
 class COMMAND {
 public:
     COMMAND(MAIN_EVH* main_evh, bool is_new);
@@ -82,6 +85,10 @@ public:
     // Records the command in the active list of the model database (see
     // COMMAND_HISTORY::record).
     void add_to_history();
+    // Deletes the command and what it made to do its work (its helpers, and
+    // a group's members), for a command that will never run again: nothing
+    // may point to any of them any more.
+    virtual void discard();
 
     // Makes a command of class T in the model database's store.
     template <class T, class... Args>
@@ -118,6 +125,17 @@ private:
     // Kept among the commands a reading keeps apart (MM_DB::command_store):
     // its helpers go there too, the others' to the model's store.
     bool kept_apart_ = false;
+    // Where the command is kept, for discard; null for one kept elsewhere.
+    MM_STORE* store_ = nullptr;
+    std::size_t slot_ = 0;
+    template <class T>
+    static T* kept_in(MM_STORE& store, std::unique_ptr<T> command) {
+        T* kept = store.keep(std::move(command));
+        kept->store_ = &store;
+        kept->slot_ = store.last_slot();
+        return kept;
+    }
+    friend class SHARED_STEPS;
 };
 
 // What the Undo of a large group asks of the members it takes back next,
@@ -169,11 +187,15 @@ protected:
 class COMPLEX_COMMAND : public COMMAND {
 public:
     COMPLEX_COMMAND(MAIN_EVH* main_evh, bool is_new);
-    COMMAND_LIST* commands;  // kept where the group itself is (MM_DB::command_store)
+    COMMAND_LIST* commands;  // the group's own
 
     void execute() override;
     bool undo() override;
+    void discard() override;
     void add_command(COMMAND* c) { commands->extend(c); }
+
+private:
+    std::unique_ptr<COMMAND_LIST> owned_commands_;
 };
 
 // The model database in use by the main event handler.
@@ -183,7 +205,7 @@ template <class T, class... Args>
 T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
     MM_DB* const db = command_db_of(evh);
     MM_STORE& store = db->command_store();
-    T* made = store.keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+    T* made = kept_in(store, std::make_unique<T>(evh, std::forward<Args>(args)...));
     made->kept_apart_ = &store != &db->store();
     return made;
 }
@@ -195,7 +217,7 @@ T* SHARED_STEPS::acquire(MAIN_EVH* evh) {
     if (!step) {
         // Shared steps serve every later command: they stay in the model's
         // own store even while commands are kept apart.
-        step = db->keep(std::make_unique<T>(evh, nullptr, false));
+        step = COMMAND::kept_in(db->store(), std::make_unique<T>(evh, nullptr, false));
         add_busy(typeid(T), step);
     }
     return step;
@@ -207,7 +229,7 @@ T* COMMAND::helper(E* element) {
         if (key == element)
             if (auto* found = dynamic_cast<T*>(command)) return found;
     T* made = kept_apart_ ? make<T>(main_evh, element, false)
-                          : command_db_of(main_evh)->keep(std::make_unique<T>(main_evh, element, false));
+                          : kept_in(command_db_of(main_evh)->store(), std::make_unique<T>(main_evh, element, false));
     helpers_.emplace_back(element, made);
     return made;
 }
