@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <cstddef>
 #include <cstdint>

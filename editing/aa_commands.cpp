@@ -64,9 +64,8 @@ void AA_ADD::enter_lists(MM_ELEMENT* e) {
     if (first_run) placed_ = true;
 }
 
-std::vector<std::function<void()>>& AA_ADD::running_steps() {
-    thread_local std::vector<std::function<void()>> steps;
-    return steps;
+std::vector<std::function<void()>>& AA_ADD::running_steps() const {
+    return main_evh->reverse_steps;
 }
 
 void AA_ADD::take_back() {

@@ -59,13 +59,14 @@ public:
     virtual void add_to_model() = 0;
     virtual void undo_by_delete() = 0;
 
-    // Undo of a deletion: the element goes back to these positions in the
-    // lists of its kind (one per entry of its relation table, 0 for a list
-    // it was not in).
-    // The positions are read while the command runs; they stay the caller's.
-    void restore_positions(const LIST_PLACES& positions) {
+    // Undo of a deletion, as a shared step (see SHARED_STEPS): puts the
+    // element back at these positions in the lists of its kind (one per
+    // entry of its relation table, 0 for a list it was not in). The
+    // positions are read while the step runs; they stay the caller's.
+    void put_back(MM_ELEMENT* element, const LIST_PLACES& positions) {
         restore_positions_ = &positions;
         restoring = true;
+        run_on(element);
     }
 
 protected:
@@ -101,13 +102,13 @@ protected:
     AD_DELETE* last_reverse_ = nullptr;
 
 private:
-    // The steps of the executions running on this thread, the innermost
-    // last. Executions nest (an add brings back what a deletion took, by
-    // further adds) and each one ends before the one around it does: each
-    // owns the steps above the mark it took when it began, and leaves none
-    // behind. The room stays for the next execution, so that a large
-    // group allocates nothing for its records.
-    static std::vector<std::function<void()>>& running_steps();
+    // The steps of the executions running on the handler, the innermost
+    // last (MAIN_EVH::reverse_steps). Executions nest (an add brings back
+    // what a deletion took, by further adds) and each one ends before the
+    // one around it does: each owns the steps above the mark it took when it
+    // began, and leaves none behind. The room stays for the next execution,
+    // so that a large group allocates nothing for its records.
+    std::vector<std::function<void()>>& running_steps() const;
     std::size_t record_mark_ = 0;
     const LIST_PLACES* restore_positions_ = nullptr;
     // Where the first successful run put the element.
@@ -199,9 +200,10 @@ public:
 
     using NAMED = std::vector<std::pair<MM_ACQUIRED_METHOD*, MM_MULTIPLE_PROPAGATION_CONSTRAINT*>>;
     // Undo of a deletion: the methods name again what they named before it.
-    void restore_named(const NAMED& named) {
+    void put_back(MM_CONSTRAINT* constraint, const LIST_PLACES& positions, const NAMED& named) {
         restore_named_ = named;
         restoring_named_ = true;
+        AA_ADD::put_back(constraint, positions);
     }
 
 private:
@@ -270,11 +272,11 @@ public:
 
     // Takes back a deletion of the method: these transition deletions (the
     // ones the method's deletion ran) are taken back instead of making a
-    // default transition.
-    // They are read while the command runs; they stay the caller's.
-    void restore_transitions(const std::vector<AD_TRANSITION*>& deletions) {
+    // default transition. They are read while the step runs; they stay the
+    // caller's.
+    void put_back(MM_METHOD* method, const LIST_PLACES& positions, const std::vector<AD_TRANSITION*>& deletions) {
         restore_ = &deletions;
-        restoring = true;
+        AA_ADD::put_back(method, positions);
     }
 
 protected:

@@ -23,14 +23,37 @@ void AD_DELETE::do_execute() {
 }
 
 void AD_DELETE::do_undo() {
-    // The transitions come back at the end of a method's undo, in lists as
-    // long as the model: their elements and slots are asked for now, while
-    // the method goes back into its own lists.
+    // The transitions come back at the end of a method's undo, from
+    // deletions not read since they ran: they are asked for now, while the
+    // method goes back into its own lists.
     for (const AD_TRANSITION* deletion : deleted_transitions_) {
-        deletion->prefetch_for_undo();
-        deletion->prefetch_lists_for_undo();
+        deletion->fetch_for_undo();
+        deletion->fetch_more_for_undo();
     }
     undo_by_add();
+}
+
+void AD_DELETE::fetch_for_undo() const {
+    // An element of the model spans up to about eight lines of 64 bytes.
+    if (const char* element = reinterpret_cast<const char*>(mm_element))
+        for (int line = 0; line < 8; ++line) __builtin_prefetch(element + 64 * line);
+    if (!deleted_transitions_.empty()) __builtin_prefetch(deleted_transitions_.data());
+}
+
+void AD_DELETE::fetch_more_for_undo() const {
+    if (!deleted_transitions_.empty()) {
+        const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
+    }
+    // A long list lives in the database or in an element that many others
+    // name, and is at hand: its tables are asked. The others live in the
+    // elements around this one, read first by this undo.
+    for (std::uint8_t i = 0; i < left_count_; ++i) {
+        if (const MM_LIST_TABLES* tables = left_lists_[i]->tables())
+            tables->prefetch_places(mm_element);
+        else
+            __builtin_prefetch(left_lists_[i]);
+    }
 }
 
 QString AD_DELETE::description() const {
@@ -41,43 +64,14 @@ QString AD_DELETE::description() const {
 void AD_DELETE::leave_lists(MM_ELEMENT* e) {
     const std::vector<MM_RELATION>& relations = mm_relations_of(e);
     positions_.assign_zeros(relations.size());
-    left_count_ = long_count_ = 0;
+    left_count_ = 0;
     for (std::size_t i = 0; i < relations.size(); ++i) {
         MM_LIST* list = relations[i].list_of(e, mm_db);
         if (!list) continue;
         positions_[i] = list->position_of_element(e);
         if (positions_[i] == 0) continue;
-        if (left_count_ < left_lists_.size()) {
-            if (long_count_ < long_keys_.size())
-                if (const void* key = list->table_key(e)) {
-                    long_keys_[long_count_] = key;
-                    long_of_[long_count_++] = left_count_;
-                }
-            left_lists_[left_count_++] = list;
-        }
+        if (left_count_ < left_lists_.size()) left_lists_[left_count_++] = list;
         list->remove_element(e);
-    }
-}
-
-void AD_DELETE::prefetch_for_undo() const {
-    ATOMIC_COMMAND::prefetch_for_undo();
-    if (!deleted_transitions_.empty()) __builtin_prefetch(deleted_transitions_.data());
-}
-
-void AD_DELETE::prefetch_lists_for_undo() const {
-    if (!deleted_transitions_.empty()) {
-        const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
-    }
-    // A long list lives in the database or in an element that many others
-    // name, and is at hand: its tables are asked. The others live in the
-    // elements around this one, read first by this undo.
-    for (std::uint8_t i = 0, k = 0; i < left_count_; ++i) {
-        if (k < long_count_ && long_of_[k] == i) {
-            left_lists_[i]->prefetch_key(long_keys_[k++]);
-            continue;
-        }
-        __builtin_prefetch(left_lists_[i]);
     }
 }
 
@@ -229,10 +223,8 @@ void AD_CONSTRAINT::remove_from_model() {
 }
 
 void AD_CONSTRAINT::undo_by_add() {
-    LEASE<AA_CONSTRAINT> add(this, constraint());
-    add->restore_positions(positions_);
-    add->restore_named(named_before_);
-    add->execute();
+    LEASE<AA_CONSTRAINT> add(this);
+    add->put_back(constraint(), positions_, named_before_);
 }
 
 void AD_COMMENT::remove_from_model() {

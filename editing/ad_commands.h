@@ -17,8 +17,9 @@
 
 class AD_TRANSITION;
 
-// Base of every delete command.
-class AD_DELETE : public ATOMIC_COMMAND {
+// Base of every delete command. A group's Undo asks a deletion ahead of time
+// for its element and for the transitions it took away (UNDO_AHEAD).
+class AD_DELETE : public ATOMIC_COMMAND, private UNDO_AHEAD {
 public:
     AD_DELETE(MAIN_EVH* main_evh, MM_ELEMENT* element, bool is_new) : ATOMIC_COMMAND(main_evh, element, is_new) {}
 
@@ -27,12 +28,7 @@ public:
     void do_execute() override;
     // Runs the add command of the kind, not new.
     void do_undo() override;
-    // The element's first lines, and the list of the transitions this
-    // deletion took away with it.
-    void prefetch_for_undo() const override;
-    // The slots of the long lists the element left, which its undo enters;
-    // and the first transition deletion, which its undo takes back.
-    void prefetch_lists_for_undo() const override;
+    const UNDO_AHEAD* undo_ahead() const override { return this; }
     // "Delete " + kind name + " " + name, read at the time it is asked for.
     QString description() const override;
 
@@ -49,41 +45,40 @@ protected:
     // Takes e out of every list of its kind (model/mm_relations.h),
     // remembering the position it had in each for the undo.
     void leave_lists(MM_ELEMENT* e);
-    // The reverse: an add command A on the element, not new, putting it back
-    // at the positions it had. It is a shared step (see SHARED_STEPS): the
+    // The reverse: an add command A, not new, putting the element back at
+    // the positions it had. It is a shared step (see SHARED_STEPS): the
     // deletion keeps everything its undo needs.
     template <class A, class E>
     void restore(E* element) {
-        LEASE<A> add(this, element);
-        add->restore_positions(positions_);
-        add->execute();
+        LEASE<A> add(this);
+        add->put_back(element, positions_);
     }
     // The same for a method: the transitions this deletion took away come
     // back too.
     template <class A, class M>
     void restore_method(M* method) {
-        LEASE<A> add(this, method);
-        add->restore_positions(positions_);
-        add->restore_transitions(deleted_transitions_);
-        add->execute();
+        LEASE<A> add(this);
+        add->put_back(method, positions_, deleted_transitions_);
     }
 
     // The transition deletions the last run of this deletion made.
     std::vector<AD_TRANSITION*> deleted_transitions_;
     // The element's positions in the lists of its kind before the last run.
     LIST_PLACES positions_;
-    // The first lists the element left in that run, and of those the first
-    // long ones with the key each files it under (MM_LIST::table_key): its
-    // undo enters them again. A deletion of a method or a dependency, with
-    // these, fills the four lines a group's undo fetches ahead of it.
+    // The first lists the element left in that run, which its undo enters
+    // again (fetched ahead: UNDO_AHEAD).
     std::array<const MM_LIST*, 6> left_lists_{};
-    std::array<const void*, 3> long_keys_{};
-    std::array<std::uint8_t, 3> long_of_{};  // which of left_lists_ each key is for
     std::uint8_t left_count_ = 0;
-    std::uint8_t long_count_ = 0;
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
+
+private:
+    // The element's first lines and the list of the transitions taken away;
+    // then the first of those transition deletions, and the places in the
+    // lists that the element's undo enters.
+    void fetch_for_undo() const override;
+    void fetch_more_for_undo() const override;
 
 };
 

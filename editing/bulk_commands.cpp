@@ -5,7 +5,7 @@
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "model/ac_creators.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <algorithm>
 #include <climits>

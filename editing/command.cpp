@@ -29,18 +29,10 @@ void SHARED_STEPS::release(COMMAND* command) {
         if (entry.command == command) entry.busy = false;
 }
 
-void ATOMIC_COMMAND::prefetch_for_undo() const {
-    // An element of the model spans up to about eight lines of 64 bytes.
-    const char* element = reinterpret_cast<const char*>(mm_element);
-    if (!element) return;
-    for (int line = 0; line < 8; ++line) __builtin_prefetch(element + 64 * line);
-}
-
 MM_ERROR* ATOMIC_COMMAND::rule_error() const {
     if (!restoring) return error;
-    static MM_ERROR unread(QString(), nullptr, QString());
-    unread.reset();
-    return &unread;
+    main_evh->unread_error.reset();
+    return &main_evh->unread_error;
 }
 
 COMMAND::COMMAND(MAIN_EVH* evh, bool is_new)
@@ -69,6 +61,12 @@ void COMMAND::add_to_history() {
     main_evh->history->record(this);
 }
 
+void COMMAND::discard() {
+    for (const auto& [element, helper] : helpers_) helper->discard();
+    helpers_.clear();
+    if (store_) store_->drop(slot_);  // deletes this command: the last step
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -87,8 +85,16 @@ private:
 
 }  // namespace
 
-COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new) : COMMAND(evh, is_new) {
-    commands = mm_db->command_store().make<COMMAND_LIST>();
+COMPLEX_COMMAND::COMPLEX_COMMAND(MAIN_EVH* evh, bool is_new)
+    : COMMAND(evh, is_new), owned_commands_(std::make_unique<COMMAND_LIST>()) {
+    commands = owned_commands_.get();
+}
+
+void COMPLEX_COMMAND::discard() {
+    for (COMMAND* member : commands->items())
+        if (member) member->discard();
+    commands->wipe_out();
+    COMMAND::discard();
 }
 
 void COMPLEX_COMMAND::execute() {
@@ -106,19 +112,18 @@ bool COMPLEX_COMMAND::undo() {
     HELD_REFRESH held(*main_evh->history);
     commands->finish();
     while (!commands->before()) {
-        // The members of a large group have not been read since they ran:
-        // while this one is taken back, the lines of the member three ahead
-        // are fetched, the member after next asks for its element, and the
-        // next one for its places in the long lists.
+        // While this member is taken back, the lines of the member three
+        // ahead are fetched, and the two after this one are asked for what
+        // their undo reads first (UNDO_AHEAD).
         if (const int at = commands->index(); at > 1) {
             if (at > 2) {
                 if (at > 3) {
                     const char* third = reinterpret_cast<const char*>(commands->i_th(at - 3));
                     for (int line = 0; line < 4; ++line) __builtin_prefetch(third + 64 * line);
                 }
-                commands->i_th(at - 2)->prefetch_for_undo();
+                if (const UNDO_AHEAD* ahead = commands->i_th(at - 2)->undo_ahead()) ahead->fetch_for_undo();
             }
-            commands->i_th(at - 1)->prefetch_lists_for_undo();
+            if (const UNDO_AHEAD* ahead = commands->i_th(at - 1)->undo_ahead()) ahead->fetch_more_for_undo();
         }
         COMMAND* member = commands->item();
         if (member->g_new) member->g_new = false;  // usually not new: its line stays clean

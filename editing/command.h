@@ -13,17 +13,20 @@
 
 class MAIN_EVH;
 class ATOMIC_COMMAND;
+class UNDO_AHEAD;
 
 // Commands that do one step of another command's work for a moment and keep
 // nothing of it afterwards, such as the add that takes back a deletion: one
-// of each class serves every element in turn, so a large Undo makes no new
-// commands and works in memory it has used before. A step that is asked for
-// while one of its class is still running gets a second one, kept as well.
+// of each class serves every element in turn, each run given the element it
+// works on (ATOMIC_COMMAND::run_on), so a large Undo makes no new commands
+// and works in memory it has used before. A step that is asked for while one
+// of its class is still running gets a second one, kept as well.
 class SHARED_STEPS {
 public:
-    // A command of class T (not new) on the element, free until released.
-    template <class T, class E>
-    T* acquire(MAIN_EVH* evh, MM_DB* db, E* element);
+    // A command of class T (not new) on the handler's model database, free
+    // until released.
+    template <class T>
+    T* acquire(MAIN_EVH* evh);
     void release(COMMAND* command);
 
 private:
@@ -45,9 +48,12 @@ SHARED_STEPS& shared_steps_of(MAIN_EVH* evh);
 
 // Every change to the model runs as a command. The history (the handler's
 // COMMAND_HISTORY over the model database's command_list) lists recorded
-// commands; every command is kept in the model database's store, so nothing
-// is freed while the history may still refer to it (the commands of a
-// reading, which nothing can undo, excepted: MM_DB::keep_commands_apart).
+// commands; every command is kept in the model database's store, and stays
+// there while the history may still run it: the commands of a reading,
+// which nothing can undo, go with the reading (MM_DB::keep_commands_apart),
+// and the commands of a redo tail go when a new command drops the tail
+// (discard). A command belongs to the one list it is recorded or added in,
+// or, as a helper, to the command that made it.
 class COMMAND {
 public:
     COMMAND(MAIN_EVH* main_evh, bool is_new);
@@ -73,17 +79,16 @@ public:
     // True for a change that another step brings along; groups are not
     // captioned by such a member.
     virtual bool is_consequence() const { return false; }
-    // Asks the processor ahead of time for the memory undo() reads first. A
-    // group taken back calls it on the member after next, so that memory not
-    // read for a long while arrives during the work before.
-    virtual void prefetch_for_undo() const {}
-    // The second step, asked of the member taken back next, when the lines
-    // the first one asked for have come: the places in the long lists that
-    // undo() reads.
-    virtual void prefetch_lists_for_undo() const {}
+    // What a large group's Undo may ask of the command before it takes it
+    // back (see UNDO_AHEAD); null for a command that offers nothing.
+    virtual const UNDO_AHEAD* undo_ahead() const { return nullptr; }
     // Records the command in the active list of the model database (see
     // COMMAND_HISTORY::record).
     void add_to_history();
+    // Deletes the command and what it made to do its work (its helpers, and
+    // a group's members), for a command that will never run again: nothing
+    // may point to any of them any more.
+    virtual void discard();
 
     // Makes a command of class T in the model database's store.
     template <class T, class... Args>
@@ -97,14 +102,13 @@ protected:
     template <class T, class E>
     T* helper(E* element);
 
-    // A shared step of class T on the element (see SHARED_STEPS), handed
-    // back when the lease ends.
+    // A shared step of class T (see SHARED_STEPS), handed back when the
+    // lease ends.
     template <class T>
     class LEASE {
     public:
-        template <class E>
-        LEASE(COMMAND* owner, E* element)
-            : evh_(owner->main_evh), step_(shared_steps_of(evh_).template acquire<T>(evh_, owner->mm_db, element)) {}
+        explicit LEASE(COMMAND* owner)
+            : evh_(owner->main_evh), step_(shared_steps_of(evh_).template acquire<T>(evh_)) {}
         ~LEASE() { shared_steps_of(evh_).release(step_); }
         LEASE(const LEASE&) = delete;
         LEASE& operator=(const LEASE&) = delete;
@@ -121,6 +125,33 @@ private:
     // Kept among the commands a reading keeps apart (MM_DB::command_store):
     // its helpers go there too, the others' to the model's store.
     bool kept_apart_ = false;
+    // Where the command is kept, for discard; null for one kept elsewhere.
+    MM_STORE* store_ = nullptr;
+    std::size_t slot_ = 0;
+    template <class T>
+    static T* kept_in(MM_STORE& store, std::unique_ptr<T> command) {
+        T* kept = store.keep(std::move(command));
+        kept->store_ = &store;
+        kept->slot_ = store.last_slot();
+        return kept;
+    }
+    friend class SHARED_STEPS;
+};
+
+// What the Undo of a large group asks of the members it takes back next,
+// ahead of time: its members have not been read since they ran, and the
+// memory each one's undo reads first can arrive while the member before is
+// taken back. Asking changes nothing.
+class UNDO_AHEAD {
+public:
+    // The memory undo() reads first, asked of the member after next.
+    virtual void fetch_for_undo() const = 0;
+    // The second step, asked of the next member, when the lines of the
+    // first have come.
+    virtual void fetch_more_for_undo() const = 0;
+
+protected:
+    ~UNDO_AHEAD() = default;
 };
 
 // A command about one element.
@@ -137,8 +168,12 @@ public:
     // that the whole model never was in.
     bool restoring = false;
 
-    // The element's first lines.
-    void prefetch_for_undo() const override;
+    // Runs the command on the element, as one step of another command's
+    // work (see SHARED_STEPS): the element is the one this run works on.
+    void run_on(MM_ELEMENT* element) {
+        mm_element = element;
+        execute();
+    }
 
 protected:
     // Where the rule tests report: the shared status, or, while restoring,
@@ -152,11 +187,15 @@ protected:
 class COMPLEX_COMMAND : public COMMAND {
 public:
     COMPLEX_COMMAND(MAIN_EVH* main_evh, bool is_new);
-    COMMAND_LIST* commands;  // kept where the group itself is (MM_DB::command_store)
+    COMMAND_LIST* commands;  // the group's own
 
     void execute() override;
     bool undo() override;
+    void discard() override;
     void add_command(COMMAND* c) { commands->extend(c); }
+
+private:
+    std::unique_ptr<COMMAND_LIST> owned_commands_;
 };
 
 // The model database in use by the main event handler.
@@ -166,25 +205,21 @@ template <class T, class... Args>
 T* COMMAND::make(MAIN_EVH* evh, Args&&... args) {
     MM_DB* const db = command_db_of(evh);
     MM_STORE& store = db->command_store();
-    T* made = store.keep(std::make_unique<T>(evh, std::forward<Args>(args)...));
+    T* made = kept_in(store, std::make_unique<T>(evh, std::forward<Args>(args)...));
     made->kept_apart_ = &store != &db->store();
     return made;
 }
 
-template <class T, class E>
-T* SHARED_STEPS::acquire(MAIN_EVH* evh, MM_DB* db, E* element) {
-    MM_DB* const store_db = command_db_of(evh);
-    T* step = static_cast<T*>(find_free(typeid(T), store_db));
+template <class T>
+T* SHARED_STEPS::acquire(MAIN_EVH* evh) {
+    MM_DB* const db = command_db_of(evh);
+    T* step = static_cast<T*>(find_free(typeid(T), db));
     if (!step) {
         // Shared steps serve every later command: they stay in the model's
         // own store even while commands are kept apart.
-        step = store_db->keep(std::make_unique<T>(evh, element, false));
+        step = COMMAND::kept_in(db->store(), std::make_unique<T>(evh, nullptr, false));
         add_busy(typeid(T), step);
     }
-    step->main_evh = evh;
-    step->mm_db = db;
-    step->g_new = false;
-    step->mm_element = element;
     return step;
 }
 
@@ -194,7 +229,7 @@ T* COMMAND::helper(E* element) {
         if (key == element)
             if (auto* found = dynamic_cast<T*>(command)) return found;
     T* made = kept_apart_ ? make<T>(main_evh, element, false)
-                          : command_db_of(main_evh)->keep(std::make_unique<T>(main_evh, element, false));
+                          : kept_in(command_db_of(main_evh)->store(), std::make_unique<T>(main_evh, element, false));
     helpers_.emplace_back(element, made);
     return made;
 }

@@ -5,7 +5,7 @@
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
 #include "model/agc_collectors.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <algorithm>
 

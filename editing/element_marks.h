@@ -6,7 +6,7 @@
 #pragma once
 
 #include "model/mm_elements.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <algorithm>
 #include <climits>

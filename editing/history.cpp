@@ -5,6 +5,7 @@
 #include "editing/main_evh.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -78,9 +79,20 @@ void COMMAND_HISTORY::record(COMMAND* command) {
     const int keep = list->index() < 0 ? 0 : std::min(list->index(), list->count());
     if (list == db->command_list && saved_position > keep) saved_position = -1;
     list->go_i_th(keep + 1);
-    while (!list->after()) list->remove();
+    std::vector<COMMAND*> dropped;
+    while (!list->after()) {
+        dropped.push_back(list->item());
+        list->remove();
+    }
     list->extend(command);
     list->finish();
+    // The commands of the tail can never be redone: they go at once (the
+    // one recorded now excepted, should it have been among them).
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        COMMAND* c = dropped[i];
+        if (!c || c == command || std::find(dropped.begin(), dropped.begin() + i, c) != dropped.begin() + i) continue;
+        c->discard();
+    }
     show(false);
 }
 

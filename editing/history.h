@@ -52,7 +52,8 @@ public:
 
     // Records a command that ran in the active list of the database (the
     // history, or the open group). A new command in the history drops the
-    // redo tail and marks the project modified.
+    // redo tail, whose commands are deleted then (COMMAND::discard), and
+    // marks the project modified.
     void record(COMMAND* command);
     // Takes back the command under the cursor. A refused undo leaves the
     // command in effect and under the cursor; false then, the reason in the

@@ -10,7 +10,9 @@
 #include "model/mm_db.h"
 #include "model/mm_error.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class MAIN_EVH;
 class CREATE_EVH;
@@ -60,6 +62,12 @@ public:
     bool idle_redraw_set = false;
     // The steps that commands share for a moment (see SHARED_STEPS).
     SHARED_STEPS shared_steps;
+    // The steps that take back what the add commands running now have
+    // changed, the innermost execution's last (see AA_ADD).
+    std::vector<std::function<void()>> reverse_steps;
+    // Where the rule tests of a command that restores a state of the model
+    // report: nobody reads it (ATOMIC_COMMAND::rule_error).
+    MM_ERROR unread_error{QString(), nullptr, QString()};
 
     // Tells the observers that the model database is replaced (while the
     // old one still exists), then points every sub-handler, the state-machine

@@ -34,6 +34,15 @@ bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {
     return !after();
 }
 
+// A model list is seen as an MM_LIST through the table of virtual functions
+// it has anyway, and holds what it rarely needs behind one pointer: it is
+// its array, its cursor and that pointer.
+static_assert(sizeof(LINKED_LIST_MM<MM_ELEMENT>) == sizeof(CURSOR_LIST<MM_ELEMENT*>),
+              "a model list holds one pointer to its virtual functions, not two");
+static_assert(sizeof(CURSOR_LIST<MM_ELEMENT*>) <= sizeof(void*) + sizeof(std::vector<MM_ELEMENT*>) + 2 * sizeof(int) +
+                                                      sizeof(void*),
+              "a list is its array, its cursor and one pointer to what waits beside the array");
+
 #define TORVALE_MM_LIST_INSTANCE(E) \
     template class CURSOR_LIST<E*>; template class CURSOR_LIST<E*, MM_LIST>; template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_INSTANCE)

@@ -5,8 +5,8 @@
 #include <QMultiHash>
 #include <QString>
 
-#include "model/mm_cast.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_kind.h"
+#include "model/mm_element_sets.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +15,7 @@
 #include <vector>
 
 class MM_ELEMENT;
+class MM_LIST_TABLES;
 
 // A list of model elements seen without its element class: the relation
 // table (model/mm_relations.h) reaches every list of the model through it.
@@ -36,13 +37,22 @@ public:
     virtual bool insert_element_at(int position, MM_ELEMENT* element) = 0;
     // Removes the element's first occurrence; false when there is none.
     virtual bool remove_element(MM_ELEMENT* element) = 0;
-    // A long list files its members in tables, read at scattered places.
-    // The key it files the element under, or null when it keeps no tables
-    // or the element is not of its class.
-    virtual const void* table_key(const MM_ELEMENT*) const { return nullptr; }
-    // Asks the processor ahead of time for the slots filed under the key,
-    // where entering or removing the element will look; changes nothing.
-    virtual void prefetch_key(const void*) const {}
+    // The tables a long list files its members in, for a path that enters
+    // or removes elements by the thousand (see MM_LIST_TABLES); null for a
+    // list that keeps none.
+    virtual const MM_LIST_TABLES* tables() const { return nullptr; }
+};
+
+// The tables of a long list, read at scattered places: what a path that
+// enters or removes elements by the thousand may ask ahead of time.
+class MM_LIST_TABLES {
+public:
+    // Asks the processor ahead of time for the slots where entering or
+    // removing the element will look; changes nothing.
+    virtual void prefetch_places(const MM_ELEMENT* element) const = 0;
+
+protected:
+    ~MM_LIST_TABLES() = default;
 };
 
 // The largest id an element may carry. Ids are 32-bit signed; keeping one
@@ -483,15 +493,8 @@ public:
         this->erase_at(position);
         return true;
     }
-    const void* table_key(const MM_ELEMENT* element) const override {
-        return this->count() > small_list ? mm_as<E>(element) : nullptr;
-    }
-    void prefetch_key(const void* key) const override {
-        if (this->count() <= small_list || !indexes_made()) return;
-        const E* e = static_cast<const E*>(key);
-        const INDEXES& x = *indexes_made();
-        if (x.members_valid) x.members.prefetch(e);
-        if (x.positions_valid) x.positions.prefetch(e);
+    const MM_LIST_TABLES* tables() const override {
+        return this->count() > small_list ? indexes_made() : nullptr;
     }
 
 protected:
@@ -651,7 +654,13 @@ private:
     }
     // The tables that answer long lists' questions, made when first asked:
     // most lists are short and never need them.
-    struct INDEXES : CURSOR_LIST_EXTRA {
+    struct INDEXES : CURSOR_LIST_EXTRA, MM_LIST_TABLES {
+        void prefetch_places(const MM_ELEMENT* element) const override {
+            const E* e = mm_as<E>(element);
+            if (!e) return;
+            if (members_valid) members.prefetch(e);
+            if (positions_valid) positions.prefetch(e);
+        }
         QMultiHash<int, E*> ids;
         bool ids_valid = false;
         // How often each member occurs: one flat table, so that asking and

@@ -10,9 +10,9 @@ class COMMAND;          // an undoable command of the editing engine
 class SUB_VIEW_MODEL;   // one view's figure models
 
 // Keeps objects of any class alive until the store itself is dropped, which
-// deletes them in the order they came. A store holds every element and
-// command of a project, by the hundred thousand: each costs two pointers,
-// in blocks that never move.
+// deletes them in the order they came, or until one of them is dropped on
+// its own (drop). A store holds every element and command of a project, by
+// the hundred thousand: each costs two pointers, in blocks that never move.
 class MM_STORE {
 public:
     MM_STORE() = default;
@@ -41,16 +41,29 @@ public:
         return keep(std::make_unique<T>(std::forward<Args>(args)...));
     }
     std::size_t size() const { return size_; }
+    // The slot of the object kept last, which drop takes.
+    std::size_t last_slot() const { return size_ - 1; }
+    // Deletes the object kept in the slot now, before the store goes; the
+    // slot stays empty. Nothing may point to the object any more.
+    void drop(std::size_t slot) {
+        if (slot >= size_) return;
+        KEPT& k = blocks_[slot / block_size][slot % block_size];
+        if (!k.object) return;
+        void* object = k.object;
+        k.object = nullptr;
+        k.drop(object);
+    }
 
 private:
     struct KEPT {
         void* object;
         void (*drop)(void*);
     };
+    static_assert(sizeof(KEPT) == 2 * sizeof(void*), "a kept object costs two pointers");
     void drop_all() {
         for (std::size_t i = 0; i < size_; ++i) {
             const KEPT& k = blocks_[i / block_size][i % block_size];
-            k.drop(k.object);
+            if (k.object) k.drop(k.object);
         }
         size_ = 0;
     }

@@ -6,15 +6,17 @@
 #pragma once
 
 #include "model/linked_list_mm.h"
-#include "model/mm_cast.h"
-#include "model/mm_walk_marks.h"
+#include "model/mm_kind.h"
 
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 class MM_ELEMENT;
@@ -47,6 +49,7 @@ class MM_ACQUIRED_METHOD;
 class MM_INHERITED_METHOD;
 class MM_SPECIALISED_METHOD;
 class MM_ALIASED_METHOD;
+class MM_ERROR;
 class MM_DB;
 class PATH;
 
@@ -65,6 +68,9 @@ public:
 
     int internal_id = 0;  // run-time object number, never read by the model
     int id = 0;           // persistent number
+
+    // The class the element was made as (see mm_as).
+    MM_KIND kind() const { return kind_; }
 
     virtual QString name() const { return name_; }
     virtual void set_name(const QString& new_name) {
@@ -89,11 +95,15 @@ public:
 
 protected:
     QString name_;
+    // Set by the constructor of each class of MM_KIND to the class's kind;
+    // the constructor of the class made runs last, so its kind stays.
+    MM_KIND kind_ = MM_KIND::element;
 };
 
 // An element that carries constraints.
 class MM_CONSTRAINABLE_ELEMENT : public virtual MM_ELEMENT {
 public:
+    MM_CONSTRAINABLE_ELEMENT() { kind_ = MM_KIND::constrainable_element; }
     LINKED_LIST_MM<MM_CONSTRAINT> has_constraints;
     void add_constraint(MM_CONSTRAINT* c) { has_constraints.extend(c); }
     void remove_constraint(MM_CONSTRAINT* c) { has_constraints.remove_first(c); }
@@ -117,6 +127,7 @@ public:
 
 class MM_DATATYPE : public virtual MM_ELEMENT {
 public:
+    MM_DATATYPE() { kind_ = MM_KIND::datatype; }
     LINKED_LIST_MM<MM_ATTRIBUTE> is_type_of;  // attributes typed by this datatype
     void add_typed_attribute(MM_ATTRIBUTE* a) { is_type_of.extend(a); }
     void remove_typed_attribute(MM_ATTRIBUTE* a) { is_type_of.remove_first(a); }
@@ -133,24 +144,7 @@ public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
-    // Object types come from a pool of their own, at a stride of an odd
-    // number of cache lines (model/block_pool.h): the relation walks read the
-    // same few lines of each one they pass, and the heap's size class for
-    // them would put all these lines in every other cache set.
-    static void* operator new(std::size_t size, std::align_val_t);
-    static void operator delete(void* object, std::size_t size, std::align_val_t);
-
-    // What the relation walks read of each object type they pass comes
-    // first, from the start of a cache line: the walks' notes
-    // (mm_walk_marks.h) and the relation lists after them. The notes and
-    // the array and pending part of master_list then lie in one line, at
-    // whatever address the object type is made.
-    alignas(64) mutable MM_WALK_MARKS walk_marks;
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
-    // The walks upwards read the super types and whether the object type is
-    // abstract in the next line, and the walks downwards the dependent and
-    // sub type lists in the two after it (a list's array and pending part,
-    // its bytes 8 to 48, lie in one line each).
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
     bool specialisation_total = false;               // abstract
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;    // dependencies where this is the master
@@ -330,18 +324,9 @@ public:
     QString type_name() const override;
     DISPLAY_PIECES display_pieces() const override;
 
-    // Dependencies come from a pool of their own too, for the same reason
-    // as object types.
-    static void* operator new(std::size_t size, std::align_val_t);
-    static void operator delete(void* object, std::size_t size, std::align_val_t);
-
     LINKED_LIST_MM<MM_ACQUIRED_METHOD> acquired_methods;
-    // The ends and the walks' stamp, which the relation walks read of each
-    // dependency they pass, lie in one aligned 32 bytes, so in one cache
-    // line at whatever address the dependency is made.
-    alignas(32) MM_OBJECT_TYPE* master = nullptr;
+    MM_OBJECT_TYPE* master = nullptr;
     MM_OBJECT_TYPE* dependent = nullptr;
-    mutable std::uint32_t walk_stamp = 0;  // the last walk that met it (mm_walk_marks.h)
     bool optional = false;
     bool many = false;
 
@@ -457,14 +442,13 @@ public:
     MM_STATE(int id, const QString& name, MM_ROLE_FSM* role_fsm);
     QString type_name() const override;
 
-    // Room for the state-machine check while it runs: the number it gave the
-    // state, which holds while check_stamp is that run's stamp. Never saved,
-    // compared or shown. It and the marks come first, so that they share a
-    // cache line with the class pointer, which the check reads anyway.
-    mutable unsigned long long check_stamp = 0;
-    mutable int check_number = 0;
     bool backward_accessible = true;
     bool forward_accessible = true;
+    // Room for a walk over state machines (the state-machine check) to note
+    // the number it gives the state. A walk takes a note for its own only
+    // where its own numbers confirm it, so that a note another walk left is
+    // never mistaken for one. Never saved, compared or shown.
+    mutable int walk_note = -1;
     LINKED_LIST_MM<MM_TRANSITION> transition_list;
     MM_ROLE_FSM* role_fsm = nullptr;
     bool has_equivalents = false;
@@ -482,7 +466,7 @@ public:
     MM_TRANSITION* outgoing_transition_for_event(const MM_METHOD* method) const;
 
 protected:
-    MM_STATE() = default;  // for the state pairs of a calculation
+    MM_STATE() { kind_ = MM_KIND::state; }  // for the state pairs of a calculation
 };
 
 class MM_INITIAL_STATE : public MM_STATE {
@@ -516,12 +500,11 @@ public:
     MM_STATE* to_state = nullptr;
     MM_METHOD* method = nullptr;
     bool non_determinism = true;
-    // Room for the state-machine check while it runs: the number it gave the
-    // end whose transition list it read this transition from last. The other
-    // end's visit takes it from here when it still names that end, and reads
-    // that state only when it does not. Never saved, compared or shown; it
-    // fills room the flag leaves, so that a transition is no larger for it.
-    mutable int check_end_number = -1;
+    // Room for a walk over state machines: the number of the end from whose
+    // list it last read the transition, so that the visit from the other end
+    // need not read that state; taken only where the walk's own numbers
+    // confirm it (as MM_STATE::walk_note). Never saved, compared or shown.
+    mutable int walk_note = -1;
     void set_non_determinism(bool v) { non_determinism = v; }
 };
 
@@ -559,9 +542,6 @@ public:
     char type = 'M';
     bool computed = false;
     bool is_disabled = false;
-    // Set by the state-machine check to its run's stamp when a transition of
-    // the machine it checks has this method. Never saved, compared or shown.
-    mutable unsigned long long check_stamp = 0;
 
     virtual char kind_letter() const = 0;
     virtual MM_EVENT* for_event() const = 0;
@@ -805,3 +785,88 @@ private:
     extern template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_EXTERN)
 #undef TORVALE_MM_LIST_EXTERN
+
+// ---------------------------------------------------------------------------
+// Casts of elements (see model/mm_kind.h).
+
+namespace mm_kind_detail {
+
+template <MM_KIND K>
+struct CLASS_OF;
+#define TORVALE_MM_KIND_CLASS(kind, cls) \
+    template <>                          \
+    struct CLASS_OF<MM_KIND::kind> {     \
+        using type = cls;                \
+    };
+TORVALE_MM_KINDS(TORVALE_MM_KIND_CLASS)
+#undef TORVALE_MM_KIND_CLASS
+
+inline constexpr unsigned kind_count = 0
+#define TORVALE_MM_KIND_COUNT(kind, cls) +1
+    TORVALE_MM_KINDS(TORVALE_MM_KIND_COUNT)
+#undef TORVALE_MM_KIND_COUNT
+    ;
+static_assert(kind_count <= 64, "the kinds of a class are bits of 64");
+
+// Whether objects made as C are T's. The error status is declared apart
+// (model/mm_error.h): it is an element and nothing else.
+template <class T, class C>
+constexpr bool is_a() {
+    if constexpr (std::is_same_v<C, MM_ERROR>)
+        return std::is_same_v<T, MM_ERROR> || std::is_same_v<T, MM_ELEMENT>;
+    else
+        return std::is_base_of_v<T, C>;
+}
+
+// The kinds whose objects are T's, one bit each.
+template <class T, unsigned... K>
+constexpr std::uint64_t kinds_of(std::integer_sequence<unsigned, K...>) {
+    return ((is_a<T, typename CLASS_OF<static_cast<MM_KIND>(K)>::type>() ? std::uint64_t(1) << K : 0) | ...);
+}
+template <class T>
+inline constexpr std::uint64_t kinds = kinds_of<T>(std::make_integer_sequence<unsigned, kind_count>{});
+
+// The T in the object made as the class of kind k (one of T's kinds), from
+// the address of the whole object.
+template <class T, unsigned K, unsigned... MORE>
+T* part_of(void* whole, unsigned k, std::integer_sequence<unsigned, K, MORE...>) {
+    using C = typename CLASS_OF<static_cast<MM_KIND>(K)>::type;
+    if constexpr (is_a<T, C>()) {
+        if (k == K) return static_cast<T*>(static_cast<C*>(whole));
+    }
+    if constexpr (sizeof...(MORE) > 0)
+        return part_of<T>(whole, k, std::integer_sequence<unsigned, MORE...>{});
+    else
+        return nullptr;
+}
+
+}  // namespace mm_kind_detail
+
+// The kind says whether the element is a T. A T that derives from the source
+// class without a virtual base between them is reached by a static_cast;
+// the others (such as an object type seen as an element, whose element part
+// is a virtual base) are reached from the whole object, where the class the
+// kind names has its T part at a fixed place.
+template <class T, class S>
+MM_CAST_RESULT<T, S>* mm_as(S* e) {
+    using SOURCE = std::remove_cv_t<S>;
+    using TARGET = std::remove_cv_t<T>;
+    using RESULT = MM_CAST_RESULT<T, S>;
+    static_assert(std::is_base_of_v<MM_ELEMENT, SOURCE>, "casts of model elements only");
+    constexpr std::uint64_t kinds = mm_kind_detail::kinds<TARGET>;
+    static_assert(kinds != 0, "casts to the model's element classes only");
+    if (e == nullptr) return nullptr;
+    const auto k = static_cast<unsigned>(static_cast<const MM_ELEMENT*>(e)->kind());
+    RESULT* result = nullptr;
+    if ((kinds >> k) & 1) {
+        if constexpr (requires { static_cast<RESULT*>(e); }) {
+            result = static_cast<RESULT*>(e);
+        } else {
+            void* whole = const_cast<void*>(dynamic_cast<const void*>(e));
+            result = mm_kind_detail::part_of<TARGET>(
+                whole, k, std::make_integer_sequence<unsigned, mm_kind_detail::kind_count>{});
+        }
+    }
+    assert(result == dynamic_cast<RESULT*>(e) && "an element class whose constructor does not set its kind");
+    return result;
+}

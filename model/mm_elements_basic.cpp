@@ -1,7 +1,5 @@
 #include "model/mm_elements.h"
 
-#include "model/block_pool.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -58,6 +56,7 @@ int MM_ELEMENT::hash_code() const {
 // ---------------------------------------------------------------------------
 
 MM_PRIMITIVE_DATATYPE::MM_PRIMITIVE_DATATYPE(int id_, const QString& name) {
+    kind_ = MM_KIND::primitive_datatype;
     id = id_;
     name_ = name;
 }
@@ -65,20 +64,11 @@ MM_KIND_NAME(MM_PRIMITIVE_DATATYPE, "PRIMITIVE DATATYPE")
 
 MM_OBJECT_TYPE::MM_OBJECT_TYPE(int id_, const QString& name)
     : constraints(QStringLiteral("")), description(QStringLiteral("")) {
+    kind_ = MM_KIND::object_type;
     id = id_;
     name_ = name;
 }
 MM_KIND_NAME(MM_OBJECT_TYPE, "OBJECT-TYPE")
-
-void* MM_OBJECT_TYPE::operator new(std::size_t size, std::align_val_t)
-{
-    return pooled_new<MM_OBJECT_TYPE>(size);
-}
-
-void MM_OBJECT_TYPE::operator delete(void* object, std::size_t size, std::align_val_t)
-{
-    pooled_delete<MM_OBJECT_TYPE>(object, size);
-}
 
 std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QString& name,
                                                             MM_DATATYPE* datatype) {
@@ -88,6 +78,7 @@ std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QStri
 // ---------------------------------------------------------------------------
 
 MM_EVENT::MM_EVENT(int id_, const QString& name) : description(QStringLiteral("")) {
+    kind_ = MM_KIND::event;
     id = id_;
     name_ = name;
 }
@@ -104,7 +95,7 @@ bool MM_EVENT::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
     return false;
 }
 
-MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id_, name), event(event_) {}
+MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id_, name), event(event_) { kind_ = MM_KIND::alias; }
 MM_KIND_NAME(MM_ALIAS, "ALIAS")
 
 void MM_ALIAS::add_attribute(MM_ATTRIBUTE* a) {
@@ -128,28 +119,19 @@ bool MM_ALIAS::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
 
 MM_SPECIALISATION::MM_SPECIALISATION(int id_, const QString& name, MM_EVENT* event_,
                                      MM_INHERITANCE* inheritance_)
-    : MM_EVENT(id_, name), event(event_), inheritance(inheritance_) {}
+    : MM_EVENT(id_, name), event(event_), inheritance(inheritance_) {
+    kind_ = MM_KIND::specialisation;
+}
 MM_KIND_NAME(MM_SPECIALISATION, "SPECIALISATION")
 
 // ---------------------------------------------------------------------------
 
 MM_DEPENDENCY::MM_DEPENDENCY(int id_, MM_OBJECT_TYPE* master_, MM_OBJECT_TYPE* dependent_, int code)
     : MM_ELEMENT(id_), master(master_), dependent(dependent_) {
+    kind_ = MM_KIND::dependency;
     set_cardinality(code);
 }
 MM_KIND_NAME(MM_DEPENDENCY, "DEPENDENCY")
-
-// Blocks of five half lines: the ends and stamp that the walks read of each
-// dependency fall in every cache set in turn.
-void* MM_DEPENDENCY::operator new(std::size_t size, std::align_val_t)
-{
-    return pooled_new<MM_DEPENDENCY, 160>(size);
-}
-
-void MM_DEPENDENCY::operator delete(void* object, std::size_t size, std::align_val_t)
-{
-    pooled_delete<MM_DEPENDENCY, 160>(object, size);
-}
 
 DISPLAY_PIECES MM_DEPENDENCY::display_pieces() const {
     return {master ? master->name() : QString(), QStringLiteral("-"), dependent ? dependent->name() : QString(),
@@ -169,7 +151,7 @@ int MM_DEPENDENCY::cardinality() const {
 }
 
 MM_INHERITANCE::MM_INHERITANCE(int id_, MM_OBJECT_TYPE* sub_type_, MM_OBJECT_TYPE* super_type_)
-    : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) {}
+    : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) { kind_ = MM_KIND::inheritance; }
 MM_KIND_NAME(MM_INHERITANCE, "INHERITANCE")
 
 DISPLAY_PIECES MM_INHERITANCE::display_pieces() const {
@@ -185,6 +167,7 @@ MM_ATTRIBUTE::MM_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
       description(QStringLiteral("")),
       validation_rule(QStringLiteral("")),
       mm_element(element) {
+    kind_ = MM_KIND::attribute;
     name_ = name;
 }
 MM_KIND_NAME(MM_ATTRIBUTE, "ATTRIBUTE")
@@ -199,25 +182,26 @@ MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const {
 
 MM_OBJECT_TYPE_ATTRIBUTE::MM_OBJECT_TYPE_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
                                                    MM_OBJECT_TYPE* o_type_)
-    : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) {}
+    : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) { kind_ = MM_KIND::object_type_attribute; }
 MM_OBJECT_TYPE* MM_OBJECT_TYPE_ATTRIBUTE::o_type() const {
     return mm_as<MM_OBJECT_TYPE>(mm_element);
 }
 
 MM_EVENT_ATTRIBUTE::MM_EVENT_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_EVENT* event_)
-    : MM_ATTRIBUTE(id_, name, datatype_, event_) {}
+    : MM_ATTRIBUTE(id_, name, datatype_, event_) { kind_ = MM_KIND::event_attribute; }
 MM_EVENT* MM_EVENT_ATTRIBUTE::event() const {
     return mm_as<MM_EVENT>(mm_element);
 }
 
 MM_METHOD_ATTRIBUTE::MM_METHOD_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
                                          MM_METHOD* method_)
-    : MM_ATTRIBUTE(id_, name, datatype_, method_) {}
+    : MM_ATTRIBUTE(id_, name, datatype_, method_) { kind_ = MM_KIND::method_attribute; }
 MM_METHOD* MM_METHOD_ATTRIBUTE::method() const {
     return mm_as<MM_METHOD>(mm_element);
 }
 
 MM_CONSTRAINT::MM_CONSTRAINT(int id_, MM_ELEMENT* element) : MM_ELEMENT(id_), mm_element(element) {
+    kind_ = MM_KIND::constraint;
     name_ = QStringLiteral("");
 }
 
@@ -226,18 +210,20 @@ QString MM_CONSTRAINT::type_name() const {
     return QString::fromLatin1("CONSTRAINT");
 }
 
-MM_COMMENT::MM_COMMENT(int id_) : MM_ELEMENT(id_) {}
+MM_COMMENT::MM_COMMENT(int id_) : MM_ELEMENT(id_) { kind_ = MM_KIND::comment; }
 MM_KIND_NAME(MM_COMMENT, "COMMENT")
 
 // ---------------------------------------------------------------------------
 
 MM_ROLE_FSM::MM_ROLE_FSM(int id_, const QString& name, MM_OBJECT_TYPE* o_type_)
     : MM_ELEMENT(id_), o_type(o_type_), not_used_events(QStringLiteral("")) {
+    kind_ = MM_KIND::role_fsm;
     name_ = name;
 }
 MM_KIND_NAME(MM_ROLE_FSM, "ROLE-FSM")
 
 MM_STATE::MM_STATE(int id_, const QString& name, MM_ROLE_FSM* role_fsm_) : MM_ELEMENT(id_), role_fsm(role_fsm_) {
+    kind_ = MM_KIND::state;
     name_ = name;
 }
 MM_KIND_NAME(MM_STATE, "STATE")
@@ -264,19 +250,20 @@ MM_TRANSITION* MM_STATE::outgoing_transition_for_event(const MM_METHOD* m) const
     return nullptr;
 }
 
-MM_INITIAL_STATE::MM_INITIAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {}
+MM_INITIAL_STATE::MM_INITIAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) { kind_ = MM_KIND::initial_state; }
 MM_KIND_NAME(MM_INITIAL_STATE, "INITIAL-STATE")
 
-MM_FINAL_STATE::MM_FINAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {}
+MM_FINAL_STATE::MM_FINAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) { kind_ = MM_KIND::final_state; }
 MM_KIND_NAME(MM_FINAL_STATE, "FINAL-STATE")
 
 COMPOSED_STATE::COMPOSED_STATE(MM_STATE* first, MM_STATE* second) : first_state(first), second_state(second) {
+    kind_ = MM_KIND::composed_state;
     backward_accessible = false;
     forward_accessible = false;
 }
 
 MM_TRANSITION::MM_TRANSITION(int id_, MM_STATE* from, MM_STATE* to, MM_METHOD* method_)
-    : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) {}
+    : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) { kind_ = MM_KIND::transition; }
 MM_KIND_NAME(MM_TRANSITION, "TRANSITION")
 
 DISPLAY_PIECES MM_TRANSITION::display_pieces() const {

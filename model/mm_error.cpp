@@ -66,7 +66,9 @@ MM_ONCE_TEXT(invalid_id_msg, "Invalid element id :")
 #undef MM_ONCE_TEXT
 
 MM_ERROR::MM_ERROR(const QString& error_type_, MM_ELEMENT* mm_element_, const QString& message_)
-    : error_type(error_type_), message(message_), mm_element(mm_element_) {}
+    : error_type(error_type_), message(message_), mm_element(mm_element_) {
+    kind_ = MM_KIND::error;
+}
 
 QString MM_ERROR::type_name() const {
     static const QString s = QStringLiteral("ERROR");

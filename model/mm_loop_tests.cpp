@@ -23,10 +23,10 @@
 // downwards dependent_list and sub_type_list; the add and delete commands keep
 // both ends of every relation in step.
 
+#include "model/detail/walk_marks.h"
 #include "model/mm_db.h"
+#include "model/mm_element_sets.h"
 #include "model/mm_elements.h"
-#include "model/mm_pointer_set.h"
-#include "model/mm_walk_marks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,12 +35,13 @@
 namespace {
 
 using O_SET = MM_POINTER_SET<MM_OBJECT_TYPE>;
+using mm_detail::WALK_MARKS;
+// A loop test's marks of the object types it meets.
+using MARKS = mm_detail::WALK_MARK_TABLE<MM_OBJECT_TYPE>;
 
 void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) { set.insert(items.begin(), items.end()); }
 
-// What the loop tests note about an object type (see mm_walk_marks.h): the
-// walk marks them in the object types themselves when it may, else in maps of
-// its own; the code below is the same for both.
+// What the loop tests note about an object type.
 enum LOOP_MARK : std::uint32_t {
     above_mark = 1,     // reached by reach_up
     below_mark = 2,     // reached by reach_down
@@ -51,15 +52,13 @@ enum LOOP_MARK : std::uint32_t {
     alone_mark = 64,            // alone in its component (component search)
 };
 
-template <class MARKS>
 bool has_mark(const MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
     return (marks.peek(o).flags & mark) != 0;
 }
 
 // Sets the mark on o; true when o did not have it yet.
-template <class MARKS>
 bool set_mark(MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
-    MM_WALK_MARKS& m = marks.of(o);
+    WALK_MARKS& m = marks.of(o);
     if ((m.flags & mark) != 0) return false;
     m.flags |= mark;
     return true;
@@ -89,7 +88,6 @@ void for_each_above(const MM_OBJECT_TYPE* n, F&& f) {
 
 // Marks below_mark on the starts and every object type below them.
 // within_above: the walk stays among the object types marked above_mark.
-template <class MARKS>
 void reach_down(MARKS& marks, const std::vector<const MM_OBJECT_TYPE*>& starts, bool within_above) {
     std::vector<const MM_OBJECT_TYPE*> stack;
     auto visit = [&](const MM_OBJECT_TYPE* o) {
@@ -106,7 +104,6 @@ void reach_down(MARKS& marks, const std::vector<const MM_OBJECT_TYPE*>& starts, 
 
 // Marks above_mark on every object type reached from the starts on the
 // stack, and on every object type above them.
-template <class MARKS>
 void reach_up_from(MARKS& marks, std::vector<const MM_OBJECT_TYPE*>& stack) {
     auto visit = [&](const MM_OBJECT_TYPE* t) {
         if (t != nullptr && set_mark(marks, t, above_mark)) stack.push_back(t);
@@ -119,7 +116,6 @@ void reach_up_from(MARKS& marks, std::vector<const MM_OBJECT_TYPE*>& stack) {
 }
 
 // Marks above_mark on o and every object type above it.
-template <class MARKS>
 void reach_up(MARKS& marks, const MM_OBJECT_TYPE* o) {
     std::vector<const MM_OBJECT_TYPE*> stack;
     if (o != nullptr && set_mark(marks, o, above_mark)) stack.push_back(o);
@@ -136,7 +132,6 @@ struct MASTER {
 // (marked master_mark); and, as reach_up from the master of d, above_mark on
 // every object type above it. One walk does both: the masters are what lies
 // above through dependencies, and the walk goes on from their super types.
-template <class MARKS>
 std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
     std::vector<MASTER> result;
     std::vector<const MM_OBJECT_TYPE*> stack;
@@ -165,7 +160,6 @@ std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
 // inheritance relations (pointing downwards), found by an iterative Tarjan
 // search from the given roots. within_above: only the object types marked
 // above_mark take part.
-template <class MARKS>
 class COMPONENTS {
 public:
     COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {}
@@ -178,11 +172,11 @@ public:
             if (f.next < f.end) {
                 const MM_OBJECT_TYPE* w = below_[f.next++];
                 const MM_OBJECT_TYPE* v = f.node;
-                const MM_WALK_MARKS wi = marks_.peek(w);
+                const WALK_MARKS wi = marks_.peek(w);
                 if ((wi.flags & numbered_mark) == 0) {
                     open(w);  // f is not used after this
                 } else if ((wi.flags & on_stack_mark) != 0) {
-                    MM_WALK_MARKS& vi = marks_.of(v);
+                    WALK_MARKS& vi = marks_.of(v);
                     vi.low = std::min(vi.low, wi.index);
                 }
                 continue;
@@ -190,14 +184,14 @@ public:
             const MM_OBJECT_TYPE* v = f.node;
             below_.resize(f.begin);  // the frames hand out the array as a stack
             frames_.pop_back();
-            const MM_WALK_MARKS vi = marks_.peek(v);
+            const WALK_MARKS vi = marks_.peek(v);
             if (vi.low == vi.index) {
                 const MM_OBJECT_TYPE* w = nullptr;
                 const bool alone = stack_.back() == v;
                 do {
                     w = stack_.back();
                     stack_.pop_back();
-                    MM_WALK_MARKS& wi = marks_.of(w);
+                    WALK_MARKS& wi = marks_.of(w);
                     wi.flags &= ~static_cast<std::uint32_t>(on_stack_mark);
                     if (alone) wi.flags |= alone_mark;
                     wi.low = components_;  // its lowest index is not read again
@@ -205,7 +199,7 @@ public:
                 ++components_;
             }
             if (!frames_.empty()) {
-                MM_WALK_MARKS& parent = marks_.of(frames_.back().node);
+                WALK_MARKS& parent = marks_.of(frames_.back().node);
                 parent.low = std::min(parent.low, vi.low);
             }
         }
@@ -218,7 +212,7 @@ public:
     // dependency of its own, which the search noted: the walks need not read
     // its dependents again, which are most of the masters of a sound model.
     bool below_itself(const MM_OBJECT_TYPE* o) const {
-        const MM_WALK_MARKS m = marks_.peek(o);
+        const WALK_MARKS m = marks_.peek(o);
         if ((m.flags & numbered_mark) == 0) return false;
         if ((m.flags & alone_mark) != 0) return (m.flags & self_dependency_mark) != 0;
         const int c = m.low;
@@ -244,12 +238,12 @@ private:
     // The component found for o once the search is over; -1 when it did not
     // meet o.
     int component(const MM_OBJECT_TYPE* o) const {
-        const MM_WALK_MARKS m = marks_.peek(o);
+        const WALK_MARKS m = marks_.peek(o);
         return (m.flags & numbered_mark) != 0 ? m.low : -1;
     }
 
     void open(const MM_OBJECT_TYPE* v) {
-        MM_WALK_MARKS& vi = marks_.of(v);
+        WALK_MARKS& vi = marks_.of(v);
         vi.index = vi.low = next_index_++;
         vi.flags |= numbered_mark | on_stack_mark;
         stack_.push_back(v);
@@ -270,19 +264,6 @@ private:
     int next_index_ = 0;
     int components_ = 0;
 };
-
-// Runs test with the marks in the object types when no other walk holds
-// them, else with marks in maps of its own.
-template <class TEST>
-bool with_loop_marks(TEST&& test) {
-    const MM_WALK_STAMP stamp;
-    if (stamp.held()) {
-        MM_WALK_STAMPED_MARKS<MM_OBJECT_TYPE> marks(stamp);
-        return test(marks);
-    }
-    MM_WALK_MAP_MARKS<MM_OBJECT_TYPE> marks;
-    return test(marks);
-}
 
 // True when m has a sub type other than through e: m may be realised by
 // another object type than itself.
@@ -343,22 +324,21 @@ std::vector<MM_DEPENDENCY*> MM_DEPENDENCY::dependencies_above() const {
 // above the master.
 bool MM_DEPENDENCY::is_loop_free() const {
     if (master == nullptr) return true;
-    return with_loop_marks([this](auto& marks) {
-        const std::vector<MASTER> masters = masters_and_reach_up(marks, this);
-        COMPONENTS components(marks, true);
-        for (const MASTER& m : masters) components.search_from(m.o_type);
+    MARKS marks;
+    const std::vector<MASTER> masters = masters_and_reach_up(marks, this);
+    COMPONENTS components(marks, true);
+    for (const MASTER& m : masters) components.search_from(m.o_type);
 
-        if (dependent != nullptr && has_mark(marks, dependent, above_mark)) reach_down(marks, {dependent}, true);
+    if (dependent != nullptr && has_mark(marks, dependent, above_mark)) reach_down(marks, {dependent}, true);
 
-        for (const auto& [m, d] : masters) {
-            if (!m->specialisation_total && !has_mark(marks, m, below_mark) && !components.below_itself(m))
-                continue;
-            if (!has_sub_type_except(m, nullptr)) return false;
-            // The free upper types of a dependency depend only on its master.
-            if (d->free_upper_types(this, nullptr, nullptr, nullptr).empty()) return false;
-        }
-        return true;
-    });
+    for (const auto& [m, d] : masters) {
+        if (!m->specialisation_total && !has_mark(marks, m, below_mark) && !components.below_itself(m))
+            continue;
+        if (!has_sub_type_except(m, nullptr)) return false;
+        // The free upper types of a dependency depend only on its master.
+        if (d->free_upper_types(this, nullptr, nullptr, nullptr).empty()) return false;
+    }
+    return true;
 }
 
 // Every master of the model is examined once. The relation under test counts
@@ -369,38 +349,37 @@ bool MM_DEPENDENCY::is_loop_free() const {
 // the master or lies above it through a dependency of the sub type.
 bool MM_INHERITANCE::is_loop_free(const MM_INHERITANCE* e, const MM_OBJECT_TYPE* a, const MM_DB* db) const {
     if (db == nullptr) return true;
-    return with_loop_marks([&](auto& marks) {
-        std::vector<MASTER> masters;
-        for (const MM_DEPENDENCY* d : db->dependency_list)
-            if (d != nullptr && d->master != nullptr && set_mark(marks, d->master, master_mark))
-                masters.push_back({d->master, d});
-        if (masters.empty()) return true;
+    MARKS marks;
+    std::vector<MASTER> masters;
+    for (const MM_DEPENDENCY* d : db->dependency_list)
+        if (d != nullptr && d->master != nullptr && set_mark(marks, d->master, master_mark))
+            masters.push_back({d->master, d});
+    if (masters.empty()) return true;
 
-        COMPONENTS components(marks, false);
-        for (const MASTER& m : masters) components.search_from(m.o_type);
+    COMPONENTS components(marks, false);
+    for (const MASTER& m : masters) components.search_from(m.o_type);
 
-        const bool in_play = super_type != nullptr && sub_type != nullptr;
-        if (in_play) {
-            reach_up(marks, super_type);
-            std::vector<const MM_OBJECT_TYPE*> dependents;
-            for (MM_DEPENDENCY* d : sub_type->dependent_list)
-                if (d != nullptr) dependents.push_back(d->dependent);
-            reach_down(marks, dependents, false);
-            set_mark(marks, sub_type, below_mark);
-        }
-        auto below_itself_through_this = [&](const MM_OBJECT_TYPE* m) {
-            if (!in_play || !has_mark(marks, m, below_mark)) return false;
-            for (MM_DEPENDENCY* d : m->dependent_list)
-                if (d != nullptr && d->dependent != nullptr && has_mark(marks, d->dependent, above_mark)) return true;
-            return false;
-        };
+    const bool in_play = super_type != nullptr && sub_type != nullptr;
+    if (in_play) {
+        reach_up(marks, super_type);
+        std::vector<const MM_OBJECT_TYPE*> dependents;
+        for (MM_DEPENDENCY* d : sub_type->dependent_list)
+            if (d != nullptr) dependents.push_back(d->dependent);
+        reach_down(marks, dependents, false);
+        set_mark(marks, sub_type, below_mark);
+    }
+    auto below_itself_through_this = [&](const MM_OBJECT_TYPE* m) {
+        if (!in_play || !has_mark(marks, m, below_mark)) return false;
+        for (MM_DEPENDENCY* d : m->dependent_list)
+            if (d != nullptr && d->dependent != nullptr && has_mark(marks, d->dependent, above_mark)) return true;
+        return false;
+    };
 
-        for (const auto& [m, d] : masters) {
-            if (!m->specialisation_total && m != a && !components.below_itself(m) && !below_itself_through_this(m))
-                continue;
-            if (!has_sub_type_except(m, e)) return false;
-            if (d->free_upper_types(nullptr, this, e, a).empty()) return false;
-        }
-        return true;
-    });
+    for (const auto& [m, d] : masters) {
+        if (!m->specialisation_total && m != a && !components.below_itself(m) && !below_itself_through_this(m))
+            continue;
+        if (!has_sub_type_except(m, e)) return false;
+        if (d->free_upper_types(nullptr, this, e, a).empty()) return false;
+    }
+    return true;
 }

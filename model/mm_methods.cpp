@@ -178,7 +178,9 @@ std::unique_ptr<MM_ATTRIBUTE> MM_METHOD::new_attribute(int id_, const QString& a
 // Owned methods.
 
 MM_OWNED_METHOD::MM_OWNED_METHOD(int id_, char type_, MM_EVENT* for_event, MM_OBJECT_TYPE* in_o_type)
-    : MM_ELEMENT(id_), MM_METHOD(id_, type_), for_event_(for_event), in_o_type_(in_o_type) {}
+    : MM_ELEMENT(id_), MM_METHOD(id_, type_), for_event_(for_event), in_o_type_(in_o_type) {
+    kind_ = MM_KIND::owned_method;
+}
 
 QString MM_OWNED_METHOD::type_name() const {
     static const QString s = QStringLiteral("OWNED METHOD");
@@ -194,7 +196,9 @@ MM_ACQUIRED_METHOD::MM_ACQUIRED_METHOD(int id_, MM_METHOD* via_method_, MM_DEPEN
       MM_METHOD(id_, modifying_type),
       mm_db(mm_db_),
       via_method(via_method_),
-      via_dependency(via_dependency_) {}
+      via_dependency(via_dependency_) {
+    kind_ = MM_KIND::acquired_method;
+}
 
 QString MM_ACQUIRED_METHOD::type_name() const {
     static const QString s = QStringLiteral("ACQUIRED METHOD");
@@ -365,7 +369,9 @@ MM_INHERITED_METHOD::MM_INHERITED_METHOD(int id_, MM_METHOD* via_method_, MM_INH
     : MM_ELEMENT(id_),
       MM_METHOD(id_, via_method_ ? via_method_->type : modifying_type),
       via_method(via_method_),
-      via_inheritance(via_inheritance_) {}
+      via_inheritance(via_inheritance_) {
+    kind_ = MM_KIND::inherited_method;
+}
 
 QString MM_INHERITED_METHOD::type_name() const {
     static const QString s = QStringLiteral("INHERITED METHOD");
@@ -398,7 +404,9 @@ MM_SPECIALISED_METHOD::MM_SPECIALISED_METHOD(int id_, MM_SPECIALISATION* for_eve
     : MM_ELEMENT(id_),
       MM_METHOD(id_, inherited_method_ ? inherited_method_->type : modifying_type),
       inherited_method(inherited_method_),
-      for_event_(for_event) {}
+      for_event_(for_event) {
+    kind_ = MM_KIND::specialised_method;
+}
 
 QString MM_SPECIALISED_METHOD::type_name() const {
     static const QString s = QStringLiteral("SPECIALISED METHOD");
@@ -428,7 +436,9 @@ MM_ALIASED_METHOD::MM_ALIASED_METHOD(int id_, MM_ALIAS* for_event, MM_ACQUIRED_M
     : MM_ELEMENT(id_),
       MM_METHOD(id_, acquired_method_ ? acquired_method_->type : modifying_type),
       acquired_method(acquired_method_),
-      for_event_(for_event) {}
+      for_event_(for_event) {
+    kind_ = MM_KIND::aliased_method;
+}
 
 QString MM_ALIASED_METHOD::type_name() const {
     static const QString s = QStringLiteral("ALIASED METHOD");

@@ -16,7 +16,7 @@
 // up the call stack.
 
 #include "model/mm_elements.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <functional>
 #include <unordered_map>
@@ -280,60 +280,22 @@ std::vector<MM_ROLE_FSM*> MM_OBJECT_TYPE::non_default_fsms() const {
 // ---------------------------------------------------------------------------
 // Dependencies and inheritance: lists.
 
-namespace {
-
-// The walk of all_master_dependencies. first_expansion(o) and first_listing(d)
-// answer true the first time the walk meets o or d. The walk fills result and
-// works on stack, both cleared first.
-template <class EXPANDED, class LISTED>
-void walk_all_masters(const MM_OBJECT_TYPE* from, EXPANDED&& first_expansion, LISTED&& first_listing,
-                      std::vector<MM_DEPENDENCY*>& result, std::vector<const MM_OBJECT_TYPE*>& stack) {
-    result.clear();
-    stack.assign(1, from);
+// The master_list, then the same for each master in turn.
+std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
+    // The object types expanded and the dependencies listed, in one table.
+    MM_POINTER_SET<const void> met(64);
+    std::vector<MM_DEPENDENCY*> result;
+    std::vector<const MM_OBJECT_TYPE*> stack{this};
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
-        if (n == nullptr || !first_expansion(n)) continue;
+        if (n == nullptr || !met.insert(n).second) continue;
         const std::vector<MM_DEPENDENCY*>& masters = n->master_list.items();
         for (MM_DEPENDENCY* d : masters)
-            if (d != nullptr && first_listing(d)) result.push_back(d);
+            if (d != nullptr && met.insert(d).second) result.push_back(d);
         for (auto it = masters.rbegin(); it != masters.rend(); ++it)
             if (*it != nullptr) stack.push_back((*it)->master);
     }
-}
-
-}  // namespace
-
-// The master_list, then the same for each master in turn.
-//
-// A walk that holds the marks is the only one running, so it may gather into
-// buffers kept from the last such walk: a walk over a large model then writes
-// its result once, into a block of the final size, instead of into ever
-// larger blocks as the result grows, and the memory it reads besides the
-// model stays the same from walk to walk.
-std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
-    const MM_WALK_STAMP stamp;
-    if (stamp.held()) {
-        static std::vector<MM_DEPENDENCY*> gathered;
-        static std::vector<const MM_OBJECT_TYPE*> stack;
-        const std::uint32_t walk = stamp.number();
-        walk_all_masters(
-            this,
-            [walk](const MM_OBJECT_TYPE* o) {
-                if (o->walk_marks.stamp == walk) return false;
-                o->walk_marks = MM_WALK_MARKS{walk};
-                return true;
-            },
-            [&stamp](const MM_DEPENDENCY* d) { return stamp.first_visit(d->walk_stamp); }, gathered, stack);
-        return {gathered.begin(), gathered.end()};
-    }
-    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
-    MM_POINTER_SET<MM_DEPENDENCY> listed;
-    std::vector<MM_DEPENDENCY*> result;
-    std::vector<const MM_OBJECT_TYPE*> stack;
-    walk_all_masters(
-        this, [&expanded](const MM_OBJECT_TYPE* o) { return expanded.insert(o).second; },
-        [&listed](const MM_DEPENDENCY* d) { return listed.insert(d).second; }, result, stack);
     return result;
 }
 

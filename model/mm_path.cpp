@@ -186,6 +186,7 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT::MM_MULTIPLE_PROPAGATION_CONSTRAINT(int id_, 
                                                                        const PATH& alternate,
                                                                        MM_OBJECT_TYPE* o_type_)
     : MM_CONSTRAINT(id_, o_type_), primary_path(primary), alternate_path(alternate) {
+    kind_ = MM_KIND::multiple_propagation_constraint;
     compute_method_list();
 }
 

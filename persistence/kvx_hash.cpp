@@ -4,7 +4,7 @@
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "editing/update_evh.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 #include "persistence/xml_io_reporter.h"
 
 #include <algorithm>

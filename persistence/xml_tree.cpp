@@ -1,6 +1,6 @@
 #include "persistence/xml_tree.h"
 
-#include "model/block_pool.h"
+#include "persistence/block_pool.h"
 
 #include <QHash>
 

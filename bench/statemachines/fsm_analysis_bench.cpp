@@ -96,13 +96,10 @@ void gather_machine(benchmark::State& state) {
     MM_ROLE_FSM* m = build_machine(b, spec);
     std::vector<MM_STATE*> states;
     std::vector<int> forward, backward;
-    unsigned long long stamp = 0;
     for (auto _ : state) {
-        ++stamp;
         states.clear();
         for (MM_STATE* s : m->state_list) {
-            s->check_stamp = stamp;
-            s->check_number = static_cast<int>(states.size());
+            s->walk_note = static_cast<int>(states.size());
             states.push_back(s);
         }
         forward.clear();
@@ -110,8 +107,8 @@ void gather_machine(benchmark::State& state) {
         for (std::size_t i = 0; i < states.size(); ++i) {
             const MM_STATE* s = states[i];
             for (MM_TRANSITION* t : s->transition_list.items()) {
-                const int other = t->check_end_number;
-                t->check_end_number = static_cast<int>(i);
+                const int other = t->walk_note;
+                t->walk_note = static_cast<int>(i);
                 (t->from_state == s ? forward : backward).push_back(other);
             }
         }

@@ -1,11 +1,12 @@
 #include "statemachines/analysis/check_fsm_evh.h"
 #include "statemachines/analysis/state_kinds.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 #include <unordered_set>
 #include <utility>
@@ -40,9 +41,11 @@ void mark_reachable(MM_STATE* s, bool forward) {
     }
 }
 
+}  // namespace
+
 // Whether the states of a class are initial or final states. The answer
 // depends on the class alone, so it is asked once per class met.
-class STATE_KINDS {
+class CHECK_FSM_STATE_KINDS {
 public:
     static constexpr char initial = 1;
     static constexpr char final_state = 2;
@@ -66,15 +69,17 @@ private:
 // forward along the transitions it leaves and backward along those it
 // enters.
 //
-// The gathering reads each list once, in one pass over the states. A state's
-// number is kept in the state itself, beside its class pointer, and each
-// transition keeps the number its last visit gave, so that the number of the
+// The gathering reads each list once, in one pass over the states. It notes
+// each state's number in the state, and in each transition the number of the
+// end whose list it read the transition from, so that the number of the
 // other end of a transition costs no search and, while the numbers stay as
-// they were, no read of the other state either; a method the machine's lists
-// use carries the check's stamp; and the conflict flags are written while a
-// state's transitions are at hand. The buffers are kept from one gathering
-// to the next, so that checking a machine again allocates nothing.
-class CHECK_GRAPH {
+// they were, no read of the other state either (MM_STATE::walk_note,
+// MM_TRANSITION::walk_note: a note counts only where `states` confirms it).
+// The methods the machine's lists use are kept beside it, and the conflict
+// flags are written while a state's transitions are at hand. The check
+// handler keeps its gathering from one check to the next, so that checking
+// a machine again allocates nothing.
+class CHECK_FSM_GRAPH {
 public:
     std::vector<MM_STATE*> states;
     std::size_t own = 0;  // the machine's states: numbers 0 .. own - 1
@@ -84,7 +89,7 @@ public:
     std::vector<int> forward_first, forward_targets, backward_first, backward_targets;
     std::vector<unsigned char> forward, backward;  // room for the walks' marks
     std::vector<int> breadth, next_breadth;        // room for the walks
-    unsigned long long stamp = 0;                  // this gathering's
+    MM_POINTER_SET<MM_METHOD> used_methods;        // by a transition of the machine's states
 
     // Gathers the machine, in place of the one gathered before, and sets the
     // conflict flag of every transition leaving one of its states.
@@ -95,21 +100,18 @@ public:
         forward_first.clear();
         backward_first.clear();
         forward_n_ = backward_n_ = 0;
-        // A stamp no state or method carries yet (0 is that of one never
-        // met; 64 bits do not run out).
-        static unsigned long long last_stamp = 0;
-        stamp = ++last_stamp;
         kinds_.clear();
+        start_afresh(used_methods, 16);
         // The machine's states are numbered first, so that the other end of
         // a transition between two of them is found numbered.
         for (MM_STATE* s : m->state_list) {
             if (!s) continue;
-            const bool first_time = s->check_stamp != stamp;
+            const std::size_t before = states.size();
             const int i = number_of(s);
             const MM_STATE& state = *s;
             const char k = kinds_.kind(typeid(state), s);
-            if (k & STATE_KINDS::initial) start = i;
-            if ((k & STATE_KINDS::final_state) && first_time) finals.push_back(i);
+            if (k & CHECK_FSM_STATE_KINDS::initial) start = i;
+            if ((k & CHECK_FSM_STATE_KINDS::final_state) && states.size() > before) finals.push_back(i);
         }
         own = states.size();
         // The list grows while it is read: states of other machines join
@@ -131,19 +133,35 @@ public:
     }
 
 private:
-    STATE_KINDS kinds_;
+    CHECK_FSM_STATE_KINDS kinds_;
     std::vector<MM_TRANSITION*> leaving_;  // the entries leaving the state at work
     MM_POINTER_MAP<MM_METHOD, int> counts_{16};
     std::size_t forward_n_ = 0, backward_n_ = 0;
 
+    // Empties a table for about `expected` entries: one kept from a much
+    // larger machine is made anew, so that its size does not set the cost
+    // of every later gathering.
+    template <class TABLE>
+    static void start_afresh(TABLE& table, std::size_t expected) {
+        if (table.capacity() > 8 * (2 * expected + 16)) table = TABLE(expected);
+        else {
+            table.clear();
+            table.reserve(expected);
+        }
+    }
+
+    // Whether n is the number of s in this gathering.
+    bool numbered(int n, const MM_STATE* s) const {
+        return static_cast<unsigned>(n) < states.size() && states[static_cast<std::size_t>(n)] == s;
+    }
+
     // The state's number in this gathering; a state met for the first time
     // is numbered after all others.
     int number_of(MM_STATE* s) {
-        if (s->check_stamp == stamp) return s->check_number;
-        s->check_stamp = stamp;
-        s->check_number = static_cast<int>(states.size());
+        if (numbered(s->walk_note, s)) return s->walk_note;
+        s->walk_note = static_cast<int>(states.size());
         states.push_back(s);
-        return s->check_number;
+        return s->walk_note;
     }
 
     // The number of `other`, the end of t that is not the state numbered i
@@ -152,9 +170,9 @@ private:
     // that numbered the states alike), so that the other state is not read;
     // t then keeps i for the visit from the other end.
     int number_at(MM_TRANSITION* t, MM_STATE* other, std::size_t i) {
-        const int kept = t->check_end_number;
-        t->check_end_number = static_cast<int>(i);
-        if (static_cast<unsigned>(kept) < states.size() && states[static_cast<std::size_t>(kept)] == other) return kept;
+        const int kept = t->walk_note;
+        t->walk_note = static_cast<int>(i);
+        if (numbered(kept, other)) return kept;
         return number_of(other);
     }
 
@@ -172,14 +190,17 @@ private:
         int* const fwd = forward_targets.data();
         int* const bwd = backward_targets.data();
         std::size_t fn = forward_n_, bn = backward_n_;
-        const unsigned long long now = stamp;
         leaving_.clear();
+        const MM_METHOD* last_used = nullptr;
         for (MM_TRANSITION* t : items) {
             if (!t) continue;
             MM_STATE* const from = t->from_state;
             MM_STATE* const to = t->to_state;
             if (in_machine) {
-                if (MM_METHOD* method = t->method) method->check_stamp = now;
+                if (MM_METHOD* method = t->method; method && method != last_used) {
+                    used_methods.insert(method);
+                    last_used = method;
+                }
                 if (from == s) leaving_.push_back(t);
             }
             if (from == s) {
@@ -234,6 +255,8 @@ private:
             t->set_non_determinism((t->method ? counts_[t->method] : without_method) == 1);
     }
 };
+
+namespace {
 
 // Marks from the start numbers over the edges of the compact form (edges of
 // state i: targets[first[i] .. first[i + 1])), one breadth of the walk at a
@@ -297,6 +320,8 @@ void walk(const std::vector<int>& first_v, std::vector<int>& targets_v, const st
 CHECK_FSM_EVH::CHECK_FSM_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* main_evh)
     : main_evh(main_evh), mm_db(mm_db), error(error) {}
 
+CHECK_FSM_EVH::~CHECK_FSM_EVH() = default;
+
 void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     if (!m) return;
     // The machine is gathered once into numbers (setting the conflict flags
@@ -304,7 +329,8 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     // to the states. The result is the one of the separate steps: reset,
     // mark_forward_from_initial, mark_backward_from_finals,
     // mark_non_determinism, compute_not_used_events.
-    thread_local CHECK_GRAPH g;
+    if (!graph_) graph_ = std::make_unique<CHECK_FSM_GRAPH>();
+    CHECK_FSM_GRAPH& g = *graph_;
     g.gather(m);
 
     // A state outside the machine that already carries a mark is not walked
@@ -330,7 +356,7 @@ void CHECK_FSM_EVH::check_accessibility(MM_ROLE_FSM* m) {
     QString text = QStringLiteral("");
     if (m->o_type) {
         for (MM_METHOD* method : m->o_type->method_list) {
-            if (!method || method->check_stamp == g.stamp) continue;
+            if (!method || g.used_methods.contains(method)) continue;
             text += QLatin1Char('\n');
             if (MM_EVENT* e = method->for_event()) text += e->name();
         }

@@ -9,9 +9,12 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <vector>
 
 class MAIN_EVH;
+class CHECK_FSM_GRAPH;
 
 // A state of a machine and the states it is partitioned with.
 using FSM_GROUP = std::vector<MM_STATE*>;
@@ -27,6 +30,9 @@ struct FSM_TRANSITION_COPY {
 class CHECK_FSM_EVH {
 public:
     CHECK_FSM_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* main_evh);
+    ~CHECK_FSM_EVH();
+    CHECK_FSM_EVH(const CHECK_FSM_EVH&) = delete;
+    CHECK_FSM_EVH& operator=(const CHECK_FSM_EVH&) = delete;
 
     MAIN_EVH* main_evh;
     MM_DB* mm_db;
@@ -113,4 +119,6 @@ public:
 
 private:
     bool delete_states(MM_ROLE_FSM* m, bool forward);
+    // The last machine checked, as numbers (see check_accessibility).
+    std::unique_ptr<CHECK_FSM_GRAPH> graph_;
 };

@@ -5,7 +5,7 @@
 #include "editing/element_marks.h"
 #include "editing/main_evh.h"
 #include "model/ac_creators.h"
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 #include "statemachines/analysis/check_fsm_evh.h"
 #include "statemachines/analysis/state_kinds.h"
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A shared counter that the test commands change; each command adds its delta
@@ -50,6 +52,26 @@ public:
     QString description() const override {
         return commands->is_empty() ? QString() : commands->first()->description();
     }
+};
+
+// A command that notes, in a list that outlives the model, when it is
+// deleted; it makes helpers of its own class on other elements.
+class COUNTED_STEP : public ATOMIC_COMMAND {
+public:
+    using ATOMIC_COMMAND::ATOMIC_COMMAND;
+    ~COUNTED_STEP() override {
+        if (gone) gone->push_back(label_);
+    }
+    std::shared_ptr<QStringList> gone;
+    QString description() const override { return "Counted " + label_; }
+    COUNTED_STEP* helper_on(MM_ELEMENT* e) {
+        COUNTED_STEP* h = helper<COUNTED_STEP>(e);
+        h->gone = gone;
+        return h;
+    }
+
+private:
+    QString label_ = mm_element ? mm_element->name() : QString();
 };
 
 // A command with nothing to do, of the form that shared steps and helpers
@@ -269,6 +291,41 @@ TEST_F(HistoryFixture, NewCommandAfterUndosDropsTheRedoTail) {
     EXPECT_EQ(history_names(), QStringList({"Step A", "Step D"}));
     EXPECT_EQ(engine.history().index(), 2);
     EXPECT_EQ(model.value, 2);
+}
+
+// The commands a new command drops from the history can never run again:
+// they are deleted then, with their helpers and a group's members, while the
+// commands that stay in the history stay as they are.
+TEST_F(HistoryFixture, ANewCommandDeletesTheRedoTailWithWhatItMade) {
+    const auto gone = std::make_shared<QStringList>();
+    auto counted = [&](const QString& name, bool is_new = true) {
+        auto* c = COMMAND::make<COUNTED_STEP>(engine.evh.get(), label(name), is_new);
+        c->gone = gone;
+        return c;
+    };
+    COUNTED_STEP* a = counted("A");
+    a->execute();
+    MM_COMMENT* kept_label = label("A's helper");
+    COUNTED_STEP* kept_helper = a->helper_on(kept_label);
+    COUNTED_STEP* b = counted("B");
+    b->execute();
+    b->helper_on(label("B's helper"))->helper_on(label("its helper"));
+    auto* group = COMMAND::make<GROUP>(engine.evh.get(), true);
+    group->add_command(counted("member", false));
+    group->execute();
+    w().undo(db());
+    w().undo(db());
+    EXPECT_TRUE(gone->isEmpty());
+    counted("C")->execute();
+    gone->sort();
+    EXPECT_EQ(*gone, QStringList({"B", "B's helper", "its helper", "member"}));
+    EXPECT_EQ(history_names(), QStringList({"Counted A", "Counted C"}));
+    w().undo(db());
+    w().undo(db());
+    w().redo(db());
+    EXPECT_EQ(a->helper_on(kept_label), kept_helper);
+    EXPECT_EQ(kept_helper->description(), "Counted A's helper");
+    EXPECT_EQ(gone->size(), 4);
 }
 
 TEST_F(HistoryFixture, UndoBeforeTheFirstCommandRunsNothing) {
@@ -591,14 +648,16 @@ TEST_F(HistoryFixture, SharedStepsAndTheHelpersOfKeptCommandsOutliveADrop) {
     auto* owner = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
     db()->keep_commands_apart();
     SHARED_STEPS& shared = shared_steps_of(engine.evh.get());
-    PLAIN_STEP* leased = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), a);
+    PLAIN_STEP* leased = shared.acquire<PLAIN_STEP>(engine.evh.get());
+    leased->run_on(a);
     shared.release(leased);
     PLAIN_STEP* helper = owner->helper_on(b);
     auto* passing = COMMAND::make<PLAIN_STEP>(engine.evh.get(), a, false);
     EXPECT_NE(passing->helper_on(b), helper);
     ASSERT_TRUE(db()->drop_passing_commands());
 
-    PLAIN_STEP* again = shared.acquire<PLAIN_STEP>(engine.evh.get(), db(), b);
+    PLAIN_STEP* again = shared.acquire<PLAIN_STEP>(engine.evh.get());
+    again->run_on(b);
     EXPECT_EQ(again, leased);
     EXPECT_EQ(again->description(), "Plain B");
     shared.release(again);

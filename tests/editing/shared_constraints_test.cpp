@@ -79,7 +79,7 @@ protected:
 };
 
 // The second constraint takes over the method the first lists; undoing it
-// gives the method back to the first (it used to be left with none).
+// gives the method back to the first, so that it names a constraint again.
 TEST_F(SharedConstraints, UndoingASecondConstraintGivesTheMethodBackToTheFirst) {
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* first = add_constraint();
     ASSERT_TRUE(first);
@@ -109,8 +109,8 @@ TEST_F(SharedConstraints, UndoingASecondConstraintGivesTheMethodBackToTheFirst) 
 }
 
 // A method that propagates along the alternate path while both constraints
-// exist enters both lists; undoing its addition takes it out of both (it
-// used to stay, deleted, in the one it does not name).
+// exist enters both lists; undoing its addition takes it out of both, the
+// one it does not name too.
 TEST_F(SharedConstraints, UndoingAMethodListedByTwoConstraintsTakesItOutOfBoth) {
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* first = add_constraint();
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* second = add_constraint();
@@ -139,8 +139,8 @@ TEST_F(SharedConstraints, UndoingAMethodListedByTwoConstraintsTakesItOutOfBoth) 
 }
 
 // A constraint names the dependencies of its paths: deleting one of them
-// takes the constraint along (it used to stay with a path through a deleted
-// dependency), and one Undo brings both back.
+// takes the constraint along, so that no constraint keeps a path through a
+// deleted dependency, and one Undo brings both back.
 TEST_F(SharedConstraints, DeletingADependencyOnAPathTakesTheConstraintAlong) {
     MM_MULTIPLE_PROPAGATION_CONSTRAINT* c = add_constraint();
     ASSERT_TRUE(c && right_bottom_);
@@ -162,8 +162,8 @@ TEST_F(SharedConstraints, DeletingADependencyOnAPathTakesTheConstraintAlong) {
 
 // The two methods of Top for one event of Bottom are parallel: a text set on
 // one goes to the other, and clearing an alias gives the method the texts of
-// its parallel ones. Undo gives each method back its own texts (the undo of
-// a cleared alias used to keep the copied ones).
+// its parallel ones. Undo gives each method back its own texts, the undo of
+// a cleared alias too, which drops the copied ones.
 using ParallelMethods = SharedConstraints;
 
 TEST_F(ParallelMethods, UndoGivesEachParallelMethodBackItsOwnTexts) {

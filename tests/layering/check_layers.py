@@ -4,7 +4,8 @@
 Each source folder is a library; a folder may include its own headers and
 those of the folders below it, never those of a folder above it. The lowest
 layers (model and editing) are plain logic and read no Qt Gui or Qt Widgets
-header.
+header. The model's machinery behind its interface (model/detail) is
+included by the model's own files only.
 
     check_layers.py <source root> [<Qt include dir> ...]
 
@@ -37,6 +38,9 @@ LAYERS = [
 
 # Folders that may not read a Qt Gui or Qt Widgets header.
 CORE_ONLY = ["settings", "model", "editing", "statemachines/analysis"]
+
+# Folders of a layer that only the layer's own files may include.
+PRIVATE = {"model/detail": "model"}
 
 GUI_MODULES = ("QtGui", "QtWidgets", "QtPrintSupport", "QtSvg", "QtOpenGL")
 
@@ -100,6 +104,11 @@ def check(root, include_dirs):
                                 breaches.append(
                                     f"{where}: {own} includes {target}, "
                                     f"from the layer {other} above it")
+                        for folder, owner in PRIVATE.items():
+                            if target.startswith(folder + "/") and own != owner:
+                                breaches.append(
+                                    f"{where}: {own} includes {target}, "
+                                    f"which only {owner} may include")
                         if own in CORE_ONLY and is_gui_header(target, names):
                             breaches.append(
                                 f"{where}: {own} includes the Qt Gui header {target}")

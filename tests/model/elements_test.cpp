@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,64 @@ TEST(Elements, CastsAgreeWithTheRuntimeCast) {
         ASSERT_EQ(mm_as<MM_OBJECT_TYPE>(e), made.get());
         ASSERT_EQ(mm_as<MM_DATATYPE>(e), static_cast<MM_DATATYPE*>(made.get()));
         ASSERT_EQ(mm_as<MM_EVENT>(e), nullptr);
+    }
+}
+
+// Every element carries the kind of the class it was made as, whatever
+// classes lie between that class and the element's root.
+TEST(Elements, EachElementCarriesTheKindOfItsClass) {
+    KindFixture f;
+    MODEL_BUILDER& b = f.b;
+    auto* owned = b.owned(f.order, f.end_order, 'E');
+    auto* acquired = b.acquired(owned, f.has);
+    auto* inherited = b.inherited(owned, f.isa);
+    auto* spec = b.specialisation("end_Customer", f.end_order, f.isa);
+    auto* alias = b.alias("stop", f.end_order);
+    MM_ELEMENT plain(1);
+    MM_CONSTRAINABLE_ELEMENT constrainable;
+    MM_DATATYPE datatype;
+    MM_OBJECT_TYPE_ATTRIBUTE o_attr(1, "a", f.integer, f.order);
+    MM_EVENT_ATTRIBUTE e_attr(2, "b", f.integer, f.end_order);
+    MM_METHOD_ATTRIBUTE m_attr(3, "c", f.integer, owned);
+    MM_ATTRIBUTE attr(4, "d", f.integer, f.order);
+    MM_CONSTRAINT constraint(5, f.order);
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT mpc(6, PATH(), PATH(), f.order);
+    COMPOSED_STATE pair(f.exists, f.ended);
+    MM_ERROR error(QString(), nullptr, QString());
+    const std::pair<const MM_ELEMENT*, MM_KIND> rows[] = {
+        {&plain, MM_KIND::element},
+        {&constrainable, MM_KIND::constrainable_element},
+        {&datatype, MM_KIND::datatype},
+        {f.integer, MM_KIND::primitive_datatype},
+        {f.customer, MM_KIND::object_type},
+        {f.end_order, MM_KIND::event},
+        {alias, MM_KIND::alias},
+        {spec, MM_KIND::specialisation},
+        {f.has, MM_KIND::dependency},
+        {f.isa, MM_KIND::inheritance},
+        {&attr, MM_KIND::attribute},
+        {&o_attr, MM_KIND::object_type_attribute},
+        {&e_attr, MM_KIND::event_attribute},
+        {&m_attr, MM_KIND::method_attribute},
+        {&constraint, MM_KIND::constraint},
+        {&mpc, MM_KIND::multiple_propagation_constraint},
+        {b.comment("c"), MM_KIND::comment},
+        {f.fsm, MM_KIND::role_fsm},
+        {f.exists, MM_KIND::state},
+        {b.initial_state(f.fsm), MM_KIND::initial_state},
+        {f.ended, MM_KIND::final_state},
+        {&pair, MM_KIND::composed_state},
+        {b.transition(f.exists, f.ended, owned), MM_KIND::transition},
+        {owned, MM_KIND::owned_method},
+        {acquired, MM_KIND::acquired_method},
+        {inherited, MM_KIND::inherited_method},
+        {b.specialised(spec, inherited), MM_KIND::specialised_method},
+        {b.aliased(alias, acquired), MM_KIND::aliased_method},
+        {&error, MM_KIND::error},
+    };
+    for (const auto& [element, kind] : rows) {
+        SCOPED_TRACE(element->type_name().toStdString());
+        EXPECT_EQ(element->kind(), kind);
     }
 }
 

@@ -3,6 +3,7 @@
 // asked one after the other.
 
 #include "tests/support/model_builder.h"
+#include "model/detail/walk_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -333,10 +334,10 @@ TEST(LoopAnswers, RandomModelsAgreeWithTheDefinition) {
     EXPECT_LT(refused, asked - asked / 10);
 }
 
-// The walks mark the elements they meet unless another walk holds the marks;
-// then they keep their own. Walks one after another on one model, each
-// meeting the marks the last one left, answer as walks refused the marks do:
-// the same loop answers, and the same master lists in the same order.
+// Each walk keeps its marks beside it, so walks may run while another
+// walk's marks are kept. Walks one after another on one model, and walks
+// while another walk's marks lie on the same object types, answer alike: the
+// same loop answers, and the same master lists in the same order.
 TEST(LoopAnswers, WalksThatFindTheMarksTakenAnswerTheSame) {
     std::mt19937 random(777);
     for (int model = 0; model < 120; ++model) {
@@ -347,8 +348,8 @@ TEST(LoopAnswers, WalksThatFindTheMarksTakenAnswerTheSame) {
             MM_OBJECT_TYPE* t = types[random() % types.size()];
             const bool marked = c.asked();
             const std::vector<MM_DEPENDENCY*> masters = t->all_master_dependencies();
-            const MM_WALK_STAMP other_walk;
-            ASSERT_TRUE(other_walk.held());
+            mm_detail::WALK_MARK_TABLE<MM_OBJECT_TYPE> other_walk;
+            for (MM_OBJECT_TYPE* o : types) other_walk.of(o).flags = ~0u;
             ASSERT_EQ(c.asked(), marked) << "model " << model;
             ASSERT_EQ(t->all_master_dependencies(), masters) << "model " << model;
         }

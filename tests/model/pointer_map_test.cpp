@@ -1,7 +1,7 @@
 // The flat pointer table against a standard map, through long random runs of
 // entries made, changed, asked for and taken out: the runs crowd the table so
 // that chains wrap around its end and removals move their neighbours.
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// Sets of element pointers, and maps from them, for the relation walks: one
-// array with open addressing, so that a walk allocates a handful of times
-// however many elements it meets, and the cost of an entry stays the same
-// as the walk grows.
+// Sets of pointers, and maps from them (the model offers them as
+// MM_POINTER_SET and MM_POINTER_MAP, model/mm_element_sets.h): one array with
+// open addressing, so that a walk allocates a handful of times however many
+// elements it meets, and the cost of an entry stays the same as the walk
+// grows.
 #pragma once
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+namespace mm_detail {
+
 // Tables of one array with open addressing and linear probing, in a size
 // that is a power of two; the tables above the model that file entries
 // under pointers use the same two steps.
-namespace mm_probing {
+namespace probing {
 
 // A pointer's hash: its bits mixed, so that aligned addresses spread over
 // the table.
@@ -51,15 +54,17 @@ bool erase_first(std::vector<SLOT>& table, std::size_t start, MATCH&& match, EMP
     return true;
 }
 
-}  // namespace mm_probing
+}  // namespace probing
 
 template <class T, class V>
-class MM_POINTER_MAP {
+class POINTER_MAP {
 public:
-    explicit MM_POINTER_MAP(std::size_t expected = 0) { reserve(expected); }
+    explicit POINTER_MAP(std::size_t expected = 0) { reserve(expected); }
 
     std::size_t size() const { return used_; }
     bool empty() const { return used_ == 0; }
+    // The slots the table has room in.
+    std::size_t capacity() const { return slots_.size(); }
 
     // Room for `expected` entries without growing.
     void reserve(std::size_t expected) {
@@ -93,7 +98,7 @@ public:
             if (slots_[i].key == nullptr) return nullptr;
         }
     }
-    V* find(const T* p) { return const_cast<V*>(static_cast<const MM_POINTER_MAP*>(this)->find(p)); }
+    V* find(const T* p) { return const_cast<V*>(static_cast<const POINTER_MAP*>(this)->find(p)); }
     bool contains(const T* p) const { return find(p) != nullptr; }
     // Asks the processor ahead of time for the slot where p's search begins.
     void prefetch(const T* p) const {
@@ -105,10 +110,10 @@ public:
         return v ? *v : otherwise;
     }
 
-    // Takes p out; false when it was not a key (see mm_probing::erase_first).
+    // Takes p out; false when it was not a key (see probing::erase_first).
     bool erase(const T* p) {
         if (p == nullptr || slots_.empty()) return false;
-        const bool erased = mm_probing::erase_first(
+        const bool erased = probing::erase_first(
             slots_, start(p), [p](const SLOT& slot) { return slot.key == p; },
             [](const SLOT& slot) { return slot.key == nullptr; }, [this](const SLOT& slot) { return start(slot.key); });
         if (erased) --used_;
@@ -127,7 +132,7 @@ private:
         V value{};
     };
     std::size_t start(const T* p) const {
-        return static_cast<std::size_t>(mm_probing::mix(p)) & (slots_.size() - 1);
+        return static_cast<std::size_t>(probing::mix(p)) & (slots_.size() - 1);
     }
     void rehash(std::size_t capacity) {
         if (capacity < 16) capacity = 16;
@@ -142,11 +147,11 @@ private:
 };
 
 template <class T>
-class MM_POINTER_SET {
+class POINTER_SET {
 public:
-    explicit MM_POINTER_SET(std::size_t expected = 0) : map_(expected) {}
+    explicit POINTER_SET(std::size_t expected = 0) : map_(expected) {}
     template <class IT>
-    MM_POINTER_SET(IT first, IT last) {
+    POINTER_SET(IT first, IT last) {
         for (; first != last; ++first) insert(*first);
     }
 
@@ -161,9 +166,13 @@ public:
     std::size_t count(const T* p) const { return contains(p) ? 1 : 0; }
     std::size_t size() const { return map_.size(); }
     bool empty() const { return map_.empty(); }
+    std::size_t capacity() const { return map_.capacity(); }
     void reserve(std::size_t expected) { map_.reserve(expected); }
+    void clear() { map_.clear(); }
 
 private:
     struct NOTHING {};
-    MM_POINTER_MAP<T, NOTHING> map_;
+    POINTER_MAP<T, NOTHING> map_;
 };
+
+}  // namespace mm_detail

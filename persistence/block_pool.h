@@ -1,16 +1,13 @@
-// Blocks of one size for objects made by the thousand or the million (tree
-// nodes, object types, dependencies): handed out in turn from chunks of
-// their own, in place of the heap's size classes. A block is not handed out
-// again: the objects served are kept until all of their kind in a chunk go
-// (a tree once it has been read, model elements with their model's store).
+// Blocks of one size for objects made by the million (the nodes of a parsed
+// XML tree): handed out in turn from chunks of their own, in place of the
+// heap's size classes. A block is not handed out again: the objects served
+// are kept until all of their kind in a chunk go (a tree once it has been
+// read).
 //
 // Two things come of it. Objects made one after another lie side by side,
-// and at a fixed stride: a stride of an odd number of cache lines spreads
-// the objects' first lines over every set of a cache, where the heap's size
-// classes above 512 bytes (multiples of 128) would put them in every other
-// set only. And a chunk goes back to the heap as soon as all its blocks are
-// given back, so a structure freed part by part returns its memory as it
-// goes.
+// at a fixed stride. And a chunk goes back to the heap as soon as all its
+// blocks are given back, so a structure freed part by part returns its
+// memory as it goes.
 #pragma once
 
 #include <atomic>
