@@ -13,7 +13,7 @@
 // key has several entries (each key's nodes chained), and answers the first
 // or the last of them by place.
 
-#include "model/mm_pointer_set.h"
+#include "model/mm_element_sets.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "dialogs/o_type_w.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
-#include "model/mm_cast.h"
+#include "model/mm_elements.h"
 #include "model/mm_db.h"
 #include "shell/element_tree.h"
 #include "shell/main_w.h"
