@@ -10,12 +10,14 @@
 #include "reports/text_report.h"
 #include "update/update_d.h"
 #include "shell/diagram_views.h"
+#include "shell/element_tree.h"
 #include "shell/help_command.h"
 #include "shell/main_w.h"
 
 TORVALE_PROGRAM::TORVALE_PROGRAM() {
     dialogs.reports = &reports;
     dialogs.windows = &windows;
+    dialogs.tree = &tree_port;
     windows.install(services());
 }
 
@@ -51,12 +53,12 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
         report->exec();
     };
     services.open_document = &HELP_COMMAND::open_in_desktop;
-    services.modify_sub_view = [](MAIN_W* window, TREE_VIEW_OBJECT* node) {
-        MODIFY_SUB_VIEW dialog(node, window, window);
+    services.modify_sub_view = [this](MAIN_W* window, TREE_VIEW_OBJECT* node) {
+        MODIFY_SUB_VIEW dialog(node->sub_view_model, &tree_port, window, window);
         dialog.exec();
     };
-    services.show_filter_preferences = [](MAIN_W* window) {
-        PREFERENCES_D dialog(window);
+    services.show_filter_preferences = [this](MAIN_W* window) {
+        PREFERENCES_D dialog(window, &tree_port);
         ANY_W::disable_windows_except(&dialog);
         dialog.exec();
         ANY_W::enable_all_windows();

@@ -6,7 +6,7 @@
 #include "model/mm_elements.h"
 #include "settings/visible_text.h"
 #include "shell/main_w.h"
-#include "shell/window_fit.h"
+#include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -60,7 +60,7 @@ void open_property_window(MM_ELEMENT_W* w) {
 }  // namespace
 
 void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* first, MM_ELEMENT* second,
-                           MAIN_EVH* evh, DIALOG_REPORTS* reports) {
+                           MAIN_EVH* evh, DIALOG_REPORTS* reports, ELEMENT_TREE_PORT* tree) {
     if (!evh) return;
     std::unique_ptr<QDialog> dialog;
     bool locked = true;
@@ -112,7 +112,7 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         case ELEMENT_DIALOG::add_view:
             // Modal to the window; the other windows stay within reach.
             if (auto* main_w = dynamic_cast<MAIN_W*>(evh->main_w))
-                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, parent);
+                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, tree, parent);
             locked = false;
             break;
         case ELEMENT_DIALOG::fsm_report:

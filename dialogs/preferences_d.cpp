@@ -1,6 +1,6 @@
 #include "dialogs/preferences_d.h"
 
-#include "shell/element_tree.h"
+#include "dialogs/element_tree_port.h"
 #include "shell/main_w.h"
 
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PREFERENCES_D::PREFERENCES_D(MAIN_W* main_w) : ANY_D(main_w), main_w_(main_w) {
+PREFERENCES_D::PREFERENCES_D(MAIN_W* main_w, ELEMENT_TREE_PORT* tree) : ANY_D(main_w), main_w_(main_w), tree_(tree) {
     make_with_title(QStringLiteral("Filter Preferences"), main_w->main_evh.get());
 }
 
@@ -72,6 +72,6 @@ void PREFERENCES_D::close_filters() {
     QStringList& filters = main_w_->preferences_filters.sort_filters();
     filters.clear();
     for (int i = 0; i < filter_list->count(); ++i) filters.push_back(filter_list->item(i)->text());
-    if (main_w_->element_tree) main_w_->element_tree->reload();
+    if (tree_) tree_->reload();
     accept();
 }

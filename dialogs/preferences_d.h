@@ -5,6 +5,7 @@
 
 #include "dialogs/any_d.h"
 
+class ELEMENT_TREE_PORT;
 class MAIN_W;
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,8 @@ class QPushButton;
 class PREFERENCES_D : public ANY_D {
     Q_OBJECT
 public:
-    explicit PREFERENCES_D(MAIN_W* main_w);
+    // tree: the element tree sorted again on "Close" (none when null).
+    PREFERENCES_D(MAIN_W* main_w, ELEMENT_TREE_PORT* tree);
 
     QLabel* label_1 = nullptr;
     QLineEdit* input_text = nullptr;
@@ -37,4 +39,5 @@ public:
 
 private:
     MAIN_W* main_w_;
+    ELEMENT_TREE_PORT* tree_;
 };

@@ -1,15 +1,15 @@
 #include "dialogs/sub_view_dialogs.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/edg_o_type.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/edg_o_type.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
+#include "dialogs/element_tree_port.h"
 #include "editing/create_evh.h"
 #include "model/mm_db.h"
-#include "shell/element_tree.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 #include "shell/main_w.h"
-#include "shell/window_fit.h"
+#include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,8 +114,8 @@ std::vector<MM_OBJECT_TYPE*> SUB_VIEW_D::selected_elements(MM_DB* db) const {
 
 // ---------------------------------------------------------------------------
 
-ADD_NEW_VIEW::ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, QWidget* parent)
-    : SUB_VIEW_D(QStringLiteral("Add a new view"), parent), main_w(main_w), mm_db_(mm_db) {
+ADD_NEW_VIEW::ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, ELEMENT_TREE_PORT* tree, QWidget* parent)
+    : SUB_VIEW_D(QStringLiteral("Add a new view"), parent), main_w(main_w), tree(tree), mm_db_(mm_db) {
     fill_list();
     set_size();
 }
@@ -130,24 +130,21 @@ void ADD_NEW_VIEW::ok() {
     if (name.isEmpty()) return;
     main_w->main_evh->create_evh->create_sub_view(name, selected_elements(mm_db_));
     // The new view's node, selected, shows the view.
-    if (ELEMENT_TREE* tree = main_w->element_tree) {
-        TREE_LIST_VIEWS* views = tree->views_node();
-        if (views->childCount() > 0) tree->setCurrentItem(views->child(views->childCount() - 1));
-    }
+    if (tree) tree->select_last_view();
     accept();
 }
 
 // ---------------------------------------------------------------------------
 
-MODIFY_SUB_VIEW::MODIFY_SUB_VIEW(TREE_VIEW_OBJECT* subview, MAIN_W* main_w, QWidget* parent)
-    : SUB_VIEW_D(QStringLiteral("Modify a SubView view"), parent), subview(subview), main_w(main_w) {
-    shown_name.show(name_text_field, subview->sub_view_model->title);
+MODIFY_SUB_VIEW::MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree, MAIN_W* main_w, QWidget* parent)
+    : SUB_VIEW_D(QStringLiteral("Modify a SubView view"), parent), view(view), tree(tree), main_w(main_w) {
+    shown_name.show(name_text_field, view->title);
     fill_lists();
     set_size();
 }
 
 void MODIFY_SUB_VIEW::fill_lists() {
-    SUB_VIEW_MODEL* model = subview->sub_view_model;
+    SUB_VIEW_MODEL* model = view;
     auto* handler = dynamic_cast<SUB_VIEW_EVH*>(model->draw_evh);
     MM_DB* db = handler ? handler->mm_db : nullptr;
     if (!db || !model->edg_db) return;
@@ -161,7 +158,7 @@ void MODIFY_SUB_VIEW::fill_lists() {
 }
 
 void MODIFY_SUB_VIEW::apply_elements() {
-    SUB_VIEW_MODEL* model = subview->sub_view_model;
+    SUB_VIEW_MODEL* model = view;
     auto* handler = dynamic_cast<SUB_VIEW_EVH*>(model->draw_evh);
     if (!handler) return;
     handler->change_o_types(selected_elements(handler->mm_db));
@@ -169,11 +166,11 @@ void MODIFY_SUB_VIEW::apply_elements() {
 
 void MODIFY_SUB_VIEW::ok() {
     const QString name = shown_name.read(name_text_field);
-    subview->sub_view_model->set_title(name);
-    subview->show_title();
+    view->set_title(name);
+    if (tree) tree->show_title(view);
     apply_elements();
     // A view's change is no command: the project stays modified until saved.
     if (COMMAND_HISTORY* history = main_w->main_evh->history) history->mark_changed_outside();
-    if (main_w->element_tree) subview->show_view(*main_w->element_tree);
+    if (tree) tree->show_view(view);
     accept();
 }

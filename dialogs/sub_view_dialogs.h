@@ -10,13 +10,14 @@
 
 #include <vector>
 
+class ELEMENT_TREE_PORT;
 class MAIN_W;
 class MM_DB;
 class MM_OBJECT_TYPE;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TREE_VIEW_OBJECT;
+class SUB_VIEW_MODEL;
 
 // The common layout: left list, the two move buttons, right list; below,
 // "View Name:", the name field, "OK" and "Cancel".
@@ -50,8 +51,10 @@ protected:
 class ADD_NEW_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, QWidget* parent = nullptr);
+    // tree: where the new view's node is selected (none when null).
+    ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
     MAIN_W* main_w;
+    ELEMENT_TREE_PORT* tree;
     // With a name: makes the view, selects its node (which shows it) and
     // closes. Without a name nothing happens.
     void ok() override;
@@ -65,8 +68,11 @@ private:
 class MODIFY_SUB_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    MODIFY_SUB_VIEW(TREE_VIEW_OBJECT* subview, MAIN_W* main_w, QWidget* parent = nullptr);
-    TREE_VIEW_OBJECT* subview;
+    // tree: where the view's node shows its title and the view is shown
+    // (none when null).
+    MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree, MAIN_W* main_w, QWidget* parent = nullptr);
+    SUB_VIEW_MODEL* view;
+    ELEMENT_TREE_PORT* tree;
     MAIN_W* main_w;
     // Renames the view (an empty name too), gives it the chosen object
     // types, the figures that stay keeping their layout, shows it, closes.

@@ -43,7 +43,7 @@ void TORVALE_DIALOGS::show_error(QObject* window, const QString& title, const QS
 }
 
 void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) {
-    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh(), reports);
+    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh(), reports, tree);
 }
 
 bool TORVALE_DIALOGS::check_code_gen_name(const QString& name) {

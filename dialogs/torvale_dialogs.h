@@ -6,6 +6,7 @@
 #include "shell/shell_ports.h"
 
 class DIALOG_REPORTS;
+class ELEMENT_TREE_PORT;
 class WINDOWS;
 
 class TORVALE_DIALOGS : public DIALOG_PORT, public SHELL_MESSAGES {
@@ -13,10 +14,12 @@ public:
     // The handler the element dialogs work through; the main window's when
     // not set.
     MAIN_EVH* handler = nullptr;
-    // The holder of the main window and the reports the dialogs open in
-    // turn, handed over by the program's assembly (none when null).
+    // The holder of the main window, the reports the dialogs open in turn
+    // and the element tree a new view is selected in, handed over by the
+    // program's assembly (none when null).
     WINDOWS* windows = nullptr;
     DIALOG_REPORTS* reports = nullptr;
+    ELEMENT_TREE_PORT* tree = nullptr;
     MAIN_EVH* main_evh() const;
 
     // DIALOG_PORT

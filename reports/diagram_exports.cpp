@@ -1,7 +1,7 @@
 #include "reports/diagram_exports.h"
 
 #include "diagrams/edg_da.h"
-#include "diagrams/fsm_da.h"
+#include "statemachines/fsm_da.h"
 #include "diagrams/oet_da.h"
 #include "editing/main_evh.h"
 #include "persistence/file_replacement.h"

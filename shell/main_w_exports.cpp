@@ -3,10 +3,10 @@
 #include "shell/main_w.h"
 
 #include "diagrams/edg_da.h"
-#include "diagrams/edg_db.h"
-#include "diagrams/fsm_da.h"
+#include "diagrams/figures/edg_db.h"
+#include "statemachines/fsm_da.h"
 #include "diagrams/oet_da.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
 #include "persistence/file_replacement.h"

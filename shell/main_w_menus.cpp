@@ -9,7 +9,7 @@
 #include "shell/actions_w.h"
 #include "shell/element_tree.h"
 #include "shell/help_command.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 #include "shell/status_bar.h"
 
 #include <QAction>

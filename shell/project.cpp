@@ -1,6 +1,6 @@
 #include "shell/project.h"
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 
 #include <QFileInfo>
 

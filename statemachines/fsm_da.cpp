@@ -1,4 +1,4 @@
-#include "diagrams/fsm_da.h"
+#include "statemachines/fsm_da.h"
 
 #include "model/mm_elements.h"
 
@@ -46,7 +46,7 @@ void FSM_DA::layout_diagram()
 
 void FSM_DA::draw_diagram(CANVAS& canvas)
 {
-    if (fsm_db) fsm_db->draw(*this, canvas);
+    if (fsm_db) fsm_db->draw(canvas, zoom_factor);
 }
 
 void FSM_DA::deselect_all()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagrams/draw_area.h"
+#include "statemachines/figures/fsm_area_port.h"
 
 #include <functional>
 #include <memory>
@@ -9,25 +10,6 @@ class CANVAS;
 class FSM_DA;
 class MM_OBJECT_TYPE;
 class MM_ROLE_FSM;
-
-// What the state-machine drawing area asks of the figure model it shows.
-// The state-machine editor's figure database implements it.
-class FSM_DB_PORT {
-public:
-    virtual ~FSM_DB_PORT() = default;
-    // The machine and the object type shown; null when none.
-    virtual MM_ROLE_FSM* current_fsm_role() const = 0;
-    virtual MM_OBJECT_TYPE* current_o_type() const = 0;
-    // Over the shown machine, in diagram units: the largest right edge of a
-    // state or x + width of a label, and the largest bottom edge of a state
-    // or y + height of a label; 0 when no machine is shown.
-    virtual int extent_right() const = 0;
-    virtual int extent_bottom() const = 0;
-    virtual void layout() = 0;
-    virtual void draw(FSM_DA& area, CANVAS& canvas) = 0;
-    // Clears the selection of the shown machine's states.
-    virtual void deselect_states() = 0;
-};
 
 // Makes the state-machine tools; the state-machine editor supplies it.
 class FSM_TOOL_FACTORY {

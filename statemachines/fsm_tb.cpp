@@ -1,4 +1,4 @@
-#include "diagrams/fsm_tb.h"
+#include "statemachines/fsm_tb.h"
 
 #include "diagrams/tool_cursors.h"
 

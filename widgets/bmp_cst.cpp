@@ -1,4 +1,4 @@
-#include "diagrams/bmp_cst.h"
+#include "widgets/bmp_cst.h"
 
 #include "settings/prj_cst.h"
 

@@ -1,4 +1,4 @@
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 
 #include <QPainter>
 #include <QSet>

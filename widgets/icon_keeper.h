@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagrams/bmp_cst.h"
+#include "widgets/bmp_cst.h"
 
 #include <QPixmap>
 #include <QString>

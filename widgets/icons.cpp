@@ -1,6 +1,6 @@
-#include "shell/icons.h"
+#include "widgets/icons.h"
 
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 
 #include <QFileInfo>
 

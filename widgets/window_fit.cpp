@@ -1,4 +1,4 @@
-#include "shell/window_fit.h"
+#include "widgets/window_fit.h"
 
 #include "settings/visible_text.h"
 

@@ -3,7 +3,7 @@
 // What a figure needs of the drawing area it draws on: the canvas, the zoom
 // factor in percent and the EDG notation preference, read for each drawing.
 
-#include "diagrams/canvas.h"
+#include "diagrams/figures/canvas.h"
 
 #include <QPoint>
 #include <QVector>

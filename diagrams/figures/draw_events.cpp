@@ -1,6 +1,6 @@
-#include "diagrams/draw_events.h"
+#include "diagrams/figures/draw_events.h"
 
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // figure models. The EDG steps of this file are those every DRAW_HOOKS
 // object is made with.
 
-#include "diagrams/draw_hooks.h"
+#include "diagrams/figures/draw_hooks.h"
 
 #include <QString>
 

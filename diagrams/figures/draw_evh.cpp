@@ -1,6 +1,6 @@
-#include "diagrams/draw_evh.h"
+#include "diagrams/figures/draw_evh.h"
 
-#include "diagrams/draw_events.h"
+#include "diagrams/figures/draw_events.h"
 #include "model/mm_error.h"
 
 namespace {

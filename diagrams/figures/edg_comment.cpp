@@ -1,4 +1,4 @@
-#include "diagrams/edg_comment.h"
+#include "diagrams/figures/edg_comment.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

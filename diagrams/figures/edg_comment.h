@@ -3,7 +3,7 @@
 // A model comment shown as free text, wrapped into lines of at most 50
 // characters.
 
-#include "diagrams/edg_object.h"
+#include "diagrams/figures/edg_object.h"
 #include "settings/visible_text.h"
 
 #include <QFont>

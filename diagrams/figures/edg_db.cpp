@@ -1,4 +1,4 @@
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 
 namespace {
 

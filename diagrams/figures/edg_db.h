@@ -8,10 +8,10 @@
 // element, so that an element that comes back (Undo, Redo) gets back the
 // place, bends, contracted state and label places it had.
 
-#include "diagrams/edg_comment.h"
-#include "diagrams/edg_dependency.h"
-#include "diagrams/edg_inheritance.h"
-#include "diagrams/edg_o_type.h"
+#include "diagrams/figures/edg_comment.h"
+#include "diagrams/figures/edg_dependency.h"
+#include "diagrams/figures/edg_inheritance.h"
+#include "diagrams/figures/edg_o_type.h"
 
 #include <optional>
 #include <unordered_map>

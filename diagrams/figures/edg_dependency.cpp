@@ -1,4 +1,4 @@
-#include "diagrams/edg_dependency.h"
+#include "diagrams/figures/edg_dependency.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

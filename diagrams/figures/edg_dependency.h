@@ -3,9 +3,9 @@
 // The line of one existence dependency between the boxes of its master and
 // its dependent, with its name label and a cardinality label at each end.
 
-#include "diagrams/edg_lines.h"
-#include "diagrams/edg_o_type.h"
-#include "diagrams/label_clearance.h"
+#include "diagrams/figures/edg_lines.h"
+#include "diagrams/figures/edg_o_type.h"
+#include "diagrams/figures/label_clearance.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "diagrams/edg_inheritance.h"
+#include "diagrams/figures/edg_inheritance.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // The line from a sub type's box towards its super type, and the triangle on
 // a side of the super type's box where the lines of its sub types join.
 
-#include "diagrams/edg_lines.h"
-#include "diagrams/edg_o_type.h"
+#include "diagrams/figures/edg_lines.h"
+#include "diagrams/figures/edg_o_type.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "diagrams/edg_lines.h"
+#include "diagrams/figures/edg_lines.h"
 
-#include "diagrams/edg_object.h"
+#include "diagrams/figures/edg_object.h"
 
 #include <algorithm>
 

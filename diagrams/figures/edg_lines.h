@@ -3,7 +3,7 @@
 // The ends of the EDG lines at the boxes and the ordered lists of line ends
 // that each side of an object-type box keeps.
 
-#include "diagrams/edg_polyline.h"
+#include "diagrams/figures/edg_polyline.h"
 
 #include <QPoint>
 

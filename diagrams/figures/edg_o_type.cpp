@@ -1,10 +1,10 @@
-#include "diagrams/edg_o_type.h"
+#include "diagrams/figures/edg_o_type.h"
 
-#include "diagrams/edg_dependency.h"
-#include "diagrams/edg_inheritance.h"
+#include "diagrams/figures/edg_dependency.h"
+#include "diagrams/figures/edg_inheritance.h"
 
 #include <QFontMetrics>
-#include "diagrams/measured_text.h"
+#include "diagrams/figures/measured_text.h"
 #include <QGuiApplication>
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // inheritance clusters and knows the dependency and inheritance figures and
 // cardinality labels that touch it.
 
-#include "diagrams/edg_lines.h"
-#include "diagrams/measured_text.h"
-#include "diagrams/edg_object.h"
+#include "diagrams/figures/edg_lines.h"
+#include "diagrams/figures/measured_text.h"
+#include "diagrams/figures/edg_object.h"
 
 #include <QFont>
 #include <QString>

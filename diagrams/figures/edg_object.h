@@ -3,8 +3,8 @@
 // The base of every figure of the existence dependency graph and the lists
 // that hold the figures of one kind.
 
-#include "diagrams/draw_context.h"
-#include "diagrams/figure_box.h"
+#include "diagrams/figures/draw_context.h"
+#include "diagrams/figures/figure_box.h"
 #include "model/mm_elements.h"
 
 #include <QPoint>

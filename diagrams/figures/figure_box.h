@@ -5,7 +5,7 @@
 // the figures of one kind stand in. Positions are unzoomed diagram units;
 // every half size is truncated toward zero.
 
-#include "diagrams/color_cst.h"
+#include "diagrams/figures/color_cst.h"
 #include "model/linked_list_mm.h"
 
 #include <QPoint>

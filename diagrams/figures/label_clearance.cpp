@@ -1,4 +1,4 @@
-#include "diagrams/label_clearance.h"
+#include "diagrams/figures/label_clearance.h"
 
 #include <QLineF>
 

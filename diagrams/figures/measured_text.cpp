@@ -1,4 +1,4 @@
-#include "diagrams/measured_text.h"
+#include "diagrams/figures/measured_text.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 
 #include "model/mm_elements.h"
 

@@ -11,8 +11,8 @@
 // place again.
 #pragma once
 
-#include "diagrams/oet_cell_index.h"
-#include "diagrams/oet_headers.h"
+#include "diagrams/figures/oet_cell_index.h"
+#include "diagrams/figures/oet_headers.h"
 
 #include <QString>
 

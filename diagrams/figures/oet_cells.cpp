@@ -1,6 +1,6 @@
-#include "diagrams/oet_cells.h"
+#include "diagrams/figures/oet_cells.h"
 
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "model/mm_elements.h"
 
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 // cells, and their drawing.
 #pragma once
 
-#include "diagrams/oet_item.h"
-#include "diagrams/measured_text.h"
+#include "diagrams/figures/oet_item.h"
+#include "diagrams/figures/measured_text.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "diagrams/oet_headers.h"
+#include "diagrams/figures/oet_headers.h"
 
 #include "model/mm_elements.h"
 

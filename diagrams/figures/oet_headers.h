@@ -4,7 +4,7 @@
 // the table's size and find the column or row under a point.
 #pragma once
 
-#include "diagrams/oet_cells.h"
+#include "diagrams/figures/oet_cells.h"
 
 #include <unordered_map>
 #include <vector>

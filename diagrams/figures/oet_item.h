@@ -3,8 +3,8 @@
 // drawing scales them by the zoom factor of the area drawn on.
 #pragma once
 
-#include "diagrams/canvas.h"
-#include "diagrams/color_cst.h"
+#include "diagrams/figures/canvas.h"
+#include "diagrams/figures/color_cst.h"
 
 #include <algorithm>
 #include <cstddef>

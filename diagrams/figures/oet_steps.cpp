@@ -1,6 +1,6 @@
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "model/mm_elements.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // it gets a table, and every notification reaches it.
 #pragma once
 
-#include "diagrams/draw_hooks.h"
+#include "diagrams/figures/draw_hooks.h"
 
 class OET_STEPS {
 public:

@@ -1,4 +1,4 @@
-#include "diagrams/painter_canvas.h"
+#include "diagrams/figures/painter_canvas.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagrams/canvas.h"
+#include "diagrams/figures/canvas.h"
 
 #include <QFontMetrics>
 

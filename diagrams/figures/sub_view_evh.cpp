@@ -1,8 +1,8 @@
-#include "diagrams/sub_view_evh.h"
+#include "diagrams/figures/sub_view_evh.h"
 
-#include "diagrams/draw_events.h"
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/draw_events.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
 

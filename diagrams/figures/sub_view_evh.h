@@ -8,8 +8,8 @@
 // stood, as the main view does.
 #pragma once
 
-#include "diagrams/draw_evh.h"
-#include "diagrams/oet.h"
+#include "diagrams/figures/draw_evh.h"
+#include "diagrams/figures/oet.h"
 #include "editing/ports.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_evh.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_evh.h"
 
 SUB_VIEW_MODEL::SUB_VIEW_MODEL(const QString& title, const DRAW_HOOKS& hooks, std::unique_ptr<DRAW_EVH> handler)
     : hooks(&hooks), title(title), owned_draw_evh_(std::move(handler)) {

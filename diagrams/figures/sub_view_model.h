@@ -3,8 +3,8 @@
 // One view of a project: its three figure models, the observer that keeps
 // them in step with the model, its title and whether it is the main view.
 
-#include "diagrams/draw_evh.h"
-#include "diagrams/draw_hooks.h"
+#include "diagrams/figures/draw_evh.h"
+#include "diagrams/figures/draw_hooks.h"
 
 #include <QString>
 

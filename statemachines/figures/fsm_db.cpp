@@ -1,6 +1,6 @@
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 
-#include "statemachines/fsm_db_ports.h"
+#include "statemachines/figures/fsm_db_ports.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -5,8 +5,8 @@
 // where the next new state goes.
 
 #include "model/mm_elements.h"
-#include "statemachines/fsm_state.h"
-#include "statemachines/fsm_transition.h"
+#include "statemachines/figures/fsm_state.h"
+#include "statemachines/figures/fsm_transition.h"
 
 #include <QPoint>
 

@@ -1,4 +1,4 @@
-#include "statemachines/fsm_db_ports.h"
+#include "statemachines/figures/fsm_db_ports.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // The state-machine figure model as the drawing area and the minimisation
 // see it.
 
-#include "diagrams/fsm_da.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_area_port.h"
+#include "statemachines/figures/fsm_db.h"
 #include "statemachines/analysis/minimise.h"
 
 // What the state-machine drawing area asks of the figure model it shows.
@@ -18,7 +18,7 @@ public:
     int extent_right() const override;
     int extent_bottom() const override;
     void layout() override { db_.layout(); }
-    void draw(FSM_DA& area, CANVAS& canvas) override { db_.draw(canvas, area.zoom_factor); }
+    void draw(CANVAS& canvas, int zoom_factor) override { db_.draw(canvas, zoom_factor); }
     void deselect_states() override;
 
 private:

@@ -1,7 +1,7 @@
-#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/figures/fsm_draw_steps.h"
 
-#include "diagrams/oet_steps.h"
-#include "statemachines/fsm_db.h"
+#include "diagrams/figures/oet_steps.h"
+#include "statemachines/figures/fsm_db.h"
 
 void DAA_FSM_ROLE::execute(MM_ELEMENT* e) {
     if (auto* f = mm_as<MM_ROLE_FSM>(e); f && fsm_db) fsm_db->add_fsm_role(f);

@@ -4,7 +4,7 @@
 // view's state-machine figures in step with the model, registered by kind
 // name, and the maker of a view's state-machine figure model.
 
-#include "diagrams/draw_hooks.h"
+#include "diagrams/figures/draw_hooks.h"
 
 class DAA_FSM_ROLE : public DAA_ADD {
 public:

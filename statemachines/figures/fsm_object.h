@@ -2,8 +2,8 @@
 
 // Bases of the state-machine figures and of the lists that hold them.
 
-#include "diagrams/canvas.h"
-#include "diagrams/figure_box.h"
+#include "diagrams/figures/canvas.h"
+#include "diagrams/figures/figure_box.h"
 
 #include <QPoint>
 

@@ -1,4 +1,4 @@
-#include "statemachines/fsm_state.h"
+#include "statemachines/figures/fsm_state.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -5,8 +5,8 @@
 // end, numbered 1 to 24 clockwise on the screen from the rightmost point.
 
 #include "model/mm_elements.h"
-#include "diagrams/measured_text.h"
-#include "statemachines/fsm_object.h"
+#include "diagrams/figures/measured_text.h"
+#include "statemachines/figures/fsm_object.h"
 
 #include <QFont>
 #include <QPoint>

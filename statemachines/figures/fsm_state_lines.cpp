@@ -1,7 +1,7 @@
 // The parts of the state figures that deal with attached transition lines.
-#include "statemachines/fsm_state.h"
+#include "statemachines/figures/fsm_state.h"
 
-#include "statemachines/fsm_transition.h"
+#include "statemachines/figures/fsm_transition.h"
 
 void FSM_STATE::attach_line_ends() {
     for (const FSM_RASTER_POINT& p : raster_list) {

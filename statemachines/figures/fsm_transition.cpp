@@ -1,8 +1,8 @@
-#include "statemachines/fsm_transition.h"
+#include "statemachines/figures/fsm_transition.h"
 
-#include "diagrams/label_clearance.h"
+#include "diagrams/figures/label_clearance.h"
 #include "settings/visible_text.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 // figures of a machine, drawn as eleven samples with an arrow head at the
 // to end and one label box listing the methods of all its model transitions.
 
-#include "diagrams/edg_polyline.h"
-#include "statemachines/fsm_state.h"
+#include "diagrams/figures/edg_polyline.h"
+#include "statemachines/figures/fsm_state.h"
 
 #include <QFont>
 #include <QVector>
