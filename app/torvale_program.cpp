@@ -10,14 +10,12 @@
 #include "reports/text_report.h"
 #include "update/update_d.h"
 #include "shell/diagram_views.h"
-#include "shell/element_tree.h"
 #include "shell/help_command.h"
-#include "shell/main_w.h"
 
 TORVALE_PROGRAM::TORVALE_PROGRAM() {
     dialogs.reports = &reports;
-    dialogs.windows = &windows;
-    dialogs.tree = &tree_port;
+    dialogs.main_window = &windows;
+    exports.main_window = &windows;
     windows.install(services());
 }
 
@@ -34,31 +32,32 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
     services.project_files = &project_files;
     services.exports = &exports;
     services.generate_text_report = generate_text_report;
-    services.choose_folder = [](MAIN_W* window, const QString& title) {
-        SELECT_IMAGES_DIR_D dialog(window, title);
+    services.choose_folder = [](QWidget* parent, const QString& title) {
+        SELECT_IMAGES_DIR_D dialog(parent, title);
         return dialog.run();
     };
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
-    services.make_views = [](MAIN_W* window) { return std::make_unique<MAIN_VIEW_WINDOWS>(window); };
-    services.show_options = [](MAIN_W* window) { OPTIONS_D::make(window->options, window); };
-    services.show_learning_report = [](MAIN_W* window) {
-        LEARNING_D report(window->main_evh.get(), window);
+    services.make_views = [](const MAIN_VIEW_PARTS& parts) { return std::make_unique<MAIN_VIEW_WINDOWS>(parts); };
+    services.show_options = [](QWidget* parent, OPTIONS* options) { OPTIONS_D::make(options, parent); };
+    services.show_learning_report = [](QWidget* parent, MAIN_EVH* handler) {
+        LEARNING_D report(handler, parent);
         report.exec();
     };
-    services.show_consistency_report = [](MAIN_W* window) {
-        CONSISTENCY_REPORT_D::show_report(window->main_evh.get(), window);
+    services.show_consistency_report = [](QWidget* parent, MAIN_EVH* handler) {
+        CONSISTENCY_REPORT_D::show_report(handler, parent);
     };
-    services.show_code_gen_report = [](MAIN_W* window) {
-        const std::unique_ptr<CODE_GEN_D> report = CODE_GEN_D::make(window->main_evh.get(), window);
+    services.show_code_gen_report = [](QWidget* parent, MAIN_EVH* handler) {
+        const std::unique_ptr<CODE_GEN_D> report = CODE_GEN_D::make(handler, parent);
         report->exec();
     };
     services.open_document = &HELP_COMMAND::open_in_desktop;
-    services.modify_sub_view = [this](MAIN_W* window, TREE_VIEW_OBJECT* node) {
-        MODIFY_SUB_VIEW dialog(node->sub_view_model, &tree_port, window, window);
+    services.modify_sub_view = [](QWidget* parent, MAIN_EVH* handler, SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree) {
+        MODIFY_SUB_VIEW dialog(view, handler, tree, parent);
         dialog.exec();
     };
-    services.show_filter_preferences = [this](MAIN_W* window) {
-        PREFERENCES_D dialog(window, &tree_port);
+    services.show_filter_preferences = [](QWidget* parent, MAIN_EVH* handler, PREFERENCES_FILTERS* filters,
+                                          ELEMENT_TREE_PORT* tree) {
+        PREFERENCES_D dialog(parent, handler, filters, tree);
         ANY_W::disable_windows_except(&dialog);
         dialog.exec();
         ANY_W::enable_all_windows();

@@ -4,13 +4,12 @@
 // main window from the same parts.
 #pragma once
 
-#include "app/main_tree_port.h"
 #include "dialogs/torvale_dialogs.h"
 #include "reports/diagram_exports.h"
 #include "reports/project_file_dialogs.h"
 #include "reports/torvale_reports.h"
 #include "shell/kvx_project_files.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/shell_reporter.h"
 #include "shell/windows.h"
 
@@ -29,8 +28,6 @@ public:
     CONFIG_SETTINGS_FILE settings_file;
     KVX_PROJECT_FILES project_files;
     TORVALE_EXPORTS exports;
-    // The main window's element tree, for the dialogs.
-    MAIN_TREE_PORT tree_port{windows};
     // Last, so the main window goes before the parts it works with.
     WINDOWS windows;
 

@@ -5,7 +5,7 @@
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "settings/visible_text.h"
-#include "shell/main_w.h"
+#include "shell/ports/shell_ports.h"
 #include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
@@ -222,7 +222,5 @@ void ADD_METHOD_TO_TRANSITION_D::on_ok() {
 
 void ADD_METHOD_TO_TRANSITION_D::on_cancel() {
     done(QDialog::Rejected);
-    if (auto* w = main_evh ? dynamic_cast<MAIN_W*>(main_evh->main_w) : nullptr)
-        if (SUB_VIEW_PORT* views = w->main_sub_view())
-            if (DIAGRAM_PAGE* fsm = views->fsm_w()) fsm->redraw();
+    if (fsm_page) fsm_page->redraw();
 }

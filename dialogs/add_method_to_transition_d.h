@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class DIAGRAM_PAGE;
 class MAIN_EVH;
 class MM_METHOD;
 class MM_OBJECT_TYPE;
@@ -29,6 +30,9 @@ public:
     MM_STATE* from_state;
     MM_STATE* to_state;
     MAIN_EVH* main_evh = nullptr;
+    // The main view's state-machine page, drawn again when the dialog
+    // closes; none when null.
+    DIAGRAM_PAGE* fsm_page = nullptr;
     QLabel* label_add = nullptr;
     QListWidget* add_method_list = nullptr;
     std::vector<MM_METHOD*> add_mm_list;

@@ -16,7 +16,7 @@
 #include "dialogs/o_type_w.h"
 #include "dialogs/specialisation_d.h"
 #include "dialogs/sub_view_dialogs.h"
-#include "shell/main_w.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QLineEdit>
 
@@ -60,7 +60,7 @@ void open_property_window(MM_ELEMENT_W* w) {
 }  // namespace
 
 void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* first, MM_ELEMENT* second,
-                           MAIN_EVH* evh, DIALOG_REPORTS* reports, ELEMENT_TREE_PORT* tree) {
+                           MAIN_EVH* evh, DIALOG_REPORTS* reports, const MAIN_WINDOW_PARTS* main_window) {
     if (!evh) return;
     std::unique_ptr<QDialog> dialog;
     bool locked = true;
@@ -101,8 +101,12 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         case ELEMENT_DIALOG::add_method_to_transition: {
             auto* from = as<MM_STATE>(first);
             auto* to = as<MM_STATE>(second);
-            if (from && to && from->role_fsm)
-                dialog = std::make_unique<ADD_METHOD_TO_TRANSITION_D>(from->role_fsm->o_type, from, to, evh, parent);
+            if (from && to && from->role_fsm) {
+                auto made = std::make_unique<ADD_METHOD_TO_TRANSITION_D>(from->role_fsm->o_type, from, to, evh, parent);
+                if (SUB_VIEW_PORT* views = main_window ? main_window->main_views() : nullptr)
+                    made->fsm_page = views->fsm_w();
+                dialog = std::move(made);
+            }
             locked = false;
             break;
         }
@@ -111,8 +115,7 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
             break;
         case ELEMENT_DIALOG::add_view:
             // Modal to the window; the other windows stay within reach.
-            if (auto* main_w = dynamic_cast<MAIN_W*>(evh->main_w))
-                dialog = std::make_unique<ADD_NEW_VIEW>(evh->mm_db, main_w, tree, parent);
+            if (main_window) dialog = std::make_unique<ADD_NEW_VIEW>(evh, main_window->main_tree(), parent);
             locked = false;
             break;
         case ELEMENT_DIALOG::fsm_report:

@@ -1,7 +1,7 @@
 #include "dialogs/preferences_d.h"
 
-#include "dialogs/element_tree_port.h"
-#include "shell/main_w.h"
+#include "settings/options.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PREFERENCES_D::PREFERENCES_D(MAIN_W* main_w, ELEMENT_TREE_PORT* tree) : ANY_D(main_w), main_w_(main_w), tree_(tree) {
-    make_with_title(QStringLiteral("Filter Preferences"), main_w->main_evh.get());
+PREFERENCES_D::PREFERENCES_D(QWidget* parent, MAIN_EVH* evh, PREFERENCES_FILTERS* filters, ELEMENT_TREE_PORT* tree)
+    : ANY_D(parent), filters_(filters), tree_(tree) {
+    make_with_title(QStringLiteral("Filter Preferences"), evh);
 }
 
 void PREFERENCES_D::build_widgets() {
@@ -45,7 +46,7 @@ void PREFERENCES_D::build_layout() {
 
 void PREFERENCES_D::fill() {
     filter_list->setMinimumHeight(100);
-    for (const QString& prefix : main_w_->preferences_filters.sort_filters()) filter_list->addItem(prefix);
+    for (const QString& prefix : filters_->sort_filters()) filter_list->addItem(prefix);
 }
 
 void PREFERENCES_D::set_actions() {
@@ -69,7 +70,7 @@ void PREFERENCES_D::remove_filter() {
 
 void PREFERENCES_D::close_filters() {
     // An emptied list is stored too: the last prefix can be taken away.
-    QStringList& filters = main_w_->preferences_filters.sort_filters();
+    QStringList& filters = filters_->sort_filters();
     filters.clear();
     for (int i = 0; i < filter_list->count(); ++i) filters.push_back(filter_list->item(i)->text());
     if (tree_) tree_->reload();

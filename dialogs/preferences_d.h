@@ -6,7 +6,8 @@
 #include "dialogs/any_d.h"
 
 class ELEMENT_TREE_PORT;
-class MAIN_W;
+class MAIN_EVH;
+class PREFERENCES_FILTERS;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,8 +16,9 @@ class QPushButton;
 class PREFERENCES_D : public ANY_D {
     Q_OBJECT
 public:
-    // tree: the element tree sorted again on "Close" (none when null).
-    PREFERENCES_D(MAIN_W* main_w, ELEMENT_TREE_PORT* tree);
+    // The filters' prefixes, modal to the parent; the tree, when there is
+    // one, is sorted again with the stored prefixes.
+    PREFERENCES_D(QWidget* parent, MAIN_EVH* evh, PREFERENCES_FILTERS* filters, ELEMENT_TREE_PORT* tree);
 
     QLabel* label_1 = nullptr;
     QLineEdit* input_text = nullptr;
@@ -38,6 +40,6 @@ public:
     void close_filters();
 
 private:
-    MAIN_W* main_w_;
+    PREFERENCES_FILTERS* filters_;
     ELEMENT_TREE_PORT* tree_;
 };

@@ -4,11 +4,11 @@
 #include "diagrams/figures/edg_o_type.h"
 #include "diagrams/figures/sub_view_evh.h"
 #include "diagrams/figures/sub_view_model.h"
-#include "dialogs/element_tree_port.h"
 #include "editing/create_evh.h"
+#include "editing/main_evh.h"
 #include "model/mm_db.h"
 #include "widgets/icons.h"
-#include "shell/main_w.h"
+#include "shell/ports/shell_ports.h"
 #include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
@@ -114,8 +114,8 @@ std::vector<MM_OBJECT_TYPE*> SUB_VIEW_D::selected_elements(MM_DB* db) const {
 
 // ---------------------------------------------------------------------------
 
-ADD_NEW_VIEW::ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, ELEMENT_TREE_PORT* tree, QWidget* parent)
-    : SUB_VIEW_D(QStringLiteral("Add a new view"), parent), main_w(main_w), tree(tree), mm_db_(mm_db) {
+ADD_NEW_VIEW::ADD_NEW_VIEW(MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent)
+    : SUB_VIEW_D(QStringLiteral("Add a new view"), parent), main_evh(evh), tree(tree), mm_db_(evh->mm_db) {
     fill_list();
     set_size();
 }
@@ -128,7 +128,7 @@ void ADD_NEW_VIEW::fill_list() {
 void ADD_NEW_VIEW::ok() {
     const QString name = name_text_field->text();
     if (name.isEmpty()) return;
-    main_w->main_evh->create_evh->create_sub_view(name, selected_elements(mm_db_));
+    main_evh->create_evh->create_sub_view(name, selected_elements(mm_db_));
     // The new view's node, selected, shows the view.
     if (tree) tree->select_last_view();
     accept();
@@ -136,8 +136,8 @@ void ADD_NEW_VIEW::ok() {
 
 // ---------------------------------------------------------------------------
 
-MODIFY_SUB_VIEW::MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree, MAIN_W* main_w, QWidget* parent)
-    : SUB_VIEW_D(QStringLiteral("Modify a SubView view"), parent), view(view), tree(tree), main_w(main_w) {
+MODIFY_SUB_VIEW::MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent)
+    : SUB_VIEW_D(QStringLiteral("Modify a SubView view"), parent), view(view), main_evh(evh), tree(tree) {
     shown_name.show(name_text_field, view->title);
     fill_lists();
     set_size();
@@ -158,8 +158,7 @@ void MODIFY_SUB_VIEW::fill_lists() {
 }
 
 void MODIFY_SUB_VIEW::apply_elements() {
-    SUB_VIEW_MODEL* model = view;
-    auto* handler = dynamic_cast<SUB_VIEW_EVH*>(model->draw_evh);
+    auto* handler = dynamic_cast<SUB_VIEW_EVH*>(view->draw_evh);
     if (!handler) return;
     handler->change_o_types(selected_elements(handler->mm_db));
 }
@@ -167,10 +166,10 @@ void MODIFY_SUB_VIEW::apply_elements() {
 void MODIFY_SUB_VIEW::ok() {
     const QString name = shown_name.read(name_text_field);
     view->set_title(name);
-    if (tree) tree->show_title(view);
     apply_elements();
     // A view's change is no command: the project stays modified until saved.
-    if (COMMAND_HISTORY* history = main_w->main_evh->history) history->mark_changed_outside();
-    if (tree) tree->show_view(view);
+    if (COMMAND_HISTORY* history = main_evh->history) history->mark_changed_outside();
+    // Its node shows the new title, and the diagrams the view.
+    if (tree) tree->show_changed_view(view);
     accept();
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class ELEMENT_TREE_PORT;
-class MAIN_W;
+class MAIN_EVH;
 class MM_DB;
 class MM_OBJECT_TYPE;
 class QLineEdit;
@@ -51,9 +51,10 @@ protected:
 class ADD_NEW_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    // tree: where the new view's node is selected (none when null).
-    ADD_NEW_VIEW(MM_DB* mm_db, MAIN_W* main_w, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
-    MAIN_W* main_w;
+    // The view is made through the handler; the tree, when there is one,
+    // selects its node.
+    ADD_NEW_VIEW(MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
+    MAIN_EVH* main_evh;
     ELEMENT_TREE_PORT* tree;
     // With a name: makes the view, selects its node (which shows it) and
     // closes. Without a name nothing happens.
@@ -68,12 +69,12 @@ private:
 class MODIFY_SUB_VIEW : public SUB_VIEW_D {
     Q_OBJECT
 public:
-    // tree: where the view's node shows its title and the view is shown
-    // (none when null).
-    MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree, MAIN_W* main_w, QWidget* parent = nullptr);
+    // The view of the handler's project; the tree, when there is one, shows
+    // the view when it has changed.
+    MODIFY_SUB_VIEW(SUB_VIEW_MODEL* view, MAIN_EVH* evh, ELEMENT_TREE_PORT* tree, QWidget* parent = nullptr);
     SUB_VIEW_MODEL* view;
+    MAIN_EVH* main_evh;
     ELEMENT_TREE_PORT* tree;
-    MAIN_W* main_w;
     // Renames the view (an empty name too), gives it the chosen object
     // types, the figures that stay keeping their layout, shows it, closes.
     void ok() override;

@@ -4,9 +4,7 @@
 #include "dialogs/element_dialogs.h"
 #include "dialogs/message_dialogs.h"
 #include "editing/naming_rules.h"
-#include "shell/main_w.h"
 #include "settings/visible_text.h"
-#include "shell/windows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -30,8 +28,7 @@ void show_modal(QMessageBox& box) {
 
 MAIN_EVH* TORVALE_DIALOGS::main_evh() const {
     if (handler) return handler;
-    MAIN_W* w = windows ? windows->existing_main_window() : nullptr;
-    return w ? w->main_evh.get() : nullptr;
+    return main_window ? main_window->main_handler() : nullptr;
 }
 
 std::optional<QString> TORVALE_DIALOGS::ask_string(QObject* window, const QString& title, const QString& text) {
@@ -43,7 +40,7 @@ void TORVALE_DIALOGS::show_error(QObject* window, const QString& title, const QS
 }
 
 void TORVALE_DIALOGS::open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) {
-    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh(), reports, tree);
+    ELEMENT_DIALOGS::open(kind, parent_of(window), first, second, main_evh(), reports, main_window);
 }
 
 bool TORVALE_DIALOGS::check_code_gen_name(const QString& name) {

@@ -3,21 +3,18 @@
 #pragma once
 
 #include "editing/ports.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 class DIALOG_REPORTS;
-class ELEMENT_TREE_PORT;
-class WINDOWS;
 
 class TORVALE_DIALOGS : public DIALOG_PORT, public SHELL_MESSAGES {
 public:
     // The handler the element dialogs work through; the main window's when
     // not set.
     MAIN_EVH* handler = nullptr;
-    // The holder of the main window, the reports the dialogs open in turn
-    // and the element tree a new view is selected in, handed over by the
-    // program's assembly (none when null).
-    WINDOWS* windows = nullptr;
+    // The main window's parts and the reports the dialogs open in turn,
+    // handed over by the program's assembly (none when null).
+    const MAIN_WINDOW_PARTS* main_window = nullptr;
     DIALOG_REPORTS* reports = nullptr;
     ELEMENT_TREE_PORT* tree = nullptr;
     MAIN_EVH* main_evh() const;

@@ -8,7 +8,6 @@
 #include "persistence/kvx_cst.h"
 #include "reports/excel_report.h"
 #include "reports/report_files.h"
-#include "shell/main_w.h"
 
 #include <QDir>
 #include <QPainter>
@@ -18,10 +17,6 @@ namespace {
 
 void show_export_error(MAIN_EVH* evh, QWidget* window, const QString& text) {
     if (evh && evh->dialogs) evh->dialogs->show_error(window, QStringLiteral("Error"), text);
-}
-
-MAIN_W* exporting_main_window(DRAW_AREA& area) {
-    return area.main_evh ? dynamic_cast<MAIN_W*>(area.main_evh->main_w) : nullptr;
 }
 
 }  // namespace
@@ -132,19 +127,17 @@ void PRINT_DIALOG::print_page(QPrinter& printer, const QPixmap& picture, const Q
 // ---------------------------------------------------------------------------
 // The port
 
-QString TORVALE_EXPORTS::active_kind(DRAW_AREA& area) {
-    MAIN_W* w = exporting_main_window(area);
-    if (!w || !w->main_sub_view()) return QString();
-    SUB_VIEW_PORT* views = w->main_sub_view();
+QString TORVALE_EXPORTS::active_kind() const {
+    SUB_VIEW_PORT* views = main_window ? main_window->main_views() : nullptr;
+    if (!views) return QString();
     DIAGRAM_PAGE* page = views->active_view();
     if (page == views->fsm_w()) return QStringLiteral("FSM");
     if (page == views->oet_w()) return QStringLiteral("OET");
     return QStringLiteral("EDG");
 }
 
-QString TORVALE_EXPORTS::project_name(DRAW_AREA& area) {
-    MAIN_W* w = exporting_main_window(area);
-    return w ? QDir::toNativeSeparators(w->project_name) : QString();
+QString TORVALE_EXPORTS::project_name() const {
+    return main_window ? QDir::toNativeSeparators(main_window->main_project_name()) : QString();
 }
 
 void TORVALE_EXPORTS::export_image(DRAW_AREA& area) {
@@ -161,7 +154,7 @@ void TORVALE_EXPORTS::print(DRAW_AREA& area) {
     PRINT_DIALOG dialog(&printer, area.draw_w);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return;
-    const QString header = PRINT_DIALOG::header_text(project_name(area), active_kind(area), QDateTime::currentDateTimeUtc());
+    const QString header = PRINT_DIALOG::header_text(project_name(), active_kind(), QDateTime::currentDateTimeUtc());
     PRINT_DIALOG::print_page(printer, area.pixmap(), header);
 }
 

@@ -70,10 +70,15 @@ public:
 // The dialogs as the diagram areas ask for them.
 class TORVALE_EXPORTS : public DIAGRAM_EXPORT_PORT {
 public:
+    // The main window whose project and view a printed page names, handed
+    // over by the program's assembly (none when null).
+    const MAIN_WINDOW_PARTS* main_window = nullptr;
+
     void export_image(DRAW_AREA& area) override;
     void print(DRAW_AREA& area) override;
     void export_tabbed_text(DRAW_AREA& area) override;
     // "EDG", "OET" or "FSM": the kind of the main view's active window.
-    static QString active_kind(DRAW_AREA& area);
-    static QString project_name(DRAW_AREA& area);
+    QString active_kind() const;
+    // The main window's project file, in the system's separators.
+    QString project_name() const;
 };

@@ -6,8 +6,9 @@
 #include "diagrams/figures/sub_view_model.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
+#include "editing/main_evh.h"
 #include "reports/report_files.h"
-#include "shell/main_w.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -240,24 +241,23 @@ void SELECT_REPORT_OPTIONS_D::apply_choices() {
 // ---------------------------------------------------------------------------
 // The report file
 
-SELECT_REPORT_DIR_D::SELECT_REPORT_DIR_D(MAIN_W* window, REPORT* r) : SAVE_DIALOG(window), main_w(window), report(r) {
+SELECT_REPORT_DIR_D::SELECT_REPORT_DIR_D(QWidget* window, REPORT* r, SHELL_MESSAGES* messages)
+    : SAVE_DIALOG(window), window(window), report(r), messages(messages) {
     setNameFilters({QStringLiteral("Text document (*.txt)")});
     setWindowTitle(QStringLiteral("Choose file to save report to:"));
 }
 
 void SELECT_REPORT_DIR_D::save(const QString& file_name) {
     if (report->generate(file_name)) return;
-    if (main_w->services.messages)
-        main_w->services.messages->show_error(main_w, QStringLiteral("Error"), REPORT_FILES::cannot_write(file_name));
+    if (messages) messages->show_error(window, QStringLiteral("Error"), REPORT_FILES::cannot_write(file_name));
 }
 
-void generate_text_report(MAIN_W* main_w) {
-    SUB_VIEW_MODEL* main_view = main_w->project ? main_w->project->main_view() : nullptr;
-    REPORT report(main_w->main_evh->mm_db, main_view ? main_view->oet : nullptr);
-    SELECT_REPORT_OPTIONS_D options(main_w->main_evh.get(), &report, main_w);
+void generate_text_report(QWidget* window, MAIN_EVH* evh, OET* table, SHELL_MESSAGES* messages) {
+    REPORT report(evh->mm_db, table);
+    SELECT_REPORT_OPTIONS_D options(evh, &report, window);
     options.setWindowModality(Qt::ApplicationModal);
     options.exec();
     if (!options.is_ok) return;
-    SELECT_REPORT_DIR_D files(main_w, &report);
+    SELECT_REPORT_DIR_D files(window, &report, messages);
     files.run();
 }

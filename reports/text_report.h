@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
-class MAIN_W;
+class SHELL_MESSAGES;
 class MM_DB;
 class MM_METHOD;
 class MM_OBJECT_TYPE;
@@ -79,13 +79,17 @@ public:
 class SELECT_REPORT_DIR_D : public SAVE_DIALOG {
     Q_OBJECT
 public:
-    SELECT_REPORT_DIR_D(MAIN_W* main_w, REPORT* report);
-    MAIN_W* main_w;
+    // A file that cannot be written is named in an error dialog of the
+    // messages (none when null), modal to the window.
+    SELECT_REPORT_DIR_D(QWidget* window, REPORT* report, SHELL_MESSAGES* messages);
+    QWidget* window;
     REPORT* report;
+    SHELL_MESSAGES* messages;
     QString extension() const override { return QStringLiteral(".txt"); }
     // Writes the report; an error dialog names a file that cannot be written.
     void save(const QString& file_name) override;
 };
 
-// The whole command: options, file, report.
-void generate_text_report(MAIN_W* main_w);
+// The whole command for the handler's model, with the table's order of the
+// main view: options, file, report.
+void generate_text_report(QWidget* window, MAIN_EVH* evh, OET* table, SHELL_MESSAGES* messages);

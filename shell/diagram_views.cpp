@@ -7,12 +7,10 @@
 #include "statemachines/fsm_tb.h"
 #include "diagrams/figures/sub_view_model.h"
 #include "model/mm_db.h"
-#include "shell/main_w.h"
 #include "statemachines/figures/fsm_db.h"
 #include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 
-#include <QTabWidget>
 #include <QToolButton>
 
 // ---------------------------------------------------------------------------
@@ -110,29 +108,27 @@ protected:
 // ---------------------------------------------------------------------------
 // The main view's windows
 
-MAIN_VIEW_WINDOWS::MAIN_VIEW_WINDOWS(MAIN_W* main_w) : main_w_(main_w) {
-    SUB_VIEW_MODEL* model = main_w->project ? main_w->project->main_view() : nullptr;
-    auto make_fsm_w = [main_w](QWidget* parent, MAIN_EVH* evh) -> std::unique_ptr<DRAW_W> {
+MAIN_VIEW_WINDOWS::MAIN_VIEW_WINDOWS(const MAIN_VIEW_PARTS& parts) : fsm_handler_(parts.fsm_handler) {
+    SUB_VIEW_MODEL* model = parts.main_view;
+    auto make_fsm_w = [page_shown = parts.page_shown](QWidget* parent, MAIN_EVH* evh) -> std::unique_ptr<DRAW_W> {
         auto window = std::make_unique<FSM_W>(parent, evh);
         FSM_W* raw = window.get();
         // The machine is drawn only while its page is the one on screen.
-        raw->is_selected_page = [main_w, raw] {
-            return !main_w->notebook || main_w->notebook->currentWidget() == raw->form;
-        };
+        raw->is_selected_page = [page_shown, raw] { return !page_shown || page_shown(raw->form); };
         return window;
     };
-    sub_view_ = std::make_unique<SUB_VIEW>(model, main_w, main_w->main_evh.get(), make_fsm_w);
+    sub_view_ = std::make_unique<SUB_VIEW>(model, parts.parent, parts.handler, make_fsm_w);
     edg_page_ = std::make_unique<EDG_PAGE>(sub_view_->edg_w.get());
     oet_page_ = std::make_unique<OET_PAGE>(sub_view_->oet_w.get());
     fsm_page_ = std::make_unique<FSM_PAGE>(sub_view_->fsm_w.get());
     if (FSM_W* fsm = fsm_window(); fsm && model) fsm->set_fsm_db(model->fsm_db);
-    for (DIAGRAM_PAGE* page : {edg_w(), oet_w(), fsm_w()}) page->drawing_area()->export_port = main_w->services.exports;
+    for (DIAGRAM_PAGE* page : {edg_w(), oet_w(), fsm_w()}) page->drawing_area()->export_port = parts.exports;
     // Minimise and calculate draw the state-machine window once, at their end.
-    if (main_w->fsm_evh) main_w->fsm_evh->set_drawing_area(fsm_window()->fsm_da());
+    if (fsm_handler_) fsm_handler_->set_drawing_area(fsm_window()->fsm_da());
 }
 
 MAIN_VIEW_WINDOWS::~MAIN_VIEW_WINDOWS() {
-    if (main_w_->fsm_evh) main_w_->fsm_evh->set_drawing_area(nullptr);
+    if (fsm_handler_) fsm_handler_->set_drawing_area(nullptr);
     // The notebook owns the pages' forms; the windows go first.
     sub_view_.reset();
 }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "diagrams/sub_view.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <memory>
 
 class DRAW_W;
+class FSM_EVH;
 class FSM_W;
-class MAIN_W;
 class QToolButton;
 
 // One diagram window as a notebook page.
@@ -42,7 +42,7 @@ protected:
 // The main view's windows over the open project's main view.
 class MAIN_VIEW_WINDOWS : public SUB_VIEW_PORT {
 public:
-    explicit MAIN_VIEW_WINDOWS(MAIN_W* main_w);
+    explicit MAIN_VIEW_WINDOWS(const MAIN_VIEW_PARTS& parts);
     ~MAIN_VIEW_WINDOWS() override;
 
     DIAGRAM_PAGE* edg_w() override { return edg_page_.get(); }
@@ -63,7 +63,7 @@ public:
     FSM_W* fsm_window() const;
 
 private:
-    MAIN_W* main_w_;
+    FSM_EVH* fsm_handler_;
     std::unique_ptr<SUB_VIEW> sub_view_;
     std::unique_ptr<DRAW_W_PAGE> edg_page_, oet_page_, fsm_page_;
 };

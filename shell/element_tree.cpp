@@ -463,7 +463,7 @@ std::unique_ptr<QMenu> TREE_VIEW_OBJECT::popup_menu(ELEMENT_TREE& tree) {
 }
 
 void TREE_VIEW_OBJECT::modify(ELEMENT_TREE& tree) {
-    if (tree.main_w->services.modify_sub_view) tree.main_w->services.modify_sub_view(tree.main_w, this);
+    tree.main_w->modify_sub_view(sub_view_model);
 }
 
 void TREE_VIEW_OBJECT::delete_view(ELEMENT_TREE& tree) {
@@ -594,6 +594,20 @@ void ELEMENT_TREE::reload() {
         views_->fill(*this, main_w->project->main_view(), main_w->project->database()->sub_views);
     else
         views_->clear_nodes();
+}
+
+void ELEMENT_TREE::select_last_view() {
+    if (views_->childCount() > 0) setCurrentItem(views_->child(views_->childCount() - 1));
+}
+
+void ELEMENT_TREE::show_changed_view(SUB_VIEW_MODEL* view) {
+    for (int i = 0; i < views_->childCount(); ++i) {
+        TREE_VIEW_OBJECT* node = views_->view_node(i);
+        if (node->sub_view_model != view) continue;
+        node->show_title();
+        node->show_view(*this);
+        return;
+    }
 }
 
 TREE_LIST_MM_ELEMENT* ELEMENT_TREE::category_of(const MM_ELEMENT* element) const {

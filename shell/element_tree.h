@@ -8,6 +8,7 @@
 
 #include "editing/event_dispatcher.h"
 #include "settings/visible_text.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QHash>
 #include <QTreeWidget>
@@ -231,7 +232,7 @@ public:
 
 // ---------------------------------------------------------------------------
 
-class ELEMENT_TREE : public QTreeWidget, public EVENT_DISPATCHER_OBSERVER {
+class ELEMENT_TREE : public QTreeWidget, public EVENT_DISPATCHER_OBSERVER, public ELEMENT_TREE_PORT {
     Q_OBJECT
 public:
     explicit ELEMENT_TREE(MAIN_W* main_w, QWidget* parent = nullptr);
@@ -251,7 +252,11 @@ public:
 
     // Every category again from the handler's model and the open project's
     // views; the main view is shown.
-    void reload();
+    void reload() override;
+    // The last view's node becomes current, which shows its view.
+    void select_last_view() override;
+    // The view's node shows its title, and its view is shown.
+    void show_changed_view(SUB_VIEW_MODEL* view) override;
     // While a project file is read the tree follows nothing; a reload
     // follows.
     void set_following(bool following) { following_ = following; }

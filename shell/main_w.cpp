@@ -66,12 +66,28 @@ void MAIN_W::keep_tree_last() {
     main_evh->add_observer(element_tree);
 }
 
+MAIN_VIEW_PARTS MAIN_W::main_view_parts() {
+    MAIN_VIEW_PARTS parts;
+    parts.parent = this;
+    parts.handler = main_evh.get();
+    parts.main_view = project ? project->main_view() : nullptr;
+    parts.fsm_handler = fsm_evh.get();
+    parts.exports = services.exports;
+    // The notebook is made after the windows.
+    parts.page_shown = [this](const QWidget* page) { return !notebook || notebook->currentWidget() == page; };
+    return parts;
+}
+
+void MAIN_W::modify_sub_view(SUB_VIEW_MODEL* view) {
+    if (services.modify_sub_view) services.modify_sub_view(this, main_evh.get(), view, element_tree);
+}
+
 void MAIN_W::build_widgets() {
     build_menus();
 }
 
 void MAIN_W::initialize() {
-    project = std::make_unique<PROJECT>(this, figure_steps);
+    project = std::make_unique<PROJECT>(figure_steps);
     main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
     main_evh->set_main_window(this);
     main_evh->dialogs = services.dialogs;
@@ -82,7 +98,7 @@ void MAIN_W::initialize() {
     project->attach_views(main_evh.get());
     attach_project_services();
     main_evh->add_observer(this);
-    if (services.make_views) owned_views_ = services.make_views(this);
+    if (services.make_views) owned_views_ = services.make_views(main_view_parts());
     if (!owned_views_) owned_views_ = std::make_unique<PLACEHOLDER_SUB_VIEW>();
     views_ = owned_views_.get();
     element_tree = new ELEMENT_TREE(this);

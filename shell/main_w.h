@@ -10,7 +10,7 @@
 #include "settings/prj_cst.h"
 #include "settings/update_settings.h"
 #include "shell/project.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -186,6 +186,8 @@ public:
 
     // ---- Settings -------------------------------------------------------------
     static QString settings_file_name();
+    // The options, sort filters and update settings the settings file holds.
+    SETTINGS_VALUES settings_values();
     void read_settings();
     void write_settings();
 
@@ -219,6 +221,8 @@ public:
     // state machines on the FSM page.
     void fill_active_fsm_menu(QMenu* menu);
     void on_show_element_tree();
+    // The dialog that renames the sub-view and changes its object types.
+    void modify_sub_view(SUB_VIEW_MODEL* view);
     // The past actions: a window that lists the history and undoes down to
     // the command chosen.
     void show_past_actions();
@@ -265,6 +269,8 @@ private:
     // previous project is handed back.
     std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);
     void enable_service_entries();
+    // What the main view's diagram windows are made with.
+    MAIN_VIEW_PARTS main_view_parts();
     // The state-machine handler lays out in the open project's main view,
     // and new sub-views join the open project.
     void attach_project_services();

@@ -2,6 +2,7 @@
 // Tools menus.
 #include "shell/main_w.h"
 
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "settings/visible_text.h"
@@ -10,6 +11,7 @@
 #include "shell/element_tree.h"
 #include "shell/help_command.h"
 #include "widgets/icons.h"
+#include "shell/shell_reporter.h"
 #include "shell/status_bar.h"
 
 #include <QAction>
@@ -228,26 +230,29 @@ void MAIN_W::set_up_actions() {
     connect(add_subview_entry, &QAction::triggered, this, [this] { main_evh->ask_new_view(this); });
     connect(past_actions_entry, &QAction::triggered, this, &MAIN_W::show_past_actions);
     connect(pref_entry, &QAction::triggered, this, [this] {
-        if (services.show_filter_preferences) services.show_filter_preferences(this);
+        if (services.show_filter_preferences)
+            services.show_filter_preferences(this, main_evh.get(), &preferences_filters, element_tree);
     });
     connect(new_entry, &QAction::triggered, this, &MAIN_W::new_project);
     connect(open_entry, &QAction::triggered, this, &MAIN_W::open_project_dialog);
     connect(save_entry, &QAction::triggered, this, &MAIN_W::save);
     connect(save_as_entry, &QAction::triggered, this, &MAIN_W::save_as);
     connect(options_entry, &QAction::triggered, this, [this] {
-        if (services.show_options) services.show_options(this);
+        if (services.show_options) services.show_options(this, options);
     });
     connect(update_entry, &QAction::triggered, this, [this] {
-        if (services.check_for_updates) services.check_for_updates(this);
+        if (!services.check_for_updates) return;
+        SHELL_REPORTER reporter(this);
+        services.check_for_updates(this, main_evh.get(), &update_settings, reporter);
     });
     connect(learning_entry, &QAction::triggered, this, [this] {
-        if (services.show_learning_report) services.show_learning_report(this);
+        if (services.show_learning_report) services.show_learning_report(this, main_evh.get());
     });
     connect(verify_all_entry, &QAction::triggered, this, [this] {
-        if (services.show_consistency_report) services.show_consistency_report(this);
+        if (services.show_consistency_report) services.show_consistency_report(this, main_evh.get());
     });
     connect(verify_code_gen, &QAction::triggered, this, [this] {
-        if (services.show_code_gen_report) services.show_code_gen_report(this);
+        if (services.show_code_gen_report) services.show_code_gen_report(this, main_evh.get());
     });
     connect(about_entry, &QAction::triggered, this, [this] { ABOUT_DIALOG::show_about(this); });
     connect(contents_entry, &QAction::triggered, this,
@@ -258,7 +263,9 @@ void MAIN_W::set_up_actions() {
     connect(export_oet_entry, &QAction::triggered, this, &MAIN_W::export_main_oet_table);
     connect(xml_report_entry, &QAction::triggered, this, &MAIN_W::export_xml_report);
     connect(report_entry, &QAction::triggered, this, [this] {
-        if (services.generate_text_report) services.generate_text_report(this);
+        if (!services.generate_text_report) return;
+        SUB_VIEW_MODEL* main_view = project ? project->main_view() : nullptr;
+        services.generate_text_report(this, main_evh.get(), main_view ? main_view->oet : nullptr, services.messages);
     });
     connect(exit_entry, &QAction::triggered, this, &MAIN_W::exit);
     connect(undo_action, &QAction::triggered, this, &MAIN_W::undo_command);

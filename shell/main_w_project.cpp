@@ -7,6 +7,7 @@
 #include "settings/settings_folder.h"
 #include "shell/element_tree.h"
 #include "shell/exit_dialog.h"
+#include "shell/shell_reporter.h"
 #include "shell/status_bar.h"
 
 #include <QApplication>
@@ -163,7 +164,7 @@ std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh)
 
 void MAIN_W::reset_workspace(const QString& name) {
     already_saved = false;
-    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this, figure_steps));
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(figure_steps));
     project_name = name;
     reset_history(main_evh->mm_db);
     update_title();
@@ -211,7 +212,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     clock.start();
     const std::clock_t processor_start = std::clock();
     main_evh->set_busy();
-    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(this, figure_steps));
+    std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(figure_steps));
     reading_ = true;
     // The tree is built once, after the reading.
     element_tree->set_following(false);
@@ -296,7 +297,8 @@ void MAIN_W::read_settings() {
     if (QFileInfo(file).isFile()) {
         first_time = false;
         if (services.settings_file) {
-            const FILE_RESULT result = services.settings_file->read(file, this);
+            SHELL_REPORTER reporter(this);
+            const FILE_RESULT result = services.settings_file->read(file, settings_values(), reporter);
             if (!result.ok) report_failure(result.message);
         }
     } else {
@@ -304,9 +306,14 @@ void MAIN_W::read_settings() {
     }
 }
 
+SETTINGS_VALUES MAIN_W::settings_values() {
+    return {options, &preferences_filters, &update_settings};
+}
+
 void MAIN_W::write_settings() {
     if (!services.settings_file) return;
     QDir().mkpath(settings_folder());
-    const FILE_RESULT result = services.settings_file->write(settings_file_name(), this);
+    SHELL_REPORTER reporter(this);
+    const FILE_RESULT result = services.settings_file->write(settings_file_name(), settings_values(), reporter);
     if (!result.ok) report_failure(result.message);
 }

@@ -28,14 +28,12 @@ void SHELL_REPORTER::set_idle() {
     if (window_->status_bar) window_->status_bar->set_idle();
 }
 
-FILE_RESULT CONFIG_SETTINGS_FILE::read(const QString& file, MAIN_W* window) {
-    SHELL_REPORTER reporter(window);
-    read_config_file(file, reporter, *window->options, window->preferences_filters, &window->update_settings);
+FILE_RESULT CONFIG_SETTINGS_FILE::read(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) {
+    read_config_file(file, reporter, *values.options, *values.filters, values.update);
     return FILE_RESULT::success();
 }
 
-FILE_RESULT CONFIG_SETTINGS_FILE::write(const QString& file, MAIN_W* window) {
-    SHELL_REPORTER reporter(window);
-    write_config_file(file, reporter, window->preferences_filters, &window->update_settings);
+FILE_RESULT CONFIG_SETTINGS_FILE::write(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) {
+    write_config_file(file, reporter, *values.filters, values.update);
     return FILE_RESULT::success();
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "persistence/xml_io_reporter.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 class MAIN_W;
 
@@ -22,9 +22,9 @@ private:
 };
 
 // The settings file "config.xml" as the settings layer reads and writes it;
-// what fails is shown through the window's error dialog.
+// what fails is shown through the reporter.
 class CONFIG_SETTINGS_FILE : public SETTINGS_FILE {
 public:
-    FILE_RESULT read(const QString& file, MAIN_W* window) override;
-    FILE_RESULT write(const QString& file, MAIN_W* window) override;
+    FILE_RESULT read(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) override;
+    FILE_RESULT write(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) override;
 };

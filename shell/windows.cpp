@@ -1,6 +1,9 @@
 #include "shell/windows.h"
 
+#include "shell/element_tree.h"
 #include "shell/main_w.h"
+
+WINDOWS::WINDOWS() = default;
 
 WINDOWS::~WINDOWS() {
     release();
@@ -48,4 +51,24 @@ DIAGRAM_PAGE* WINDOWS::main_fsm_w() {
 
 void WINDOWS::release() {
     window_.reset();
+}
+
+MAIN_EVH* WINDOWS::main_handler() const {
+    MAIN_W* window = existing_main_window();
+    return window ? window->main_evh.get() : nullptr;
+}
+
+ELEMENT_TREE_PORT* WINDOWS::main_tree() const {
+    MAIN_W* window = existing_main_window();
+    return window ? window->element_tree : nullptr;
+}
+
+SUB_VIEW_PORT* WINDOWS::main_views() const {
+    MAIN_W* window = existing_main_window();
+    return window ? window->main_sub_view() : nullptr;
+}
+
+QString WINDOWS::main_project_name() const {
+    MAIN_W* window = existing_main_window();
+    return window ? window->project_name : QString();
 }

@@ -3,19 +3,19 @@
 // assembly owns the holder and hands it to those that need the window.
 #pragma once
 
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <memory>
 
 class MAIN_W;
 
-class WINDOWS {
+class WINDOWS : public MAIN_WINDOW_PARTS {
 public:
-    WINDOWS() = default;
+    WINDOWS();
     WINDOWS(const WINDOWS&) = delete;
     WINDOWS& operator=(const WINDOWS&) = delete;
     // Destroys the main window when it is still there.
-    ~WINDOWS();
+    ~WINDOWS() override;
 
     // The services the main window is made with; set before its first use.
     void install(SHELL_SERVICES services);
@@ -31,6 +31,13 @@ public:
     DIAGRAM_PAGE* main_fsm_w();
     // Destroys the main window (after the event loop has ended).
     void release();
+
+    // The parts of the main window when it exists (fully made or under
+    // construction); null otherwise.
+    MAIN_EVH* main_handler() const override;
+    ELEMENT_TREE_PORT* main_tree() const override;
+    SUB_VIEW_PORT* main_views() const override;
+    QString main_project_name() const override;
 
 private:
     SHELL_SERVICES services_;

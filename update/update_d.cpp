@@ -1,8 +1,6 @@
 #include "update/update_d.h"
 
 #include "update/in_version_check.h"
-#include "shell/main_w.h"
-#include "shell/shell_reporter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,13 +40,13 @@ bool UPDATE_D::show_update_report(MAIN_EVH* evh, QWidget* parent, const QString&
 }
 
 bool UPDATE_REPORTS::show_update_report(const QString& header, const QString& notes, bool can_update) {
-    return UPDATE_D::show_update_report(window_->main_evh.get(), window_, header, notes, can_update);
+    return UPDATE_D::show_update_report(evh_, window_, header, notes, can_update);
 }
 
-std::function<void(MAIN_W*)> update_check_command(const QString& address) {
-    return [address](MAIN_W* window) {
-        SHELL_REPORTER reporter(window);
-        UPDATE_REPORTS dialogs(window);
-        check_for_updates(reporter, dialogs, &window->update_settings, address);
+std::function<void(QWidget* window, MAIN_EVH* evh, UPDATE_SETTINGS* settings, XML_IO_REPORTER& reporter)>
+update_check_command(const QString& address) {
+    return [address](QWidget* window, MAIN_EVH* evh, UPDATE_SETTINGS* settings, XML_IO_REPORTER& reporter) {
+        UPDATE_REPORTS dialogs(window, evh);
+        check_for_updates(reporter, dialogs, settings, address);
     };
 }

@@ -36,18 +36,19 @@ public:
                                    bool can_update);
 };
 
-class MAIN_W;
-
-// The update check's dialogs, modal to the main window.
+// The update check's dialogs, modal to the window.
 class UPDATE_REPORTS : public UPDATE_DIALOG_PORT {
 public:
-    explicit UPDATE_REPORTS(MAIN_W* window) : window_(window) {}
+    UPDATE_REPORTS(QWidget* window, MAIN_EVH* evh) : window_(window), evh_(evh) {}
     bool show_update_report(const QString& header, const QString& notes, bool can_update) override;
 
 private:
-    MAIN_W* window_;
+    QWidget* window_;
+    MAIN_EVH* evh_;
 };
 
 // The command of "Check for updates": reads the update description at the
-// address and announces every newer version.
-std::function<void(MAIN_W*)> update_check_command(const QString& address);
+// address and announces every newer version in dialogs modal to the window;
+// the status texts and errors go to the reporter.
+std::function<void(QWidget* window, MAIN_EVH* evh, UPDATE_SETTINGS* settings, XML_IO_REPORTER& reporter)>
+update_check_command(const QString& address);

@@ -92,8 +92,8 @@ struct PROGRAM {
         qputenv("TORVALE_SETTINGS_DIR", folder.path().toLocal8Bit());
         SHELL_SERVICES services;
         services.project_files = &files;
-        services.make_views = [this](MAIN_W* w) {
-            auto made = std::make_unique<MAIN_VIEW_WINDOWS>(w);
+        services.make_views = [this](const MAIN_VIEW_PARTS& parts) {
+            auto made = std::make_unique<MAIN_VIEW_WINDOWS>(parts);
             views = made.get();
             return std::unique_ptr<SUB_VIEW_PORT>(std::move(made));
         };

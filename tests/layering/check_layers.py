@@ -40,38 +40,21 @@ USES = {
     "diagrams/figures": ["editing", "model", "settings"],
     "statemachines/figures": ["diagrams/figures", "statemachines/analysis", "editing", "model", "settings"],
     "http": [],
+    "shell/ports": [],
     "persistence": ["http", "statemachines/figures", "diagrams/figures", "editing", "model", "settings"],
     "widgets": ["settings"],
     "diagrams": ["diagrams/figures", "widgets", "editing", "model", "settings"],
     "statemachines": ["diagrams", "statemachines/figures", "statemachines/analysis", "diagrams/figures",
                       "widgets", "editing", "model", "settings"],
-    "shell": ["statemachines", "diagrams", "persistence", "statemachines/figures", "diagrams/figures",
-              "widgets", "editing", "model", "settings"],
-    "dialogs": ["diagrams/figures", "widgets", "editing", "model", "settings"],
-    "reports": ["dialogs", "statemachines", "diagrams", "persistence", "diagrams/figures", "widgets",
-                "editing", "model", "settings"],
-    "update": ["reports", "persistence", "http", "widgets", "settings"],
-    "app": ["update", "reports", "dialogs", "shell", "persistence", "statemachines", "diagrams",
+    "shell": ["shell/ports", "statemachines", "diagrams", "persistence", "statemachines/figures",
+              "diagrams/figures", "widgets", "editing", "model", "settings"],
+    "dialogs": ["shell/ports", "diagrams/figures", "widgets", "editing", "model", "settings"],
+    "reports": ["dialogs", "shell/ports", "statemachines", "diagrams", "persistence", "diagrams/figures",
+                "widgets", "editing", "model", "settings"],
+    "update": ["reports", "shell/ports", "persistence", "http", "widgets", "settings"],
+    "app": ["update", "reports", "dialogs", "shell", "shell/ports", "persistence", "statemachines", "diagrams",
             "statemachines/figures", "statemachines/analysis", "diagrams/figures", "widgets", "http",
             "editing", "model", "settings"],
-}
-
-# The includes of the main window's folder that the dialogs, the reports
-# and the update check still make, by file and header. Their libraries may
-# link the main window's for these alone; any other include of it from
-# those folders is a breach.
-SHELL_INCLUDES_LEFT = {
-    "dialogs/add_method_to_transition_d.cpp": ["shell/main_w.h"],
-    "dialogs/element_dialogs.cpp": ["shell/main_w.h"],
-    "dialogs/preferences_d.cpp": ["shell/main_w.h"],
-    "dialogs/sub_view_dialogs.cpp": ["shell/main_w.h"],
-    "dialogs/torvale_dialogs.cpp": ["shell/main_w.h", "shell/windows.h"],
-    "dialogs/torvale_dialogs.h": ["shell/shell_ports.h"],
-    "reports/diagram_exports.cpp": ["shell/main_w.h"],
-    "reports/project_file_dialogs.cpp": ["shell/project.h"],
-    "reports/project_file_dialogs.h": ["shell/shell_ports.h"],
-    "reports/text_report.cpp": ["shell/main_w.h"],
-    "update/update_d.cpp": ["shell/main_w.h", "shell/shell_reporter.h"],
 }
 
 # The part of Qt each folder may use: "core" (Qt Core alone), "gui" (no
@@ -82,6 +65,7 @@ TOOLKIT = {
     "editing": "core",
     "statemachines/analysis": "core",
     "http": "core",
+    "shell/ports": "core",
     "diagrams/figures": "gui",
     "statemachines/figures": "gui",
     "persistence": "gui",
@@ -172,12 +156,6 @@ def table_breaches():
             elif other == folder:
                 breaches.append(f"table: {folder} names itself")
     edges = {folder: list(used) for folder, used in USES.items()}
-    for path, headers in SHELL_INCLUDES_LEFT.items():
-        folder = folder_of(path)
-        for header in headers:
-            other = folder_of(header)
-            if folder and other and other not in edges[folder]:
-                edges[folder].append(other)
     state = {}
 
     def visit(folder, trail):
@@ -244,8 +222,7 @@ def check(root, include_dirs, linked=None):
             where = f"{relative}:{number}"
             other = folder_of(target) if "/" in target else None
             if other is not None and other != own:
-                left = target in SHELL_INCLUDES_LEFT.get(relative, [])
-                if other not in USES[own] and not left:
+                if other not in USES[own]:
                     breaches.append(f"{where}: {own} includes {target}, "
                                     f"but the table does not let {own} use {other}")
                 elif linked is not None and own in linked and other not in linked[own]:
@@ -402,10 +379,6 @@ def check_links(root):
     libraries its libraries link, directly or not."""
     targets, breaches = read_targets(root)
     folder_of_target = {t.name: t.folder for t in targets.values() if t.kind != "program"}
-    left = {}
-    for path, headers in SHELL_INCLUDES_LEFT.items():
-        if os.path.isfile(os.path.join(root, path)):
-            left.setdefault(folder_of(path), set()).update(folder_of(h) for h in headers)
     linked = {}
     for target in sorted(targets.values(), key=lambda t: t.name):
         own = target.folder
@@ -421,7 +394,7 @@ def check_links(root):
                 other = folder_of_target.get(name)
                 if other is None or other == own or other not in USES:
                     continue
-                if other not in USES[own] and other not in left.get(own, set()):
+                if other not in USES[own]:
                     breaches.append(f"{where} links {name}, "
                                     f"but the table does not let {own} use {other}")
             if target.kind != "program":

@@ -71,8 +71,9 @@ class LayerTableTest(unittest.TestCase):
             ("diagrams/figures/a.h", '#include "diagrams/draw_area.h"\n', 1),
             ("widgets/a.cpp", '#include "shell/main_w.h"\n', 1),
             ("dialogs/a.cpp", '#include "shell/element_tree.h"\n', 1),
-            ("dialogs/torvale_dialogs.h", '#include "shell/shell_ports.h"\n', 0),
-            ("dialogs/torvale_dialogs.h", '#include "shell/element_tree.h"\n', 1),
+            ("dialogs/torvale_dialogs.h", '#include "shell/ports/shell_ports.h"\n', 0),
+            ("dialogs/torvale_dialogs.h", '#include "shell/main_w.h"\n', 1),
+            ("reports/a.cpp", '#include "shell/project.h"\n', 1),
             ("persistence/a.cpp", '#include "model/detail/block_pool.h"\n', 1),
             # The table lets editing use settings, but its library does not link it.
             ("editing/a.cpp", '#include "settings/prj_cst.h"\n', 0),
@@ -164,6 +165,11 @@ class LayerTableTest(unittest.TestCase):
         self.assertIn("diagrams/figures", linked["persistence"])
         self.assertNotIn("diagrams", linked["persistence"])
         self.assertNotIn("shell", linked["widgets"])
+        # The dialogs, reports and update check reach the main window through
+        # its ports alone.
+        for folder in ("dialogs", "reports", "update"):
+            self.assertIn("shell/ports", linked[folder])
+            self.assertNotIn("shell", linked[folder])
 
 
 if __name__ == "__main__":

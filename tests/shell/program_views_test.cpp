@@ -35,8 +35,8 @@ struct PROGRAM {
     PROGRAM() {
         shell = std::make_unique<SHELL_FIXTURE>([this](SHELL_SERVICES& s) {
             s.project_files = &files;
-            s.make_views = [this](MAIN_W* w) {
-                auto v = std::make_unique<MAIN_VIEW_WINDOWS>(w);
+            s.make_views = [this](const MAIN_VIEW_PARTS& parts) {
+                auto v = std::make_unique<MAIN_VIEW_WINDOWS>(parts);
                 views = v.get();
                 return std::unique_ptr<SUB_VIEW_PORT>(std::move(v));
             };

@@ -107,7 +107,7 @@ TEST(Windows, OneMainWindowForTheRun) {
     MAIN_W* seen_during_construction = nullptr;
     SHELL_SERVICES s = f.window->services;
     WINDOWS windows;
-    s.make_views = [&](MAIN_W*) {
+    s.make_views = [&](const MAIN_VIEW_PARTS&) {
         seen_during_construction = windows.main_window();
         return std::unique_ptr<SUB_VIEW_PORT>();
     };

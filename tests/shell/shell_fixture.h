@@ -59,11 +59,11 @@ public:
 class FAKE_SETTINGS_FILE : public SETTINGS_FILE {
 public:
     int reads = 0, writes = 0;
-    FILE_RESULT read(const QString&, MAIN_W*) override {
+    FILE_RESULT read(const QString&, const SETTINGS_VALUES&, XML_IO_REPORTER&) override {
         ++reads;
         return FILE_RESULT::success();
     }
-    FILE_RESULT write(const QString& file, MAIN_W*) override {
+    FILE_RESULT write(const QString& file, const SETTINGS_VALUES&, XML_IO_REPORTER&) override {
         ++writes;
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly)) return FILE_RESULT::failure(file);
@@ -180,7 +180,7 @@ public:
 // Plugs fake views in and hands them out.
 inline std::function<void(SHELL_SERVICES&)> plug_fake_views(FAKE_VIEWS** out) {
     return [out](SHELL_SERVICES& s) {
-        s.make_views = [out](MAIN_W*) {
+        s.make_views = [out](const MAIN_VIEW_PARTS&) {
             auto views = std::make_unique<FAKE_VIEWS>();
             *out = views.get();
             return std::unique_ptr<SUB_VIEW_PORT>(std::move(views));
@@ -213,7 +213,7 @@ struct SHELL_FIXTURE {
         s.file_dialogs = &file_dialogs;
         s.project_files = &files;
         s.settings_file = &settings;
-        s.ask_save_changes = [this](MAIN_W*, const QString& name) {
+        s.ask_save_changes = [this](QWidget*, const QString& name) {
             questions.push_back(name);
             if (answers.empty()) return QStringLiteral("Cancel");
             const QString a = answers.front();

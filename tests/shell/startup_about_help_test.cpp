@@ -58,7 +58,7 @@ TEST(StartupScreen, NewAndOpenRunAfterTheScreenIsHiddenAndThePreferencesAreStore
         STARTUP_SCREEN* screen = nullptr;
         bool visible_when_asked = true;
         SHELL_FIXTURE f([&](SHELL_SERVICES& s) {
-            s.ask_save_changes = [&](MAIN_W*, const QString&) {
+            s.ask_save_changes = [&](QWidget*, const QString&) {
                 visible_when_asked = screen && screen->isVisible();
                 return QStringLiteral("No");
             };

@@ -135,7 +135,9 @@ struct WINDOW {
     {
         shell = std::make_unique<SHELL_FIXTURE>([this](SHELL_SERVICES& s) {
             s.project_files = &project_files;
-            s.make_views = [](MAIN_W* w) { return std::unique_ptr<SUB_VIEW_PORT>(std::make_unique<MAIN_VIEW_WINDOWS>(w)); };
+            s.make_views = [](const MAIN_VIEW_PARTS& parts) {
+                return std::unique_ptr<SUB_VIEW_PORT>(std::make_unique<MAIN_VIEW_WINDOWS>(parts));
+            };
         });
         MAIN_EVH* evh = shell->evh();
         evh->create_evh->add_o_type(0, QStringLiteral("Customer"));

@@ -185,7 +185,7 @@ TEST(ImageExport, TheDialogsShowTheWholeNamesOfThePlaces) {
     REPORT report(p.db(), p.w->project->main_view()->oet);
     EXPORT_DA_DIALOG image(area, "shop_OET");
     EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET");
-    SELECT_REPORT_DIR_D text(p.w, &report);
+    SELECT_REPORT_DIR_D text(p.w, &report, &p.parts->dialogs);
     SELECT_IMAGES_DIR_D folder(p.w);
     for (QFileDialog* d : std::initializer_list<QFileDialog*>{&image, &table, &text, &folder}) {
         SCOPED_TRACE(d->windowTitle().toStdString());

@@ -21,17 +21,17 @@ TEST(Printing, HeaderLineHasPathKindAndUtcTime) {
 
     EXPORT_PROGRAM p;
     p.name_project("shop.kvx");
-    DRAW_AREA* area = p.views().fsm_w()->drawing_area();
     struct CASE {
         DIAGRAM_PAGE* page;
         QString kind;
     } cases[] = {{p.views().oet_w(), "OET"}, {p.views().fsm_w(), "FSM"}, {p.views().edg_w(), "EDG"}};
     for (const CASE& c : cases) {
         p.w->show_page(c.page);
-        // The kind is the main view's active window's, whichever area prints.
-        EXPECT_EQ(TORVALE_EXPORTS::active_kind(*area), c.kind);
+        // The kind is the main view's active window's, whichever area prints:
+        // the exports ask the main window, not the area.
+        EXPECT_EQ(p.parts->exports.active_kind(), c.kind);
     }
-    EXPECT_EQ(TORVALE_EXPORTS::project_name(*area), p.path("shop.kvx"));
+    EXPECT_EQ(p.parts->exports.project_name(), p.path("shop.kvx"));
     EXPECT_TRUE(p.w->print_entry->isEnabled());
 }
 

@@ -143,7 +143,7 @@ TEST(TextReport, GenerateReportAsksOptionsThenFile) {
 
     // A file that cannot be made is named in an error dialog.
     REPORT report(p.db(), p.w->project->main_view()->oet);
-    SELECT_REPORT_DIR_D files(p.w, &report);
+    SELECT_REPORT_DIR_D files(p.w, &report, &p.parts->dialogs);
     ERROR_CATCHER errors;
     errors.expect_one();
     files.save(p.path("missing/r.txt"));

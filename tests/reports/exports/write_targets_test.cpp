@@ -111,7 +111,7 @@ struct WRITERS : EXPORT_PROGRAM {
             {"text report", path("shop.txt"),
              [this] {
                  REPORT text(db(), w->project->main_view()->oet);
-                 SELECT_REPORT_DIR_D(w, &text).save(path("shop.txt"));
+                 SELECT_REPORT_DIR_D(w, &text, &parts->dialogs).save(path("shop.txt"));
              }},
             {"table", path("shop_OET.csv"),
              [this] {

@@ -12,16 +12,20 @@
 class DIAGRAM_EXPORT_PORT;
 class DIALOG_PORT;
 class DRAW_AREA;
+class FSM_EVH;
 class MAIN_EVH;
-class MAIN_W;
 class MM_OBJECT_TYPE;
 class MM_ROLE_FSM;
+class OET;
+class OPTIONS;
+class PREFERENCES_FILTERS;
 class QWidget;
 class STATUS_BAR;
 class SUB_VIEW_MODEL;
 class TORVALE_DATABASE;
 class QUrl;
-class TREE_VIEW_OBJECT;
+class XML_IO_REPORTER;
+struct UPDATE_SETTINGS;
 
 // The outcome of reading or writing a file: ok, or the message that says
 // what failed.
@@ -49,13 +53,22 @@ public:
                               MAIN_EVH* handler) = 0;
 };
 
-// Reads and writes the settings file ("config.xml") into and from the main
-// window's options and sort filters.
+// What the settings file holds: the main window's options, its sort filters
+// and the key update installers are checked against.
+struct SETTINGS_VALUES {
+    OPTIONS* options = nullptr;
+    PREFERENCES_FILTERS* filters = nullptr;
+    UPDATE_SETTINGS* update = nullptr;
+};
+
+// Reads and writes the settings file ("config.xml") into and from the
+// values; what fails is shown through the reporter (the main window's error
+// dialog and status bar).
 class SETTINGS_FILE {
 public:
     virtual ~SETTINGS_FILE() = default;
-    virtual FILE_RESULT read(const QString& file, MAIN_W* window) = 0;
-    virtual FILE_RESULT write(const QString& file, MAIN_W* window) = 0;
+    virtual FILE_RESULT read(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) = 0;
+    virtual FILE_RESULT write(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) = 0;
 };
 
 // The message dialogs. Each is modal and keeps every other window of the
@@ -163,6 +176,73 @@ public:
     virtual void set_editing_tools(bool enabled) { (void)enabled; }
 };
 
+// The main window's status row as a long command reports through it.
+class STATUS_PORT {
+public:
+    virtual ~STATUS_PORT() = default;
+    virtual void set_status_text(const QString& text) = 0;
+    // The progress text; the row shows it only in verbose mode.
+    virtual void set_progress_text(const QString& text) = 0;
+    // Empties the status label; the status text stays as it was.
+    virtual void empty_status_label() = 0;
+};
+
+// What a dialog may ask of the element tree beside the diagrams.
+class ELEMENT_TREE_PORT {
+public:
+    virtual ~ELEMENT_TREE_PORT() = default;
+    // Every category again, sorted with the present filter prefixes.
+    virtual void reload() = 0;
+    // Selects the node of the view made last, which shows that view.
+    virtual void select_last_view() = 0;
+    // The view's node shows its title again, and the diagrams show the view.
+    virtual void show_changed_view(SUB_VIEW_MODEL* view) = 0;
+};
+
+// The main window's parts as the dialogs and exports work with them: its
+// handler, its element tree, the diagram pages of its view and its
+// project's file name. Each is null (empty) while there is no main window.
+class MAIN_WINDOW_PARTS {
+public:
+    virtual ~MAIN_WINDOW_PARTS() = default;
+    virtual MAIN_EVH* main_handler() const = 0;
+    virtual ELEMENT_TREE_PORT* main_tree() const = 0;
+    virtual SUB_VIEW_PORT* main_views() const = 0;
+    virtual QString main_project_name() const = 0;
+};
+
+// What the main view's three diagram windows are made with.
+struct MAIN_VIEW_PARTS {
+    // The windows' parent: the main window.
+    QWidget* parent = nullptr;
+    MAIN_EVH* handler = nullptr;
+    // The open project's main view.
+    SUB_VIEW_MODEL* main_view = nullptr;
+    // The state-machine handler, which draws into the state-machine window.
+    FSM_EVH* fsm_handler = nullptr;
+    // The export and print dialogs, handed to the drawing areas.
+    DIAGRAM_EXPORT_PORT* exports = nullptr;
+    // Whether the notebook shows the page now; true before there is a
+    // notebook.
+    std::function<bool(const QWidget* page)> page_shown;
+};
+
+// What the exports of the view the main window shows work with.
+struct VIEW_EXPORT_PARTS {
+    // The window the dialogs are modal to.
+    QWidget* window = nullptr;
+    // The diagram pages of the view shown.
+    SUB_VIEW_PORT* views = nullptr;
+    // Locks the window while the files are written.
+    MAIN_EVH* handler = nullptr;
+    STATUS_PORT* status = nullptr;
+    SHELL_MESSAGES* messages = nullptr;
+    // The project, its file name and the writer of its document.
+    TORVALE_DATABASE* database = nullptr;
+    QString project_name;
+    PROJECT_FILES* project_files = nullptr;
+};
+
 // Everything main() plugs into the main window.
 struct SHELL_SERVICES {
     // The engine's dialogs.
@@ -176,31 +256,44 @@ struct SHELL_SERVICES {
     // Makes the three diagram windows of the main view once the handler
     // exists (their draw handler registers as an observer); placeholder
     // pages when not set.
-    std::function<std::unique_ptr<SUB_VIEW_PORT>(MAIN_W*)> make_views;
-    // Shows the Settings window over the main window's options.
-    std::function<void(MAIN_W*)> show_options;
-    // Shows the learning report of the model, modal to the main window.
-    std::function<void(MAIN_W*)> show_learning_report;
-    // "Generate Report...": the options, then the file, then the text report.
-    std::function<void(MAIN_W*)> generate_text_report;
+    std::function<std::unique_ptr<SUB_VIEW_PORT>(const MAIN_VIEW_PARTS&)> make_views;
+    // Shows the Settings window over the options, beside the parent.
+    std::function<void(QWidget* parent, OPTIONS* options)> show_options;
+    // Shows the learning report of the handler's model, modal to the parent.
+    std::function<void(QWidget* parent, MAIN_EVH* handler)> show_learning_report;
+    // "Generate Report...": the options, then the file, then the text report
+    // of the handler's model with the table's order of the main view; an
+    // error dialog names a file that cannot be written.
+    std::function<void(QWidget* parent, MAIN_EVH* handler, OET* table, SHELL_MESSAGES* messages)>
+        generate_text_report;
     // A folder chosen in the folder dialog with the title, starting in the
     // working directory; none when cancelled.
-    std::function<std::optional<QString>(MAIN_W*, const QString&)> choose_folder;
-    // Runs the update check; every newer version is announced in a dialog.
-    std::function<void(MAIN_W*)> check_for_updates;
-    // Shows the model's consistency report beside the main window.
-    std::function<void(MAIN_W*)> show_consistency_report;
-    // Shows the code-generator verification report, modal to the main window.
-    std::function<void(MAIN_W*)> show_code_gen_report;
+    std::function<std::optional<QString>(QWidget* parent, const QString& title)> choose_folder;
+    // Runs the update check against the update settings; every newer
+    // version is announced in a dialog modal to the parent.
+    std::function<void(QWidget* parent, MAIN_EVH* handler, UPDATE_SETTINGS* settings, XML_IO_REPORTER& reporter)>
+        check_for_updates;
+    // Shows the model's consistency report beside the parent.
+    std::function<void(QWidget* parent, MAIN_EVH* handler)> show_consistency_report;
+    // Shows the code-generator verification report, modal to the parent.
+    std::function<void(QWidget* parent, MAIN_EVH* handler)> show_code_gen_report;
+    // "Export All Images": the graph, the table and every machine of the
+    // view shown as pictures in the folder; true when every file was written.
+    std::function<bool(const VIEW_EXPORT_PARTS& parts, const QString& folder)> export_all_images;
+    // "Generate XML Report...": the project document, the style sheet and
+    // the pictures in the folder; true when every file was written.
+    std::function<bool(const VIEW_EXPORT_PARTS& parts, const QString& folder)> export_xml_report;
     // Opens a document in the desktop's viewer; false when it could not.
     std::function<bool(const QUrl&)> open_document;
     // The dialog that renames a sub-view and changes its object types, for
     // the view's node of the element tree.
-    std::function<void(MAIN_W*, TREE_VIEW_OBJECT*)> modify_sub_view;
+    std::function<void(QWidget* parent, MAIN_EVH* handler, SUB_VIEW_MODEL* view, ELEMENT_TREE_PORT* tree)>
+        modify_sub_view;
     // The filter preferences: the prefixes the element tree ignores when it
     // sorts; the tree is sorted again when they are stored.
-    std::function<void(MAIN_W*)> show_filter_preferences;
+    std::function<void(QWidget* parent, MAIN_EVH* handler, PREFERENCES_FILTERS* filters, ELEMENT_TREE_PORT* tree)>
+        show_filter_preferences;
     // Asks whether to save the changes of the named project: "Yes", "No" or
     // anything else for cancel. The exit dialog when not set.
-    std::function<QString(MAIN_W*, const QString&)> ask_save_changes;
+    std::function<QString(QWidget* parent, const QString& name)> ask_save_changes;
 };
