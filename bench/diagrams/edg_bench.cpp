@@ -141,3 +141,70 @@ BENCHMARK(long_name_dependencies)->Arg(50)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(notification)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A dependency line of state.range(0) points between two boxes far apart,
+// laid out from the points a file gave it (the straightening, the ends, the
+// label beside the first segment), then hit and bounded as the pen tool and
+// a selection do. The shapes: a straight run, whose inner points all go;
+// bends a few units apart right below the master box, so that the label
+// looks for a place clear of the dot and of the line; a dense zigzag
+// sweeping across the label's whole neighbourhood, where no place is clear
+// of the line.
+enum LINE_SHAPE { straight_on, tight_zigzag, dense_sweep };
+int dense_rows = 0;
+
+QPoint line_point(LINE_SHAPE shape, int i) {
+    switch (shape) {
+        case straight_on: return QPoint(1000, 1100 + i);
+        case tight_zigzag: return QPoint(1000 + (i % 2) * 4, 1026 + i);
+        case dense_sweep: return i <= 2 ? QPoint(1003, 1027) : QPoint(i % 2 ? 600 : 1400, 700 + (dense_rows * 4 - i) / 4);
+    }
+    return QPoint();
+}
+
+void long_line(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const auto shape = LINE_SHAPE(state.range(1));
+    dense_rows = n / 4;
+    MODEL_BUILDER model;
+    MM_OBJECT_TYPE* master = model.o_type("Master");
+    MM_OBJECT_TYPE* dependent = model.o_type("Dependent");
+    MM_DEPENDENCY* dependency = model.dependency(master, dependent, 3, "line");
+    QVector<QPoint> points;
+    points.reserve(n);
+    for (int i = 1; i <= n; ++i) points.append(line_point(shape, i));
+    int kept = 0;
+    for (auto _ : state) {
+        // The figures, and the line's points as a file gives them: its own.
+        state.PauseTiming();
+        auto db = std::make_unique<EDG_DB>();
+        db->set_last_clicked_coordinate(QPoint(1000, 1000));
+        db->add_o_type(master);
+        db->set_last_clicked_coordinate(QPoint(1000, 2000000));
+        db->add_o_type(dependent);
+        EDG_DEPENDENCY* line = db->add_dependency(dependency);
+        db->layout();
+        line->master_polyline().set_points(QVector<QPoint>(points.begin(), points.end()));
+        state.ResumeTiming();
+        db->layout();
+        db->layout();  // as before every drawing
+        benchmark::DoNotOptimize(line->contains(QPoint(5, 5)));
+        benchmark::DoNotOptimize(line->center());
+        kept = line->master_polyline().count();
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.counters["points_after"] = kept;
+    state.SetComplexityN(n);
+}
+BENCHMARK(long_line)
+    ->ArgsProduct({{10000, 100000, 1000000}, {straight_on, tight_zigzag}})
+    ->Args({10000, dense_sweep})
+    ->Args({100000, dense_sweep})
+    ->Args({1000000, dense_sweep})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,42 @@ void build_oet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * db.method_list.count());
 }
 
+// Every cell, row and column of the table leaving it, last first, as a
+// deletion of the whole model tells the view, and coming back in the order
+// Undo tells it: each is found and put back at its place by the table.
+void delete_and_restore_oet(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    MODEL model(n);
+    MM_DB& db = model.build.db;
+    OET table;
+    for (MM_OBJECT_TYPE* o : db.o_type_list) table.add_o_type(o);
+    for (MM_EVENT* e : db.event_list) table.add_event(e);
+    for (MM_METHOD* m : db.method_list) table.add_method(m);
+    table.layout();
+    const std::vector<MM_METHOD*> methods(db.method_list.begin(), db.method_list.end());
+    const std::vector<MM_EVENT*> events(db.event_list.begin(), db.event_list.end());
+    const std::vector<MM_OBJECT_TYPE*> types(db.o_type_list.begin(), db.o_type_list.end());
+    const QString before = table.layout_dump();
+    for (auto _ : state) {
+        for (auto m = methods.rbegin(); m != methods.rend(); ++m) table.remove_method_cell_of(*m);
+        for (auto e = events.rbegin(); e != events.rend(); ++e) table.remove_event(*e);
+        for (auto o = types.rbegin(); o != types.rend(); ++o) table.remove_column(*o);
+        for (MM_OBJECT_TYPE* o : types) table.add_o_type(o);
+        for (MM_EVENT* e : events) table.add_event(e);
+        for (MM_METHOD* m : methods) table.add_method(m);
+        table.layout();
+        state.PauseTiming();
+        if (table.layout_dump() != before) {
+            state.SkipWithError("the table did not come back as it was");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = static_cast<double>(table.methods.methods.size());
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(build_oet)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(delete_and_restore_oet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -75,6 +75,33 @@ void minimise_shown_machine(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// The command alone, as minimise_machine times it without a view and as the
+// reference times OpenFst's minimisation: its Undo is not timed.
+void minimise_shown_machine_command(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    SHOWN_MACHINE f(spec);
+    int minimised = 0;
+    for (auto _ : state) {
+        f.fsm_evh.minimize_fsm(f.m);
+        state.PauseTiming();
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
+        minimised = f.m->state_list.count();
+        f.undo();
+        if (f.m->state_list.count() != n || f.fsm_db.current_fsm_role->state_list.count() != n) {
+            state.SkipWithError("undo did not restore the machine and its figures");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["states_after"] = minimised;
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(minimise_shown_machine)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(minimise_shown_machine_command)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -5,6 +5,7 @@
 
 #include "diagrams/figures/draw_context.h"
 #include "diagrams/figures/figure_box.h"
+#include "diagrams/figures/figure_order.h"
 #include "model/mm_elements.h"
 
 #include <QPoint>
@@ -36,11 +37,50 @@ public:
     virtual void draw(DRAW_CONTEXT& context) = 0;
 };
 
-// The figures of one kind, owned by the list, in order, with the cursor of
-// the figure list. Look-ups by element and by element id are answered from
-// indexes.
+// What the figure lists of the graph file their entries under besides the
+// figure: the element each shows and that element's id, as they were when
+// the figure entered the list (a figure keeps its element, an element its
+// id).
 template <class T>
-class EDG_OBJECT_LIST : public FIGURE_LIST<T> {
+class EDG_ELEMENT_KEYS {
+public:
+    FIGURE_POINTER_INDEX<MM_ELEMENT> by_element;
+    FIGURE_ID_INDEX by_id;
+
+    void file(T* figure, FIGURE_ORDER::NODE n) {
+        if (filed_.size() <= n) filed_.resize(static_cast<std::size_t>(n) + 1);
+        MM_ELEMENT* e = figure ? figure->element() : nullptr;
+        filed_[n] = {e, e ? e->id : 0};
+        if (!e) return;
+        by_element.file(e, n);
+        by_id.file(e->id, n);
+    }
+    void unfile(FIGURE_ORDER::NODE n) {
+        const FILED f = filed_[n];
+        filed_[n] = {};
+        if (!f.element) return;
+        by_element.unfile(f.element, n);
+        by_id.unfile(f.id, n);
+    }
+    void clear() {
+        by_element.clear();
+        by_id.clear();
+        filed_.clear();
+    }
+
+private:
+    struct FILED {
+        const MM_ELEMENT* element = nullptr;
+        int id = 0;
+    };
+    std::vector<FILED> filed_;  // by node
+};
+
+// The figures of one kind, owned by the list, in order, with the cursor of
+// the figure list. A long list answers the look-ups by place, by element and
+// by element id from the index it keeps of its entries.
+template <class T>
+class EDG_OBJECT_LIST : public INDEXED_FIGURE_LIST<FIGURE_LIST<T>, T, EDG_ELEMENT_KEYS<T>> {
 public:
     EDG_OBJECT_LIST() = default;
     EDG_OBJECT_LIST(const EDG_OBJECT_LIST&) = delete;
@@ -56,22 +96,22 @@ public:
         T* raw = figure.get();
         if (!raw || has(raw)) return nullptr;
         owned_[raw] = std::move(figure);
-        const int at = next && has(next) ? position_of(next) : 0;
+        const int at = next && has(next) ? this->place_of(next) : 0;
         if (at == 0) this->extend(raw);
         else this->insert_at(at, raw);
         return raw;
     }
     // The figure after this one, or null.
     T* next_of(const T* figure) const {
-        const int at = has(figure) ? position_of(figure) : 0;
-        return at == 0 || at == this->count() ? nullptr : this->i_th(at + 1);
+        const int at = has(figure) ? this->place_of(figure) : 0;
+        return at == 0 || at == this->count() ? nullptr : this->at_place(at + 1);
     }
     // Takes the figure out of the list; the caller gets it. A cursor on it
     // moves to the next figure.
     std::unique_ptr<T> take(T* figure) {
         auto w = owned_.find(figure);
         if (w == owned_.end()) return nullptr;
-        this->remove_at(position_of(figure));
+        this->remove_at(this->place_of(figure));
         std::unique_ptr<T> out = std::move(w->second);
         owned_.erase(w);
         return out;
@@ -80,18 +120,16 @@ public:
 
     // The first figure, in list order, whose element has the id; null when none.
     T* first_with_id(int id) const {
-        auto b = by_id_.find(id);
-        if (b == by_id_.end() || b->second.empty()) return nullptr;
-        if (b->second.size() == 1) return b->second.front();
+        if (const auto* index = this->index()) return index->figure(index->keys.by_id.first(id, index->order));
         for (T* f : *this)
             if (f->element() && f->element()->id == id) return f;
         return nullptr;
     }
     // The last figure, in list order, that shows this very element; null when none.
     T* last_of(const MM_ELEMENT* element) const {
-        auto b = by_element_.find(element);
-        if (b == by_element_.end() || b->second.empty()) return nullptr;
-        if (b->second.size() == 1) return b->second.front();
+        if (!element) return nullptr;
+        if (const auto* index = this->index())
+            return index->figure(index->keys.by_element.last(element, index->order));
         T* found = nullptr;
         for (T* f : *this)
             if (f->element() == element) found = f;
@@ -106,59 +144,11 @@ public:
     }
 
 protected:
-    void on_insert(T* f, int at) override {
-        if (at == this->count()) positions_[f] = at;
-        else stale_from_ = std::min(stale_from_, at);
-        by_element_[f->element()].push_back(f);
-        if (f->element()) by_id_[f->element()->id].push_back(f);
-    }
-    void on_erase(T* f, int at) override {
-        positions_.erase(f);
-        if (at != this->count()) stale_from_ = std::min(stale_from_, at);
-        auto e = by_element_.find(f->element());
-        if (e != by_element_.end()) {
-            drop_from(e->second, f);
-            if (e->second.empty()) by_element_.erase(e);
-        }
-        if (!f->element()) return;
-        auto i = by_id_.find(f->element()->id);
-        if (i != by_id_.end()) {
-            drop_from(i->second, f);
-            if (i->second.empty()) by_id_.erase(i);
-        }
-    }
     void on_clear() override {
-        by_element_.clear();
-        by_id_.clear();
+        INDEXED_FIGURE_LIST<FIGURE_LIST<T>, T, EDG_ELEMENT_KEYS<T>>::on_clear();
         owned_.clear();
-        positions_.clear();
-        stale_from_ = INT_MAX;
     }
 
 private:
-    // The position of a figure of the list. Positions are kept per figure;
-    // an insertion or a take-out before the end leaves those from there on
-    // stale, and they are counted again when next asked for, so the common
-    // changes at the end cost no walk of the list.
-    int position_of(const T* f) const {
-        if (stale_from_ <= this->count()) {
-            for (int i = stale_from_; i <= this->count(); ++i) positions_[this->i_th(i)] = i;
-            stale_from_ = INT_MAX;
-        }
-        auto p = positions_.find(f);
-        return p == positions_.end() ? 0 : p->second;
-    }
-    static void drop_from(std::vector<T*>& v, T* f) {
-        for (auto i = v.begin(); i != v.end(); ++i)
-            if (*i == f) {
-                v.erase(i);
-                return;
-            }
-    }
-
     std::unordered_map<const T*, std::unique_ptr<T>> owned_;
-    mutable std::unordered_map<const T*, int> positions_;
-    mutable int stale_from_ = INT_MAX;
-    std::unordered_map<const MM_ELEMENT*, std::vector<T*>> by_element_;
-    std::unordered_map<int, std::vector<T*>> by_id_;
 };

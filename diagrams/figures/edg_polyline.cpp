@@ -26,8 +26,7 @@ void EDG_POLYLINE::translate(int dx, int dy) {
     for (QPoint& p : points_) p += QPoint(dx, dy);
 }
 
-double EDG_POLYLINE::bend_cosine(int i) const {
-    const QPoint p = point(i), q = point(i + 1), r = point(i + 2);
+double EDG_POLYLINE::bend_cosine_at(QPoint p, QPoint q, QPoint r) {
     const double a2 = std::pow(double(q.y() - p.y()), 2.0) + std::pow(double(q.x() - p.x()), 2.0);
     const double b2 = std::pow(double(r.y() - q.y()), 2.0) + std::pow(double(r.x() - q.x()), 2.0);
     const double c2 = std::pow(double(r.y() - p.y()), 2.0) + std::pow(double(r.x() - p.x()), 2.0);
@@ -35,19 +34,30 @@ double EDG_POLYLINE::bend_cosine(int i) const {
     return s != 0.0 ? (c2 - a2 - b2) / s : c2 - a2 - b2;
 }
 
+double EDG_POLYLINE::bend_cosine(int i) const { return bend_cosine_at(point(i), point(i + 1), point(i + 2)); }
+
 void EDG_POLYLINE::straighten() {
-    for (;;) {
-        if (count() <= 2) return;
-        bool removed = false;
-        for (int i = 1; i <= count() - 2; ++i) {
-            if (bend_cosine(i) < straight_threshold) {
-                remove_point(i + 1);
-                removed = true;
-                break;
-            }
+    const qsizetype n = points_.size();
+    // The first flat bend, looked for without touching the points: a line
+    // that has none (a laid-out line, at every later layout) stays shared.
+    const QPoint* c = points_.constData();
+    qsizetype first = 0;
+    while (first + 2 < n && !(bend_cosine_at(c[first], c[first + 1], c[first + 2]) < straight_threshold)) ++first;
+    if (first + 2 >= n) return;
+    // Then one walk from there, the kept points gathered at the front. Every
+    // bend among the kept points is a real one, so the first flat bend of
+    // the whole line is always the one at the newest kept point: removing
+    // that point changes only the bend before it, which is looked at next.
+    QPoint* p = points_.data();
+    qsizetype kept = first + 2;
+    for (qsizetype next = first + 2; next < n; ++next) {
+        p[kept++] = p[next];
+        while (kept >= 3 && bend_cosine_at(p[kept - 3], p[kept - 2], p[kept - 1]) < straight_threshold) {
+            p[kept - 2] = p[kept - 1];
+            --kept;
         }
-        if (!removed) return;
     }
+    points_.resize(kept);
 }
 
 void EDG_POLYLINE::remove_point(int i) {

@@ -42,12 +42,15 @@ public:
 
     // Every point moved by (dx, dy).
     void translate(int dx, int dy);
-    // Removes the nearly straight bends; every removal starts a new pass at
-    // the first bend. The two ends are never removed.
+    // Removes the nearly straight bends, always the first one along the line
+    // and then the first one of what is left, until none is; in time linear
+    // in the number of points. The two ends are never removed.
     void straighten();
     // The cosine of the angle at point i + 1 between the segments towards
     // points i and i + 2 (1 <= i <= count() - 2): -1 straight on, +1 back.
     double bend_cosine(int i) const;
+    // The same at q between the segments towards p and r.
+    static double bend_cosine_at(QPoint p, QPoint q, QPoint r);
     // Drops place i; the later points move one place forward.
     void remove_point(int i);
     // Moves the point near the grab position g to p; otherwise inserts a new

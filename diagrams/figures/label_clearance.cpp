@@ -3,6 +3,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -78,6 +79,129 @@ LABEL_CLEARANCE_ZONE label_clearance_zone(const QRect& r, const QRect& extent, i
             r.bottom() + gap - extent.top()};
 }
 
+// The segments of the lines a label keeps off, sorted for the search around
+// one wanted text point: only those that some text point within the search
+// radius meets, each once however often the lines run over it, filed in the
+// cells of a grid over the searched square, so that a text point tests just
+// the segments filed in its cell. A line of a million points that passes
+// near the label costs one walk over its points, not one per place tried.
+// Which segments meet the label at a text point does not depend on the
+// order they are tried in, so the label goes where a test of every segment
+// at every place would put it.
+class LINE_PIECES {
+public:
+    LINE_PIECES(const LABEL_CLEARANCE& clearance, QPoint wanted) : clearance_(clearance) {
+        const int r = LABEL_CLEARANCE::search_radius;
+        left_ = wanted.x() - r;
+        top_ = wanted.y() - r;
+        const LABEL_CLEARANCE_ZONE square{left_, top_, wanted.x() + r, wanted.y() + r};
+        for (const QVector<QPoint>& line : clearance.keep_off_lines)
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const QPoint a = line[i - 1], b = line[i];
+                const QRect bounds(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                                   QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+                const LABEL_CLEARANCE_ZONE zone = label_clearance_zone(bounds, clearance.extent, LABEL_CLEARANCE::gap);
+                if (zone.right < square.left || zone.left > square.right || zone.bottom < square.top ||
+                    zone.top > square.bottom)
+                    continue;
+                near_.push_back({a, b, zone, PIECE::key(a), PIECE::key(b)});
+            }
+        if (near_.empty()) return;
+        std::sort(near_.begin(), near_.end(), [](const PIECE& p, const PIECE& q) {
+            return p.from < q.from || (p.from == q.from && p.to < q.to);
+        });
+        near_.erase(std::unique(near_.begin(), near_.end(),
+                                [](const PIECE& p, const PIECE& q) { return p.from == q.from && p.to == q.to; }),
+                    near_.end());
+        // A few pieces are all tried at every place.
+        if (near_.size() <= walked) return;
+        // Each piece in every cell its zone reaches, counted first, then
+        // filed. Lines that pass the label's neighbourhood so often that
+        // their pieces would fill more than a few megabytes of cells leave
+        // no place clear of them near enough: the label then keeps clear of
+        // the marks and boxes only.
+        std::size_t filings = 0;
+        for (const PIECE& p : near_) {
+            const CELLS c = cells_of(p.zone);
+            filings += (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
+        }
+        if (filings > max_filings) {
+            near_.clear();
+            return;
+        }
+        first_.assign(cells * cells + 1, 0);
+        for_each_cell([&](std::size_t cell, std::size_t) { ++first_[cell + 1]; });
+        for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        filed_.resize(first_.back());
+        std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+        for_each_cell([&](std::size_t cell, std::size_t piece) { filed_[next[cell]++] = static_cast<std::uint32_t>(piece); });
+    }
+
+    // Whether a segment meets the label, with its gap, at the text point
+    // (x, y), which lies within the searched square.
+    bool meet(int x, int y) const {
+        if (near_.empty()) return false;
+        const bool filed = !first_.empty();
+        const std::size_t cell = filed ? cell_of(x - left_, y - top_) : 0;
+        const std::size_t begin = filed ? first_[cell] : 0, end = filed ? first_[cell + 1] : near_.size();
+        bool area_made = false;
+        QRect area;
+        for (std::size_t k = begin; k < end; ++k) {
+            const PIECE& p = near_[filed ? filed_[k] : k];
+            if (!p.zone.holds(x, y)) continue;
+            if (!area_made) {
+                area = clearance_.area_at(QPoint(x, y)).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap,
+                                                                  LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap);
+                area_made = true;
+            }
+            if (LABEL_CLEARANCE::segment_meets(p.a, p.b, area)) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::size_t walked = 32;
+    static constexpr int cell_size = 16;
+    static constexpr std::size_t max_filings = std::size_t(1) << 21;
+    static constexpr std::size_t cells = (2 * LABEL_CLEARANCE::search_radius + 1 + cell_size - 1) / cell_size;
+    struct PIECE {
+        QPoint a, b;
+        LABEL_CLEARANCE_ZONE zone;
+        // The ends as numbers ordered as the points are, by x and then by y.
+        std::uint64_t from, to;
+        static std::uint64_t key(QPoint p) {
+            const auto order = [](int v) { return std::uint64_t(std::uint32_t(v) ^ 0x80000000u); };
+            return order(p.x()) << 32 | order(p.y());
+        }
+    };
+    static std::size_t cell_index(int offset) {
+        return static_cast<std::size_t>(std::clamp(offset / cell_size, 0, static_cast<int>(cells) - 1));
+    }
+    std::size_t cell_of(int dx, int dy) const { return cell_index(dy) * cells + cell_index(dx); }
+    // The cells a zone reaches (it reaches the square).
+    struct CELLS {
+        std::size_t x0, x1, y0, y1;
+    };
+    CELLS cells_of(const LABEL_CLEARANCE_ZONE& z) const {
+        return {cell_index(std::max(z.left - left_, 0)), cell_index(z.right - left_),
+                cell_index(std::max(z.top - top_, 0)), cell_index(z.bottom - top_)};
+    }
+    template <class F>
+    void for_each_cell(F&& f) const {
+        for (std::size_t piece = 0; piece < near_.size(); ++piece) {
+            const CELLS c = cells_of(near_[piece].zone);
+            for (std::size_t cy = c.y0; cy <= c.y1; ++cy)
+                for (std::size_t cx = c.x0; cx <= c.x1; ++cx) f(cy * cells + cx, piece);
+        }
+    }
+
+    const LABEL_CLEARANCE& clearance_;
+    int left_ = 0, top_ = 0;  // the searched square's corner
+    std::vector<PIECE> near_;
+    std::vector<std::uint32_t> first_;  // by cell: where its pieces start in filed_
+    std::vector<std::uint32_t> filed_;
+};
+
 }  // namespace
 
 QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
@@ -87,16 +211,7 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
         if (!r.isEmpty()) mark_zones.push_back(label_clearance_zone(r, extent, gap));
     for (const QRect& r : keep_off)
         if (!r.isEmpty()) box_zones.push_back(label_clearance_zone(r, extent, gap));
-    // A segment is looked at closely only where the label meets its bounds.
-    struct SEGMENT { QPoint a, b; LABEL_CLEARANCE_ZONE zone; };
-    std::vector<SEGMENT> segments;
-    for (const QVector<QPoint>& line : keep_off_lines)
-        for (int i = 1; i < line.size(); ++i) {
-            const QPoint a = line[i - 1], b = line[i];
-            const QRect bounds(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-            segments.push_back({a, b, label_clearance_zone(bounds, extent, gap)});
-        }
+    const LINE_PIECES pieces(*this, wanted);
     const auto clear = [&](QPoint at, bool keep_off_too) {
         const int x = at.x(), y = at.y();
         // A label moved off the top or left edge would be cut off.
@@ -106,9 +221,7 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
         if (!keep_off_too) return true;
         for (const LABEL_CLEARANCE_ZONE& z : box_zones)
             if (z.holds(x, y)) return false;
-        for (const SEGMENT& s : segments)
-            if (s.zone.holds(x, y) && segment_meets(s.a, s.b, area_at(at).adjusted(-gap, -gap, gap, gap))) return false;
-        return true;
+        return !pieces.meet(x, y);
     };
     for (const bool keep_off_too : {true, false}) {
         std::size_t i = 0;

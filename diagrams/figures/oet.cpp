@@ -80,7 +80,9 @@ OET_METHOD* OET_METHOD_MATRIX::cell_of(const MM_METHOD* method, bool by_identity
 }
 
 void OET_METHOD_MATRIX::insert_cell(OET_METHOD* cell, int position) {
+    const int size = static_cast<int>(methods.size());
     OET_LISTS::insert_at(methods, position, cell);
+    shown_places_.inserted(cell, position < 1 || position > size ? size + 1 : position);
     shown_by_method_.add(cell->mm_element, cell);
     const MATCH_KEY key = key_of(cell->mm_element);
     shown_by_key_.add(key, cell);
@@ -88,8 +90,10 @@ void OET_METHOD_MATRIX::insert_cell(OET_METHOD* cell, int position) {
 }
 
 int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
-    const int at = OET_LISTS::remove_first(methods, cell);
+    const int at = shown_place(cell);
     if (at) {
+        shown_places_.erased(cell, at);
+        methods.erase(methods.begin() + (at - 1));
         shown_by_method_.remove(cell->mm_element, cell);
         shown_by_key_.remove(cell->matrix_key_, cell);
     }
@@ -98,14 +102,19 @@ int OET_METHOD_MATRIX::remove_cell(OET_METHOD* cell) {
 }
 
 void OET_METHOD_MATRIX::add_disabled(OET_METHOD* cell, int position) {
+    const int size = static_cast<int>(gray_methods.size());
     OET_LISTS::insert_at(gray_methods, position, cell);
+    gray_places_.inserted(cell, position < 1 || position > size ? size + 1 : position);
     gray_by_method_.add(cell->mm_element, cell);
 }
 
 int OET_METHOD_MATRIX::remove_disabled(OET_METHOD* cell) {
-    const int at = OET_LISTS::index_of(gray_methods, cell);
+    const int at = disabled_place(cell);
     if (!at) return 0;
-    gray_methods.erase(std::remove(gray_methods.begin(), gray_methods.end(), cell), gray_methods.end());
+    for (int p = at; p != 0; p = disabled_place(cell)) {
+        gray_places_.erased(cell, p);
+        gray_methods.erase(gray_methods.begin() + (p - 1));
+    }
     gray_by_method_.remove_all(cell->mm_element, cell);
     return at;
 }
@@ -113,6 +122,8 @@ int OET_METHOD_MATRIX::remove_disabled(OET_METHOD* cell) {
 void OET_METHOD_MATRIX::clear() {
     methods.clear();
     gray_methods.clear();
+    shown_places_.forget();
+    gray_places_.forget();
     selected_method = nullptr;
     shown_by_method_.clear();
     shown_by_key_.clear();
@@ -175,15 +186,13 @@ void OET::add_inheritance(MM_INHERITANCE* inheritance) {
     }
     const MARK_PLACE place = it->second;
     mark_places_.erase(it);
-    OET_LISTS::insert_at(o_type_header.inheritances, place.in_header, mark);
-    OET_LISTS::insert_at(sub_column->super_types, place.in_sub, mark);
-    OET_LISTS::insert_at(super_column->sub_types, place.in_super, mark);
+    o_type_header.insert_inheritance(mark, place.in_header, place.in_super, place.in_sub);
 }
 
 void OET::remove_inheritance(MM_INHERITANCE* inheritance) {
     OET_INHERITANCE* mark = o_type_header.inheritance_of(inheritance);
     if (!mark) return;
-    mark_places_[inheritance] = {OET_LISTS::index_of(o_type_header.inheritances, mark),
+    mark_places_[inheritance] = {o_type_header.inheritance_place(mark),
                                  OET_LISTS::index_of(mark->super_type->sub_types, mark),
                                  OET_LISTS::index_of(mark->sub_type->super_types, mark)};
     o_type_header.remove_inheritance(mark);
@@ -209,7 +218,7 @@ void OET::add_event(MM_EVENT* event) {
 void OET::remove_event(MM_EVENT* event) {
     OET_EVENT* row = event_of(event);
     if (!row) return;
-    ROW_PLACE place{OET_LISTS::index_of(event_header.events, row), 0};
+    ROW_PLACE place{event_header.place_of(row), 0};
     if (OET_EVENT* parent = row->parent_row())
         place.in_parent = dynamic_cast<OET_ALIAS*>(row)
                               ? OET_LISTS::index_of(parent->aliases, static_cast<OET_ALIAS*>(row))
@@ -367,11 +376,11 @@ void OET::remove_method_cell_of(MM_METHOD* method) {
     if (!cell) return;
     const auto* stack = cell->oet_o_type->cells_of(cell->oet_event);
     CELL_PLACE place;
-    place.in_matrix = OET_LISTS::index_of(methods.methods, cell);
+    place.in_matrix = methods.shown_place(cell);
     place.in_row = OET_LISTS::index_of(cell->oet_event->methods, cell);
     place.in_column = stack ? OET_LISTS::index_of(*stack, cell) : 0;
     if (OET_METHOD* parent = cell->parent_cell()) place.in_parent = OET_LISTS::index_of(parent->sub_methods, cell);
-    place.in_gray = OET_LISTS::index_of(methods.gray_methods, cell);
+    place.in_gray = methods.disabled_place(cell);
     cell_places_[method] = place;
     remove_method_cell(cell);
     // A deleted method's cell must not come back with the disabled cells.
@@ -590,7 +599,7 @@ QString OET::layout_dump() const {
                           c->parent_cell() ? QString::number(c->parent_cell()->mm_element->id) : QStringLiteral("-"),
                           c->disabled ? QStringLiteral(" disabled") : QString());
     for (const OET_METHOD* c : methods.gray_methods)
-        if (!OET_LISTS::index_of(methods.methods, c))
+        if (!methods.shown_place(c))
             lines << QStringLiteral("hidden %1#%2").arg(c->label()).arg(c->mm_element->id);
     return lines.join(QLatin1Char('\n'));
 }

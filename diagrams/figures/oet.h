@@ -57,6 +57,10 @@ public:
     // Every cell leaves; hiding stays as it is.
     void clear();
     void set_selected_method(OET_METHOD* cell) { selected_method = cell; }
+    // The 1-based place of the cell among the cells in the table and among
+    // the disabled cells, 0 when absent.
+    int shown_place(const OET_METHOD* cell) const { return shown_places_.place_of(methods, cell); }
+    int disabled_place(const OET_METHOD* cell) const { return gray_places_.place_of(gray_methods, cell); }
 
 private:
     using MATCH_KEY = std::pair<const void*, const void*>;  // object type, event
@@ -75,6 +79,8 @@ private:
     OET_CELL_INDEX<const MM_METHOD*> shown_by_method_;
     OET_CELL_INDEX<MATCH_KEY> shown_by_key_;
     OET_CELL_INDEX<const MM_METHOD*> gray_by_method_;
+    OET_PLACES<OET_METHOD> shown_places_;
+    OET_PLACES<OET_METHOD> gray_places_;
 };
 
 // What the table asks of a sub-view when it adds a specialised method whose

@@ -27,6 +27,26 @@ void index_remove(std::unordered_map<K, std::vector<T*>>& index, const K& key, T
     if (it->second.empty()) index.erase(it);
 }
 
+// Inserts at the 1-based position (appended when 0 or beyond the end); the
+// place the item took.
+template <class T>
+int insert_in(std::vector<T*>& list, int position, T* item) {
+    const int place = position < 1 || position > static_cast<int>(list.size()) ? static_cast<int>(list.size()) + 1 : position;
+    OET_LISTS::insert_at(list, position, item);
+    return place;
+}
+
+// Takes the item out at the place its places give; the 1-based place it
+// had, 0 when absent.
+template <class T>
+int remove_from(std::vector<T*>& list, OET_PLACES<T>& places, const T* item) {
+    const int at = places.place_of(list, item);
+    if (at == 0) return 0;
+    places.erased(item, at);
+    list.erase(list.begin() + (at - 1));
+    return at;
+}
+
 // Trades the places of a and b (b searched from the front); true when
 // anything changed.
 template <class T>
@@ -89,13 +109,13 @@ void OET_OBJECT_TYPE_HEADER::draw(const OET_DRAW_CONTEXT& context) {
 }
 
 void OET_OBJECT_TYPE_HEADER::insert_o_type(OET_O_TYPE* column, int position) {
-    OET_LISTS::insert_at(o_types, position, column);
+    places_.inserted(column, insert_in(o_types, position, column));
     index_add(by_element_, static_cast<const MM_OBJECT_TYPE*>(column->mm_element), column);
 }
 
 int OET_OBJECT_TYPE_HEADER::remove_o_type(OET_O_TYPE* column) {
     if (!column) return 0;
-    const int at = OET_LISTS::remove_first(o_types, column);
+    const int at = remove_from(o_types, places_, column);
     if (at) index_remove(by_element_, static_cast<const MM_OBJECT_TYPE*>(column->mm_element), column);
     return at;
 }
@@ -105,21 +125,22 @@ OET_O_TYPE* OET_OBJECT_TYPE_HEADER::o_type_of(const MM_OBJECT_TYPE* o_type) cons
     return it == by_element_.end() ? nullptr : first_in(o_types, it->second);
 }
 
-void OET_OBJECT_TYPE_HEADER::add_inheritance(OET_INHERITANCE* mark) {
-    inheritances.push_back(mark);
-    mark->sub_type->super_types.push_back(mark);
-    mark->super_type->sub_types.push_back(mark);
+void OET_OBJECT_TYPE_HEADER::insert_inheritance(OET_INHERITANCE* mark, int in_header, int in_super, int in_sub) {
+    mark_places_.inserted(mark, insert_in(inheritances, in_header, mark));
+    index_add(marks_by_element_, static_cast<const MM_INHERITANCE*>(mark->mm_element), mark);
+    OET_LISTS::insert_at(mark->super_type->sub_types, in_super, mark);
+    OET_LISTS::insert_at(mark->sub_type->super_types, in_sub, mark);
 }
 
 OET_INHERITANCE* OET_OBJECT_TYPE_HEADER::inheritance_of(const MM_INHERITANCE* inheritance) const {
-    for (OET_INHERITANCE* m : inheritances)
-        if (m->mm_element == inheritance) return m;
-    return nullptr;
+    auto it = marks_by_element_.find(inheritance);
+    return it == marks_by_element_.end() ? nullptr : first_in(inheritances, it->second);
 }
 
 void OET_OBJECT_TYPE_HEADER::remove_inheritance(OET_INHERITANCE* mark) {
     if (!mark) return;
-    OET_LISTS::remove_first(inheritances, mark);
+    if (remove_from(inheritances, mark_places_, mark))
+        index_remove(marks_by_element_, static_cast<const MM_INHERITANCE*>(mark->mm_element), mark);
     OET_LISTS::remove_first(mark->super_type->sub_types, mark);
     OET_LISTS::remove_first(mark->sub_type->super_types, mark);
 }
@@ -138,6 +159,9 @@ void OET_OBJECT_TYPE_HEADER::clear() {
     o_types.clear();
     inheritances.clear();
     by_element_.clear();
+    marks_by_element_.clear();
+    places_.forget();
+    mark_places_.forget();
 }
 
 void OET_OBJECT_TYPE_HEADER::swap_o_types(OET_O_TYPE* a, OET_O_TYPE* b) {
@@ -189,7 +213,7 @@ void OET_EVENT_HEADER::draw(const OET_DRAW_CONTEXT& context) {
 
 void OET_EVENT_HEADER::insert_event(OET_EVENT* row, int position) {
     const bool at_end = position < 1 || position > static_cast<int>(events.size());
-    OET_LISTS::insert_at(events, position, row);
+    places_.inserted(row, insert_in(events, position, row));
     index_add(by_id_, row->mm_element->id, row);
     if (holds_ > 0) {
         layout_deferred_ = true;
@@ -210,10 +234,18 @@ void OET_EVENT_HEADER::insert_event(OET_EVENT* row, int position) {
 
 int OET_EVENT_HEADER::remove_event(OET_EVENT* row) {
     if (!row) return 0;
-    const int at = OET_LISTS::remove_first(events, row);
+    const bool last = !events.empty() && events.back() == row;
+    const int at = remove_from(events, places_, row);
     if (at) index_remove(by_id_, row->mm_element->id, row);
-    if (holds_ > 0)
+    if (holds_ > 0) {
         layout_deferred_ = true;
+        return at;
+    }
+    // The last of the event rows, standing where a layout put it: the rows
+    // above stay where they are, and only the extent shrinks.
+    const bool placed = rows_placed_ && placed_at_x_ == x() && placed_at_y_ == y();
+    if (at && last && placed && !row->is_nested() && row->specialisations.empty() && row->aliases.empty())
+        placed_extent_ -= row->height() - 1;
     else
         layout();
     return at;
@@ -245,6 +277,7 @@ OET_EVENT* OET_EVENT_HEADER::event_at(int px, int py) const {
 void OET_EVENT_HEADER::clear() {
     events.clear();
     by_id_.clear();
+    places_.forget();
     rows_placed_ = false;
 }
 

@@ -30,9 +30,17 @@ public:
     // The 1-based place the column had, 0 when absent. No re-layout.
     int remove_o_type(OET_O_TYPE* column);
     OET_O_TYPE* o_type_of(const MM_OBJECT_TYPE* o_type) const;
+    // The 1-based place of the column, 0 when absent.
+    int place_of(const OET_O_TYPE* column) const { return places_.place_of(o_types, column); }
 
-    void add_inheritance(OET_INHERITANCE* mark);
+    void add_inheritance(OET_INHERITANCE* mark) { insert_inheritance(mark, 0, 0, 0); }
+    // The mark at its 1-based places in the header's list and in the lists
+    // of its super type's and sub type's columns (each appended when 0 or
+    // beyond the end).
+    void insert_inheritance(OET_INHERITANCE* mark, int in_header, int in_super, int in_sub);
     OET_INHERITANCE* inheritance_of(const MM_INHERITANCE* inheritance) const;
+    // The 1-based place of the mark in the header's list, 0 when absent.
+    int inheritance_place(const OET_INHERITANCE* mark) const { return mark_places_.place_of(inheritances, mark); }
     void remove_inheritance(OET_INHERITANCE* mark);
 
     OET_O_TYPE* o_type_at_x(int x) const;
@@ -48,6 +56,9 @@ public:
 
 private:
     std::unordered_map<const MM_OBJECT_TYPE*, std::vector<OET_O_TYPE*>> by_element_;
+    std::unordered_map<const MM_INHERITANCE*, std::vector<OET_INHERITANCE*>> marks_by_element_;
+    OET_PLACES<OET_O_TYPE> places_;
+    OET_PLACES<OET_INHERITANCE> mark_places_;
 };
 
 class OET_EVENT_HEADER : public OET_ITEM, public OET_CST {
@@ -70,6 +81,8 @@ public:
     int remove_event(OET_EVENT* row);
     // The first row whose element has the element's id.
     OET_EVENT* event_of(const MM_ELEMENT* element) const;
+    // The 1-based place of the row, 0 when absent.
+    int place_of(const OET_EVENT* row) const { return places_.place_of(events, row); }
 
     OET_EVENT* event_at_y(int y) const;
     // Only in the strip of row heads.
@@ -96,6 +109,7 @@ public:
 
 private:
     std::unordered_map<int, std::vector<OET_EVENT*>> by_id_;
+    OET_PLACES<OET_EVENT> places_;
     // True while every row stands where a full layout would put it; the
     // next event row appended is then placed on its own.
     bool rows_placed_ = false;

@@ -5,9 +5,11 @@
 
 #include "diagrams/figures/canvas.h"
 #include "diagrams/figures/color_cst.h"
+#include "diagrams/figures/figure_order.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,52 @@ public:
         for (const auto& r : ranked) list.push_back(r.second);
         list.insert(list.end(), rest.begin(), rest.end());
     }
+};
+
+// The places of the items of one of the table's long lists (cells, rows,
+// columns), each of which stands in it once: made from the list when a place
+// is first asked for, then told of each insertion and removal its owner
+// makes, so that a deletion finds and notes an item's place without a walk
+// of the list. A place it gives is checked against the list: after the list
+// was reordered past it (an order applied, two items exchanged) it is made
+// again from the list.
+template <class T>
+class OET_PLACES {
+public:
+    int place_of(const std::vector<T*>& list, const T* item) const {
+        if (!index_) {
+            if (list.size() <= walked) return OET_LISTS::index_of(list, item);
+            make(list);
+        }
+        int at = index_->first_place(item);
+        if (at > 0 && (static_cast<std::size_t>(at) > list.size() || list[static_cast<std::size_t>(at - 1)] != item)) {
+            make(list);
+            at = index_->first_place(item);
+        }
+        return at;
+    }
+    // The owner has put the item at the place, or is about to take the item
+    // at the place out.
+    void inserted(T* item, int place) {
+        if (index_) index_->inserted(item, place);
+    }
+    void erased(const T* item, int place) {
+        if (!index_) return;
+        if (place <= index_->order.count() && index_->figure(index_->order.node_at(place)) == item)
+            index_->erased(place);
+        else
+            index_.reset();
+    }
+    void forget() { index_.reset(); }
+
+private:
+    static constexpr std::size_t walked = 16;
+    void make(const std::vector<T*>& list) const {
+        index_ = std::make_unique<FIGURE_LIST_INDEX<T, FIGURE_NO_KEYS<T>>>();
+        int at = 0;
+        for (T* item : list) index_->inserted(item, ++at);
+    }
+    mutable std::unique_ptr<FIGURE_LIST_INDEX<T, FIGURE_NO_KEYS<T>>> index_;
 };
 
 class OET_ITEM {

@@ -17,205 +17,67 @@ FSM_TRANSITION* FSM_ROLE::own(std::unique_ptr<FSM_TRANSITION> figure) {
     return transitions_.back().get();
 }
 
-namespace {
-// The position (from 1) of an element that stands in the list at most once,
-// looked for from both ends at once: figures come and go most near the end.
-template <class T>
-int fsm_unique_position(const std::vector<T*>& all, const T* wanted) {
-    for (std::size_t front = 0, back = all.size(); front < back; ++front) {
-        if (all[front] == wanted) return static_cast<int>(front) + 1;
-        if (all[--back] == wanted) return static_cast<int>(back) + 1;
-    }
-    return 0;
+// ---- The state list's keys -------------------------------------------------
+
+void FSM_STATE_KEYS::file(FSM_STATE* figure, FIGURE_ORDER::NODE n) {
+    if (filed_.size() <= n) filed_.resize(static_cast<std::size_t>(n) + 1);
+    const MM_STATE* state = figure ? figure->mm_element : nullptr;
+    filed_[n] = {state, state ? state->id : 0};
+    if (!state) return;
+    by_state.file(state, n);
+    by_id.file(state->id, n);
 }
 
-// One more figure under the key; a second one makes the only one unknown.
-template <class MAP, class KEY>
-void fsm_role_index(MAP& index, const KEY& key, FSM_STATE* figure) {
-    auto& of = index[key];
-    of.figure = of.count == 0 ? figure : nullptr;
-    ++of.count;
+void FSM_STATE_KEYS::unfile(FIGURE_ORDER::NODE n) {
+    const FILED f = filed_[n];
+    filed_[n] = {};
+    if (!f.state) return;
+    by_state.unfile(f.state, n);
+    by_id.unfile(f.id, n);
 }
 
-// One figure fewer under the key; which one is left is not known.
-template <class MAP, class KEY>
-void fsm_role_unindex(MAP& index, const KEY& key) {
-    const auto it = index.find(key);
-    if (it == index.end()) return;
-    if (--it->second.count == 0)
-        index.erase(it);
-    else
-        it->second.figure = nullptr;
-}
-}  // namespace
-
-namespace {
-// A list of at most this many figures is walked instead of indexed: most
-// machines have a few states and labels, and their indexes would cost more
-// memory than the machine.
-constexpr int fsm_walked_list_size = 16;
-}  // namespace
-
-FSM_ROLE::INDEXES& FSM_ROLE::indexes() const {
-    if (!indexes_) indexes_ = std::make_unique<INDEXES>();
-    return *indexes_;
-}
-
-void FSM_ROLE::drop_unused_indexes() const {
-    if (indexes_ && indexes_->by_state.empty() && indexes_->by_id.empty() && indexes_->label_counts.empty())
-        indexes_.reset();
-}
-
-bool FSM_ROLE::states_indexed() const { return state_list.count() > fsm_walked_list_size; }
-
-bool FSM_ROLE::labels_indexed() const { return name_list.count() > fsm_walked_list_size; }
-
-void FSM_ROLE::index_figure(FSM_STATE* figure) const {
-    if (figure && figure->mm_element) {
-        fsm_role_index(indexes().by_state, static_cast<const MM_STATE*>(figure->mm_element), figure);
-        fsm_role_index(indexes().by_id, figure->mm_element->id, figure);
-    }
-    ++indexed_;
-}
-
-void FSM_ROLE::keep_index() const {
-    if (!states_indexed()) {
-        // Walked: the index goes, with its memory.
-        if (indexes_) {
-            indexes_->by_state = {};
-            indexes_->by_id = {};
-            drop_unused_indexes();
-        }
-        indexed_ = 0;
-        return;
-    }
-    if (indexed_ == static_cast<std::size_t>(state_list.count())) return;
-    indexes().by_state.clear();
-    indexes().by_id.clear();
-    indexed_ = 0;
-    for (FSM_STATE* s : state_list) index_figure(s);
+void FSM_STATE_KEYS::clear() {
+    by_state.clear();
+    by_id.clear();
+    filed_.clear();
 }
 
 void FSM_ROLE::list_state(FSM_STATE* figure, int position) {
-    keep_index();
     if (position > 0)
         state_list.insert_at(position, figure);
     else
         state_list.extend(figure);
-    // An index that held the list before takes the figure; one the list has
-    // just outgrown the walking size for is made at the next question.
-    if (states_indexed() && indexed_ + 1 == static_cast<std::size_t>(state_list.count())) index_figure(figure);
-}
-
-int FSM_ROLE::figure_index(const FSM_STATE* figure) const {
-    keep_index();
-    if (!states_indexed()) return state_list.index_of(figure);
-    // A figure whose state has no other figure stands in the list once.
-    if (figure && last_figure_of(figure->mm_element) == figure && indexes().by_state.at(figure->mm_element).count == 1)
-        return fsm_unique_position(state_list.items(), figure);
-    return state_list.index_of(figure);
 }
 
 void FSM_ROLE::unlist_state(FSM_STATE* figure) {
-    const int at = figure_index(figure);
-    if (at == 0) return;
-    const bool indexed = states_indexed();
-    state_list.remove_at(at);
-    if (!indexed) return;
-    if (figure && figure->mm_element) {
-        fsm_role_unindex(indexes().by_state, static_cast<const MM_STATE*>(figure->mm_element));
-        fsm_role_unindex(indexes().by_id, figure->mm_element->id);
-    }
-    --indexed_;
+    if (const int at = figure_index(figure)) state_list.remove_at(at);
 }
 
 FSM_STATE* FSM_ROLE::last_figure_of(const MM_STATE* state) const {
-    keep_index();
-    if (!states_indexed()) {
-        FSM_STATE* found = nullptr;
-        if (state)
-            for (FSM_STATE* s : state_list)
-                if (s->mm_element == state) found = s;
-        return found;
-    }
-    const auto it = indexes().by_state.find(state);
-    if (it == indexes().by_state.end()) return nullptr;
-    FIGURES_OF& of = it->second;
-    if (of.count == 1 && of.figure) return of.figure;
+    if (!state) return nullptr;
+    if (const auto* index = state_list.index()) return index->figure(index->keys.by_state.last(state, index->order));
     FSM_STATE* found = nullptr;
     for (FSM_STATE* s : state_list)
         if (s->mm_element == state) found = s;
-    if (of.count == 1) of.figure = found;
     return found;
 }
 
 FSM_STATE* FSM_ROLE::first_figure_with_id(int id) const {
-    keep_index();
-    if (!states_indexed()) {
-        for (FSM_STATE* s : state_list)
-            if (s->element() && s->element()->id == id) return s;
-        return nullptr;
-    }
-    const auto it = indexes().by_id.find(id);
-    if (it == indexes().by_id.end()) return nullptr;
-    FIGURES_OF& of = it->second;
-    // Ids are given when an element is made; one found changed since is
-    // looked for in the list.
-    if (of.count == 1 && of.figure && of.figure->mm_element->id == id) return of.figure;
-    FSM_STATE* found = nullptr;
+    if (const auto* index = state_list.index()) return index->figure(index->keys.by_id.first(id, index->order));
     for (FSM_STATE* s : state_list)
-        if (s->element() && s->element()->id == id) {
-            found = s;
-            break;
-        }
-    if (of.count == 1) of.figure = found;
-    return found;
-}
-
-void FSM_ROLE::keep_label_index() const {
-    if (!labels_indexed()) {
-        if (indexes_) {
-            indexes_->label_counts = {};
-            drop_unused_indexes();
-        }
-        labels_indexed_ = 0;
-        return;
-    }
-    if (labels_indexed_ == static_cast<std::size_t>(name_list.count())) return;
-    indexes().label_counts.clear();
-    for (const FSM_NAME_BOX* b : name_list) ++indexes().label_counts[b];
-    labels_indexed_ = static_cast<std::size_t>(name_list.count());
+        if (s->element() && s->element()->id == id) return s;
+    return nullptr;
 }
 
 void FSM_ROLE::list_label(FSM_NAME_BOX* box, int position) {
-    keep_label_index();
     if (position > 0)
         name_list.insert_at(position, box);
     else
         name_list.extend(box);
-    if (labels_indexed() && labels_indexed_ + 1 == static_cast<std::size_t>(name_list.count())) {
-        ++indexes().label_counts[box];
-        ++labels_indexed_;
-    }
 }
 
 void FSM_ROLE::unlist_label(const FSM_NAME_BOX* box) {
-    const int at = label_index(box);
-    if (at == 0) return;
-    const bool indexed = labels_indexed();
-    name_list.remove_at(at);
-    if (!indexed) return;
-    if (const auto it = indexes().label_counts.find(box); it != indexes().label_counts.end() && --it->second == 0) indexes().label_counts.erase(it);
-    --labels_indexed_;
-}
-
-int FSM_ROLE::label_index(const FSM_NAME_BOX* box) const {
-    keep_label_index();
-    if (!labels_indexed()) return name_list.index_of(box);
-    const auto it = indexes().label_counts.find(box);
-    if (it == indexes().label_counts.end()) return 0;
-    if (it->second > 1) return name_list.index_of(box);
-    return fsm_unique_position(name_list.items(), box);
+    if (const int at = label_index(box)) name_list.remove_at(at);
 }
 
 FSM_TRANSITION_LIST FSM_ROLE::all_transitions() const {
@@ -400,8 +262,8 @@ void FSM_DB::remove_state(MM_STATE* state) {
 }
 
 FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
-                                                 const FSM_TRANSITION_SHAPE* shape) {
-    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape));
+                                                 const FSM_TRANSITION_SHAPE* shape, int label_place) {
+    FSM_TRANSITION* figure = role->own(std::make_unique<FSM_TRANSITION>(from, to, role, shape, label_place));
     from->add_transition(figure);
     if (to != from) to->add_transition(figure);
     return figure;
@@ -442,17 +304,16 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     const bool restoring = dropped != dropped_transitions_.end();
     if (!figure) {
         const bool reshape = restoring && dropped->second.figure_dropped;
-        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr);
+        // Back at its old places in the lists.
+        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr,
+                                          reshape ? std::max(1, dropped->second.label_index) : 0);
         if (reshape) {
-            // Back at its old places in the lists.
             from->transition_list.remove(figure);
             from->transition_list.insert_at(dropped->second.from_index, figure);
             if (to != from) {
                 to->transition_list.remove(figure);
                 to->transition_list.insert_at(dropped->second.to_index, figure);
             }
-            role->unlist_label(figure->fsm_name_box.get());
-            role->list_label(figure->fsm_name_box.get(), std::max(1, dropped->second.label_index));
         }
     }
     // A transition that comes back takes its old place among the figure's

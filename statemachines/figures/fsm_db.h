@@ -4,6 +4,7 @@
 // group per state machine of the model, which machine the window shows, and
 // where the next new state goes.
 
+#include "diagrams/figures/figure_order.h"
 #include "model/mm_elements.h"
 #include "statemachines/figures/fsm_state.h"
 #include "statemachines/figures/fsm_transition.h"
@@ -18,14 +19,39 @@
 #include <unordered_set>
 #include <vector>
 
+// What the state list of a machine files its figures under besides the
+// figure: the state each shows and that state's id, as they were when the
+// figure entered the list (a figure keeps its state, an element its id).
+struct FSM_STATE_KEYS {
+    FIGURE_POINTER_INDEX<MM_STATE> by_state;
+    FIGURE_ID_INDEX by_id;
+
+    void file(FSM_STATE* figure, FIGURE_ORDER::NODE n);
+    void unfile(FIGURE_ORDER::NODE n);
+    void clear();
+
+private:
+    struct FILED {
+        const MM_STATE* state = nullptr;
+        int id = 0;
+    };
+    std::vector<FILED> filed_;  // by node
+};
+
+// The state figures of a machine, and the label boxes of its transition
+// figures: a long list keeps the index of its entries (INDEXED_FIGURE_LIST)
+// through every change, whoever makes it.
+class FSM_ROLE_STATE_LIST : public INDEXED_FIGURE_LIST<FSM_STATE_LIST, FSM_STATE, FSM_STATE_KEYS> {};
+class FSM_ROLE_LABEL_LIST : public INDEXED_FIGURE_LIST<FSM_NAME_BOX_LIST, FSM_NAME_BOX> {};
+
 // The figures of one state machine.
 class FSM_ROLE {
 public:
     explicit FSM_ROLE(MM_ROLE_FSM* machine) : mm_element(machine) {}
 
     MM_ROLE_FSM* mm_element = nullptr;
-    FSM_STATE_LIST state_list;
-    FSM_NAME_BOX_LIST name_list;  // the label boxes of its transition figures
+    FSM_ROLE_STATE_LIST state_list;
+    FSM_ROLE_LABEL_LIST name_list;  // the label boxes of its transition figures
     FSM_STATE* selected_state = nullptr;
 
     void set_selected_state(FSM_STATE* s) { selected_state = s; }
@@ -46,7 +72,7 @@ public:
     FSM_TRANSITION* own(std::unique_ptr<FSM_TRANSITION> figure);
 
     // Puts the figure into state_list at the position (from 1; 0 for the
-    // end), or takes its first occurrence out, keeping the figures' index.
+    // end), or takes its first occurrence out.
     void list_state(FSM_STATE* figure, int position = 0);
     void unlist_state(FSM_STATE* figure);
     // The last figure of state_list that shows the state, or null.
@@ -55,49 +81,18 @@ public:
     FSM_STATE* first_figure_with_id(int id) const;
     // The position of the figure's first occurrence in state_list (from 1),
     // 0 when absent.
-    int figure_index(const FSM_STATE* figure) const;
+    int figure_index(const FSM_STATE* figure) const { return state_list.place_of(figure); }
 
     // Puts the label box into name_list at the position (from 1; 0 for the
     // end), or takes its first occurrence out; and the position of its
     // first occurrence (0 when absent).
     void list_label(FSM_NAME_BOX* box, int position = 0);
     void unlist_label(const FSM_NAME_BOX* box);
-    int label_index(const FSM_NAME_BOX* box) const;
+    int label_index(const FSM_NAME_BOX* box) const { return name_list.place_of(box); }
 
 private:
     std::vector<std::unique_ptr<FSM_STATE>> figures_;
     std::vector<std::unique_ptr<FSM_TRANSITION>> transitions_;
-    // The figures of state_list by the state they show and by its id, kept
-    // by list_state and unlist_state: how many there are and, while that is
-    // one and known, which. A state shown once is answered from them; one
-    // shown by several figures is looked for in the list, which knows their
-    // order. Made again from the list when it holds another number of
-    // figures than were indexed (a change made past them).
-    struct FIGURES_OF {
-        FSM_STATE* figure = nullptr;  // the only one; null when not known
-        int count = 0;
-    };
-    mutable std::size_t indexed_ = 0;
-    // Lists of a few figures are walked, without an index.
-    bool states_indexed() const;
-    bool labels_indexed() const;
-    void keep_index() const;
-    void index_figure(FSM_STATE* figure) const;
-    // How often each box stands in name_list, kept the same way: a box that
-    // stands once is looked for from both ends at once, so that one near
-    // the end, where boxes come and go most, is found at once.
-    mutable std::size_t labels_indexed_ = 0;
-    // The indexes, made for the first long list and dropped once no list
-    // needs them.
-    struct INDEXES {
-        std::unordered_map<const MM_STATE*, FIGURES_OF> by_state;
-        std::unordered_map<int, FIGURES_OF> by_id;
-        std::unordered_map<const FSM_NAME_BOX*, int> label_counts;
-    };
-    mutable std::unique_ptr<INDEXES> indexes_;
-    INDEXES& indexes() const;
-    void drop_unused_indexes() const;
-    void keep_label_index() const;
 };
 
 // The positions of a view's state-machine figures, by model element.
@@ -176,8 +171,9 @@ public:
     void label_put_in_place(FSM_TRANSITION* figure) { labels_due_.erase(figure); }
     // The transition leaves its figure; an emptied figure goes.
     void remove_transition(MM_TRANSITION* t);
+    // Its label at the end of the role's labels, or at the given place.
     FSM_TRANSITION* create_transition_figure(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role,
-                                             const FSM_TRANSITION_SHAPE* shape = nullptr);
+                                             const FSM_TRANSITION_SHAPE* shape = nullptr, int label_place = 0);
     void remove_transition_figure(FSM_TRANSITION* figure);
     // The state's figure that holds the transition, or null.
     static FSM_TRANSITION* transition_figure(const MM_TRANSITION* t, const FSM_STATE* state);

@@ -221,7 +221,8 @@ void FSM_ARROW::compute_points(double a) {
 
 // ---- FSM_TRANSITION -------------------------------------------------------------
 
-FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape)
+FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape,
+                               int label_place)
     : from_state(from), to_state(to), fsm_role(role), polyline(std::make_unique<EDG_POLYLINE>()) {
     if (shape && shape->control.size() == 4 && shape->from_raster >= 1 && shape->from_raster <= FSM_STATE::raster_count &&
         shape->to_raster >= 1 && shape->to_raster <= FSM_STATE::raster_count) {
@@ -250,7 +251,7 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
     to_state_raster_point->occupy(polyline.get(), false);
     arrow = std::make_unique<FSM_ARROW>(this);
     fsm_name_box = std::make_unique<FSM_NAME_BOX>(this);
-    if (role) role->list_label(fsm_name_box.get());
+    if (role) role->list_label(fsm_name_box.get(), label_place);
     bezier = std::make_unique<FSM_BEZIER>(polyline.get(), fsm_name_box.get());
     if (!shape) {
         place_from_end();

@@ -107,9 +107,11 @@ struct FSM_TRANSITION_SHAPE {
 class FSM_TRANSITION : public FSM_OBJECT<MM_TRANSITION> {
 public:
     // A new figure between the two states (the same one for a self-loop);
-    // its label box joins the role's name_list. With a shape, the curve,
-    // its raster points and its label are taken from it instead.
-    FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape = nullptr);
+    // its label box joins the role's name_list, at the end or at the given
+    // place (from 1). With a shape, the curve, its raster points and its
+    // label are taken from it instead.
+    FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape = nullptr,
+                   int label_place = 0);
     ~FSM_TRANSITION() override;
 
     FSM_STATE* from_state = nullptr;

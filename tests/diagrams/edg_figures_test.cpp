@@ -2,7 +2,10 @@
 // labels, inheritances with their clusters, comments.
 #include "diagrams/figures/edg_db.h"
 #include "tests/support/model_builder.h"
+#include "tests/support/deadlines.h"
 #include "tests/support/recording_canvas.h"
+
+#include <QElapsedTimer>
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -541,4 +544,35 @@ TEST(EdgFigureList, CursorAndIndexesFollowInsertionsAndTakeOuts) {
     list.forth();
     EXPECT_TRUE(list.after());
     EXPECT_EQ(list.item(), nullptr);
+}
+
+// A hundred thousand boxes, half of them deleted from the middle down and
+// put back as Undo puts them back: each figure is found, and found its
+// place, through the list's index, and the list's order comes back.
+TEST(EdgFigureList, ManyBoxesTakenOutAndPutBackAreFoundWithoutAWalk) {
+    constexpr int n = 100000;
+    MODEL_BUILDER model;
+    EDG_DB db;
+    std::vector<MM_OBJECT_TYPE*> types;
+    for (int i = 0; i < n; ++i) {
+        types.push_back(model.o_type(QStringLiteral("T%1").arg(i)));
+        db.set_last_clicked_coordinate(QPoint(100 + i % 100 * 120, 100 + i / 100 * 80));
+        db.add_o_type(types.back());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = n / 2; i >= 1; --i) {
+        ASSERT_EQ(db.o_type_figure_of(types[std::size_t(i - 1)])->mm_element, types[std::size_t(i - 1)]);
+        ASSERT_TRUE(db.remove_o_type(types[std::size_t(i - 1)]));
+    }
+    EXPECT_EQ(db.o_type_list.count(), n - n / 2);
+    for (int i = 1; i <= n / 2; ++i) ASSERT_TRUE(db.add_o_type(types[std::size_t(i - 1)]));
+    EXPECT_LT(clock.elapsed(), test::hang_ms);
+    ASSERT_EQ(db.o_type_list.count(), n);
+    for (int i = 0; i < n; i += 991) {
+        EXPECT_EQ(db.o_type_list.i_th(i + 1)->mm_element, types[std::size_t(i)]);
+        EXPECT_EQ(db.o_type_list.first_with_id(types[std::size_t(i)]->id), db.o_type_list.i_th(i + 1));
+        EXPECT_EQ(db.o_type_list.next_of(db.o_type_list.i_th(i + 1)), i + 1 < n ? db.o_type_list.i_th(i + 2) : nullptr);
+        EXPECT_EQ(db.o_type_figure_of(types[std::size_t(i)])->center(), QPoint(100 + i % 100 * 120, 100 + i / 100 * 80));
+    }
 }

@@ -2,9 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 using POINTS = QVector<QPoint>;
+
+// Straightening as the rule says it, one point at a time: the first flat
+// bend goes, and the search starts again at the first bend.
+POINTS straightened_point_by_point(POINTS points) {
+    for (bool removed = true; removed && points.size() > 2;) {
+        removed = false;
+        for (qsizetype i = 0; i + 2 < points.size(); ++i)
+            if (EDG_POLYLINE::bend_cosine_at(points[i], points[i + 1], points[i + 2]) <
+                EDG_POLYLINE::straight_threshold) {
+                points.remove(i + 1);
+                removed = true;
+                break;
+            }
+    }
+    return points;
+}
 
 }  // namespace
 
@@ -27,6 +46,40 @@ TEST(EdgPolyline, StraighteningRemovesOnlyBendsFlatterThanTheThreshold) {
     EXPECT_NEAR(EDG_POLYLINE(POINTS{{0, 0}, {100, 0}, {200, 17}}).bend_cosine(1), -0.98586, 1e-5);
     EXPECT_DOUBLE_EQ(EDG_POLYLINE(POINTS{{0, 0}, {100, 0}, {0, 0}}).bend_cosine(1), 1.0);
     EXPECT_DOUBLE_EQ(EDG_POLYLINE(POINTS{{0, 0}, {0, 0}, {50, 0}}).bend_cosine(1), 0.0);
+}
+
+// Straightening in one walk leaves what removing the first flat bend again
+// and again leaves, on lines made to hold every kind of bend: runs along a
+// line, points that coincide, bends just either side of the threshold, turns
+// back, and removals that make the bend before them flat.
+TEST(EdgPolyline, StraighteningInOneWalkLeavesWhatRemovingPointByPointLeaves) {
+    std::vector<POINTS> lines = {
+        {},
+        {{3, 4}},
+        {{0, 0}, {0, 0}},
+        {{0, 0}, {10, 0}},
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+        {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {30, 0}},
+        {{0, 0}, {100, 0}, {200, 17}, {300, 34}, {300, 200}, {300, 201}, {300, 202}},
+        {{0, 0}, {100, 9}, {200, 0}, {300, 9}, {400, 0}},      // flat bends until their neighbours go
+        {{0, 0}, {50, 50}, {100, 0}, {150, 50}, {200, 0}},     // real corners only
+        {{0, 0}, {100, 0}, {0, 0}, {100, 0}, {200, 0}},        // turns back, then on
+    };
+    // Random walks of steps that are often collinear, often tiny, sometimes
+    // back: each small line tries many orders of removal.
+    std::mt19937 random(46);
+    const QPoint steps[] = {{10, 0}, {10, 1}, {10, 2}, {0, 0}, {-10, 0}, {0, 10}, {1, 10}, {100, 3}, {7, 7}};
+    for (int n : {3, 4, 5, 8, 20, 300})
+        for (int k = 0; k < 40; ++k) {
+            POINTS line{{500, 500}};
+            while (line.size() < n) line.append(line.last() + steps[random() % std::size(steps)]);
+            lines.push_back(line);
+        }
+    for (const POINTS& before : lines) {
+        EDG_POLYLINE line(before);
+        line.straighten();
+        ASSERT_EQ(line.points(), straightened_point_by_point(before)) << "from " << before.size() << " points";
+    }
 }
 
 TEST(EdgPolyline, DragMovesTheFirstPointInRangeOrInsertsABendIntoTheSegment) {

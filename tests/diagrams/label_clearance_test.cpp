@@ -1,7 +1,16 @@
 // Where a label goes when a mark is in its way.
 #include "diagrams/figures/label_clearance.h"
+#include "tests/support/deadlines.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -103,5 +112,110 @@ TEST(LabelClearance, SegmentsMeetingARectangle) {
                            ROW{{20, 0}, {20, 30}, true}}) { // on its edge
         EXPECT_EQ(LABEL_CLEARANCE::segment_meets(row.a, row.b, r), row.meets) << row.a.x() << "," << row.a.y();
         EXPECT_EQ(LABEL_CLEARANCE::segment_meets(row.b, row.a, r), row.meets) << row.b.x() << "," << row.b.y();
+    }
+}
+
+namespace {
+
+// The place the rule gives, found by trying every text point within the
+// search radius against every mark, box and segment: the nearest that
+// clears all, else the nearest that clears the marks, each ring taken whole
+// and its most preferred place kept (the first in the order of y, then x,
+// of equally preferred ones); null when no place is clear of the marks.
+std::optional<QPoint> label_clearance_by_rule(const LABEL_CLEARANCE& c, QPoint wanted) {
+    if (c.clears_marks(wanted)) return wanted;
+    const int r = LABEL_CLEARANCE::search_radius;
+    const auto clear = [&](QPoint at, bool keep_off_too) {
+        const QRect area = c.area_at(at).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap,
+                                                  LABEL_CLEARANCE::gap);
+        if (area.left() + LABEL_CLEARANCE::gap < 0 || area.top() + LABEL_CLEARANCE::gap < 0) return false;
+        for (const QRect& m : c.marks)
+            if (area.intersects(m)) return false;
+        if (!keep_off_too) return true;
+        for (const QRect& b : c.keep_off)
+            if (area.intersects(b)) return false;
+        for (const QVector<QPoint>& line : c.keep_off_lines)
+            for (qsizetype i = 1; i < line.size(); ++i)
+                if (LABEL_CLEARANCE::segment_meets(line[i - 1], line[i], area)) return false;
+        return true;
+    };
+    std::vector<QPoint> offsets;  // within the radius, by distance, then y, then x
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (const int d = dx * dx + dy * dy; d != 0 && d <= r * r) offsets.emplace_back(dx, dy);
+    const auto squared = [](QPoint p) { return p.x() * p.x() + p.y() * p.y(); };
+    std::stable_sort(offsets.begin(), offsets.end(), [&](QPoint p, QPoint q) { return squared(p) < squared(q); });
+    for (const bool keep_off_too : {true, false})
+        for (std::size_t i = 0; i < offsets.size();) {
+            std::optional<QPoint> best;
+            double best_lean = 0;
+            const int ring = squared(offsets[i]);
+            for (; i < offsets.size() && squared(offsets[i]) == ring; ++i) {
+                if (!clear(wanted + offsets[i], keep_off_too)) continue;
+                const double lean = offsets[i].x() * c.preferred.x() + offsets[i].y() * c.preferred.y();
+                if (!best || lean > best_lean) {
+                    best = wanted + offsets[i];
+                    best_lean = lean;
+                }
+            }
+            if (best) return best;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Lines that run close around the label, and over themselves: the label
+// goes where trying every segment at every place puts it.
+TEST(LabelClearance, LinesAroundTheLabelAsTheRuleSays) {
+    std::mt19937 random(46);
+    const QPoint wanted(400, 400);
+    for (int k = 0; k < 16; ++k) {
+        LABEL_CLEARANCE c = label_clearance_probe();
+        c.marks = {QRect(QPoint(393, 393), QPoint(407, 407))};
+        c.preferred = QPointF(int(random() % 7) - 3, int(random() % 7) - 3);
+        const int lines = 1 + int(random() % 3);
+        for (int l = 0; l < lines; ++l) {
+            QVector<QPoint> line;
+            const int points = 2 + int(random() % 30);
+            const int spread = k < 8 ? 60 : 400;  // near the label, or across the whole search
+            for (int i = 0; i < points; ++i)
+                line.append(wanted + QPoint(int(random() % (2 * spread + 1)) - spread,
+                                            int(random() % (2 * spread + 1)) - spread));
+            if (random() % 2) line += QVector<QPoint>(line.rbegin(), line.rend());  // back over itself
+            c.keep_off_lines.push_back(line);
+        }
+        const std::optional<QPoint> expected = label_clearance_by_rule(c, wanted);
+        ASSERT_TRUE(expected) << k;
+        EXPECT_EQ(c.place(wanted), *expected) << k;
+    }
+}
+
+// Lines of a million points around the label's whole neighbourhood: one
+// that sweeps to and fro, row by row, and comes near the label only at its
+// end, and one whose every segment crosses the whole neighbourhood another
+// way. No place near is clear of them; the label stands beside the dot, and
+// the lines are walked once, not once for every place tried.
+TEST(LabelClearance, AMillionPointLineAroundTheLabelIsWalkedOnce) {
+    constexpr int n = 1000000;
+    const std::function<QPoint(int)> shapes[] = {
+        [](int i) { return QPoint(i % 2 ? 600 : 1400, 700 + (n - i) / 4); },
+        [](int i) { return i % 2 ? QPoint(600 + i % 800, 600) : QPoint(1400 - i % 797, 1400); },
+    };
+    for (const auto& shape : shapes) {
+        LABEL_CLEARANCE c = label_clearance_probe();
+        c.marks = {QRect(QPoint(993, 993), QPoint(1007, 1007))};
+        QVector<QPoint> line;
+        line.reserve(n);
+        for (int i = 0; i < n; ++i) line.append(shape(i));
+        c.keep_off_lines = {line};
+        QElapsedTimer clock;
+        clock.start();
+        const QPoint placed = c.place({1000, 1000});
+        EXPECT_TRUE(label_clearance_apart(c.area_at(placed), c.marks[0]));
+        EXPECT_LE(std::abs(placed.x() - 1000) + std::abs(placed.y() - 1000), 60);
+        // A few walks of the line, even under the sanitizers; a walk for
+        // every place tried takes minutes.
+        EXPECT_LT(clock.elapsed(), test::hang_ms);
     }
 }

@@ -85,3 +85,27 @@ TEST(OetRowHold, InnerReleaseAndUnchangedTableLayNothingOut) {
 }
 
 }  // namespace
+
+// Rows taken off the end, one after another and between appended ones, as a
+// deletion and its Undo take them: the rows left stand where a full layout
+// puts them, and the next row appended goes right below them.
+TEST(OetRowHold, RowsTakenOffTheEndLeaveTheRestAsLaidOut) {
+    OET_FIXTURE f;
+    fill(f);
+    MM_EVENT* five = f.row("five");
+    MM_EVENT* six = f.row("six");
+    f.table.layout();
+    const std::vector<int> laid_out = row_places(f.table);
+    const int height = f.table.event_header.height();
+    f.table.remove_event(six);
+    f.table.remove_event(five);
+    MM_EVENT* seven = f.row("seven");
+    f.table.remove_event(seven);
+    f.table.add_event(five);
+    f.table.add_event(six);
+    EXPECT_EQ(row_places(f.table), laid_out);
+    EXPECT_EQ(f.table.event_header.height(), height);
+    std::vector<int> now = row_places(f.table);
+    f.table.event_header.layout();
+    EXPECT_EQ(row_places(f.table), now);
+}

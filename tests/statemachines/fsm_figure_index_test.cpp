@@ -2,7 +2,11 @@
 // places of figures and labels in their lists from indexes; they must answer exactly what a search of
 // the lists answers, also when a state has several figures and when a list
 // was changed past the indexes.
+#include "statemachines/fsm_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
+#include "tests/support/deadlines.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,3 +121,162 @@ TEST(FsmFigureIndex, AnswersAsTheListsDoThroughEveryKindOfChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the figure model shows of a machine, by model element: the states in
+// the order of the role's list with their places, and the labels' order by
+// the pair of states of their figures.
+struct SHOWN {
+    std::vector<const MM_STATE*> states;
+    std::vector<std::pair<const MM_STATE*, const MM_STATE*>> labels;
+    FSM_LAYOUT layout;
+    bool operator==(const SHOWN&) const = default;
+};
+
+SHOWN shown(FSM_ENGINE& e, const MM_ROLE_FSM* f) {
+    SHOWN out;
+    const FSM_ROLE* role = e.fsm_db.fsm_role_by_mm_element(f);
+    for (const FSM_STATE* s : role->state_list) out.states.push_back(s->mm_element);
+    for (const FSM_NAME_BOX* b : role->name_list)
+        out.labels.emplace_back(b->fsm_transition->from_state->mm_element, b->fsm_transition->to_state->mm_element);
+    out.layout = e.fsm_db.capture_layout(f);
+    return out;
+}
+
+// Every look-up of the figure model answers as a walk of its lists does, and
+// every state and transition of the machine has its figure.
+void expect_found_as_listed(FSM_ENGINE& e, MM_ROLE_FSM* f, const char* when) {
+    SCOPED_TRACE(when);
+    FSM_ROLE* role = e.fsm_db.fsm_role_by_mm_element(f);
+    ASSERT_TRUE(role);
+    ASSERT_TRUE(role->state_list.index()) << "the list is long enough to be indexed";
+    ASSERT_TRUE(role->name_list.index());
+    ASSERT_EQ(role->state_list.count(), f->state_list.count());
+    for (MM_STATE* s : f->state_list) {
+        FSM_STATE* figure = e.fsm_db.state_figure(s);
+        ASSERT_TRUE(figure) << qPrintable(s->name());
+        EXPECT_EQ(figure, last_figure_in_list(*role, s));
+        EXPECT_EQ(role->first_figure_with_id(s->id), first_figure_with_id_in_list(*role, s->id));
+        for (MM_TRANSITION* t : s->transition_list) {
+            FSM_TRANSITION* line = e.fsm_db.transition_figure(t);
+            ASSERT_TRUE(line) << qPrintable(t->name());
+            EXPECT_TRUE(line->holds(t));
+        }
+    }
+    for (const FSM_STATE* s : role->state_list) EXPECT_EQ(role->figure_index(s), role->state_list.index_of(s));
+    for (const FSM_NAME_BOX* b : role->name_list) EXPECT_EQ(role->label_index(b), role->name_list.index_of(b));
+}
+
+}  // namespace
+
+// States deleted one by one and all at once (minimisation), then undone and
+// redone: the figures are found through the index after every step, and
+// Undo puts each back where it stood in its lists and in the drawing.
+TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
+    FSM_ENGINE e;
+    MM_OBJECT_TYPE* o = e.o_type("Order");
+    MM_ROLE_FSM* f = e.machine(o, "Life");
+    std::vector<MM_METHOD*> methods;
+    for (int k = 0; k < 3; ++k) methods.push_back(e.method(o, "e" + QString::number(k)));
+    std::vector<MM_STATE*> states{f->state_list.first()};
+    for (int i = 1; i < 60; ++i) {
+        const QString name = "s" + QString::number(i);
+        if (i % 10 == 0)
+            e.create().add_final_state(0, f, name);
+        else
+            e.create().add_state(0, f, name);
+        states.push_back(f->state_list.last());
+    }
+    std::mt19937 rng(46);
+    for (std::size_t s = 0; s < states.size(); ++s)
+        for (MM_METHOD* m : methods)
+            if (s % 10 != 0 || s == 0)
+                if (rng() % 3 != 0) e.transition(states[s], states[1 + rng() % (states.size() - 1)], m);
+    e.error().reset();
+    expect_found_as_listed(e, f, "made");
+    const SHOWN before = shown(e, f);
+
+    // Scattered single deletions, each with its transitions.
+    int deletions = 0;
+    for (std::size_t s = 3; s < states.size(); s += 7) {
+        e.remove().delete_element(states[s], true, true);
+        ASSERT_TRUE(e.error().no_error());
+        ++deletions;
+        expect_found_as_listed(e, f, "deleted");
+    }
+    const SHOWN deleted = shown(e, f);
+    for (int k = 0; k < deletions; ++k) e.undo();
+    expect_found_as_listed(e, f, "undone");
+    EXPECT_TRUE(shown(e, f) == before);
+    for (int k = 0; k < deletions; ++k) e.redo();
+    expect_found_as_listed(e, f, "redone");
+    EXPECT_TRUE(shown(e, f) == deleted);
+    for (int k = 0; k < deletions; ++k) e.undo();
+    EXPECT_TRUE(shown(e, f) == before);
+
+    // Every state at once, and the new ones.
+    FSM_EVH fsm_evh(e.db.get(), e.evh->error, e.evh.get());
+    fsm_evh.set_layout_port(e.fsm_db.layout_port());
+    e.evh->fsm_evh = &fsm_evh;
+    fsm_evh.minimize_fsm(f);
+    ASSERT_TRUE(e.dialogs.errors.empty());
+    ASSERT_NE(f->state_list.first(), states.front());
+    const SHOWN minimised = shown(e, f);
+    e.undo();
+    expect_found_as_listed(e, f, "minimisation undone");
+    EXPECT_TRUE(shown(e, f) == before);
+    e.redo();
+    EXPECT_TRUE(shown(e, f) == minimised);
+    e.undo();
+    EXPECT_TRUE(shown(e, f) == before);
+    e.evh->fsm_evh = nullptr;
+}
+
+// A machine of three hundred thousand states and labels: taking the figures
+// out from the middle down, each found first as a deletion finds it, and
+// putting them back as Undo does, costs a look-up in the index each, not a
+// walk of the lists.
+TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
+    constexpr int n = 300000;
+    FSM_ROLE role(nullptr);
+    std::vector<std::unique_ptr<MM_STATE>> states;
+    std::vector<FSM_STATE*> figures;
+    std::vector<std::unique_ptr<FSM_NAME_BOX>> boxes;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < n; ++i) {
+        states.push_back(std::make_unique<MM_STATE>(i + 1, QString(), nullptr));
+        figures.push_back(role.own(std::make_unique<FSM_STATE>(states.back().get())));
+        role.list_state(figures.back());
+        boxes.push_back(std::make_unique<FSM_NAME_BOX>(nullptr));
+        role.list_label(boxes.back().get());
+    }
+    const qint64 made = std::max<qint64>(clock.restart(), 10);
+    std::vector<int> places;
+    for (int i = n / 2; i >= 1; --i) {
+        FSM_STATE* figure = figures[static_cast<std::size_t>(i - 1)];
+        ASSERT_EQ(role.last_figure_of(figure->mm_element), figure);
+        ASSERT_EQ(role.first_figure_with_id(i), figure);
+        places.push_back(role.figure_index(figure));
+        ASSERT_EQ(places.back(), i);
+        role.unlist_state(figure);
+        ASSERT_EQ(role.label_index(boxes[static_cast<std::size_t>(i - 1)].get()), i);
+        role.unlist_label(boxes[static_cast<std::size_t>(i - 1)].get());
+    }
+    ASSERT_EQ(role.figure_index(figures.back()), n - n / 2);
+    for (int i = 1; i <= n / 2; ++i) {
+        role.list_state(figures[static_cast<std::size_t>(i - 1)], places[static_cast<std::size_t>(n / 2 - i)]);
+        role.list_label(boxes[static_cast<std::size_t>(i - 1)].get(), i);
+    }
+    const qint64 taken_out_and_back = clock.elapsed();
+    // Linear work, as making the figures and listing them is.
+    EXPECT_LT(taken_out_and_back, 8 * made);
+    EXPECT_LT(taken_out_and_back, test::hang_ms);
+    ASSERT_EQ(role.state_list.count(), n);
+    for (int i = 0; i < n; i += 997) {
+        EXPECT_EQ(role.state_list.i_th(i + 1), figures[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(role.name_list.i_th(i + 1), boxes[static_cast<std::size_t>(i)].get());
+        EXPECT_EQ(role.figure_index(figures[static_cast<std::size_t>(i)]), i + 1);
+    }
+}

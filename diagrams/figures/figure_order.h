@@ -1,0 +1,360 @@
+#pragma once
+
+// The places of the entries of a long figure list, kept step by step as the
+// list changes, so that the place of an entry, and the first or last entry
+// filed under a key (a figure, its element, its element's id), are found
+// without a walk of the list.
+//
+// FIGURE_ORDER mirrors the list: one node per entry, in a tree balanced by
+// random priorities (a treap) and ordered by place; a node knows the size of
+// its subtree, so an entry's place is counted on the way up from it and the
+// entry at a place is found on the way down, both in logarithmic time.
+// FIGURE_KEY_INDEX files the nodes under keys, several under one key when a
+// key has several entries (each key's nodes chained), and answers the first
+// or the last of them by place.
+
+#include "model/mm_pointer_set.h"
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+class FIGURE_ORDER {
+public:
+    using NODE = std::uint32_t;
+    static constexpr NODE none = 0;
+
+    int count() const { return size(root_); }
+
+    // A new entry at the place (1 to count() + 1); the node that stands for it.
+    NODE insert(int place) {
+        const NODE n = make_node();
+        NODE left = none, right = none;
+        split(root_, place - 1, left, right);
+        root_ = merge(merge(left, n), right);
+        nodes_[root_].parent = none;
+        return n;
+    }
+    // The node of the entry at the place (1 to count()).
+    NODE node_at(int place) const {
+        NODE n = root_;
+        for (;;) {
+            const int left = size(nodes_[n].left);
+            if (place <= left) {
+                n = nodes_[n].left;
+            } else if (place == left + 1) {
+                return n;
+            } else {
+                place -= left + 1;
+                n = nodes_[n].right;
+            }
+        }
+    }
+    // The place of the node's entry.
+    int place(NODE n) const {
+        int at = size(nodes_[n].left) + 1;
+        for (NODE p = nodes_[n].parent; p != none; n = p, p = nodes_[p].parent)
+            if (nodes_[p].right == n) at += size(nodes_[p].left) + 1;
+        return at;
+    }
+    // Takes the node's entry out; the node may be given out again.
+    void erase(NODE n) {
+        NODE& link = link_to(n);
+        const NODE parent = nodes_[n].parent;
+        const NODE joined = merge(nodes_[n].left, nodes_[n].right);
+        link = joined;
+        if (joined != none) nodes_[joined].parent = parent;
+        for (NODE p = parent; p != none; p = nodes_[p].parent) --nodes_[p].size;
+        nodes_[n] = ENTRY{};
+        nodes_[n].left = free_;
+        free_ = n;
+    }
+    // The largest node number given out so far (node numbers are 1 to it).
+    NODE node_bound() const { return static_cast<NODE>(nodes_.size() - 1); }
+
+    void clear() {
+        nodes_.assign(1, ENTRY{});
+        root_ = none;
+        free_ = none;
+    }
+
+private:
+    struct ENTRY {
+        NODE left = none, right = none, parent = none;
+        int size = 0;
+        std::uint32_t priority = 0;
+    };
+    // Node 0 is the empty tree: size 0, never linked.
+    std::vector<ENTRY> nodes_{ENTRY{}};
+    NODE root_ = none;
+    NODE free_ = none;  // the given-back nodes, chained by left
+    std::uint32_t seed_ = 0x9e3779b9u;
+
+    int size(NODE n) const { return nodes_[n].size; }
+    void resize(NODE n) { nodes_[n].size = size(nodes_[n].left) + size(nodes_[n].right) + 1; }
+    std::uint32_t next_priority() {
+        // xorshift32: the shape of the tree need only look random.
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return seed_;
+    }
+    NODE make_node() {
+        NODE n = free_;
+        if (n != none) {
+            free_ = nodes_[n].left;
+        } else {
+            n = static_cast<NODE>(nodes_.size());
+            nodes_.emplace_back();
+        }
+        nodes_[n] = ENTRY{none, none, none, 1, next_priority()};
+        return n;
+    }
+    NODE& link_to(NODE n) {
+        const NODE p = nodes_[n].parent;
+        if (p == none) return root_;
+        return nodes_[p].left == n ? nodes_[p].left : nodes_[p].right;
+    }
+    void set_left(NODE n, NODE child) {
+        nodes_[n].left = child;
+        if (child != none) nodes_[child].parent = n;
+    }
+    void set_right(NODE n, NODE child) {
+        nodes_[n].right = child;
+        if (child != none) nodes_[child].parent = n;
+    }
+    // The first k entries of the tree t into left, the others into right.
+    void split(NODE t, int k, NODE& left, NODE& right) {
+        if (t == none) {
+            left = right = none;
+            return;
+        }
+        const int before = size(nodes_[t].left);
+        if (k <= before) {
+            NODE inner = none;
+            split(nodes_[t].left, k, left, inner);
+            set_left(t, inner);
+            right = t;
+        } else {
+            NODE inner = none;
+            split(nodes_[t].right, k - before - 1, inner, right);
+            set_right(t, inner);
+            left = t;
+        }
+        resize(t);
+        if (left != none) nodes_[left].parent = none;
+        if (right != none) nodes_[right].parent = none;
+    }
+    // The entries of a, then those of b.
+    NODE merge(NODE a, NODE b) {
+        if (a == none) return b;
+        if (b == none) return a;
+        if (nodes_[a].priority > nodes_[b].priority) {
+            set_right(a, merge(nodes_[a].right, b));
+            resize(a);
+            return a;
+        }
+        set_left(b, merge(a, nodes_[b].left));
+        resize(b);
+        return b;
+    }
+};
+
+// The nodes of an order filed under keys. MAP maps a key to the first node
+// of its chain (none when it has none): MM_POINTER_MAP for pointer keys,
+// FIGURE_ID_MAP for ids.
+template <class KEY, class MAP>
+class FIGURE_KEY_INDEX {
+public:
+    void file(const KEY& key, FIGURE_ORDER::NODE n) {
+        if constexpr (std::is_pointer_v<KEY>)
+            if (key == nullptr) return;
+        if (next_.size() <= n) next_.resize(static_cast<std::size_t>(n) + 1, FIGURE_ORDER::none);
+        FIGURE_ORDER::NODE& head = map_[key];
+        next_[n] = head;
+        head = n;
+    }
+    void unfile(const KEY& key, FIGURE_ORDER::NODE n) {
+        FIGURE_ORDER::NODE* head = map_.find(key);
+        if (!head) return;
+        if (*head == n) {
+            *head = next_[n];
+            if (*head == FIGURE_ORDER::none) map_.erase(key);
+        } else {
+            for (FIGURE_ORDER::NODE m = *head; m != FIGURE_ORDER::none; m = next_[m])
+                if (next_[m] == n) {
+                    next_[m] = next_[n];
+                    break;
+                }
+        }
+        next_[n] = FIGURE_ORDER::none;
+    }
+    // The node under the key with the lowest place (first) or the highest,
+    // none when the key has none.
+    FIGURE_ORDER::NODE first(const KEY& key, const FIGURE_ORDER& order) const { return extreme(key, order, true); }
+    FIGURE_ORDER::NODE last(const KEY& key, const FIGURE_ORDER& order) const { return extreme(key, order, false); }
+    bool has(const KEY& key) const { return map_.find(key) != nullptr; }
+    // The number of nodes under the key.
+    int count(const KEY& key) const {
+        int n = 0;
+        if (const FIGURE_ORDER::NODE* head = map_.find(key))
+            for (FIGURE_ORDER::NODE m = *head; m != FIGURE_ORDER::none; m = next_[m]) ++n;
+        return n;
+    }
+    void clear() {
+        map_.clear();
+        next_.clear();
+    }
+
+private:
+    FIGURE_ORDER::NODE extreme(const KEY& key, const FIGURE_ORDER& order, bool lowest) const {
+        const FIGURE_ORDER::NODE* head = map_.find(key);
+        if (!head) return FIGURE_ORDER::none;
+        FIGURE_ORDER::NODE best = *head;
+        if (next_[best] == FIGURE_ORDER::none) return best;
+        int best_place = order.place(best);
+        for (FIGURE_ORDER::NODE m = next_[best]; m != FIGURE_ORDER::none; m = next_[m]) {
+            const int at = order.place(m);
+            if (lowest ? at < best_place : at > best_place) {
+                best = m;
+                best_place = at;
+            }
+        }
+        return best;
+    }
+
+    MAP map_;
+    std::vector<FIGURE_ORDER::NODE> next_;  // by node: the next node of its key's chain
+};
+
+// Ids to the first node of their chain, with the look-ups of MM_POINTER_MAP.
+class FIGURE_ID_MAP {
+public:
+    FIGURE_ORDER::NODE& operator[](int id) { return map_[id]; }
+    FIGURE_ORDER::NODE* find(int id) {
+        const auto it = map_.find(id);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    const FIGURE_ORDER::NODE* find(int id) const {
+        const auto it = map_.find(id);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    void erase(int id) { map_.erase(id); }
+    void clear() { map_.clear(); }
+
+private:
+    std::unordered_map<int, FIGURE_ORDER::NODE> map_;
+};
+
+template <class T>
+using FIGURE_POINTER_INDEX = FIGURE_KEY_INDEX<const T*, MM_POINTER_MAP<T, FIGURE_ORDER::NODE>>;
+using FIGURE_ID_INDEX = FIGURE_KEY_INDEX<int, FIGURE_ID_MAP>;
+
+// What a figure list files its entries under besides the figure: nothing.
+template <class F>
+struct FIGURE_NO_KEYS {
+    void file(F*, FIGURE_ORDER::NODE) {}
+    void unfile(FIGURE_ORDER::NODE) {}
+    void clear() {}
+};
+
+// The index of one figure list: its entries by place and by figure, and by
+// the keys that KEYS files them under.
+template <class F, class KEYS>
+class FIGURE_LIST_INDEX {
+public:
+    FIGURE_ORDER order;
+    FIGURE_POINTER_INDEX<F> by_figure;
+    KEYS keys;
+
+    // The list has just put f at the place, or is about to take out the
+    // entry at the place.
+    void inserted(F* f, int place) {
+        const FIGURE_ORDER::NODE n = order.insert(place);
+        if (figures_.size() <= n) figures_.resize(static_cast<std::size_t>(n) + 1, nullptr);
+        figures_[n] = f;
+        by_figure.file(f, n);
+        keys.file(f, n);
+    }
+    void erased(int place) {
+        const FIGURE_ORDER::NODE n = order.node_at(place);
+        by_figure.unfile(figures_[n], n);
+        keys.unfile(n);
+        figures_[n] = nullptr;
+        order.erase(n);
+    }
+
+    F* figure(FIGURE_ORDER::NODE n) const { return n == FIGURE_ORDER::none ? nullptr : figures_[n]; }
+    int place(FIGURE_ORDER::NODE n) const { return n == FIGURE_ORDER::none ? 0 : order.place(n); }
+    // The place of the figure's first entry; 0 when it has none.
+    int first_place(const F* f) const { return place(by_figure.first(f, order)); }
+
+private:
+    std::vector<F*> figures_;  // by node
+};
+
+// A figure list (BASE) that keeps an index of its entries while it holds
+// more than `walked` of them: made from the list at the first question that
+// needs it, told of every change from then on, by whomever it is made, and
+// dropped when the list falls below half that size again. Shorter lists are
+// walked: most diagrams' lists are short, and an index would cost more
+// memory than the list; a list that is only built and drawn (a project read
+// and shown) never makes one.
+template <class BASE, class F, class KEYS = FIGURE_NO_KEYS<F>, int walked = 16>
+class INDEXED_FIGURE_LIST : public BASE {
+public:
+    using INDEX = FIGURE_LIST_INDEX<F, KEYS>;
+
+    // Runs of insertions at rising places and of removals at falling ones
+    // (the Undo of a large deletion, the deletion itself) wait beside the
+    // array and enter it in one pass, as in the model's lists.
+    INDEXED_FIGURE_LIST() { this->defer_inserts_ = true; }
+    INDEXED_FIGURE_LIST(const INDEXED_FIGURE_LIST&) = delete;
+    INDEXED_FIGURE_LIST& operator=(const INDEXED_FIGURE_LIST&) = delete;
+
+    // The index, or null while the list is walked.
+    const INDEX* index() const {
+        if (!index_ && this->count() > walked) {
+            index_ = std::make_unique<INDEX>();
+            int at = 0;
+            for (F* each : this->items()) index_->inserted(each, ++at);
+        }
+        return index_.get();
+    }
+
+    // The place of the figure's first entry (from 1), 0 when it has none.
+    int place_of(const F* f) const {
+        const INDEX* i = index();
+        return i ? i->first_place(f) : BASE::index_of(f);
+    }
+    // The figure at the place (1 to count()). Unlike a read of the list, it
+    // leaves the changes that wait beside the array waiting once the index
+    // is made.
+    F* at_place(int place) const {
+        const INDEX* i = index();
+        return i ? i->figure(i->order.node_at(place)) : this->i_th(place);
+    }
+
+protected:
+    void on_insert(F* f, int place) override {
+        BASE::on_insert(f, place);
+        if (index_) index_->inserted(f, place);
+    }
+    void on_erase(F* f, int place) override {
+        BASE::on_erase(f, place);
+        if (!index_) return;
+        if (this->count() - 1 < walked / 2)
+            index_.reset();
+        else
+            index_->erased(place);
+    }
+    void on_clear() override {
+        BASE::on_clear();
+        index_.reset();
+    }
+
+private:
+    mutable std::unique_ptr<INDEX> index_;
+};
