@@ -37,6 +37,8 @@ SHELL_SERVICES TORVALE_PROGRAM::services() {
         return dialog.run();
     };
     services.check_for_updates = update_check_command(PRJ_CST::update_url());
+    services.export_all_images = &VIEW_EXPORTS::export_all_images;
+    services.export_xml_report = &VIEW_EXPORTS::export_xml_report;
     services.make_views = [](const MAIN_VIEW_PARTS& parts) { return std::make_unique<MAIN_VIEW_WINDOWS>(parts); };
     services.show_options = [](QWidget* parent, OPTIONS* options) { OPTIONS_D::make(options, parent); };
     services.show_learning_report = [](QWidget* parent, MAIN_EVH* handler) {

@@ -1,22 +1,74 @@
 #include "reports/diagram_exports.h"
 
 #include "diagrams/edg_da.h"
+#include "diagrams/figures/edg_db.h"
 #include "statemachines/fsm_da.h"
 #include "diagrams/oet_da.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/main_evh.h"
+#include "model/mm_db.h"
+#include "model/mm_elements.h"
 #include "persistence/file_replacement.h"
 #include "persistence/kvx_cst.h"
+#include "persistence/project_names.h"
 #include "reports/excel_report.h"
 #include "reports/report_files.h"
+#include "settings/prj_cst.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+
+#include <set>
 
 namespace {
 
 void show_export_error(MAIN_EVH* evh, QWidget* window, const QString& text) {
     if (evh && evh->dialogs) evh->dialogs->show_error(window, QStringLiteral("Error"), text);
+}
+
+// The area's picture into the file, through a copy beside it that takes the
+// file's place only when the image writer and every write succeeded.
+bool write_image_file(const DRAW_AREA& area, const QString& format, const QString& path) {
+    return FILE_REPLACEMENT::write(path, [&](QIODevice& out) { return area.write_image(format, out); }) ==
+           FILE_REPLACEMENT::RESULT::written;
+}
+
+// A drawing area made for one picture: no window, zoom 100, its own size;
+// it goes with its scroll area.
+template <class AREA>
+struct FRESH_AREA {
+    AREA* area;
+    template <class... ARGS>
+    explicit FRESH_AREA(ARGS&&... args) : area(new AREA(nullptr, std::forward<ARGS>(args)...)) {}
+    ~FRESH_AREA() { delete area->scrolled_w; }
+    FRESH_AREA(const FRESH_AREA&) = delete;
+    FRESH_AREA& operator=(const FRESH_AREA&) = delete;
+};
+
+// Unlocks the command surface and empties the status label however the
+// export ends.
+struct BUSY_SCOPE {
+    const VIEW_EXPORT_PARTS& parts;
+    explicit BUSY_SCOPE(const VIEW_EXPORT_PARTS& locked) : parts(locked) { parts.handler->set_busy(); }
+    ~BUSY_SCOPE() {
+        parts.handler->set_not_busy();
+        parts.status->empty_status_label();
+    }
+    BUSY_SCOPE(const BUSY_SCOPE&) = delete;
+    BUSY_SCOPE& operator=(const BUSY_SCOPE&) = delete;
+};
+
+const QString& xml_report_title() {
+    static const QString title = QStringLiteral("Export a full xml report to a directory");
+    return title;
+}
+
+void show_failures(const VIEW_EXPORT_PARTS& parts, const QStringList& failed) {
+    if (parts.messages) parts.messages->show_error(parts.window, QStringLiteral("Error"), failed.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -163,4 +215,141 @@ void TORVALE_EXPORTS::export_tabbed_text(DRAW_AREA& area) {
     if (!table) return;
     EXPORT_EXCEL_DIALOG dialog(area.draw_w, table->oet, area.main_evh, area.project_base_name() + QStringLiteral("_OET"));
     dialog.run();
+}
+
+// ---------------------------------------------------------------------------
+// The whole view
+
+std::vector<VIEW_EXPORTS::IMAGE_FILE> VIEW_EXPORTS::image_files(SUB_VIEW_PORT* views, MM_DB* db) {
+    std::vector<IMAGE_FILE> files;
+    DRAW_AREA* edg = views->edg_w()->drawing_area();
+    SUB_VIEW_MODEL* model = views->shown_model();
+    if (!edg || !model) return files;
+    // Names differ in more than case, for the folders that ignore it.
+    std::set<QString> taken;
+    auto add = [&](const QString& name, MM_ROLE_FSM* machine) {
+        QString unique = name;
+        for (int n = 2; taken.count(unique.toLower()) > 0; ++n) unique = name + QLatin1Char('_') + QString::number(n);
+        taken.insert(unique.toLower());
+        files.push_back({unique, machine});
+    };
+    const QString base = edg->project_base_name();
+    add(base + QStringLiteral("_EDG"), nullptr);
+    add(base + QStringLiteral("_OET"), nullptr);
+    for (MM_ROLE_FSM* machine : db->role_fsm_list) {
+        MM_OBJECT_TYPE* o_type = machine->o_type;
+        if (!o_type || !model->edg_db || !model->edg_db->o_type_figure_of(o_type)) continue;
+        add(base + QStringLiteral("_FSM_") + DRAW_AREA::file_name_part(o_type->name()) + QLatin1Char('_') +
+                DRAW_AREA::file_name_part(machine->name()),
+            machine);
+    }
+    return files;
+}
+
+bool VIEW_EXPORTS::export_all_images(const VIEW_EXPORT_PARTS& parts, const QString& directory) {
+    const std::optional<QStringList> failed = write_all_images(parts, directory);
+    if (!failed) return false;
+    if (!failed->isEmpty()) show_failures(parts, *failed);
+    return failed->isEmpty();
+}
+
+std::optional<QStringList> VIEW_EXPORTS::write_all_images(const VIEW_EXPORT_PARTS& parts, const QString& directory) {
+    SUB_VIEW_PORT* views = parts.views;
+    auto* edg_area = dynamic_cast<EDG_DA*>(views->edg_w()->drawing_area());
+    auto* oet_area = dynamic_cast<OET_DA*>(views->oet_w()->drawing_area());
+    auto* fsm_area = dynamic_cast<FSM_DA*>(views->fsm_w()->drawing_area());
+    if (!edg_area || !oet_area || !fsm_area) return std::nullopt;
+    QStringList failed;
+    STATUS_PORT* status = parts.status;
+    status->set_status_text(QStringLiteral("Exporting all images, please be patient ..."));
+    BUSY_SCOPE busy(parts);
+    const QDir folder(directory);
+    auto save = [&](DRAW_AREA* area, const QString& name) {
+        const QString path = QDir::toNativeSeparators(folder.filePath(name + QStringLiteral(".png")));
+        if (!write_image_file(*area, QStringLiteral("PNG"), path)) failed << REPORT_FILES::cannot_write(path);
+    };
+    const std::vector<IMAGE_FILE> files = image_files(views, parts.handler->mm_db);
+    if (files.size() < 2) return std::nullopt;
+    status->set_progress_text(QStringLiteral("Start exporting images"));
+    {
+        status->set_progress_text(QStringLiteral("creating EDG draw_area"));
+        FRESH_AREA<EDG_DA> fresh(parts.handler, edg_area->edg_db);
+        status->set_progress_text(QStringLiteral("draw all EDG"));
+        fresh.area->redraw();
+        status->set_progress_text(QStringLiteral("Saving EDG image"));
+        save(fresh.area, files[0].name);
+    }
+    {
+        status->set_progress_text(QStringLiteral("Creating OET draw_area"));
+        FRESH_AREA<OET_DA> fresh(parts.handler, oet_area->oet);
+        status->set_progress_text(QStringLiteral("draw all OET"));
+        fresh.area->redraw();
+        status->set_progress_text(QStringLiteral("Saving OET image"));
+        save(fresh.area, files[1].name);
+    }
+    status->set_progress_text(QStringLiteral("Start exporting FSM-images"));
+    for (std::size_t i = 2; i < files.size(); ++i) {
+        MM_ROLE_FSM* machine = files[i].machine;
+        status->set_progress_text(QStringLiteral("Setting fsm to: ") + machine->name());
+        status->set_progress_text(QStringLiteral("Setting o_type to: ") + machine->o_type->name());
+        views->show_fsm(machine, machine->o_type);
+        status->set_progress_text(QStringLiteral("Creating FSM draw_area"));
+        FRESH_AREA<FSM_DA> fresh(parts.handler, fsm_area->fsm_db, nullptr);
+        status->set_progress_text(QStringLiteral("draw all FSM"));
+        fresh.area->redraw();
+        status->set_progress_text(QStringLiteral("Saving FSM image"));
+        save(fresh.area, files[i].name);
+    }
+    return failed;
+}
+
+bool VIEW_EXPORTS::export_xml_report(const VIEW_EXPORT_PARTS& parts, const QString& directory) {
+    if (!parts.project_files) return false;
+    QDir::setCurrent(directory);
+    const QDir folder(directory);
+    const QString document = QDir::toNativeSeparators(
+        folder.filePath(PROJECT_NAMES::name_without_extension(parts.project_name) + QStringLiteral(".xml")));
+    // The document may be a file of the user's; the images and the style
+    // sheet belong to the export.
+    if (QFileInfo::exists(document) && !SAVE_DIALOG::confirm_replace(parts.window, xml_report_title(), document))
+        return false;
+    const std::optional<QStringList> images = write_all_images(parts, directory);
+    // Every file that could not be written in one dialog: the document
+    // first, then the style sheet, then the images.
+    QStringList failed;
+    const FILE_RESULT written = parts.project_files->write(document, PROJECT_NAMES::base_name(parts.project_name),
+                                                           parts.database, parts.handler);
+    if (!written.ok) failed << written.message;
+    const QString installed = QDir(PRJ_CST::home_directory()).filePath(PRJ_CST::stylesheet_file_name());
+    const QString style_sheet = QDir::toNativeSeparators(folder.filePath(PRJ_CST::stylesheet_file_name()));
+    if (!copy_style_sheet(installed, style_sheet))
+        failed << (QFileInfo(installed).isReadable() ? REPORT_FILES::cannot_write(style_sheet)
+                                                     : installed + QStringLiteral(" cannot be opened in read mode!"));
+    if (images) failed << *images;
+    if (!failed.isEmpty()) show_failures(parts, failed);
+    return images && failed.isEmpty();
+}
+
+bool VIEW_EXPORTS::copy_style_sheet(const QString& source, const QString& target) {
+    const QString source_path = QFileInfo(source).canonicalFilePath();
+    if (source_path.isEmpty()) return false;
+    // Reporting into the installation folder: the file is already there.
+    if (source_path == QFileInfo(target).canonicalFilePath()) return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    return FILE_REPLACEMENT::write(target, [&in](QIODevice& out) {
+               copy_file(in, out);
+               return in.error() == QFileDevice::NoError;
+           }) == FILE_REPLACEMENT::RESULT::written;
+}
+
+void VIEW_EXPORTS::copy_file(QIODevice& source, QIODevice& target) {
+    constexpr qint64 block = 51200;
+    const qint64 n = source.size();
+    if (n <= 0) return;
+    for (qint64 i = 0; i < (n + block - 1) / block; ++i) {
+        const QByteArray bytes = source.read(block);
+        if (bytes.isEmpty()) break;
+        target.write(bytes);
+    }
 }

@@ -1,6 +1,7 @@
-// The diagrams' export and print dialogs: a diagram as a PNG or BMP picture,
-// the object-event table as a ";" table, the folder of "Export All Images",
-// and the printed page of a diagram.
+// The diagrams' exports: a diagram as a PNG or BMP picture, the
+// object-event table as a ";" table, the printed page of a diagram, every
+// diagram of the view shown as pictures in a folder ("Export All Images"),
+// and the XML report with its style sheet and pictures.
 #pragma once
 
 #include "diagrams/draw_area.h"
@@ -11,10 +12,15 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
+class MM_DB;
+class MM_ROLE_FSM;
 class OET;
+class QIODevice;
 class QPrinter;
 
 // "Export EDG", "Export OET", "Export FSM": the area's picture as drawn now.
@@ -81,4 +87,41 @@ public:
     QString active_kind() const;
     // The main window's project file, in the system's separators.
     QString project_name() const;
+};
+
+// "Export All Images" and "Generate XML Report...": the view the main window
+// shows, every diagram drawn anew at zoom 100.
+class VIEW_EXPORTS {
+public:
+    // The graph, the table and every machine of the view shown as PNG files
+    // in the folder, each drawn on an area of its own, no two under one
+    // name. The files that could not be written are listed in one error
+    // dialog; true when every file was written.
+    static bool export_all_images(const VIEW_EXPORT_PARTS& parts, const QString& directory);
+    // The names export_all_images writes, in its order: the graph, the
+    // table, then the machines of the model whose object type the view
+    // shows, each with the machine it draws (null for the two diagrams).
+    struct IMAGE_FILE {
+        QString name;  // without folder and extension
+        MM_ROLE_FSM* machine = nullptr;
+    };
+    static std::vector<IMAGE_FILE> image_files(SUB_VIEW_PORT* views, MM_DB* db);
+    // The project document, the style sheet and the images into the folder,
+    // which becomes the working directory. An existing document is replaced
+    // only when the user agrees; the files that could not be written are
+    // listed in one error dialog. False when nothing was written or a file
+    // could not be.
+    static bool export_xml_report(const VIEW_EXPORT_PARTS& parts, const QString& directory);
+    // Copies the style sheet unless source and target are one file; the
+    // target is replaced only by a whole copy, and never when it is marked
+    // read-only or may not be written. True when the target holds the style
+    // sheet afterwards.
+    static bool copy_style_sheet(const QString& source, const QString& target);
+    // Copies an open input file into an open output file, 51200 bytes at a time.
+    static void copy_file(QIODevice& source, QIODevice& target);
+
+private:
+    // Writes the images of export_all_images; the line of each file that
+    // could not be written, or none when the view has no diagrams to draw.
+    static std::optional<QStringList> write_all_images(const VIEW_EXPORT_PARTS& parts, const QString& directory);
 };

@@ -23,7 +23,7 @@ APPLICATION::APPLICATION(int& argc, char** argv) : QApplication(argc, argv) {}
 void APPLICATION::start_up(WINDOWS& windows) {
     windows_ = &windows;
     MAIN_W* window = windows.main_window();
-    window->application = this;
+    window->set_application(this);
     window->setMinimumSize(750, 500);
     if (window->options->option_start_maximised().value()) {
         // Where no window manager maximises, the window fills the screen itself.

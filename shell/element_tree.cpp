@@ -425,7 +425,7 @@ void TREE_MM_FSM::modify(ELEMENT_TREE& tree) {
 
 void TREE_MM_FSM::delete_element(ELEMENT_TREE& tree) {
     if (machine()->is_default_fsm) {
-        if (SHELL_MESSAGES* messages = tree.main_w->services.messages)
+        if (SHELL_MESSAGES* messages = tree.main_w->shell_services().messages)
             messages->show_error(tree.main_w, QStringLiteral("Error"),
                                  QStringLiteral("The default FSM can not be deleted!"));
         return;
@@ -471,7 +471,7 @@ void TREE_VIEW_OBJECT::delete_view(ELEMENT_TREE& tree) {
     TREE_LIST_VIEWS* list = tree.views_node();
     if (list->childCount() > 0) list->view_node(0)->show_view(tree);
     MAIN_W* w = tree.main_w;
-    std::vector<SUB_VIEW_MODEL*>& views = w->project->database()->sub_views;
+    std::vector<SUB_VIEW_MODEL*>& views = w->project()->database()->sub_views;
     views.erase(std::remove(views.begin(), views.end(), sub_view_model), views.end());
     // The dropped view follows the model no more; the project keeps the
     // object until it goes.
@@ -552,7 +552,7 @@ ELEMENT_TREE::~ELEMENT_TREE() {
     quiet_ = true;
 }
 
-MAIN_EVH* ELEMENT_TREE::main_evh() const { return main_w->main_evh.get(); }
+MAIN_EVH* ELEMENT_TREE::main_evh() const { return main_w->main_evh(); }
 
 QStringList& ELEMENT_TREE::sort_filters() const { return main_w->preferences_filters.sort_filters(); }
 
@@ -590,8 +590,8 @@ void ELEMENT_TREE::reload() {
     } else {
         for (TREE_LIST_MM_ELEMENT* c : categories_) c->clear_nodes();
     }
-    if (main_w->project)
-        views_->fill(*this, main_w->project->main_view(), main_w->project->database()->sub_views);
+    if (main_w->project())
+        views_->fill(*this, main_w->project()->main_view(), main_w->project()->database()->sub_views);
     else
         views_->clear_nodes();
 }

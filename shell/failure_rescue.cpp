@@ -75,16 +75,16 @@ void FAILURE_RESCUE::append_report(const QString& description, const QString& co
 
 QString FAILURE_RESCUE::rescue(MAIN_W* window, const QString& description, const QString& context) {
     QString path;
-    if (window && !rescuing && window->main_evh && window->project) {
+    if (window && !rescuing && window->main_evh() && window->project()) {
         rescuing = true;
         try {
             path = MAIN_W::backup_file_name();
             window->set_project_name(path);
             const bool written = window->save_project();
             if (!written) path.clear();
-            if (window->services.messages)
-                window->services.messages->show_error(window, QString(),
-                                                      message(written ? path : window->project_name, written));
+            if (window->shell_services().messages)
+                window->shell_services().messages->show_error(window, QString(),
+                                                      message(written ? path : window->project_name(), written));
         } catch (...) {
             // A failure of the rescue itself: no backup, no message.
             path.clear();

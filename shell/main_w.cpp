@@ -30,56 +30,55 @@ MAIN_W::MAIN_W(SHELL_SERVICES services, const QString& title)
     setWindowTitle(title);
     setWindowIcon(SHELL_ICONS::pixmap_by_name(QStringLiteral("icon")));
     build_widgets();
-    set_up_actions();
     // No position of its own: the window manager places the window, with
     // its frame and title bar on the screen.
 }
 
 MAIN_W::~MAIN_W() {
     if (busy_depth_ > 0) qApp->removeEventFilter(this);
-    if (main_evh && element_tree) main_evh->remove_observer(element_tree);
+    if (main_evh_ && element_tree_) main_evh_->remove_observer(element_tree_);
     // The handler goes before the project whose model it works on; the
     // windows first of all, then the project's views stop listening. The
     // notebook's page changes while its pages go mean nothing any more.
-    if (notebook) QObject::disconnect(notebook, nullptr, this, nullptr);
+    if (notebook_) QObject::disconnect(notebook_, nullptr, this, nullptr);
     owned_views_.reset();
-    if (project) project->detach_views();
-    if (main_evh) {
-        main_evh->fsm_evh = nullptr;
-        main_evh->sub_view_maker = nullptr;
+    if (project_) project_->detach_views();
+    if (main_evh_) {
+        main_evh_->fsm_evh = nullptr;
+        main_evh_->sub_view_maker = nullptr;
     }
-    main_evh.reset();
+    main_evh_.reset();
     fsm_evh.reset();
     sub_view_maker.reset();
-    project.reset();
+    project_.reset();
 }
 
 void MAIN_W::attach_project_services() {
-    if (sub_view_maker) sub_view_maker->set_project(project->database());
-    SUB_VIEW_MODEL* view = project->main_view();
+    if (sub_view_maker) sub_view_maker->set_project(project_->database());
+    SUB_VIEW_MODEL* view = project_->main_view();
     if (fsm_evh) fsm_evh->set_layout_port(view && view->fsm_db ? view->fsm_db->layout_port() : nullptr);
 }
 
 void MAIN_W::keep_tree_last() {
-    if (!element_tree || !main_evh) return;
-    main_evh->remove_observer(element_tree);
-    main_evh->add_observer(element_tree);
+    if (!element_tree_ || !main_evh_) return;
+    main_evh_->remove_observer(element_tree_);
+    main_evh_->add_observer(element_tree_);
 }
 
 MAIN_VIEW_PARTS MAIN_W::main_view_parts() {
     MAIN_VIEW_PARTS parts;
     parts.parent = this;
-    parts.handler = main_evh.get();
-    parts.main_view = project ? project->main_view() : nullptr;
+    parts.handler = main_evh_.get();
+    parts.main_view = project_ ? project_->main_view() : nullptr;
     parts.fsm_handler = fsm_evh.get();
     parts.exports = services.exports;
     // The notebook is made after the windows.
-    parts.page_shown = [this](const QWidget* page) { return !notebook || notebook->currentWidget() == page; };
+    parts.page_shown = [this](const QWidget* page) { return !notebook_ || notebook_->currentWidget() == page; };
     return parts;
 }
 
 void MAIN_W::modify_sub_view(SUB_VIEW_MODEL* view) {
-    if (services.modify_sub_view) services.modify_sub_view(this, main_evh.get(), view, element_tree);
+    if (services.modify_sub_view) services.modify_sub_view(this, main_evh_.get(), view, element_tree_);
 }
 
 void MAIN_W::build_widgets() {
@@ -87,63 +86,63 @@ void MAIN_W::build_widgets() {
 }
 
 void MAIN_W::initialize() {
-    project = std::make_unique<PROJECT>(figure_steps);
-    main_evh = std::make_unique<MAIN_EVH>(project->database()->mm_db);
-    main_evh->set_main_window(this);
-    main_evh->dialogs = services.dialogs;
-    fsm_evh = std::make_unique<FSM_EVH>(main_evh->mm_db, main_evh->error, main_evh.get());
-    main_evh->fsm_evh = fsm_evh.get();
-    sub_view_maker = std::make_unique<SUB_VIEW_MAKER>(main_evh.get(), figure_steps);
-    main_evh->sub_view_maker = sub_view_maker.get();
-    project->attach_views(main_evh.get());
+    project_ = std::make_unique<PROJECT>(figure_steps);
+    main_evh_ = std::make_unique<MAIN_EVH>(project_->database()->mm_db);
+    main_evh_->set_main_window(this);
+    main_evh_->dialogs = services.dialogs;
+    fsm_evh = std::make_unique<FSM_EVH>(main_evh_->mm_db, main_evh_->error, main_evh_.get());
+    main_evh_->fsm_evh = fsm_evh.get();
+    sub_view_maker = std::make_unique<SUB_VIEW_MAKER>(main_evh_.get(), figure_steps);
+    main_evh_->sub_view_maker = sub_view_maker.get();
+    project_->attach_views(main_evh_.get());
     attach_project_services();
-    main_evh->add_observer(this);
+    main_evh_->add_observer(this);
     if (services.make_views) owned_views_ = services.make_views(main_view_parts());
     if (!owned_views_) owned_views_ = std::make_unique<PLACEHOLDER_SUB_VIEW>();
     views_ = owned_views_.get();
-    element_tree = new ELEMENT_TREE(this);
-    element_tree_place = element_tree;
-    main_evh->add_observer(element_tree);
+    element_tree_ = new ELEMENT_TREE(this);
+    element_tree_place_ = element_tree_;
+    main_evh_->add_observer(element_tree_);
     sub_view_maker->add_tree_item = [this](SUB_VIEW_MODEL* view) {
-        element_tree->views_node()->add_view(view);
+        element_tree_->views_node()->add_view(view);
         keep_tree_last();
     };
 
-    form = new QWidget(this);
-    auto* column = new QVBoxLayout(form);
+    form_ = new QWidget(this);
+    auto* column = new QVBoxLayout(form_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    setCentralWidget(form);
-    already_saved = false;
+    setCentralWidget(form_);
+    already_saved_ = false;
     new_project();
     set_modified(false);
 
-    notebook = new QTabWidget(form);
-    split_area = new QSplitter(Qt::Horizontal, form);
-    status_bar = new STATUS_BAR(this);
-    notebook->addTab(views_->edg_w()->page(), QStringLiteral("EDG"));
-    notebook->addTab(views_->oet_w()->page(), QStringLiteral("OET"));
-    notebook->addTab(views_->fsm_w()->page(), QStringLiteral("FSM"));
+    notebook_ = new QTabWidget(form_);
+    split_area_ = new QSplitter(Qt::Horizontal, form_);
+    status_bar_ = new STATUS_BAR(this);
+    notebook_->addTab(views_->edg_w()->page(), QStringLiteral("EDG"));
+    notebook_->addTab(views_->oet_w()->page(), QStringLiteral("OET"));
+    notebook_->addTab(views_->fsm_w()->page(), QStringLiteral("FSM"));
 
-    auto* upper = new QFrame(form);
+    auto* upper = new QFrame(form_);
     upper->setFrameShape(QFrame::HLine);
     upper->setFrameShadow(QFrame::Sunken);
     column->addWidget(upper);
-    split_area->addWidget(element_tree);
-    split_area->addWidget(notebook);
-    split_area->setStretchFactor(1, 1);
-    column->addWidget(split_area, 1);
+    split_area_->addWidget(element_tree_);
+    split_area_->addWidget(notebook_);
+    split_area_->setStretchFactor(1, 1);
+    column->addWidget(split_area_, 1);
     views_->actieve_view = views_->edg_w();
-    connect(notebook, &QTabWidget::currentChanged, this, &MAIN_W::on_notebook_selection);
+    connect(notebook_, &QTabWidget::currentChanged, this, &MAIN_W::on_notebook_selection);
     set_accelerators();
     read_settings();
 
-    auto* lower = new QFrame(form);
+    auto* lower = new QFrame(form_);
     lower->setFrameShape(QFrame::HLine);
     lower->setFrameShadow(QFrame::Sunken);
     lower->setMinimumHeight(5);
     column->addWidget(lower);
-    column->addWidget(status_bar);
+    column->addWidget(status_bar_);
     enable_service_entries();
     update_title();
 }
@@ -161,12 +160,12 @@ void MAIN_W::update_title() {
 }
 
 void MAIN_W::set_project_name(const QString& name) {
-    project_name = name;
+    project_name_ = name;
     update_title();
 }
 
 QString MAIN_W::default_project_name() const {
-    const QString folder = project_name.isEmpty() ? QDir::currentPath() : project_directory();
+    const QString folder = project_name_.isEmpty() ? QDir::currentPath() : project_directory();
     return QDir(folder).filePath(new_project_file_name());
 }
 
@@ -180,28 +179,17 @@ QString MAIN_W::backup_file_name() {
     return name;
 }
 
-void MAIN_W::copy_file(QIODevice& source, QIODevice& target) {
-    constexpr qint64 block = 51200;
-    const qint64 n = source.size();
-    if (n <= 0) return;
-    for (qint64 i = 0; i < (n + block - 1) / block; ++i) {
-        const QByteArray bytes = source.read(block);
-        if (bytes.isEmpty()) break;
-        target.write(bytes);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Undo and redo
 
 void MAIN_W::undo_command() {
     if (is_locked()) return;
-    MAIN_WINDOW_PORT::undo(main_evh->mm_db);
+    MAIN_WINDOW_PORT::undo(main_evh_->mm_db);
 }
 
 void MAIN_W::redo_command() {
     if (is_locked()) return;
-    MAIN_WINDOW_PORT::redo(main_evh->mm_db);
+    MAIN_WINDOW_PORT::redo(main_evh_->mm_db);
 }
 
 void MAIN_W::entries_changed() {
@@ -222,11 +210,11 @@ void MAIN_W::set_busy() {
     setCursor(Qt::BusyCursor);
     // Key presses that arrive meanwhile are dropped.
     qApp->installEventFilter(this);
-    element_tree_place->setEnabled(false);
+    element_tree_place_->setEnabled(false);
     for (QMenu* menu : {file_menu, edit_menu, view_menu, tool_menu, model_menu, help_menu})
         menu->menuAction()->setEnabled(false);
     for (QShortcut* s : accelerators) s->setEnabled(false);
-    status_bar->set_busy();
+    status_bar_->set_busy();
 }
 
 void MAIN_W::set_idle() {
@@ -234,11 +222,11 @@ void MAIN_W::set_idle() {
     if (--busy_depth_ > 0) return;
     unsetCursor();
     qApp->removeEventFilter(this);
-    element_tree_place->setEnabled(true);
+    element_tree_place_->setEnabled(true);
     for (QMenu* menu : {file_menu, edit_menu, view_menu, tool_menu, model_menu, help_menu})
         menu->menuAction()->setEnabled(true);
     for (QShortcut* s : accelerators) s->setEnabled(true);
-    status_bar->set_idle();
+    status_bar_->set_idle();
 }
 
 bool MAIN_W::eventFilter(QObject* watched, QEvent* event) {
@@ -271,7 +259,7 @@ void MAIN_W::redraw_main_view() {
 }
 
 void MAIN_W::set_status_text(const QString& text) {
-    if (status_bar) status_bar->set_status_text(text);
+    if (status_bar_) status_bar_->set_status_text(text);
 }
 
 void MAIN_W::run_at_idle(std::function<void()> action) {

@@ -46,73 +46,74 @@ public:
     // status bar, the accelerators and the settings.
     void initialize();
 
+    // The services the window was made with.
+    const SHELL_SERVICES& shell_services() const { return services; }
+    // The state-machine handler plugged into the main handler.
+    FSM_EVH* fsm_handler() const { return fsm_evh.get(); }
+    // Set at the end of start-up by the root; the status bar lets the
+    // toolkit draw pending changes only from then on.
+    void set_application(QApplication* root) { application_ = root; }
+    bool has_application() const { return application_ != nullptr; }
+
+    // The handler of the open project's model.
+    MAIN_EVH* main_evh() const { return main_evh_.get(); }
+    // The open project, its file name, and whether it was saved under that
+    // name or read from it.
+    PROJECT* project() const { return project_.get(); }
+    const QString& project_name() const { return project_name_; }
+    bool already_saved() const { return already_saved_; }
+    // The window's widgets: the central widget, the status row, the notebook
+    // of the three diagrams, the split area and the element tree in it.
+    QWidget* form() const { return form_; }
+    STATUS_BAR* status_bar() const { return status_bar_; }
+    QTabWidget* notebook() const { return notebook_; }
+    QSplitter* split_area() const { return split_area_; }
+    ELEMENT_TREE* element_tree() const { return element_tree_; }
+    QWidget* element_tree_place() const { return element_tree_place_; }
+
+private:
     SHELL_SERVICES services;
     // The figure steps and factories every view of the window's projects is
     // made with; they outlive the projects.
     DRAW_HOOKS figure_steps;
-    std::unique_ptr<MAIN_EVH> main_evh;
+
+    std::unique_ptr<MAIN_EVH> main_evh_;
     // The state-machine handler (minimise, calculate, check) and the maker
     // of sub-views, plugged into the handler.
     std::unique_ptr<FSM_EVH> fsm_evh;
     std::unique_ptr<SUB_VIEW_MAKER> sub_view_maker;
-    QWidget* form = nullptr;
-    STATUS_BAR* status_bar = nullptr;
-    QTabWidget* notebook = nullptr;
-    QSplitter* split_area = nullptr;
+    QWidget* form_ = nullptr;
+    STATUS_BAR* status_bar_ = nullptr;
+    QTabWidget* notebook_ = nullptr;
+    QSplitter* split_area_ = nullptr;
     // The element tree beside the notebook, and its place in the split area
     // (the tree itself).
-    ELEMENT_TREE* element_tree = nullptr;
-    QWidget* element_tree_place = nullptr;
+    ELEMENT_TREE* element_tree_ = nullptr;
+    QWidget* element_tree_place_ = nullptr;
     std::unique_ptr<OPTIONS> owned_options;
+
+public:
     PREFERENCES_FILTERS preferences_filters;
+
+private:
     // Kept in the settings file: the key update installers are checked against.
     UPDATE_SETTINGS update_settings;
-    std::unique_ptr<PROJECT> project;
-    QString project_name;
-    bool already_saved = false;
-    bool first_time = false;
-    // Set at the end of start-up by the root; the status bar lets the
-    // toolkit draw pending changes only from then on.
-    QApplication* application = nullptr;
+    std::unique_ptr<PROJECT> project_;
+    QString project_name_;
+    bool already_saved_ = false;
 
+public:
+    // No settings file was found at start-up.
+    bool first_time = false;
+
+private:
+    QApplication* application_ = nullptr;
+
+public:
     // ---- Menus (File, Edit, View, Tools, Model, Help) ----------------------
-    QMenu* file_menu = nullptr;
-    QMenu* edit_menu = nullptr;
-    QMenu* view_menu = nullptr;
-    QMenu* tool_menu = nullptr;
-    QMenu* model_menu = nullptr;
-    QMenu* help_menu = nullptr;
-    QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
-    QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
-    QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
-    QAction *undo_action = nullptr, *redo_action = nullptr, *past_actions_entry = nullptr;
-    QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
-    QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
-    QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
-    QMenu *add_fsm_entry = nullptr, *modify_fsm_entry = nullptr, *delete_fsm_entry = nullptr;
-    QMenu *modify_event_entry = nullptr, *delete_event_entry = nullptr;
-    QMenu *add_method_entry = nullptr, *modify_method_entry = nullptr, *delete_method_entry = nullptr;
-    QMenu *modify_dependency_entry = nullptr, *delete_dependency_entry = nullptr;
-    QMenu *modify_inheritance_entry = nullptr, *delete_inheritance_entry = nullptr;
-    QAction *view_edg_entry = nullptr, *view_oet_entry = nullptr, *view_fsm_entry = nullptr;
-    QMenu* active_fsm_entry = nullptr;
-    QAction *show_otree_entry = nullptr, *hide_disabled_methods_entry = nullptr;
-    QAction *zoom_in_entry = nullptr, *zoom_out_entry = nullptr, *zoom_normal_entry = nullptr;
-    QAction* add_subview_entry = nullptr;
-    QMenu *edg_tool_menu = nullptr, *oet_tool_menu = nullptr, *fsm_tool_menu = nullptr;
-    QAction *edg_pen_tool_entry = nullptr, *edg_delete_tool_entry = nullptr, *edg_object_tool_entry = nullptr,
-            *edg_dependency_tool_entry = nullptr, *edg_inheritance_tool_entry = nullptr;
-    QAction *oet_pen_tool_entry = nullptr, *oet_delete_tool_entry = nullptr, *oet_method_tool_entry = nullptr,
-            *oet_alias_method_tool_entry = nullptr, *oet_switch_tool_entry = nullptr;
-    QAction *fsm_pen_tool_entry = nullptr, *fsm_delete_tool_entry = nullptr, *fsm_initial_state_tool_entry = nullptr,
-            *fsm_state_tool_entry = nullptr, *fsm_final_state_tool_entry = nullptr,
-            *fsm_transition_tool_entry = nullptr;
-    QAction *report_entry = nullptr, *xml_report_entry = nullptr, *learning_entry = nullptr;
-    QAction *verify_all_entry = nullptr, *verify_code_gen = nullptr;
-    QMenu* verify_fsm_entry = nullptr;
-    QAction *contents_entry = nullptr, *about_entry = nullptr;
-    // The keyboard accelerators, in the order they are made.
-    std::vector<QShortcut*> accelerators;
+    // Every menu and entry carries its member's name as its object name
+    // ("file_menu", "new_entry", "undo_action", ...): callers find it with
+    // findChild<QMenu*> or findChild<QAction*>; the members are the window's.
 
     // ---- The diagrams -------------------------------------------------------
     SUB_VIEW_PORT* main_sub_view() const { return views_; }
@@ -120,10 +121,10 @@ public:
     // ---- Title and file names -----------------------------------------------
     void update_title() override;
     void set_project_name(const QString& name);
-    QString project_file_name() const { return PROJECT_NAMES::file_name(project_name); }
-    QString project_directory() const { return PROJECT_NAMES::directory(project_name); }
-    QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name); }
-    QString project_base_name() const override { return PROJECT_NAMES::base_name(project_name); }
+    QString project_file_name() const { return PROJECT_NAMES::file_name(project_name_); }
+    QString project_directory() const { return PROJECT_NAMES::directory(project_name_); }
+    QString project_name_without_extension() const { return PROJECT_NAMES::name_without_extension(project_name_); }
+    QString project_base_name() const override { return PROJECT_NAMES::base_name(project_name_); }
     static QString file_extension(const QString& name) { return PROJECT_NAMES::file_extension(name); }
     // Whether the name ends in ".kvx", in any case.
     static bool is_project_file_name(const QString& name);
@@ -147,38 +148,18 @@ public:
     bool save_project();
     void show_open_dialog();
     void quit();
-    // Copies an open input file into an open output file, 51200 bytes at a time.
-    static void copy_file(QIODevice& source, QIODevice& target);
 
     // ---- Exports --------------------------------------------------------------
     // "Export All Images": the folder dialog, then the images into that folder.
     void export_all_images_dialog();
-    // The graph, the table and every machine of the view shown as PNG files
-    // at zoom 100 in the folder, each drawn on an area of its own, no two
-    // under one name. The files that could not be written are listed in one
-    // error dialog; true when every file was written.
+    // The view shown as pictures in the folder, through the service; true
+    // when every file was written.
     bool export_all_images(const QString& directory);
-    // The names export_all_images writes, in its order: the graph, the
-    // table, then the machines of the model whose object type the view
-    // shows, each with the machine it draws (null for the two diagrams).
-    struct IMAGE_FILE {
-        QString name;  // without folder and extension
-        MM_ROLE_FSM* machine = nullptr;
-    };
-    std::vector<IMAGE_FILE> image_files();
     // "Generate XML Report...": the folder dialog, then the report there.
     void export_xml_report();
-    // The project document, the style sheet and the images into the folder,
-    // which becomes the working directory. An existing document is replaced
-    // only when the user agrees; the files that could not be written are
-    // listed in one error dialog. False when nothing was written or a file
-    // could not be.
+    // The XML report of the project into the folder, through the service;
+    // true when every file was written.
     bool export_xml_report_to(const QString& directory);
-    // Copies the style sheet unless source and target are one file; the
-    // target is replaced only by a whole copy, and never when it is marked
-    // read-only or may not be written. True when the target holds the style
-    // sheet afterwards.
-    static bool copy_style_sheet(const QString& source, const QString& target);
     // Runs the draw area's export or print of the page, when it has an area.
     void export_page_image(DIAGRAM_PAGE* page);
     void print_page(DIAGRAM_PAGE* page);
@@ -252,9 +233,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One row of the menu bar, in the order shown: a menu, an entry or a
+    // separator; the entry's command, or what a menu does when it opens.
+    struct MENU_ROW;
+    std::vector<MENU_ROW> menu_rows();
     void build_widgets();
+    // Makes the menus and entries of menu_rows() and connects them.
     void build_menus();
-    void set_up_actions();
     void set_accelerators();
     // "Yes", "No" or anything else for the question about unsaved changes.
     QString ask_about_changes();
@@ -262,9 +247,8 @@ private:
     void save_for_question();
     // Shows a file error in an error dialog titled "Error".
     void report_failure(const QString& text);
-    // Writes the images of export_all_images; the line of each file that
-    // could not be written, or none when the view has no diagrams to draw.
-    std::optional<QStringList> write_all_images(const QString& directory);
+    // What the exports of the view shown work with.
+    VIEW_EXPORT_PARTS view_export_parts();
     // Makes the project the current one and the handler work on it; the
     // previous project is handed back.
     std::unique_ptr<PROJECT> install_project(std::unique_ptr<PROJECT> fresh);
@@ -295,4 +279,44 @@ private:
     // While a file is read, refused creations are the reader's to report
     // (once), not one dialog each.
     bool reading_ = false;
+
+    // The menus and entries, made by build_menus.
+    QMenu* file_menu = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* view_menu = nullptr;
+    QMenu* tool_menu = nullptr;
+    QMenu* model_menu = nullptr;
+    QMenu* help_menu = nullptr;
+    QAction *new_entry = nullptr, *open_entry = nullptr, *save_entry = nullptr, *save_as_entry = nullptr;
+    QAction *print_entry = nullptr, *image_entry = nullptr, *images_entry = nullptr, *export_oet_entry = nullptr;
+    QAction *pref_entry = nullptr, *options_entry = nullptr, *update_entry = nullptr, *exit_entry = nullptr;
+    QAction *undo_action = nullptr, *redo_action = nullptr, *past_actions_entry = nullptr;
+    QAction *add_datatype_entry = nullptr, *add_o_type_entry = nullptr, *add_event_entry = nullptr;
+    QMenu *modify_datatype_entry = nullptr, *delete_datatype_entry = nullptr;
+    QMenu *modify_o_type_entry = nullptr, *delete_o_type_entry = nullptr;
+    QMenu *add_fsm_entry = nullptr, *modify_fsm_entry = nullptr, *delete_fsm_entry = nullptr;
+    QMenu *modify_event_entry = nullptr, *delete_event_entry = nullptr;
+    QMenu *add_method_entry = nullptr, *modify_method_entry = nullptr, *delete_method_entry = nullptr;
+    QMenu *modify_dependency_entry = nullptr, *delete_dependency_entry = nullptr;
+    QMenu *modify_inheritance_entry = nullptr, *delete_inheritance_entry = nullptr;
+    QAction *view_edg_entry = nullptr, *view_oet_entry = nullptr, *view_fsm_entry = nullptr;
+    QMenu* active_fsm_entry = nullptr;
+    QAction *show_otree_entry = nullptr, *hide_disabled_methods_entry = nullptr;
+    QAction *zoom_in_entry = nullptr, *zoom_out_entry = nullptr, *zoom_normal_entry = nullptr;
+    QAction* add_subview_entry = nullptr;
+    QMenu *edg_tool_menu = nullptr, *oet_tool_menu = nullptr, *fsm_tool_menu = nullptr;
+    QAction *edg_pen_tool_entry = nullptr, *edg_delete_tool_entry = nullptr, *edg_object_tool_entry = nullptr,
+            *edg_dependency_tool_entry = nullptr, *edg_inheritance_tool_entry = nullptr;
+    QAction *oet_pen_tool_entry = nullptr, *oet_delete_tool_entry = nullptr, *oet_method_tool_entry = nullptr,
+            *oet_alias_method_tool_entry = nullptr, *oet_switch_tool_entry = nullptr;
+    QAction *fsm_pen_tool_entry = nullptr, *fsm_delete_tool_entry = nullptr, *fsm_initial_state_tool_entry = nullptr,
+            *fsm_state_tool_entry = nullptr, *fsm_final_state_tool_entry = nullptr,
+            *fsm_transition_tool_entry = nullptr;
+    QAction *report_entry = nullptr, *xml_report_entry = nullptr, *learning_entry = nullptr;
+    QAction *verify_all_entry = nullptr, *verify_code_gen = nullptr;
+    QMenu* verify_fsm_entry = nullptr;
+    QAction *contents_entry = nullptr, *about_entry = nullptr;
+    // The keyboard accelerators (children of the window), in the order they
+    // are made.
+    std::vector<QShortcut*> accelerators;
 };

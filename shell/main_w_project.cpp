@@ -58,7 +58,7 @@ QString MAIN_W::ask_about_changes() {
 }
 
 void MAIN_W::save_for_question() {
-    if (already_saved) save();
+    if (already_saved_) save();
     else save_as();
 }
 
@@ -99,7 +99,7 @@ void MAIN_W::show_open_dialog() {
 void MAIN_W::save() {
     if (is_locked()) return;
     // Only a ".kvx" name can be written; any other makes Save ask for one.
-    if (already_saved && is_project_file_name(project_name)) save_project();
+    if (already_saved_ && is_project_file_name(project_name_)) save_project();
     else save_as();
 }
 
@@ -109,7 +109,7 @@ void MAIN_W::save_as() {
         this, project_name_without_extension(), project_directory());
     if (!file) return;
     // A failed save leaves the project bound to the file it had.
-    const QString previous = project_name;
+    const QString previous = project_name_;
     set_project_name(*file);
     if (!save_project()) set_project_name(previous);
 }
@@ -132,7 +132,7 @@ void MAIN_W::exit() {
 void MAIN_W::quit() {
     quitting_ = true;
     hide();
-    if (application) application->quit();
+    if (application_) application_->quit();
 }
 
 // ---------------------------------------------------------------------------
@@ -143,30 +143,30 @@ bool MAIN_W::is_project_file_name(const QString& name) {
 }
 
 std::unique_ptr<PROJECT> MAIN_W::install_project(std::unique_ptr<PROJECT> fresh) {
-    std::unique_ptr<PROJECT> previous = std::move(project);
+    std::unique_ptr<PROJECT> previous = std::move(project_);
     // The project being left keeps its views as they are: they stop
     // listening before the handler turns to the other model.
     if (previous) previous->detach_views();
-    project = std::move(fresh);
-    MM_DB* db = project->database()->mm_db;
-    main_evh->set_mm_db(db);
-    project->attach_views(main_evh.get());
+    project_ = std::move(fresh);
+    MM_DB* db = project_->database()->mm_db;
+    main_evh_->set_mm_db(db);
+    project_->attach_views(main_evh_.get());
     attach_project_services();
     // The error status may name an element of the model being left.
-    main_evh->error->reset();
-    if (views_) views_->show_project(project->database());
-    if (element_tree) {
+    main_evh_->error->reset();
+    if (views_) views_->show_project(project_->database());
+    if (element_tree_) {
         keep_tree_last();
-        element_tree->reload();
+        element_tree_->reload();
     }
     return previous;
 }
 
 void MAIN_W::reset_workspace(const QString& name) {
-    already_saved = false;
+    already_saved_ = false;
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(figure_steps));
-    project_name = name;
-    reset_history(main_evh->mm_db);
+    project_name_ = name;
+    reset_history(main_evh_->mm_db);
     update_title();
     // Nothing refers to the previous project any more.
     previous.reset();
@@ -187,7 +187,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     if (!PROJECT::file_exists(file)) {
         // An empty project that will be saved under that name.
         reset_workspace(file);
-        already_saved = chosen;
+        already_saved_ = chosen;
         views_->project_read();
         return;
     }
@@ -195,7 +195,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
         // Not a project file: an empty project of that name; Save asks for
         // a project file name.
         reset_workspace(file);
-        already_saved = true;
+        already_saved_ = true;
         views_->project_read();
         return;
     }
@@ -211,14 +211,14 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     QElapsedTimer clock;
     clock.start();
     const std::clock_t processor_start = std::clock();
-    main_evh->set_busy();
+    main_evh_->set_busy();
     std::unique_ptr<PROJECT> previous = install_project(std::make_unique<PROJECT>(figure_steps));
     reading_ = true;
     // The tree is built once, after the reading.
-    element_tree->set_following(false);
+    element_tree_->set_following(false);
     const FILE_RESULT result =
-        services.project_files->read(file, project->database(), main_evh.get(), status_bar);
-    element_tree->set_following(true);
+        services.project_files->read(file, project_->database(), main_evh_.get(), status_bar_);
+    element_tree_->set_following(true);
     reading_ = false;
     const qint64 read_ms = clock.elapsed();
     if (!result.ok) {
@@ -228,21 +228,21 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
         history->modified = was_modified;
         history->refresh_entries();
         update_title();
-        main_evh->set_not_busy();
+        main_evh_->set_not_busy();
         report_failure(result.message);
         return;
     }
-    project_name = file;
-    already_saved = true;
-    place_cardinality_labels(project->database());
+    project_name_ = file;
+    already_saved_ = true;
+    place_cardinality_labels(project_->database());
     // The reader's views are the project's now.
     keep_tree_last();
-    element_tree->reload();
+    element_tree_->reload();
     const qint64 tree_ms = clock.elapsed();
     // What the reading created cannot be undone.
-    reset_history(main_evh->mm_db);
+    reset_history(main_evh_->mm_db);
     update_title();
-    main_evh->set_not_busy();
+    main_evh_->set_not_busy();
     previous.reset();
     views_->project_read();
     qCInfo(opening_log, "opened %s in %lld ms (processor %lld ms): reading %lld ms, element tree %lld ms, drawing %lld ms",
@@ -259,24 +259,24 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
 bool MAIN_W::save_project() {
     const QString folder = project_directory();
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) QDir().mkdir(folder);
-    if (!is_project_file_name(project_name)) {
-        report_failure(project_name + QStringLiteral(" was not saved: a project file name ends in ") +
+    if (!is_project_file_name(project_name_)) {
+        report_failure(project_name_ + QStringLiteral(" was not saved: a project file name ends in ") +
                        project_extension() + QStringLiteral("."));
         return false;
     }
     if (!services.project_files) {
-        report_failure(project_name +
+        report_failure(project_name_ +
                        QStringLiteral(" was not saved: this program cannot write project files yet."));
         return false;
     }
     const FILE_RESULT result =
-        services.project_files->write(project_name, project_base_name(), project->database(), main_evh.get());
+        services.project_files->write(project_name_, project_base_name(), project_->database(), main_evh_.get());
     if (!result.ok) {
         report_failure(result.message);
         return false;
     }
-    already_saved = true;
-    mark_saved(main_evh->mm_db);
+    already_saved_ = true;
+    mark_saved(main_evh_->mm_db);
     update_title();
     return true;
 }

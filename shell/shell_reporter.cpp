@@ -5,15 +5,15 @@
 #include "shell/status_bar.h"
 
 void SHELL_REPORTER::show_error(const QString& message) {
-    if (window_->services.messages) window_->services.messages->show_error(window_, QStringLiteral("Error"), message);
+    if (window_->shell_services().messages) window_->shell_services().messages->show_error(window_, QStringLiteral("Error"), message);
 }
 
 void SHELL_REPORTER::set_status_text(const QString& text) {
-    if (window_->status_bar) window_->status_bar->set_status_text(text);
+    if (window_->status_bar()) window_->status_bar()->set_status_text(text);
 }
 
 void SHELL_REPORTER::set_progress_text(const QString& text) {
-    if (window_->status_bar) window_->status_bar->set_progress_text(text);
+    if (window_->status_bar()) window_->status_bar()->set_progress_text(text);
 }
 
 void SHELL_REPORTER::clear_status_label() {
@@ -21,11 +21,11 @@ void SHELL_REPORTER::clear_status_label() {
 }
 
 void SHELL_REPORTER::set_busy() {
-    if (window_->status_bar) window_->status_bar->set_busy();
+    if (window_->status_bar()) window_->status_bar()->set_busy();
 }
 
 void SHELL_REPORTER::set_idle() {
-    if (window_->status_bar) window_->status_bar->set_idle();
+    if (window_->status_bar()) window_->status_bar()->set_idle();
 }
 
 FILE_RESULT CONFIG_SETTINGS_FILE::read(const QString& file, const SETTINGS_VALUES& values, XML_IO_REPORTER& reporter) {

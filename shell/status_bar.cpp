@@ -41,13 +41,17 @@ bool STATUS_BAR::verbose() const {
 }
 
 void STATUS_BAR::process_pending_events() {
-    if (main_w && main_w->application) QCoreApplication::processEvents();
+    if (main_w && main_w->has_application()) QCoreApplication::processEvents();
 }
 
 void STATUS_BAR::set_status_text(const QString& text) {
     status_text = text;
     status_label->setText(QStringLiteral(" ") + visible_text(text));
     process_pending_events();
+}
+
+void STATUS_BAR::empty_status_label() {
+    status_label->setText(QString());
 }
 
 void STATUS_BAR::set_progress_text(const QString& text) {

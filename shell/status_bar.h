@@ -3,6 +3,8 @@
 // progress text.
 #pragma once
 
+#include "shell/ports/shell_ports.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
@@ -12,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-class STATUS_BAR : public QWidget {
+class STATUS_BAR : public QWidget, public STATUS_PORT {
     Q_OBJECT
 public:
     explicit STATUS_BAR(MAIN_W* main_w);
@@ -27,8 +29,9 @@ public:
 
     static constexpr int tick_milliseconds = 250;
 
-    void set_status_text(const QString& text);
-    void set_progress_text(const QString& text);
+    void set_status_text(const QString& text) override;
+    void set_progress_text(const QString& text) override;
+    void empty_status_label() override;
     // Busy phases nest: the indicator stops at the idle that ends the
     // outermost phase; an idle without a busy phase changes nothing.
     void set_busy();

@@ -55,12 +55,12 @@ void WINDOWS::release() {
 
 MAIN_EVH* WINDOWS::main_handler() const {
     MAIN_W* window = existing_main_window();
-    return window ? window->main_evh.get() : nullptr;
+    return window ? window->main_evh() : nullptr;
 }
 
 ELEMENT_TREE_PORT* WINDOWS::main_tree() const {
     MAIN_W* window = existing_main_window();
-    return window ? window->element_tree : nullptr;
+    return window ? window->element_tree() : nullptr;
 }
 
 SUB_VIEW_PORT* WINDOWS::main_views() const {
@@ -70,5 +70,5 @@ SUB_VIEW_PORT* WINDOWS::main_views() const {
 
 QString WINDOWS::main_project_name() const {
     MAIN_W* window = existing_main_window();
-    return window ? window->project_name : QString();
+    return window ? window->project_name() : QString();
 }

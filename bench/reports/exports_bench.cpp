@@ -33,7 +33,7 @@ void BM_ExportAllImages(benchmark::State& state) {
         TORVALE_PROGRAM parts;
         MAIN_W* w = parts.windows.main_window();
         w->set_project_name(dir.filePath("big.kvx"));
-        MAIN_EVH* evh = w->main_evh.get();
+        MAIN_EVH* evh = w->main_evh();
         for (int i = 0; i < n; ++i) {
             const QString name = QStringLiteral("Type%1").arg(i);
             evh->create_evh->create_o_type(0, name, QString(), QString());

@@ -35,10 +35,10 @@ struct LARGE_MODEL {
         application();
         window = std::make_unique<MAIN_W>(SHELL_SERVICES{});
         window->initialize();
-        window->project->detach_views();
-        ELEMENT_TREE* tree = window->element_tree;
+        window->project()->detach_views();
+        ELEMENT_TREE* tree = window->element_tree();
         tree->set_following(false);
-        MAIN_EVH* evh = window->main_evh.get();
+        MAIN_EVH* evh = window->main_evh();
         std::vector<int> order(static_cast<std::size_t>(n));
         std::iota(order.begin(), order.end(), 0);
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
@@ -58,9 +58,9 @@ struct LARGE_MODEL {
 // A reload of the tree shown (the filters changed): every node sorted again.
 void BM_TreeReload(benchmark::State& state) {
     LARGE_MODEL model(static_cast<int>(state.range(0)));
-    for (auto _ : state) model.window->element_tree->reload();
-    state.counters["nodes"] = model.window->element_tree->objects_node()->childCount() +
-                              model.window->element_tree->events_node()->childCount();
+    for (auto _ : state) model.window->element_tree()->reload();
+    state.counters["nodes"] = model.window->element_tree()->objects_node()->childCount() +
+                              model.window->element_tree()->events_node()->childCount();
 }
 BENCHMARK(BM_TreeReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -68,7 +68,7 @@ BENCHMARK(BM_TreeReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // then made again.
 void BM_TreeBuild(benchmark::State& state) {
     LARGE_MODEL model(static_cast<int>(state.range(0)));
-    ELEMENT_TREE* tree = model.window->element_tree;
+    ELEMENT_TREE* tree = model.window->element_tree();
     for (auto _ : state) {
         tree->on_mm_db_replaced(nullptr, nullptr);
         tree->reload();
@@ -79,7 +79,7 @@ BENCHMARK(BM_TreeBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // An event's node added and removed: two notifications.
 void BM_TreeNotification(benchmark::State& state) {
     LARGE_MODEL model(static_cast<int>(state.range(0)));
-    ELEMENT_TREE* tree = model.window->element_tree;
+    ELEMENT_TREE* tree = model.window->element_tree();
     tree->on_delete(model.spare);
     for (auto _ : state) {
         tree->on_add(model.spare);
@@ -92,8 +92,8 @@ BENCHMARK(BM_TreeNotification)->Arg(100)->Arg(10000)->Unit(benchmark::kMicroseco
 // An object type changed: its node's text and those of its lines again.
 void BM_TreeModification(benchmark::State& state) {
     LARGE_MODEL model(static_cast<int>(state.range(0)));
-    ELEMENT_TREE* tree = model.window->element_tree;
-    MM_OBJECT_TYPE* o = model.window->main_evh->mm_db->o_type_list.first();
+    ELEMENT_TREE* tree = model.window->element_tree();
+    MM_OBJECT_TYPE* o = model.window->main_evh()->mm_db->o_type_list.first();
     for (auto _ : state) tree->on_modify(o);
 }
 BENCHMARK(BM_TreeModification)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);

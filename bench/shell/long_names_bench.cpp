@@ -111,10 +111,10 @@ struct PROGRAM {
     }
     // The element tree and each page of the notebook painted.
     void paint() {
-        benchmark::DoNotOptimize(window->element_tree->grab());
-        for (int i = 0; i < window->notebook->count(); ++i) {
-            window->notebook->setCurrentIndex(i);
-            benchmark::DoNotOptimize(window->notebook->currentWidget()->grab());
+        benchmark::DoNotOptimize(window->element_tree()->grab());
+        for (int i = 0; i < window->notebook()->count(); ++i) {
+            window->notebook()->setCurrentIndex(i);
+            benchmark::DoNotOptimize(window->notebook()->currentWidget()->grab());
         }
     }
 };
@@ -123,7 +123,7 @@ struct PROGRAM {
 void BM_OpenLongNameProject(benchmark::State& state) {
     PROGRAM program(static_cast<NAME_KIND>(state.range(0)));
     for (auto _ : state) program.open();
-    if (program.window->main_evh->mm_db->o_type_list.count() != 3) {
+    if (program.window->main_evh()->mm_db->o_type_list.count() != 3) {
         state.SkipWithError("the project was not read");
         return;
     }
@@ -138,8 +138,8 @@ BENCHMARK(BM_OpenLongNameProject)
 void BM_PaintLongNameProject(benchmark::State& state) {
     PROGRAM program(static_cast<NAME_KIND>(state.range(0)));
     program.open();
-    program.views->show_fsm(program.window->main_evh->mm_db->o_type_list.i_th(2)->fsm_list.last(),
-                            program.window->main_evh->mm_db->o_type_list.i_th(2));
+    program.views->show_fsm(program.window->main_evh()->mm_db->o_type_list.i_th(2)->fsm_list.last(),
+                            program.window->main_evh()->mm_db->o_type_list.i_th(2));
     for (auto _ : state) program.paint();
 }
 BENCHMARK(BM_PaintLongNameProject)

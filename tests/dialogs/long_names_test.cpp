@@ -133,8 +133,8 @@ struct PROGRAM : PROGRAM_FIXTURE {
     }
     // Each page of the notebook shown and painted in turn, beside the tree.
     void paint_pages(const QString& name) {
-        for (int i = 0; i < w->notebook->count(); ++i) {
-            w->notebook->setCurrentIndex(i);
+        for (int i = 0; i < w->notebook()->count(); ++i) {
+            w->notebook()->setCurrentIndex(i);
             QApplication::processEvents();
             grab(w, name + QStringLiteral("_page%1").arg(i + 1));
         }
@@ -187,7 +187,7 @@ TEST(LongNames, ShownAtTheCostOfWhatIsShownAndKeptWhole)
         ASSERT_EQ(named->dependent_list.count(), c.dependencies);
 
         const QString shots = QString::fromLatin1(c.shots);
-        grab(p.w->element_tree, shots + QStringLiteral("_tree"));
+        grab(p.w->element_tree(), shots + QStringLiteral("_tree"));
         p.views().show_fsm(p.machine(), p.o_type(2));
         p.paint_pages(shots);
 

@@ -35,6 +35,7 @@
 #include "tests/support/modal_answers.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/deadlines.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QDir>
 #include <QLabel>
@@ -64,7 +65,7 @@ struct PROGRAM : PROGRAM_FIXTURE {
     EDG_W* edg() { return views().sub_view().edg_w.get(); }
     OET_W* oet_w() { return views().sub_view().oet_w.get(); }
     FSM_W* fsm() { return views().fsm_window(); }
-    SUB_VIEW_MODEL* view() { return w->project->main_view(); }
+    SUB_VIEW_MODEL* view() { return w->project()->main_view(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
     void settle() { QApplication::processEvents(); }
@@ -95,7 +96,7 @@ struct PROGRAM : PROGRAM_FIXTURE {
     // The Model menu's "Active FSM" entry: the object type's sub-menu, then
     // its entry "Show <machine>", which brings the state-machine page up.
     QMenu* machines_menu(const QString& o_type_name) {
-        QMenu* menu = w->active_fsm_entry;
+        QMenu* menu = main_menu(w, "active_fsm_entry");
         emit menu->aboutToShow();
         for (QAction* a : menu->actions())
             if (a->menu() && a->text() == "FSM for object-type " + o_type_name) {
@@ -110,7 +111,7 @@ struct PROGRAM : PROGRAM_FIXTURE {
         for (QAction* a : menu->actions())
             if (a->text() == "Show " + machine_name) {
                 a->trigger();
-                ASSERT_EQ(w->notebook->currentWidget(), fsm()->form);
+                ASSERT_EQ(w->notebook()->currentWidget(), fsm()->form);
                 return;
             }
         FAIL() << "no machine " << machine_name.toStdString();
@@ -215,7 +216,7 @@ struct TOOL_CASE {
 // An event made from the table's tool bar.
 TOOL_CASE event_case(const QString& name) {
     return {"an event from the table's tool bar",
-            [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+            [](PROGRAM& p) { main_entry(p.w, "view_oet_entry")->trigger(); },
             [name](PROGRAM& p) {
                 answer_next_modal<ASK_STRING_DIALOG>([name](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, name); });
                 QTest::mouseClick(p.oet_w()->tb()->create_event_b, Qt::LeftButton);
@@ -231,7 +232,7 @@ TOOL_CASE event_case(const QString& name) {
 // the cell where the event's row crosses Order's column.
 TOOL_CASE method_case(const QString& event_name) {
     return {"a method in the table, in the cell of its event and object type",
-            [](PROGRAM& p) { p.w->view_oet_entry->trigger(); },
+            [](PROGRAM& p) { main_entry(p.w, "view_oet_entry")->trigger(); },
             [event_name](PROGRAM& p) {
                 p.choose(p.oet_w()->tb()->create_method_b);
                 OET* t = p.view()->oet;
@@ -349,11 +350,11 @@ TOOL_CASE transition_methods_case(const char* what, const QString& from, const Q
 // back exactly; Redo with its shortcut brings both again.
 TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
     PROGRAM p;
-    ASSERT_EQ(p.w->notebook->count(), 3);
+    ASSERT_EQ(p.w->notebook()->count(), 3);
 
     const std::vector<TOOL_CASE> cases = {
         {"an object type, named in its dialog, where the user clicked",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->o_type_b);
              answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Customer"); });
@@ -370,9 +371,9 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_EQ(o->method_list.count(), 2);
          }},
         {"a second object type, from the Tools menu",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
-             p.w->edg_object_tool_entry->trigger();
+             main_entry(p.w, "edg_object_tool_entry")->trigger();
              answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Order"); });
              p.click(p.edg()->da(), {150, 350});
          },
@@ -382,7 +383,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_NE(p.view()->oet->o_type_of(p.o_type("Order")), nullptr);
          }},
         {"a dependency drawn from the master to the dependent",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->dependency_b);
              answer_next_modal<NEW_DEPENDENCY_D>([](NEW_DEPENDENCY_D* d) {
@@ -400,7 +401,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_NE(p.view()->edg_db->dependency_figure_of(d), nullptr);
          }},
         {"a third object type",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->o_type_b);
              answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "RushOrder"); });
@@ -408,7 +409,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
          },
          [](PROGRAM& p) { ASSERT_NE(p.box("RushOrder"), nullptr); }},
         {"an inheritance drawn from the sub type to the super type",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->inheritance_b);
              answer_next_modal<NAME_INHERITANCE_DIALOG>(
@@ -426,7 +427,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_EQ(p.view()->oet->o_type_of(p.o_type("RushOrder"))->super_types, super->sub_types);
          }},
         {"a comment where the user clicked",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->comment_b);
              answer_next_modal<ADD_COMMENT_D>([](ADD_COMMENT_D* d) {
@@ -471,7 +472,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
         {"a state, named in its dialog, from the Tools menu",
          [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
          [](PROGRAM& p) {
-             p.w->fsm_state_tool_entry->trigger();
+             main_entry(p.w, "fsm_state_tool_entry")->trigger();
              answer_next_modal<NAME_STATE_D>([](NAME_STATE_D* d) { type_and_enter(d->text_field, "open"); });
              p.click(p.fsm()->da(), {350, 150});
          },
@@ -509,7 +510,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_EQ(role->all_transitions().count(), 0);
          }},
         {"an object type deleted with the delete tool, after its confirmation",
-         [](PROGRAM& p) { p.w->view_edg_entry->trigger(); },
+         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              const QPoint at = p.box("Order")->center();
              p.choose(p.edg()->tb()->delete_b);
@@ -548,7 +549,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
         const QString model_after = p.model(), figures_after = p.figures();
         ASSERT_NE(model_after, model_before);
 
-        p.w->undo_action->trigger();
+        main_entry(p.w, "undo_action")->trigger();
         p.settle();
         EXPECT_EQ(p.model(), model_before);
         EXPECT_EQ(p.figures(), figures_before);
@@ -615,7 +616,7 @@ TEST(ToolsEndToEnd, LearningReportEntryShowsTheModelsReport) {
     p.evh()->create_evh->create_o_type(0, "Customer", "cr_Customer", "end_Customer");
     p.evh()->create_evh->create_o_type(0, "Order", "cr_Order", "end_Order");
     p.evh()->create_evh->create_dependency(0, p.o_type("Customer"), p.o_type("Order"), 3, "places");
-    ASSERT_TRUE(p.w->learning_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "learning_entry")->isEnabled());
     const QString model = p.model();
     QString title, text;
     QWidget* parent = nullptr;
@@ -625,7 +626,7 @@ TEST(ToolsEndToEnd, LearningReportEntryShowsTheModelsReport) {
         parent = d->parentWidget();
         QTest::mouseClick(d->ok_button, Qt::LeftButton);
     });
-    p.w->learning_entry->trigger();
+    main_entry(p.w, "learning_entry")->trigger();
     p.settle();
     EXPECT_EQ(title, "Learning report");
     EXPECT_EQ(parent, p.w);
@@ -675,7 +676,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
     evh->create_evh->create_comment(0, "remember");
     evh->create_evh->add_primitive_datatype(0, "int");
     evh->create_evh->add_attribute(0, "age", p.db()->datatype_list.last(), p.o_type("Customer"));
-    p.w->view_edg_entry->trigger();
+    main_entry(p.w, "view_edg_entry")->trigger();
     p.settle();
     // Apart, so that a click finds one figure.
     auto place = [](EDG_OBJECT* f, QPoint at) { f->move_by(at.x() - f->center().x(), at.y() - f->center().y()); };
@@ -685,7 +686,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
     place(p.view()->edg_db->comment_figure_of(p.db()->comment_list.first()), {450, 350});
     // The lines follow the moved boxes at the next change of the model.
     evh->update_evh->modify_o_type_description(p.o_type("Shop"), "moved");
-    p.w->undo_action->trigger();
+    main_entry(p.w, "undo_action")->trigger();
     p.edg()->da()->redraw();
     p.settle();
 
@@ -697,7 +698,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
     const std::vector<CASE> cases = {
         {"object type: double click on its box",
          [](PROGRAM& p) {
-             p.w->view_edg_entry->trigger();
+             main_entry(p.w, "view_edg_entry")->trigger();
              p.choose(p.edg()->tb()->pen_b);
              double_click(p, p.box("Customer")->center());
              auto* w = open_window<O_TYPE_W>();
@@ -725,7 +726,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
          [](PROGRAM& p) { EXPECT_EQ(p.o_type("Customer")->has_attributes.first()->validation_rule, ">= 18"); }},
         {"method: click on its cell in the table",
          [](PROGRAM& p) {
-             p.w->view_oet_entry->trigger();
+             main_entry(p.w, "view_oet_entry")->trigger();
              p.settle();
              p.choose(p.oet_w()->tb()->pen_b);
              OET* t = p.view()->oet;
@@ -753,7 +754,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
          [](PROGRAM& p) { EXPECT_NE(AS_SEARCH_EVENT_BY_NAME(p.db()).search("place"), nullptr); }},
         {"comment: double click on it",
          [](PROGRAM& p) {
-             p.w->view_edg_entry->trigger();
+             main_entry(p.w, "view_edg_entry")->trigger();
              p.choose(p.edg()->tb()->pen_b);
              answer_next_modal<MOD_COMMENT_D>([](MOD_COMMENT_D* d) {
                  QTest::keyClicks(d->text_box, "forget");
@@ -764,7 +765,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
          [](PROGRAM& p) { EXPECT_EQ(p.db()->comment_list.first()->name(), "forget"); }},
         {"inheritance: double click on its line",
          [](PROGRAM& p) {
-             p.w->view_edg_entry->trigger();
+             main_entry(p.w, "view_edg_entry")->trigger();
              p.choose(p.edg()->tb()->pen_b);
              answer_next_modal<MOD_INHERITANCE_D>([](MOD_INHERITANCE_D* d) { type_and_enter(d->text_field, "kind"); });
              double_click(p, p.view()->edg_db->inheritance_figure_of(p.db()->inheritance_list.first())->center());
@@ -782,7 +783,7 @@ TEST(ToolsEndToEnd, EachPropertyWindowOpenedFromTheDiagramsEditedAndUndone) {
         EXPECT_EQ(evh->open_window_count(), 0) << "the window closed after its OK";
         c.expect(p);
         ASSERT_NE(p.model(), model_before);
-        p.w->undo_action->trigger();
+        main_entry(p.w, "undo_action")->trigger();
         p.settle();
         EXPECT_EQ(p.model(), model_before);
         EXPECT_EQ(p.figures(), figures_before);

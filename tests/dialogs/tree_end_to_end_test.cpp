@@ -21,6 +21,7 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -83,8 +84,8 @@ struct PROGRAM : PROGRAM_FIXTURE {
         });
         confirmer->start();
     }
-    ELEMENT_TREE* tree() { return w->element_tree; }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
+    ELEMENT_TREE* tree() { return w->element_tree(); }
+    MAIN_EVH* evh() { return w->main_evh(); }
     MM_DB* db() { return evh()->mm_db; }
     QString model() { return dump_model(*db()); }
     MM_OBJECT_TYPE* o_type(const QString& name) { return evh()->retrieve_evh->o_type_by_name(name); }
@@ -260,25 +261,25 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
         std::function<QAction*()> entry;
         std::function<void()> answer;
     } cases[] = {
-        {"Add Datatype...", [&] { return w->add_datatype_entry; },
+        {"Add Datatype...", [&] { return main_entry(w, "add_datatype_entry"); },
          [] { answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "Date"); }); }},
-        {"Add O-Type...", [&] { return w->add_o_type_entry; },
+        {"Add O-Type...", [&] { return main_entry(w, "add_o_type_entry"); },
          [] { answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Product"); }); }},
-        {"Add Event...", [&] { return w->add_event_entry; },
+        {"Add Event...", [&] { return main_entry(w, "add_event_entry"); },
          [] { answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "refund"); }); }},
-        {"Add FSM", [&] { return item(w->add_fsm_entry, "", "Add FSM for object-type Line..."); },
+        {"Add FSM", [&] { return item(main_menu(w, "add_fsm_entry"), "", "Add FSM for object-type Line..."); },
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
-        {"Delete Datatype", [&] { return item(w->delete_datatype_entry, "", "delete Money"); }, [] {}},
-        {"Delete O-Type", [&] { return item(w->delete_o_type_entry, "", "delete Line"); },
+        {"Delete Datatype", [&] { return item(main_menu(w, "delete_datatype_entry"), "", "delete Money"); }, [] {}},
+        {"Delete O-Type", [&] { return item(main_menu(w, "delete_o_type_entry"), "", "delete Line"); },
          [] {}},
-        {"Delete FSM", [&] { return item(w->delete_fsm_entry, "Delete FSM for object-type Order", "delete life"); },
+        {"Delete FSM", [&] { return item(main_menu(w, "delete_fsm_entry"), "Delete FSM for object-type Order", "delete life"); },
          [] {}},
-        {"Delete Event", [&] { return item(w->delete_event_entry, "", "delete ship"); }, [] {}},
-        {"Delete Method", [&] { return item(w->delete_method_entry, "Delete method in object-type Order", "delete pay"); },
+        {"Delete Event", [&] { return item(main_menu(w, "delete_event_entry"), "", "delete ship"); }, [] {}},
+        {"Delete Method", [&] { return item(main_menu(w, "delete_method_entry"), "Delete method in object-type Order", "delete pay"); },
          [] {}},
-        {"Delete Dependency", [&] { return item(w->delete_dependency_entry, "", "delete Order-Line:contains"); },
+        {"Delete Dependency", [&] { return item(main_menu(w, "delete_dependency_entry"), "", "delete Order-Line:contains"); },
          [] {}},
-        {"Delete Inheritance", [&] { return item(w->delete_inheritance_entry, "", "delete Order-Line:isa"); },
+        {"Delete Inheritance", [&] { return item(main_menu(w, "delete_inheritance_entry"), "", "delete Order-Line:isa"); },
          [] {}},
     };
     for (const auto& c : cases) {
@@ -301,7 +302,7 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
         opened = true;
         d->reject();
     });
-    item(w->modify_dependency_entry, "", "modify Order-Line:contains")->trigger();
+    item(main_menu(w, "modify_dependency_entry"), "", "modify Order-Line:contains")->trigger();
     EXPECT_TRUE(opened);
     EXPECT_EQ(p.model(), before);
 }
@@ -319,9 +320,9 @@ TEST(TreeEndToEnd, ASubViewMadeShownChangedSavedAndReopened) {
         d->name_text_field->setText("Orders");
         QTest::mouseClick(d->ok_button, Qt::LeftButton);
     });
-    p.w->add_subview_entry->trigger();
-    ASSERT_EQ(p.w->project->database()->sub_views.size(), 1u);
-    SUB_VIEW_MODEL* view = p.w->project->database()->sub_views.front();
+    main_entry(p.w, "add_subview_entry")->trigger();
+    ASSERT_EQ(p.w->project()->database()->sub_views.size(), 1u);
+    SUB_VIEW_MODEL* view = p.w->project()->database()->sub_views.front();
     // Its node, selected, shows it: the title names it; its diagrams are not
     // edited, only drawn.
     ASSERT_EQ(t->views_node()->childCount(), 2);
@@ -360,7 +361,7 @@ TEST(TreeEndToEnd, ASubViewMadeShownChangedSavedAndReopened) {
     p.w->open_project(file);
     ASSERT_EQ(t->views_node()->childCount(), 2);
     EXPECT_EQ(t->views_node()->child(1)->text(0), "Shop");
-    SUB_VIEW_MODEL* read = p.w->project->database()->sub_views.front();
+    SUB_VIEW_MODEL* read = p.w->project()->database()->sub_views.front();
     ASSERT_NE(read->edg_db->o_type_figure_of(p.o_type("Order")), nullptr);
     EXPECT_EQ(read->edg_db->o_type_figure_of(p.o_type("Order"))->center(), QPoint(333, 222));
     EXPECT_EQ(read->edg_db->o_type_list.count(), 2);
@@ -376,7 +377,7 @@ TEST(TreeEndToEnd, ASubViewMadeShownChangedSavedAndReopened) {
         d->name_text_field->setText("Empty");
         QTest::mouseClick(d->ok_button, Qt::LeftButton);
     });
-    p.w->add_subview_entry->trigger();
+    main_entry(p.w, "add_subview_entry")->trigger();
     p.evh()->create_evh->add_event(0, "late", true);
     p.w->undo_command();
     EXPECT_TRUE(p.w->modified);
@@ -395,7 +396,7 @@ TEST(TreeEndToEnd, PastActionsUndoThreeCommandsInOneGo) {
         d->action_list->setCurrentRow(2);
         QTest::mouseClick(d->undo_button, Qt::LeftButton);
     });
-    p.w->past_actions_entry->trigger();
+    main_entry(p.w, "past_actions_entry")->trigger();
     ASSERT_GE(listed.size(), 3);
     EXPECT_EQ(listed.mid(0, 3), QStringList({"Add EVENT a3", "Add EVENT a2", "Add EVENT a1"}));
     EXPECT_EQ(p.model(), before);
@@ -406,7 +407,7 @@ TEST(TreeEndToEnd, PastActionsUndoThreeCommandsInOneGo) {
         EXPECT_TRUE(d->isVisible());
         QTest::mouseClick(d->close_button, Qt::LeftButton);
     });
-    p.w->past_actions_entry->trigger();
+    main_entry(p.w, "past_actions_entry")->trigger();
     EXPECT_EQ(p.model(), now);
 }
 
@@ -423,7 +424,7 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
         return out;
     };
     EXPECT_EQ(order(), QStringList({"Bill", "DEPAlpha"}));
-    ASSERT_TRUE(p.w->pref_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "pref_entry")->isEnabled());
     answer_next_modal<PREFERENCES_D>([](PREFERENCES_D* d) {
         EXPECT_EQ(d->windowTitle(), "Filter Preferences");
         // As high as its contents: nothing but the margin under "Close".
@@ -433,7 +434,7 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
         EXPECT_TRUE(d->input_text->text().isEmpty());
         QTest::mouseClick(d->close_button, Qt::LeftButton);
     });
-    p.w->pref_entry->trigger();
+    main_entry(p.w, "pref_entry")->trigger();
     EXPECT_EQ(p.w->preferences_filters.sort_filters(), QStringList{"dep"});
     EXPECT_EQ(order(), QStringList({"DEPAlpha", "Bill"}));
     answer_next_modal<PREFERENCES_D>([](PREFERENCES_D* d) {
@@ -443,7 +444,7 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
         EXPECT_EQ(d->filter_list->count(), 0);
         QTest::mouseClick(d->close_button, Qt::LeftButton);
     });
-    p.w->pref_entry->trigger();
+    main_entry(p.w, "pref_entry")->trigger();
     EXPECT_TRUE(p.w->preferences_filters.sort_filters().isEmpty());
     EXPECT_EQ(order(), QStringList({"Bill", "DEPAlpha"}));
 }

@@ -18,6 +18,7 @@
 #include "statemachines/fsm_w.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QDir>
 #include <QLabel>
@@ -78,8 +79,8 @@ struct PROGRAM : OPENED_DOCUMENTS, PROGRAM_FIXTURE {
 TEST(VerificationMenus, ModelConsistencyShowsItsReportBesideTheWindow) {
     PROGRAM p;
     p.build_model();
-    ASSERT_TRUE(p.w->verify_all_entry->isEnabled());
-    p.w->verify_all_entry->trigger();
+    ASSERT_TRUE(main_entry(p.w, "verify_all_entry")->isEnabled());
+    main_entry(p.w, "verify_all_entry")->trigger();
     CONSISTENCY_REPORT_D* report = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* r = qobject_cast<CONSISTENCY_REPORT_D*>(top); r && r->isVisible()) report = r;
@@ -93,7 +94,7 @@ TEST(VerificationMenus, ModelConsistencyShowsItsReportBesideTheWindow) {
 TEST(VerificationMenus, CodeGenRequirementsModal) {
     PROGRAM p;
     p.build_model();
-    ASSERT_TRUE(p.w->verify_code_gen->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "verify_code_gen")->isEnabled());
     QString title, text;
     answer_next_modal<CODE_GEN_D>(
         [&](CODE_GEN_D* d) {
@@ -102,7 +103,7 @@ TEST(VerificationMenus, CodeGenRequirementsModal) {
             d->ok_button->click();
         },
         patience);
-    p.w->verify_code_gen->trigger();
+    main_entry(p.w, "verify_code_gen")->trigger();
     EXPECT_EQ(title, "Verify Code Generator Requirements");
     EXPECT_TRUE(text.contains("\nchecking life:\n\tchecking initial ... \n\tchecking open ... \n\tchecking lost ... "
                               "\nThis state is forward inaccessible\nThis state is backward inaccessible"))
@@ -113,7 +114,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
     PROGRAM p;
     MM_ROLE_FSM* f = p.build_model();
     // Model > Verify FSM > FSM for object-type Order > Verify life.
-    QMenu* outer = p.w->verify_fsm_entry;
+    QMenu* outer = main_menu(p.w, "verify_fsm_entry");
     ASSERT_TRUE(outer->menuAction()->isEnabled());
     emit outer->aboutToShow();
     ASSERT_EQ(outer->actions().size(), 1);
@@ -138,7 +139,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
     EXPECT_TRUE(text.startsWith("Forward inaccessible states:\nlost\nNon-determinism:\nOk")) << text.toStdString();
 
     // The check button of the state-machine page, for the machine shown.
-    p.w->notebook->setCurrentWidget(p.fsm()->form);
+    p.w->notebook()->setCurrentWidget(p.fsm()->form);
     p.views().show_fsm(f, f->o_type);
     QString shown_title;
     answer_next_modal<FSM_REPORT_D>(
@@ -152,7 +153,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
     EXPECT_EQ(shown_title, "Report");
     EXPECT_TRUE(text.endsWith("\nBackward inaccessible states:\nlost")) << text.toStdString();
     // The unreachable state is drawn red, the others black.
-    FSM_DB* figures = p.w->project->main_view()->fsm_db;
+    FSM_DB* figures = p.w->project()->main_view()->fsm_db;
     for (MM_STATE* s : f->state_list)
         EXPECT_EQ(figures->state_figure(s)->state_colour(COLOR_CST::black()),
                   s->name() == "lost" ? COLOR_CST::red() : COLOR_CST::black())
@@ -161,7 +162,7 @@ TEST(VerificationMenus, VerifyFsmAndTheCheckButtonOpenTheReportOfTheMachine) {
 
 TEST(HelpMenu, AboutAndContents) {
     PROGRAM p;
-    ASSERT_TRUE(p.w->about_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "about_entry")->isEnabled());
     QString text;
     answer_next_modal<ABOUT_DIALOG>(
         [&](ABOUT_DIALOG* d) {
@@ -169,10 +170,10 @@ TEST(HelpMenu, AboutAndContents) {
             d->ok_button->click();
         },
         patience);
-    p.w->about_entry->trigger();
+    main_entry(p.w, "about_entry")->trigger();
     EXPECT_EQ(text, ABOUT_DIALOG::about_text());
-    ASSERT_TRUE(p.w->contents_entry->isEnabled());
-    p.w->contents_entry->trigger();
+    ASSERT_TRUE(main_entry(p.w, "contents_entry")->isEnabled());
+    main_entry(p.w, "contents_entry")->trigger();
     ASSERT_EQ(p.opened.size(), 1u);
     EXPECT_EQ(p.opened[0], QUrl::fromLocalFile(QString(TORVALE_TEST_HOME) + "/doc/index.html"));
 }

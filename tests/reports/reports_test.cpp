@@ -4,6 +4,7 @@
 #include "tests/persistence/test_http_server.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -73,13 +74,13 @@ TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
     server.route("/torvale/update.xml", {200, {description}, 0, {}});
     const QString address = server.url("/torvale/update.xml");
     SHELL_FIXTURE f([&](SHELL_SERVICES& s) { s.check_for_updates = update_check_command(address); });
-    ASSERT_TRUE(f.window->update_entry->isEnabled());
+    ASSERT_TRUE(main_entry(f.window, "update_entry")->isEnabled());
     QStringList shown;
     answer_next_modal<UPDATE_D>([&](UPDATE_D* d) {
         shown = pieces(d->report_text);
         d->ok_button->click();
     });
-    f.window->update_entry->trigger();
+    main_entry(f.window, "update_entry")->trigger();
     for (const QString& m : f.messages.shown) ADD_FAILURE() << m.toStdString();
     ASSERT_EQ(shown.size(), 3) << shown.join('|').toStdString();
     EXPECT_EQ(shown[1], "700/#000000:2.9.0 build 090101 " + PRJ_CST::product_type());
@@ -90,7 +91,7 @@ TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
     SHELL_FIXTURE g([](SHELL_SERVICES& s) {
         s.check_for_updates = update_check_command(test::TEST_HTTP_SERVER::refused_url("/torvale/update.xml"));
     });
-    g.window->update_entry->trigger();
+    main_entry(g.window, "update_entry")->trigger();
     ASSERT_EQ(g.messages.shown.size(), 1u);
     EXPECT_TRUE(g.messages.shown[0].startsWith("Error|")) << g.messages.shown[0].toStdString();
 }
@@ -144,7 +145,7 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
         d.f.add_event("pay");
         type_and_confirm(d.f.path(c.typed));
         d.f.window->save_as();
-        EXPECT_EQ(d.f.window->project_name, d.f.path(c.saved)) << c.typed;
+        EXPECT_EQ(d.f.window->project_name(), d.f.path(c.saved)) << c.typed;
         EXPECT_EQ(d.f.file_text(c.saved), "project\npay\n") << c.typed;
         EXPECT_FALSE(d.f.window->modified);
     }
@@ -153,7 +154,7 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
     QDir(d.f.work()).mkdir("a.kvx");
     type_and_confirm(d.f.path("a.kvx/m"));
     d.f.window->save_as();
-    EXPECT_EQ(d.f.window->project_name, d.f.path("a.kvx/m.kvx"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("a.kvx/m.kvx"));
     EXPECT_EQ(d.f.window->project_base_name(), "m");
 }
 
@@ -169,7 +170,7 @@ TEST(ProjectFileDialogs, OverwriteQuestionAfterTheExtensionRule) {
         EXPECT_EQ(title, "Save Project as");
         EXPECT_EQ(asked, d.f.path("model.kvx") + " already exists.\nDo you want to replace it?");
         EXPECT_EQ(d.f.file_text("model.kvx"), replace ? "project\npay\n" : "project\nold\n");
-        EXPECT_EQ(d.f.window->project_name, d.f.path(replace ? "model.kvx" : "NewProject.kvx"));
+        EXPECT_EQ(d.f.window->project_name(), d.f.path(replace ? "model.kvx" : "NewProject.kvx"));
         EXPECT_EQ(d.f.window->modified, !replace);
     }
 }
@@ -189,7 +190,7 @@ TEST(ProjectFileDialogs, SaveAsSuggestsTheProjectNameInItsFolder) {
     EXPECT_EQ(filter, "Torvale XML Project file (*.kvx)");
     EXPECT_EQ(folder, d.f.work());
     EXPECT_EQ(suggested, "NewProject");
-    EXPECT_EQ(d.f.window->project_name, d.f.path("NewProject.kvx"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("NewProject.kvx"));
 }
 
 TEST(ProjectFileDialogs, OpenPassesTheChosenNameUnchanged) {
@@ -209,7 +210,7 @@ TEST(ProjectFileDialogs, OpenPassesTheChosenNameUnchanged) {
 
     type_and_confirm(d.f.path("notes.xml"));
     d.f.window->open_project_dialog();
-    EXPECT_EQ(d.f.window->project_name, d.f.path("notes.xml"));
+    EXPECT_EQ(d.f.window->project_name(), d.f.path("notes.xml"));
     EXPECT_TRUE(d.f.events().isEmpty());
 }
 

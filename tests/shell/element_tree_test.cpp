@@ -7,6 +7,7 @@
 #include "editing/update_evh.h"
 #include "shell/element_tree.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QMenu>
 #include <QSplitter>
@@ -57,7 +58,7 @@ struct VIEWS_HOLDER {
 
 struct TREE_FIXTURE : VIEWS_HOLDER, SHELL_FIXTURE {
     TREE_FIXTURE() : SHELL_FIXTURE(plug_fake_views(&views)) {}
-    ELEMENT_TREE* tree() { return window->element_tree; }
+    ELEMENT_TREE* tree() { return window->element_tree(); }
     CREATE_EVH* create() { return evh()->create_evh; }
     MM_OBJECT_TYPE* o_type(const QString& name) { return evh()->retrieve_evh->o_type_by_name(name); }
     MM_OBJECT_TYPE* add_o_type(const QString& name) {
@@ -77,16 +78,16 @@ TEST(ElementTree, SixCategoriesBesideTheNotebookWithTheMainView) {
     EXPECT_EQ(top_level(f.tree()),
               QStringList({"Objects", "Events", "Dependencies", "Inheritances", "Datatypes", "Views"}));
     EXPECT_EQ(view_texts(f.tree()), QStringList{"Main View"});
-    EXPECT_EQ(f.window->split_area->widget(0), f.tree());
+    EXPECT_EQ(f.window->split_area()->widget(0), f.tree());
     EXPECT_GE(f.tree()->minimumWidth(), 160);
     // The tree hears of every change after the views.
     EXPECT_EQ(f.evh()->observers.back(), f.tree());
     // "Show Element Tree" hides and shows it.
     f.window->show();
     EXPECT_TRUE(f.tree()->isVisible());
-    f.window->show_otree_entry->trigger();
+    main_entry(f.window, "show_otree_entry")->trigger();
     EXPECT_FALSE(f.tree()->isVisible());
-    f.window->show_otree_entry->trigger();
+    main_entry(f.window, "show_otree_entry")->trigger();
     EXPECT_TRUE(f.tree()->isVisible());
 }
 
@@ -344,16 +345,16 @@ TEST(ElementTree, ViewNodesSwitchTheDiagramsAndDeletingOneStopsIt) {
     f.evh()->create_evh->create_sub_view("Orders", {order});
     f.window->save_project();  // a name ending in .kvx: marks the position saved
     ASSERT_FALSE(f.window->modified);
-    SUB_VIEW_MODEL* view = f.window->project->database()->sub_views.front();
+    SUB_VIEW_MODEL* view = f.window->project()->database()->sub_views.front();
     f.tree()->setCurrentItem(f.tree()->views_node()->child(1));
     EXPECT_EQ(f.views->shown_view, view);
     EXPECT_FALSE(f.views->editing_tools);
     auto* node = static_cast<TREE_VIEW_OBJECT*>(f.tree()->views_node()->child(1));
     node->delete_view(*f.tree());
-    EXPECT_EQ(f.views->shown_view, f.window->project->main_view());
+    EXPECT_EQ(f.views->shown_view, f.window->project()->main_view());
     EXPECT_TRUE(f.views->editing_tools);
     EXPECT_EQ(view_texts(f.tree()), QStringList{"Main View"});
-    EXPECT_TRUE(f.window->project->database()->sub_views.empty());
+    EXPECT_TRUE(f.window->project()->database()->sub_views.empty());
     // The dropped view follows the model no more.
     EXPECT_FALSE(f.evh()->has_observer(view->draw_evh));
     // And the project stays modified, whatever Undo and Redo do.

@@ -3,6 +3,7 @@
 // when there is nothing to list.
 #include "editing/create_evh.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QMenu>
 
@@ -34,24 +35,24 @@ TEST(ModelMenus, EmptyModelShowsTheGreyedEmptyTexts) {
         QMenu* menu;
         QString text;
     } cases[] = {
-        {w.modify_datatype_entry, "-- no items --"},
-        {w.delete_datatype_entry, "-- no items --"},
-        {w.modify_o_type_entry, "-- no items --"},
-        {w.delete_o_type_entry, "-- no items --"},
-        {w.add_fsm_entry, "-- no items --"},
-        {w.modify_fsm_entry, "-- no object-types to modify FSM for --"},
-        {w.delete_fsm_entry, "-- no object-types to delete FSM for --"},
-        {w.modify_event_entry, "-- no items --"},
-        {w.delete_event_entry, "-- no items --"},
-        {w.add_method_entry, "-- no object-types to add methods for --"},
-        {w.modify_method_entry, "-- no object-types to modify methods for --"},
-        {w.delete_method_entry, "-- no object-types to delete methods for --"},
-        {w.modify_dependency_entry, "-- no items --"},
-        {w.delete_dependency_entry, "-- no items --"},
-        {w.modify_inheritance_entry, "-- no items --"},
-        {w.delete_inheritance_entry, "-- no items --"},
-        {w.verify_fsm_entry, "-- no object-types to verify FSM for --"},
-        {w.active_fsm_entry, "-- no object-types to add FSM for --"},
+        {main_menu(&w, "modify_datatype_entry"), "-- no items --"},
+        {main_menu(&w, "delete_datatype_entry"), "-- no items --"},
+        {main_menu(&w, "modify_o_type_entry"), "-- no items --"},
+        {main_menu(&w, "delete_o_type_entry"), "-- no items --"},
+        {main_menu(&w, "add_fsm_entry"), "-- no items --"},
+        {main_menu(&w, "modify_fsm_entry"), "-- no object-types to modify FSM for --"},
+        {main_menu(&w, "delete_fsm_entry"), "-- no object-types to delete FSM for --"},
+        {main_menu(&w, "modify_event_entry"), "-- no items --"},
+        {main_menu(&w, "delete_event_entry"), "-- no items --"},
+        {main_menu(&w, "add_method_entry"), "-- no object-types to add methods for --"},
+        {main_menu(&w, "modify_method_entry"), "-- no object-types to modify methods for --"},
+        {main_menu(&w, "delete_method_entry"), "-- no object-types to delete methods for --"},
+        {main_menu(&w, "modify_dependency_entry"), "-- no items --"},
+        {main_menu(&w, "delete_dependency_entry"), "-- no items --"},
+        {main_menu(&w, "modify_inheritance_entry"), "-- no items --"},
+        {main_menu(&w, "delete_inheritance_entry"), "-- no items --"},
+        {main_menu(&w, "verify_fsm_entry"), "-- no object-types to verify FSM for --"},
+        {main_menu(&w, "active_fsm_entry"), "-- no object-types to add FSM for --"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(opened(c.menu), QStringList{c.text}) << c.menu->title().toStdString();
@@ -68,7 +69,7 @@ TEST(ModelMenus, ItemTextsOfASmallModel) {
     MM_OBJECT_TYPE* order = f.evh()->retrieve_evh->o_type_by_name("Order");
     MM_OBJECT_TYPE* line = f.evh()->retrieve_evh->o_type_by_name("Line");
     // Object types but no events: every "Add method" sub-menu says so.
-    EXPECT_EQ(opened_sub(w.add_method_entry, "Add method in object-type Line"), QStringList{"-- no events --"});
+    EXPECT_EQ(opened_sub(main_menu(&w, "add_method_entry"), "Add method in object-type Line"), QStringList{"-- no events --"});
     create->create_dependency(0, order, line, 1, "contains");
     create->create_inheritance(0, order, line, "isa");
     create->add_primitive_datatype(0, "Money");
@@ -86,38 +87,38 @@ TEST(ModelMenus, ItemTextsOfASmallModel) {
         QStringList entries;
         QStringList expected;
     } cases[] = {
-        {opened(w.modify_datatype_entry), {"modify Money"}},
-        {opened(w.delete_datatype_entry), {"delete Money"}},
-        {opened(w.modify_o_type_entry), {"modify Order", "modify Line"}},
-        {opened(w.delete_o_type_entry), {"delete Order", "delete Line"}},
-        {opened(w.add_fsm_entry), {"Add FSM for object-type Order...", "Add FSM for object-type Line..."}},
-        {opened(w.modify_fsm_entry), {">Modify FSM for object-type Order", ">Modify FSM for object-type Line"}},
-        {opened_sub(w.modify_fsm_entry, "Modify FSM for object-type Order"), {"modify Default", "modify life"}},
+        {opened(main_menu(&w, "modify_datatype_entry")), {"modify Money"}},
+        {opened(main_menu(&w, "delete_datatype_entry")), {"delete Money"}},
+        {opened(main_menu(&w, "modify_o_type_entry")), {"modify Order", "modify Line"}},
+        {opened(main_menu(&w, "delete_o_type_entry")), {"delete Order", "delete Line"}},
+        {opened(main_menu(&w, "add_fsm_entry")), {"Add FSM for object-type Order...", "Add FSM for object-type Line..."}},
+        {opened(main_menu(&w, "modify_fsm_entry")), {">Modify FSM for object-type Order", ">Modify FSM for object-type Line"}},
+        {opened_sub(main_menu(&w, "modify_fsm_entry"), "Modify FSM for object-type Order"), {"modify Default", "modify life"}},
         // The default machine goes only with its object type.
-        {opened_sub(w.delete_fsm_entry, "Delete FSM for object-type Order"), {"delete life"}},
-        {opened_sub(w.delete_fsm_entry, "Delete FSM for object-type Line"), {"-- no items --"}},
-        {opened(w.modify_event_entry), {"modify pay"}},
-        {opened(w.delete_event_entry), {"delete pay"}},
-        {opened(w.add_method_entry), {">Add method in object-type Order", ">Add method in object-type Line"}},
-        {opened_sub(w.add_method_entry, "Add method in object-type Line"), {"add method for pay"}},
-        {opened_sub(w.modify_method_entry, "Modify method in object-type Order"), order_methods},
-        {opened_sub(w.delete_method_entry, "Delete method in object-type Line"), line_methods},
-        {opened(w.modify_dependency_entry), {"modify Order-Line:contains"}},
-        {opened(w.delete_dependency_entry), {"delete Order-Line:contains"}},
-        {opened(w.modify_inheritance_entry), {"modify Order-Line:isa"}},
-        {opened(w.delete_inheritance_entry), {"delete Order-Line:isa"}},
-        {opened_sub(w.verify_fsm_entry, "FSM for object-type Line"), {"Verify Default"}},
-        {opened_sub(w.active_fsm_entry, "FSM for object-type Order"), {"Show Default", "Show life"}},
+        {opened_sub(main_menu(&w, "delete_fsm_entry"), "Delete FSM for object-type Order"), {"delete life"}},
+        {opened_sub(main_menu(&w, "delete_fsm_entry"), "Delete FSM for object-type Line"), {"-- no items --"}},
+        {opened(main_menu(&w, "modify_event_entry")), {"modify pay"}},
+        {opened(main_menu(&w, "delete_event_entry")), {"delete pay"}},
+        {opened(main_menu(&w, "add_method_entry")), {">Add method in object-type Order", ">Add method in object-type Line"}},
+        {opened_sub(main_menu(&w, "add_method_entry"), "Add method in object-type Line"), {"add method for pay"}},
+        {opened_sub(main_menu(&w, "modify_method_entry"), "Modify method in object-type Order"), order_methods},
+        {opened_sub(main_menu(&w, "delete_method_entry"), "Delete method in object-type Line"), line_methods},
+        {opened(main_menu(&w, "modify_dependency_entry")), {"modify Order-Line:contains"}},
+        {opened(main_menu(&w, "delete_dependency_entry")), {"delete Order-Line:contains"}},
+        {opened(main_menu(&w, "modify_inheritance_entry")), {"modify Order-Line:isa"}},
+        {opened(main_menu(&w, "delete_inheritance_entry")), {"delete Order-Line:isa"}},
+        {opened_sub(main_menu(&w, "verify_fsm_entry"), "FSM for object-type Line"), {"Verify Default"}},
+        {opened_sub(main_menu(&w, "active_fsm_entry"), "FSM for object-type Order"), {"Show Default", "Show life"}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.entries, c.expected);
 
     // Choosing an item runs its command; Undo takes it back.
-    emit w.delete_dependency_entry->aboutToShow();
-    w.delete_dependency_entry->actions().front()->trigger();
+    emit main_menu(&w, "delete_dependency_entry")->aboutToShow();
+    main_menu(&w, "delete_dependency_entry")->actions().front()->trigger();
     EXPECT_TRUE(f.db()->dependency_list.is_empty());
-    EXPECT_EQ(opened(w.delete_dependency_entry), QStringList{"-- no items --"});
+    EXPECT_EQ(opened(main_menu(&w, "delete_dependency_entry")), QStringList{"-- no items --"});
     w.undo_command();
-    EXPECT_EQ(opened(w.delete_dependency_entry), QStringList{"delete Order-Line:contains"});
+    EXPECT_EQ(opened(main_menu(&w, "delete_dependency_entry")), QStringList{"delete Order-Line:contains"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "statemachines/fsm_w.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/model_dump.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QImage>
 #include <QMenu>
@@ -44,7 +45,7 @@ struct PROGRAM {
     }
     MAIN_W& w() { return *shell->window; }
     MAIN_EVH* evh() { return shell->evh(); }
-    SUB_VIEW_MODEL* main_view() { return w().project->main_view(); }
+    SUB_VIEW_MODEL* main_view() { return w().project()->main_view(); }
     EDG_O_TYPE* box(const QString& name, SUB_VIEW_MODEL* view = nullptr) {
         for (EDG_O_TYPE* o : (view ? view : main_view())->edg_db->o_type_list)
             if (o->mm_element->name() == name) return o;
@@ -79,7 +80,7 @@ struct PROGRAM {
         evh()->create_evh->create_dependency(0, alpha, o_type(QStringLiteral("Gamma")), 2, QStringLiteral("ag"));
         box(QStringLiteral("Alpha"))->move(60, 30);
         evh()->create_evh->create_sub_view(QStringLiteral("Lines"), {alpha, beta});
-        box(QStringLiteral("Beta"), w().project->database()->sub_views.back())->move(250, 300);
+        box(QStringLiteral("Beta"), w().project()->database()->sub_views.back())->move(250, 300);
     }
     QString layout() {
         QString out;
@@ -92,7 +93,7 @@ struct PROGRAM {
     std::vector<QImage> pictures(bool vorane) {
         std::vector<QImage> out;
         std::vector<SUB_VIEW_MODEL*> all{main_view()};
-        for (SUB_VIEW_MODEL* v : w().project->database()->sub_views) all.push_back(v);
+        for (SUB_VIEW_MODEL* v : w().project()->database()->sub_views) all.push_back(v);
         for (SUB_VIEW_MODEL* v : all) {
             for (int pass = 0; pass < 2; ++pass) v->edg_db->layout();
             QImage image(1000, 700, QImage::Format_RGB32);
@@ -120,7 +121,7 @@ int differing_pixels(const QImage& a, const QImage& b) {
 TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
     PROGRAM p;
     ASSERT_NE(p.views, nullptr);
-    QTabWidget* notebook = p.w().notebook;
+    QTabWidget* notebook = p.w().notebook();
     ASSERT_EQ(notebook->count(), 3);
     EXPECT_EQ(notebook->widget(0), p.views->sub_view().edg_w->form);
     EXPECT_EQ(notebook->widget(1), p.views->sub_view().oet_w->form);
@@ -129,8 +130,8 @@ TEST(ProgramViews, NotebookShowsTheOpenProjectsMainView) {
     EXPECT_EQ(p.views->sub_view().oet_w->oet, p.main_view()->oet);
     EXPECT_EQ(p.views->fsm_window()->fsm_db, p.main_view()->fsm_db);
     // The state-machine handler is plugged in, drawing on the FSM page.
-    EXPECT_EQ(p.evh()->fsm_evh, p.w().fsm_evh.get());
-    EXPECT_EQ(p.w().fsm_evh->drawing_area, p.views->fsm_window()->fsm_da());
+    EXPECT_EQ(p.evh()->fsm_evh, p.w().fsm_handler());
+    EXPECT_EQ(p.w().fsm_handler()->drawing_area, p.views->fsm_window()->fsm_da());
 
     // An object type appears in the graph and as a column of the table; Undo
     // takes both away.
@@ -172,8 +173,8 @@ TEST(ProgramViews, SaveAndOpenKeepTheLayoutWhateverTheExtensionsCase) {
         EXPECT_TRUE(p.shell->messages.shown.empty()) << p.shell->messages.shown.front().toStdString();
         // The model's object types in their order, each where it was drawn.
         EXPECT_EQ(p.layout(), layout);
-        ASSERT_EQ(p.w().project->database()->sub_views.size(), 2u);
-        EXPECT_NE(p.box(QStringLiteral("Customer"), p.w().project->database()->sub_views.front()), nullptr);
+        ASSERT_EQ(p.w().project()->database()->sub_views.size(), 2u);
+        EXPECT_NE(p.box(QStringLiteral("Customer"), p.w().project()->database()->sub_views.front()), nullptr);
         // Every view looks as it was saved, its cardinality labels at their
         // line ends.
         const std::vector<QImage> opened = p.pictures(vorane);
@@ -192,7 +193,7 @@ TEST(ProgramViews, SaveAndOpenKeepTheLayoutWhateverTheExtensionsCase) {
 TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
     PROGRAM p;
     p.build_project();
-    SUB_VIEW_MODEL* view = p.w().project->database()->sub_views.front();
+    SUB_VIEW_MODEL* view = p.w().project()->database()->sub_views.front();
     const QString layout = p.layout();
     const QString model = dump_model(*p.shell->db());
     const QString title = p.w().windowTitle();
@@ -207,7 +208,7 @@ TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
     EXPECT_EQ(dump_model(*p.shell->db()), model);
     EXPECT_EQ(p.w().windowTitle(), title);
     EXPECT_EQ(p.views->sub_view().edg_w->edg_db, p.main_view()->edg_db);
-    ASSERT_EQ(p.w().project->database()->sub_views.size(), 1u);
+    ASSERT_EQ(p.w().project()->database()->sub_views.size(), 1u);
     EXPECT_NE(p.box(QStringLiteral("Customer"), view), nullptr);
 
     // The views still follow the model: both lose the deleted object type,
@@ -221,7 +222,7 @@ TEST(ProgramViews, FailedOpenLeavesTheProjectWithItsViews) {
 
 TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     PROGRAM p;
-    QMenu* menu = p.w().active_fsm_entry;
+    QMenu* menu = main_menu(p.w(), "active_fsm_entry");
     EXPECT_TRUE(menu->menuAction()->isEnabled());
     emit menu->aboutToShow();
     EXPECT_EQ(menu_entries(menu), QStringList{"-- no object-types to add FSM for --"});
@@ -245,7 +246,7 @@ TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
         if (m->name() == QStringLiteral("life")) life = m;
 
     inner->actions().at(shows.indexOf(QStringLiteral("Show life")))->trigger();
-    EXPECT_EQ(p.w().notebook->currentWidget(), p.views->sub_view().fsm_w->form);
+    EXPECT_EQ(p.w().notebook()->currentWidget(), p.views->sub_view().fsm_w->form);
     FSM_DB* fsm_db = p.main_view()->fsm_db;
     ASSERT_NE(fsm_db->current_fsm_role, nullptr);
     EXPECT_EQ(fsm_db->current_fsm_role->mm_element, life);

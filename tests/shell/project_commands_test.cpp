@@ -1,8 +1,8 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include "shell/exit_dialog.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ TEST(ProjectCommands, SaveAsThenSaveInPlaceAndNewInThatFolder) {
     f.file_dialogs.save_answers.push_back(f.path("shop.kvx"));
     f.window->save();  // never saved: asks for a name
     EXPECT_EQ(f.file_text("shop.kvx"), "project\npay\n");
-    EXPECT_TRUE(f.window->already_saved);
+    EXPECT_TRUE(f.window->already_saved());
     EXPECT_FALSE(f.window->modified);
 
     f.add_event("ship");
@@ -32,9 +32,9 @@ TEST(ProjectCommands, SaveAsThenSaveInPlaceAndNewInThatFolder) {
 
     f.window->new_project();  // unmodified: no question
     EXPECT_TRUE(f.questions.empty());
-    EXPECT_EQ(f.window->project_name, f.path("NewProject.kvx"));
+    EXPECT_EQ(f.window->project_name(), f.path("NewProject.kvx"));
     EXPECT_TRUE(f.events().isEmpty());
-    EXPECT_FALSE(f.window->undo_action->isEnabled());
+    EXPECT_FALSE(main_entry(f.window, "undo_action")->isEnabled());
 }
 
 TEST(ProjectCommands, FailedSaveIsNotCountedAsSaved) {
@@ -53,7 +53,7 @@ TEST(ProjectCommands, FailedSaveIsNotCountedAsSaved) {
     // Save As to a failing name keeps the project bound to its own file.
     f.file_dialogs.save_answers.push_back(f.path("other.kvx"));
     f.window->save_as();
-    EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+    EXPECT_EQ(f.window->project_name(), f.path("shop.kvx"));
     EXPECT_TRUE(f.window->modified);
     EXPECT_EQ(f.file_text("shop.kvx"), "project\npay\n");
 }
@@ -65,11 +65,11 @@ TEST(ProjectCommands, OpenReadsIntoAFreshProjectAndCannotBeUndone) {
     f.window->open_project(f.path("shop.kvx"));
     EXPECT_EQ(f.events(), QStringList({"pay", "ship"}));
     EXPECT_EQ(f.title(), "shop - Main View - TORVALE");
-    EXPECT_TRUE(f.window->already_saved);
+    EXPECT_TRUE(f.window->already_saved());
     EXPECT_FALSE(f.window->modified);
-    EXPECT_FALSE(f.window->undo_action->isEnabled());
-    EXPECT_EQ(f.window->undo_action->text(), "Undo\tCtrl+Z");
-    EXPECT_EQ(views->shown.back(), f.window->project->database());
+    EXPECT_FALSE(main_entry(f.window, "undo_action")->isEnabled());
+    EXPECT_EQ(main_entry(f.window, "undo_action")->text(), "Undo\tCtrl+Z");
+    EXPECT_EQ(views->shown.back(), f.window->project()->database());
     EXPECT_EQ(views->reads, 1);
     EXPECT_FALSE(f.window->is_locked());
     // A refusal while reading is the reader's to report, not one dialog each.
@@ -84,17 +84,17 @@ TEST(ProjectCommands, FailedOpenLeavesThePreviousProjectOpenAndBound) {
     f.write_project("shop.kvx", {"pay"});
     f.window->open_project(f.path("shop.kvx"));
     f.add_event("ship");
-    TORVALE_DATABASE* shop = f.window->project->database();
+    TORVALE_DATABASE* shop = f.window->project()->database();
     f.write_project("bad.kvx", {"refund", "broken"});
 
     f.window->open_project(f.path("bad.kvx"));
-    EXPECT_EQ(f.window->project->database(), shop);
+    EXPECT_EQ(f.window->project()->database(), shop);
     EXPECT_EQ(f.events(), QStringList({"pay", "ship"}));
-    EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+    EXPECT_EQ(f.window->project_name(), f.path("shop.kvx"));
     EXPECT_TRUE(f.window->modified);
     EXPECT_EQ(f.title(), "shop* - Main View - TORVALE");
-    EXPECT_TRUE(f.window->undo_action->isEnabled());
-    EXPECT_EQ(f.window->undo_action->text(), "Undo Add EVENT ship\tCtrl+Z");
+    EXPECT_TRUE(main_entry(f.window, "undo_action")->isEnabled());
+    EXPECT_EQ(main_entry(f.window, "undo_action")->text(), "Undo Add EVENT ship\tCtrl+Z");
     EXPECT_EQ(views->shown.back(), shop);
     EXPECT_EQ(f.messages.shown.back(), "Error|Invalid XML!\nImport of the model aborted.\n");
     // The handler works on the project shown: undo takes back its last step.
@@ -109,10 +109,10 @@ TEST(ProjectCommands, OpenOfNamesThatAreNoProjectFile) {
     // name only when it was chosen in the open dialog.
     f.window->open_project(f.path("later.kvx"));
     EXPECT_EQ(f.title(), "later - Main View - TORVALE");
-    EXPECT_FALSE(f.window->already_saved);
+    EXPECT_FALSE(f.window->already_saved());
     f.file_dialogs.open_answers.push_back(f.path("chosen.kvx"));
     f.window->open_project_dialog();
-    EXPECT_TRUE(f.window->already_saved);
+    EXPECT_TRUE(f.window->already_saved());
 
     // Another extension: nothing is read, and Save asks for a project name.
     f.write_project("notes.xml", {"pay"});
@@ -146,7 +146,7 @@ TEST(ProjectCommands, OpenOfAFolderOrAnUnreadableFileIsReported) {
         SCOPED_TRACE(c.name);
         f.window->open_project(f.path(c.name));
         EXPECT_EQ(f.messages.shown.back(), "Error|" + f.path(c.name) + c.message);
-        EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+        EXPECT_EQ(f.window->project_name(), f.path("shop.kvx"));
         EXPECT_EQ(f.events(), QStringList({"pay"}));
     }
 }
@@ -170,7 +170,7 @@ TEST(ProjectCommands, QuestionAboutChangesOnNewAndOpen) {
     EXPECT_EQ(f.file_dialogs.opens, 1);
     EXPECT_TRUE(f.events().isEmpty());
     EXPECT_FALSE(f.window->modified);
-    EXPECT_FALSE(f.window->already_saved);
+    EXPECT_FALSE(f.window->already_saved());
     // Open answered "Cancel": no open dialog.
     f.add_event("ship");
     f.window->open_project_dialog();
@@ -182,7 +182,7 @@ TEST(ProjectCommands, QuestionAboutChangesOnNewAndOpen) {
     f.answers = {"Yes"};
     f.window->new_project();
     EXPECT_EQ(f.file_text("shop.kvx"), "project\nship\nbill\n");
-    EXPECT_EQ(f.window->project_name, f.path("NewProject.kvx"));
+    EXPECT_EQ(f.window->project_name(), f.path("NewProject.kvx"));
 }
 
 TEST(ProjectCommands, ExitWritesSettingsAndAsksEachWay) {
@@ -217,7 +217,7 @@ TEST(ProjectCommands, SettingsReadAtStart) {
     EXPECT_EQ(first.settings.reads, 0);
     first.window->exit();
     // The settings folder is the fixture's own; a second window there finds the file.
-    auto second = std::make_unique<MAIN_W>(first.window->services);
+    auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
     EXPECT_FALSE(second->first_time);
     EXPECT_EQ(first.settings.reads, 1);
@@ -254,18 +254,6 @@ TEST(ProjectCommands, FileNameRules) {
         EXPECT_EQ(PROJECT_NAMES::with_extension(QString::fromLatin1(e.name), ".kvx"), e.expected) << e.name;
 }
 
-TEST(ProjectCommands, CopyFileInBlocks) {
-    for (int size : {0, 51200, 51201, 120000}) {
-        QByteArray data(size, '\0');
-        for (int i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7);
-        QBuffer source(&data), target;
-        source.open(QIODevice::ReadOnly);
-        target.open(QIODevice::WriteOnly);
-        MAIN_W::copy_file(source, target);
-        EXPECT_EQ(target.data(), data) << size;
-    }
-}
-
 }  // namespace
 
 #include "shell/shell_reporter.h"
@@ -277,7 +265,7 @@ TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
     first.window->preferences_filters.sort_filters() = QStringList({"tmp_", "x"});
     first.window->exit();
     ASSERT_TRUE(QFileInfo::exists(MAIN_W::settings_file_name()));
-    auto second = std::make_unique<MAIN_W>(first.window->services);
+    auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
     EXPECT_FALSE(second->first_time);
     EXPECT_EQ(second->preferences_filters.sort_filters(), QStringList({"tmp_", "x"}));

@@ -27,7 +27,7 @@ struct RESCUE_FIXTURE : SHELL_FIXTURE {
     MAIN_W* held = nullptr;
     explicit RESCUE_FIXTURE(bool with_window = true) {
         APPLICATION::ending = [this](int status) { endings.push_back(status); };
-        windows.install(window->services);
+        windows.install(window->shell_services());
         if (with_window) held = windows.main_window();
     }
     ~RESCUE_FIXTURE() {
@@ -57,7 +57,7 @@ TEST(Rescue, FailureInAnEventHandlerLeavesABackupBesideTheUsersFiles) {
     RESCUE_FIXTURE f;
     f.write_project("shop.kvx", {"pay"});
     f.held->open_project(f.path("shop.kvx"));
-    f.held->main_evh->create_evh->add_event(0, "ship", true);
+    f.held->main_evh()->create_evh->add_event(0, "ship", true);
     f.write_project("save.kvx", {"mine"});  // the user's own project of that name
 
     f.fail_in_event_handler();
@@ -105,7 +105,7 @@ TEST(Rescue, WithoutAMainWindowOnlyTheReportIsAppended) {
 TEST(Windows, OneMainWindowForTheRun) {
     SHELL_FIXTURE f;
     MAIN_W* seen_during_construction = nullptr;
-    SHELL_SERVICES s = f.window->services;
+    SHELL_SERVICES s = f.window->shell_services();
     WINDOWS windows;
     s.make_views = [&](const MAIN_VIEW_PARTS&) {
         seen_during_construction = windows.main_window();

@@ -231,8 +231,8 @@ struct SHELL_FIXTURE {
     }
     QString work() const { return QDir(dir.path()).filePath(QStringLiteral("work")); }
     QString path(const QString& name) const { return QDir(work()).filePath(name); }
-    MAIN_EVH* evh() { return window->main_evh.get(); }
-    MM_DB* db() { return window->main_evh->mm_db; }
+    MAIN_EVH* evh() { return window->main_evh(); }
+    MM_DB* db() { return window->main_evh()->mm_db; }
     void add_event(const QString& name) { evh()->create_evh->add_event(0, name, true); }
     QStringList events() {
         QStringList names;

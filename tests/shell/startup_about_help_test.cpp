@@ -5,6 +5,7 @@
 #include "shell/startup_screen.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -109,7 +110,7 @@ TEST(StartupScreen, ShownWithoutAProjectArgumentWhenWantedOnly) {
         stop_answer(pending);
         EXPECT_EQ(shown, c.shown) << c.args.join(' ').toStdString();
         if (c.args.size() > 1) {
-            EXPECT_EQ(f.window->project_name, f.path("shop.kvx"));
+            EXPECT_EQ(f.window->project_name(), f.path("shop.kvx"));
         }
     }
 }
@@ -193,9 +194,9 @@ TEST(Help, OpensTheManualOrWarnsWithTheWebAddress) {
 TEST(Help, ContentsEntryAndF1OpenTheManual) {
     OPENER opener;
     SHELL_FIXTURE f([&](SHELL_SERVICES& s) { s.open_document = opener.fn(); });
-    ASSERT_TRUE(f.window->contents_entry->isEnabled());
-    EXPECT_TRUE(f.window->about_entry->isEnabled());
-    f.window->contents_entry->trigger();
+    ASSERT_TRUE(main_entry(f.window, "contents_entry")->isEnabled());
+    EXPECT_TRUE(main_entry(f.window, "about_entry")->isEnabled());
+    main_entry(f.window, "contents_entry")->trigger();
     f.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get(), test::hang_ms));
     f.window->activateWindow();

@@ -1,4 +1,5 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,7 +14,7 @@ TEST(StatusBar, BusyAndIdleStates) {
         SHELL_FIXTURE f;
         f.window->options->set_option_verbose_progress(verbose);
         f.window->show();
-        STATUS_BAR* bar = f.window->status_bar;
+        STATUS_BAR* bar = f.window->status_bar();
         EXPECT_FALSE(bar->progress_bar->isVisible());
         EXPECT_FALSE(bar->progress_label->isVisible());
         EXPECT_EQ(bar->timer, nullptr);
@@ -39,7 +40,7 @@ TEST(StatusBar, BusyAndIdleStates) {
 
 TEST(StatusBar, TicksSweepTheRangeAndStartAgain) {
     SHELL_FIXTURE f;
-    STATUS_BAR* bar = f.window->status_bar;
+    STATUS_BAR* bar = f.window->status_bar();
     EXPECT_EQ(bar->step(), 5);
     bar->set_busy();
     std::vector<int> values;
@@ -60,33 +61,33 @@ TEST(StatusBar, NestedBusyPhasesEndWithTheOutermost) {
     f.window->show();
     f.evh()->set_busy();
     f.evh()->set_busy();
-    QTimer* timer = f.window->status_bar->timer;
+    QTimer* timer = f.window->status_bar()->timer;
     f.evh()->set_not_busy();
     // Still inside the outer phase: locked, the same indicator running.
     EXPECT_TRUE(f.window->is_locked());
-    EXPECT_EQ(f.window->status_bar->timer, timer);
-    EXPECT_FALSE(f.window->file_menu->menuAction()->isEnabled());
-    EXPECT_FALSE(f.window->help_menu->menuAction()->isEnabled());
+    EXPECT_EQ(f.window->status_bar()->timer, timer);
+    EXPECT_FALSE(main_menu(f.window, "file_menu")->menuAction()->isEnabled());
+    EXPECT_FALSE(main_menu(f.window, "help_menu")->menuAction()->isEnabled());
     EXPECT_EQ(f.window->cursor().shape(), Qt::BusyCursor);
     EXPECT_EQ(views->edg.busy, 2);
     f.evh()->set_not_busy();
     EXPECT_FALSE(f.window->is_locked());
-    EXPECT_TRUE(f.window->file_menu->menuAction()->isEnabled());
-    EXPECT_EQ(f.window->status_bar->timer, nullptr);
+    EXPECT_TRUE(main_menu(f.window, "file_menu")->menuAction()->isEnabled());
+    EXPECT_EQ(f.window->status_bar()->timer, nullptr);
     EXPECT_EQ(f.window->cursor().shape(), Qt::ArrowCursor);
     // An idle without a busy phase changes nothing.
     f.evh()->set_not_busy();
     EXPECT_FALSE(f.window->is_locked());
-    EXPECT_EQ(f.window->status_bar->progress_text, "idle");
+    EXPECT_EQ(f.window->status_bar()->progress_text, "idle");
 }
 
 TEST(StatusBar, StatusTextAndPageChange) {
     SHELL_FIXTURE f;
     f.window->set_status_text("Processing settings");
-    EXPECT_EQ(f.window->status_bar->status_label->text(), " Processing settings");
-    f.window->notebook->setCurrentIndex(1);
-    EXPECT_EQ(f.window->status_bar->status_text, "");
-    EXPECT_TRUE(f.window->view_oet_entry->isChecked());
+    EXPECT_EQ(f.window->status_bar()->status_label->text(), " Processing settings");
+    f.window->notebook()->setCurrentIndex(1);
+    EXPECT_EQ(f.window->status_bar()->status_text, "");
+    EXPECT_TRUE(main_entry(f.window, "view_oet_entry")->isChecked());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/deadlines.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QTest>
 
@@ -15,8 +16,8 @@ struct ENTRIES {
 };
 
 ENTRIES entries(SHELL_FIXTURE& f) {
-    return {f.window->undo_action->text(), f.window->undo_action->isEnabled(), f.window->redo_action->text(),
-            f.window->redo_action->isEnabled()};
+    return {main_entry(f.window, "undo_action")->text(), main_entry(f.window, "undo_action")->isEnabled(), main_entry(f.window, "redo_action")->text(),
+            main_entry(f.window, "redo_action")->isEnabled()};
 }
 
 void expect_entries(SHELL_FIXTURE& f, const ENTRIES& want, const char* step) {

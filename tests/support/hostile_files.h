@@ -152,12 +152,12 @@ struct WINDOW {
         evh->create_evh->create_sub_view(QStringLiteral("Customers"), {customer});
         window().resize(1200, 800);
         window().show();
-        window().element_tree->expandAll();
+        window().element_tree()->expandAll();
         run_until_idle();
     }
 
     MAIN_W& window() { return *shell->window; }
-    SUB_VIEW_MODEL* main_view() { return window().project->main_view(); }
+    SUB_VIEW_MODEL* main_view() { return window().project()->main_view(); }
 
     // Everything the user sees of the open project.
     QString state()
@@ -166,7 +166,7 @@ struct WINDOW {
         for (EDG_O_TYPE* o : main_view()->edg_db->o_type_list)
             out += o->mm_element->name().left(40) + QLatin1Char('@') + QString::number(o->center().x())
                 + QLatin1Char(',') + QString::number(o->center().y()) + QLatin1Char(' ');
-        out += QString::number(window().project->database()->sub_views.size());
+        out += QString::number(window().project()->database()->sub_views.size());
         return out;
     }
 
@@ -185,7 +185,7 @@ struct WINDOW {
     void open(const QString& path)
     {
         window().open_project(path);
-        window().element_tree->expandAll();
+        window().element_tree()->expandAll();
         window().grab();
         run_until_idle();
     }

@@ -63,5 +63,5 @@ struct PROGRAM_FIXTURE {
     }
 
     MAIN_VIEW_WINDOWS& views() { return *static_cast<MAIN_VIEW_WINDOWS*>(w->main_sub_view()); }
-    MAIN_EVH* evh() { return w->main_evh.get(); }
+    MAIN_EVH* evh() { return w->main_evh(); }
 };

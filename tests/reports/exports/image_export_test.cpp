@@ -7,6 +7,7 @@
 #include "reports/diagram_exports.h"
 #include "reports/text_report.h"
 #include "tests/reports/exports/export_program.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ TEST(ImageExport, EveryDiagramAndMachineGetsItsOwnFileAtZoom100) {
     for (const QString& name : expected) EXPECT_TRUE(pngcheck_size(QDir(folder).filePath(name)).isValid()) << name.toStdString();
     // The commands are usable again and the status label is empty.
     EXPECT_FALSE(p.w->is_locked());
-    EXPECT_TRUE(p.w->file_menu->menuAction()->isEnabled());
+    EXPECT_TRUE(main_menu(p.w, "file_menu")->menuAction()->isEnabled());
 }
 
 TEST(ImageExport, AFolderThatCannotBeWrittenIsReportedAndHoldsNothing) {
@@ -137,7 +138,7 @@ TEST(ImageExport, TheDialogWritesTheFormatOfTheChosenFilter) {
             d->selectFile(c.typed.isEmpty() ? suggested : c.typed);
             static_cast<QDialog*>(d)->accept();
         }, 120000);
-        p.w->image_entry->trigger();
+        main_entry(p.w, "image_entry")->trigger();
         const QString written = QDir(folder).filePath(c.written);
         EXPECT_EQ(title, "Export EDG");
         EXPECT_EQ(suggested, "shop_EDG");
@@ -157,14 +158,14 @@ TEST(ImageExport, TheDialogWritesTheFormatOfTheChosenFilter) {
 TEST(ImageExport, TheDialogsReportAFileThatCannotBeWritten) {
     EXPORT_PROGRAM p;
     p.name_project("shop.kvx");
-    EXPECT_TRUE(p.w->image_entry->isEnabled());
-    EXPECT_TRUE(p.w->images_entry->isEnabled());
-    EXPECT_TRUE(p.w->export_oet_entry->isEnabled());
+    EXPECT_TRUE(main_entry(p.w, "image_entry")->isEnabled());
+    EXPECT_TRUE(main_entry(p.w, "images_entry")->isEnabled());
+    EXPECT_TRUE(main_entry(p.w, "export_oet_entry")->isEnabled());
     DRAW_AREA* area = p.views().oet_w()->drawing_area();
     area->redraw();
     const QString target = p.path("missing/shop_OET.png");
     EXPORT_DA_DIALOG image(area, "shop_OET");
-    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET.csv");
+    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project()->main_view()->oet, p.evh(), "shop_OET.csv");
     ERROR_CATCHER errors;
     errors.expect_one();
     image.save(target);
@@ -182,9 +183,9 @@ TEST(ImageExport, TheDialogsShowTheWholeNamesOfThePlaces) {
     EXPORT_PROGRAM p;
     p.name_project("shop.kvx");
     DRAW_AREA* area = p.views().oet_w()->drawing_area();
-    REPORT report(p.db(), p.w->project->main_view()->oet);
+    REPORT report(p.db(), p.w->project()->main_view()->oet);
     EXPORT_DA_DIALOG image(area, "shop_OET");
-    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project->main_view()->oet, p.evh(), "shop_OET");
+    EXPORT_EXCEL_DIALOG table(area->draw_w, p.w->project()->main_view()->oet, p.evh(), "shop_OET");
     SELECT_REPORT_DIR_D text(p.w, &report, &p.parts->dialogs);
     SELECT_IMAGES_DIR_D folder(p.w);
     for (QFileDialog* d : std::initializer_list<QFileDialog*>{&image, &table, &text, &folder}) {

@@ -5,6 +5,7 @@
 // active diagram and the time in UTC.
 #include "reports/diagram_exports.h"
 #include "tests/reports/exports/export_program.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -32,7 +33,7 @@ TEST(Printing, HeaderLineHasPathKindAndUtcTime) {
         EXPECT_EQ(p.parts->exports.active_kind(), c.kind);
     }
     EXPECT_EQ(p.parts->exports.project_name(), p.path("shop.kvx"));
-    EXPECT_TRUE(p.w->print_entry->isEnabled());
+    EXPECT_TRUE(main_entry(p.w, "print_entry")->isEnabled());
 }
 
 TEST(Printing, OnePageInPointsWhateverTheResolution) {
@@ -94,7 +95,7 @@ TEST(Printing, ThePrintCommandWritesThePageThroughTheDialog) {
         file->setText(pdf);
         d->accept();
     });
-    p.w->print_entry->trigger();
+    main_entry(p.w, "print_entry")->trigger();
     EXPECT_EQ(document, "shop_EDG");
     const RUN_RESULT info = run_program("pdfinfo", {pdf});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();

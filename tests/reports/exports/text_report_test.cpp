@@ -4,6 +4,7 @@
 #include "reports/text_report.h"
 #include "tests/diagrams/oet_test_fixture.h"
 #include "tests/reports/exports/export_program.h"
+#include "tests/support/main_window_entries.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -118,7 +119,7 @@ TEST(TextReport, TheFileIsUtf8WithCrLfAndAFailedWriteKeepsTheOldOne) {
 TEST(TextReport, GenerateReportAsksOptionsThenFile) {
     EXPORT_PROGRAM p;
     p.o_type("Order");
-    ASSERT_TRUE(p.w->report_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "report_entry")->isEnabled());
     QStringList seen;
     answer_next_modal<SELECT_REPORT_OPTIONS_D>([&](SELECT_REPORT_OPTIONS_D* d) {
         seen << d->windowTitle();
@@ -130,7 +131,7 @@ TEST(TextReport, GenerateReportAsksOptionsThenFile) {
             static_cast<QDialog*>(files)->accept();
         }, 120000);
     }, 120000);
-    p.w->report_entry->trigger();
+    main_entry(p.w, "report_entry")->trigger();
     EXPECT_EQ(seen, (QStringList{"Report generation options", "Choose file to save report to:"}));
     const QString text = QString::fromUtf8(file_bytes(p.path("report.txt")));
     EXPECT_TRUE(text.contains(": Order\r\n")) << text.toStdString();
@@ -138,11 +139,11 @@ TEST(TextReport, GenerateReportAsksOptionsThenFile) {
 
     // Cancelled options write nothing.
     answer_next_modal<SELECT_REPORT_OPTIONS_D>([](SELECT_REPORT_OPTIONS_D* d) { d->cancel_button->click(); }, 120000);
-    p.w->report_entry->trigger();
+    main_entry(p.w, "report_entry")->trigger();
     EXPECT_FALSE(QFileInfo::exists(p.path("other.txt")));
 
     // A file that cannot be made is named in an error dialog.
-    REPORT report(p.db(), p.w->project->main_view()->oet);
+    REPORT report(p.db(), p.w->project()->main_view()->oet);
     SELECT_REPORT_DIR_D files(p.w, &report, &p.parts->dialogs);
     ERROR_CATCHER errors;
     errors.expect_one();

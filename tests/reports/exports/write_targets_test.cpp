@@ -110,12 +110,12 @@ struct WRITERS : EXPORT_PROGRAM {
              [this, report] { w->export_xml_report_to(report); }},
             {"text report", path("shop.txt"),
              [this] {
-                 REPORT text(db(), w->project->main_view()->oet);
+                 REPORT text(db(), w->project()->main_view()->oet);
                  SELECT_REPORT_DIR_D(w, &text, &parts->dialogs).save(path("shop.txt"));
              }},
             {"table", path("shop_OET.csv"),
              [this] {
-                 EXPORT_EXCEL_DIALOG(w, w->project->main_view()->oet, evh(), "shop_OET").save(path("shop_OET.csv"));
+                 EXPORT_EXCEL_DIALOG(w, w->project()->main_view()->oet, evh(), "shop_OET").save(path("shop_OET.csv"));
              }},
             {"PNG picture", path("picture.png"), [png, this] { png(path("picture.png")); }},
             {"BMP picture", path("picture.bmp"), [bmp, this] { bmp(path("picture.bmp")); }},

@@ -3,9 +3,12 @@
 // names every object type and event; the installed style sheet survives a
 // report into its own folder; an existing document is replaced only when the
 // user agrees.
+#include "reports/diagram_exports.h"
 #include "tests/reports/exports/export_program.h"
 #include "tests/support/child_process.h"
+#include "tests/support/main_window_entries.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPushButton>
@@ -34,7 +37,7 @@ TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
     MM_OBJECT_TYPE* order = p.o_type("Order");
     p.o_type("Customer");
     p.machine(order, "Billing");
-    ASSERT_TRUE(p.w->xml_report_entry->isEnabled());
+    ASSERT_TRUE(main_entry(p.w, "xml_report_entry")->isEnabled());
     const QString folder = p.path("report");
     QDir().mkpath(folder);
     // Through the entry and its folder dialog.
@@ -44,7 +47,7 @@ TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
         d->selectFile(folder);
         static_cast<QDialog*>(d)->accept();
     }, 120000);
-    p.w->xml_report_entry->trigger();
+    main_entry(p.w, "xml_report_entry")->trigger();
     EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     const QDir d(folder);
     for (const char* name : {"shop.xml", "xml2html.xsl", "shop_EDG.png", "shop_OET.png", "shop_FSM_Order_Billing.png"})
@@ -103,7 +106,7 @@ TEST(XmlReport, TheStyleSheetIsNeverCopiedOntoItselfNorLeftEmpty) {
     ASSERT_FALSE(before.isEmpty());
     ASSERT_TRUE(QFile::link(home, dir.filePath("linked")));
     for (const QString& target : {installed, dir.filePath("linked/xml2html.xsl")}) {
-        EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, target));
+        EXPECT_TRUE(VIEW_EXPORTS::copy_style_sheet(installed, target));
         EXPECT_EQ(QCryptographicHash::hash(file_bytes(installed), QCryptographicHash::Sha256),
                   QCryptographicHash::hash(before, QCryptographicHash::Sha256));
     }
@@ -113,9 +116,9 @@ TEST(XmlReport, TheStyleSheetIsNeverCopiedOntoItselfNorLeftEmpty) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("older");
     }
-    EXPECT_FALSE(MAIN_W::copy_style_sheet(dir.filePath("missing.xsl"), other));
+    EXPECT_FALSE(VIEW_EXPORTS::copy_style_sheet(dir.filePath("missing.xsl"), other));
     EXPECT_EQ(file_bytes(other), "older");
-    EXPECT_TRUE(MAIN_W::copy_style_sheet(installed, other));
+    EXPECT_TRUE(VIEW_EXPORTS::copy_style_sheet(installed, other));
     EXPECT_EQ(file_bytes(other), before);
 }
 
@@ -170,7 +173,7 @@ TEST(XmlReport, AFolderThatCannotBeWrittenGivesOneDialogForEveryFile) {
         const QDir d(folder);
         QStringList lines{d.filePath("shop.xml") + " cannot be opened in write mode",
                           d.filePath("xml2html.xsl") + " cannot be opened in write mode"};
-        for (const MAIN_W::IMAGE_FILE& image : p.w->image_files())
+        for (const VIEW_EXPORTS::IMAGE_FILE& image : VIEW_EXPORTS::image_files(p.w->main_sub_view(), p.w->main_evh()->mm_db))
             lines << d.filePath(image.name + ".png") + " cannot be opened in write mode";
         EXPECT_EQ(errors.texts->first(), "Error|" + lines.join('\n'));
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
@@ -199,5 +202,17 @@ TEST(XmlReport, AFolderThatCannotBeWrittenGivesOneDialogForEveryFile) {
             ASSERT_TRUE(test::become_nobody());
             read_only();
         });
+    }
+}
+
+TEST(XmlReport, StyleSheetIsCopiedInBlocks) {
+    for (int size : {0, 51200, 51201, 120000}) {
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7);
+        QBuffer source(&data), target;
+        source.open(QIODevice::ReadOnly);
+        target.open(QIODevice::WriteOnly);
+        VIEW_EXPORTS::copy_file(source, target);
+        EXPECT_EQ(target.data(), data) << size;
     }
 }
