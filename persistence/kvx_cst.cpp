@@ -59,20 +59,28 @@ QString KVX_CST::stylesheet_instruction_data()
 
 QString KVX_CST::timestamp_text(const QDateTime& moment)
 {
+    return moment_text(moment.toUTC(), u"GMT");
+}
+
+QString KVX_CST::moment_text(const QDateTime& moment, QStringView zone)
+{
     static const char* const days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const QDateTime utc = moment.toUTC();
-    const QDate date = utc.date();
-    const QTime time = utc.time();
-    return QStringLiteral("%1 %2 %3 %4:%5:%6 GMT %7")
-        .arg(QLatin1String(days[date.dayOfWeek() - 1]))
-        .arg(QLatin1String(months[date.month() - 1]))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour())
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    QString text = QStringLiteral("%1 %2 %3 %4:%5:%6 ")
+                       .arg(QLatin1String(days[date.dayOfWeek() - 1]))
+                       .arg(QLatin1String(months[date.month() - 1]))
+                       .arg(date.day(), 2, 10, QLatin1Char('0'))
+                       .arg(time.hour())
+                       .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                       .arg(time.second(), 2, 10, QLatin1Char('0'));
+    if (!zone.isEmpty()) {
+        text += zone;
+        text += QLatin1Char(' ');
+    }
+    return text + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString KVX_CST::method_code(const MM_METHOD* method)

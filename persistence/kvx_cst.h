@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/mm_elements.h"
+#include "persistence/kvx_vocabulary.h"
 #include "settings/prj_cst.h"
 
 #include <QDateTime>
@@ -28,9 +29,14 @@ public:
     static QString stylesheet_instruction_data();
     // The moment in the file's form, in UTC: "THU JUN 07 9:05:03 GMT 2007".
     static QString timestamp_text(const QDateTime& moment);
+    // The moment as it is given, "THU JUN 07 9:05:03 2007", with the zone
+    // between the time and the year when one is named: English day and
+    // month names whatever the user's language, the hour without a leading
+    // zero.
+    static QString moment_text(const QDateTime& moment, QStringView zone = {});
 
     // Booleans as the file writes them.
-    static QString boolean_text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    static const QString& boolean_text(bool value) { return value ? KVX_NAME::true_value : KVX_NAME::false_value; }
     // "A", "L", "I", "S", "O" or "?", then "/" and the type letter.
     static QString method_code(const MM_METHOD* method);
     // The cardinality code for the "optional" and "many" values.

@@ -108,7 +108,7 @@ KVX_KEPT_PARTS KVX_HASH::kept_parts_of(const XML_ELEMENT& e, std::initializer_li
     KVX_KEPT_PARTS kept;
     kept.element_name = e.qualified_name();
     if (name) {
-        const QString* value = e.attribute(u"name");
+        const QString* value = e.attribute(KVX_NAME::name);
         kept.has_name = value != nullptr;
         if (value != nullptr)
             kept.name = *value;
@@ -142,7 +142,7 @@ int KVX_HASH::kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribu
 const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept)
 {
     if (!kept.has_name)
-        fail(QStringLiteral("the element %1 lacks its attribute name").arg(kept.element_name));
+        fail(QStringLiteral("the element %1 lacks its attribute %2").arg(kept.element_name, KVX_NAME::name));
     return kept.name;
 }
 
@@ -263,7 +263,7 @@ void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const
     if (type == ERROR_CST::invalid_o_type_name_msg() || type == ERROR_CST::invalid_event_name_msg()
         || type == ERROR_CST::invalid_datatype_name_msg() || type == ERROR_CST::invalid_attribute_name_msg()
         || type == ERROR_CST::invalid_character_msg()) {
-        const QString* name = x->attribute(u"name");
+        const QString* name = x->attribute(KVX_NAME::name);
         what = name_fault(name != nullptr ? *name : QString());
     } else if (type == ERROR_CST::inheritance_loop_msg()) {
         what = QStringLiteral("would close a cycle of inheritances");
@@ -343,23 +343,19 @@ std::vector<MM_ELEMENT*> objects_of(const KVX_TABLE& table)
 
 KVX_HASH_EL::SWITCH saved_switch_of(const XML_ELEMENT& e)
 {
-    const QString* value = e.attribute(u"is_disabled");
+    const QString* value = e.attribute(KVX_NAME::is_disabled);
     if (value == nullptr)
         return KVX_HASH_EL::SWITCH::none;
-    if (*value == QLatin1String("True"))
+    if (*value == KVX_NAME::true_value)
         return KVX_HASH_EL::SWITCH::on;
-    if (*value == QLatin1String("False"))
+    if (*value == KVX_NAME::false_value)
         return KVX_HASH_EL::SWITCH::off;
     return KVX_HASH_EL::SWITCH::none;
 }
 
-bool type_among(const KVX_HASH_EL& e, std::initializer_list<const char*> types)
+bool has_type(const KVX_HASH_EL& e, const QString& type)
 {
-    const QString& type = KVX_HASH::required(*e.xm_el, u"type");
-    for (const char* t : types)
-        if (type == QLatin1String(t))
-            return true;
-    return false;
+    return KVX_HASH::required(*e.xm_el, KVX_NAME::type) == type;
 }
 
 } // namespace
@@ -383,7 +379,7 @@ void KVX_HASH::make_objects()
     loop("making o_type objects", o_type, [&](int id) { o_type_object(id); }, all);
     // Attributes may be typed by any object type: they come once all exist.
     for (const KVX_HASH_EL& e : o_type.entries())
-        make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, u"has_attributes"));
+        make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, KVX_NAME::has_attributes));
     // Nothing of an object type's element is read again but its constraints.
     if (release_read_parts)
         for (const KVX_HASH_EL& e : o_type.entries()) {
@@ -393,7 +389,7 @@ void KVX_HASH::make_objects()
                 if (const XML_NODE* c = x->children()[i].get();
                     c != nullptr && !(c->is_element()
                                       && static_cast<const XML_ELEMENT*>(c)->name()
-                                             == QLatin1String("MultiplePropagationConstraints")))
+                                             == KVX_NAME::multiple_propagation_constraints))
                     x->release_child_at(i);
         }
     loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
@@ -416,7 +412,7 @@ void KVX_HASH::make_objects()
     release_made(event);
     loop("making fsm objects", fsm, [&](int id) { fsm_object(id); }, all);
     loop("making state objects", state, [&](int id) { state_object(id); },
-         [](const KVX_HASH_EL& e) { return type_among(e, {"Initial"}); });
+         [](const KVX_HASH_EL& e) { return has_type(e, KVX_NAME::state_type_initial); });
     loop("making state objects", state, [&](int id) { state_object(id); }, all);
     loop("making transition objects", transition, [&](int id) { transition_object(id); }, all);
     // Nothing of the machines' elements is read again.
@@ -541,9 +537,9 @@ void KVX_HASH::restore_default_machines()
         std::vector<WANTED> wanted;
         for (KVX_HASH_EL* t : by_machine[fsm_id]) {
             const KVX_KEPT_PARTS& x = default_transition.kept_of(*t);
-            const int method_id = kept_id(x, 2, u"method");
+            const int method_id = kept_id(x, 2, KVX_NAME::method);
             MM_STATE* from = default_state_object(t->owner);
-            MM_STATE* to = default_state_object(kept_id(x, 1, u"to_state"));
+            MM_STATE* to = default_state_object(kept_id(x, 1, KVX_NAME::to_state));
             if (from != nullptr && to != nullptr && method.holds(method_id))
                 wanted.push_back(WANTED{t, from, to, method_object(method_id)});
         }
@@ -605,7 +601,7 @@ MM_PRIMITIVE_DATATYPE* KVX_HASH::datatype_object(int id)
     if (e.object != nullptr)
         return mm_as<MM_PRIMITIVE_DATATYPE>(e.object);
     begin(e);
-    const QString& name = required(*e.xm_el, u"name");
+    const QString& name = required(*e.xm_el, KVX_NAME::name);
     before_creation();
     create_->add_primitive_datatype(0, name);
     return made<MM_PRIMITIVE_DATATYPE>(e, create_->last_object);
@@ -618,18 +614,18 @@ MM_OBJECT_TYPE* KVX_HASH::o_type_object(int id)
         return mm_as<MM_OBJECT_TYPE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    const QString& total = required(x, u"specialisation_total");
+    const QString& name = required(x, KVX_NAME::name);
+    const QString& total = required(x, KVX_NAME::specialisation_total);
     before_creation();
     create_->add_o_type(0, name);
     MM_OBJECT_TYPE* o = made<MM_OBJECT_TYPE>(e, create_->last_object);
-    if (total == QLatin1String("True"))
+    if (total == KVX_NAME::true_value)
         o->set_specialisation_total(true);
-    else if (total == QLatin1String("False"))
+    else if (total == KVX_NAME::false_value)
         o->set_specialisation_total(false);
-    if (const XML_ELEMENT* d = child(x, u"description"))
+    if (const XML_ELEMENT* d = child(x, KVX_NAME::description))
         o->set_description(text_or_empty(d));
-    if (const XML_ELEMENT* c = child(x, u"constraints"))
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::constraints))
         o->set_constraints(text_or_empty(c));
     return o;
 }
@@ -640,7 +636,7 @@ MM_COMMENT* KVX_HASH::comment_object(int id)
     if (e.object != nullptr)
         return mm_as<MM_COMMENT>(e.object);
     begin(e);
-    const QString& name = required(*e.xm_el, u"name");
+    const QString& name = required(*e.xm_el, KVX_NAME::name);
     before_creation();
     create_->create_comment(0, name);
     return made<MM_COMMENT>(e, create_->last_object);
@@ -653,9 +649,9 @@ MM_INHERITANCE* KVX_HASH::inheritance_object(int id)
         return mm_as<MM_INHERITANCE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    MM_OBJECT_TYPE* super_type = o_type_object(id_value(x, u"super"));
-    MM_OBJECT_TYPE* sub_type = o_type_object(id_value(x, u"sub"));
+    const QString& name = required(x, KVX_NAME::name);
+    MM_OBJECT_TYPE* super_type = o_type_object(id_value(x, KVX_NAME::super));
+    MM_OBJECT_TYPE* sub_type = o_type_object(id_value(x, KVX_NAME::sub));
     before_creation();
     create_->create_inheritance(0, super_type, sub_type, name);
     return made<MM_INHERITANCE>(e, create_->last_object);
@@ -668,11 +664,11 @@ MM_DEPENDENCY* KVX_HASH::dependency_object(int id)
         return mm_as<MM_DEPENDENCY>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    MM_OBJECT_TYPE* master = o_type_object(id_value(x, u"master"));
-    MM_OBJECT_TYPE* dependent = o_type_object(id_value(x, u"dependent"));
-    const bool many = required(x, u"many") == QLatin1String("True");
-    const bool optional = required(x, u"optional") == QLatin1String("True");
+    const QString& name = required(x, KVX_NAME::name);
+    MM_OBJECT_TYPE* master = o_type_object(id_value(x, KVX_NAME::master));
+    MM_OBJECT_TYPE* dependent = o_type_object(id_value(x, KVX_NAME::dependent));
+    const bool many = required(x, KVX_NAME::many) == KVX_NAME::true_value;
+    const bool optional = required(x, KVX_NAME::optional) == KVX_NAME::true_value;
     before_creation();
     create_->create_dependency(0, master, dependent, cardinality_code(optional, many), name);
     return made<MM_DEPENDENCY>(e, create_->last_object);
@@ -685,25 +681,25 @@ MM_EVENT* KVX_HASH::event_object(int id)
         return mm_as<MM_EVENT>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    const QString& type = required(x, u"type");
+    const QString& name = required(x, KVX_NAME::name);
+    const QString& type = required(x, KVX_NAME::type);
     MM_EVENT* result = nullptr;
     bool is_alias = false;
-    if (type == QLatin1String("alias")) {
-        const XML_ELEMENT* a = child(x, u"alias");
+    if (type == KVX_NAME::event_type_alias) {
+        const XML_ELEMENT* a = child(x, KVX_NAME::alias);
         if (a == nullptr)
             fail();
-        MM_EVENT* aliased = event_object(id_value(*a, u"event"));
+        MM_EVENT* aliased = event_object(id_value(*a, KVX_NAME::event));
         before_creation();
         create_->add_alias(0, name, aliased);
         result = made<MM_ALIAS>(e, create_->last_object);
         is_alias = true;
-    } else if (type == QLatin1String("specialisation")) {
-        const XML_ELEMENT* s = child(x, u"specialisation");
+    } else if (type == KVX_NAME::event_type_specialisation) {
+        const XML_ELEMENT* s = child(x, KVX_NAME::specialisation);
         if (s == nullptr)
             fail();
-        MM_EVENT* general = event_object(id_value(*s, u"event"));
-        MM_INHERITANCE* via = inheritance_object(id_value(*s, u"inheritance"));
+        MM_EVENT* general = event_object(id_value(*s, KVX_NAME::event));
+        MM_INHERITANCE* via = inheritance_object(id_value(*s, KVX_NAME::inheritance));
         before_creation();
         create_->add_specialisation(0, name, general, via, false);
         result = made<MM_SPECIALISATION>(e, create_->last_object);
@@ -712,11 +708,11 @@ MM_EVENT* KVX_HASH::event_object(int id)
         create_->add_event(0, name, false);
         result = made<MM_EVENT>(e, create_->last_object);
     }
-    if (const XML_ELEMENT* d = child(x, u"description"))
+    if (const XML_ELEMENT* d = child(x, KVX_NAME::description))
         result->set_description(text_or_empty(d));
     // An alias's attributes are its event's; the file repeats none under it.
     if (!is_alias)
-        make_attributes(result, child(x, u"has_attributes"));
+        make_attributes(result, child(x, KVX_NAME::has_attributes));
     return result;
 }
 
@@ -727,11 +723,11 @@ MM_METHOD* KVX_HASH::method_object(int id)
         return mm_as<MM_METHOD>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    required(x, u"name");
-    const QString& code = required(x, u"type");
+    required(x, KVX_NAME::name);
+    const QString& code = required(x, KVX_NAME::type);
     const auto unknown_type = [&] {
-        fail(QStringLiteral("%1 has %2 in its attribute type, which is no method type")
-                 .arg(element_text(x, id), shown_value(code)));
+        fail(QStringLiteral("%1 has %2 in its attribute %3, which is no method type")
+                 .arg(element_text(x, id), shown_value(code), KVX_NAME::type));
     };
     if (code.size() != 3 || code.at(1) != QLatin1Char('/'))
         unknown_type();
@@ -761,13 +757,13 @@ MM_METHOD* KVX_HASH::method_object(int id)
     e.set_object(m);
     // A text is set only when it changes anything: an acquired method's
     // setters reach all its parallel methods.
-    if (const XML_ELEMENT* c = child(x, u"precondition"); c && text_or_empty(c) != m->precondition)
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::precondition); c && text_or_empty(c) != m->precondition)
         m->set_precondition(text_or_empty(c));
-    if (const XML_ELEMENT* c = child(x, u"postcondition"); c && text_or_empty(c) != m->postcondition)
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::postcondition); c && text_or_empty(c) != m->postcondition)
         m->set_postcondition(text_or_empty(c));
-    if (const XML_ELEMENT* c = child(x, u"implementation"); c && text_or_empty(c) != m->implementation)
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::implementation); c && text_or_empty(c) != m->implementation)
         m->set_implementation(text_or_empty(c));
-    make_attributes(m, child(x, u"has_attributes"));
+    make_attributes(m, child(x, KVX_NAME::has_attributes));
     return m;
 }
 
@@ -795,27 +791,27 @@ T* of_class(MM_ELEMENT* element)
 
 MM_METHOD* KVX_HASH::make_owned_method(const XML_ELEMENT& x, char type)
 {
-    MM_EVENT* ev = event_object(id_value(x, u"for_event"));
-    MM_OBJECT_TYPE* o = o_type_object(id_value(x, u"in_o_type"));
+    MM_EVENT* ev = event_object(id_value(x, KVX_NAME::for_event));
+    MM_OBJECT_TYPE* o = o_type_object(id_value(x, KVX_NAME::in_o_type));
     before_creation();
     MM_ELEMENT* m = create_->add_owned_method(0, type, ev, o);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, u"id"));
+        fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_OWNED_METHOD>(m);
 }
 
 MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
 {
-    const QString& name = required(x, u"name");
-    const XML_ELEMENT& k = kind_element(x, u"acquired");
-    MM_METHOD* via_method = method_object(id_value(k, u"via_method"));
-    MM_DEPENDENCY* via_dependency = dependency_object(id_value(k, u"via_dependency"));
+    const QString& name = required(x, KVX_NAME::name);
+    const XML_ELEMENT& k = kind_element(x, KVX_NAME::acquired);
+    MM_METHOD* via_method = method_object(id_value(k, KVX_NAME::via_method));
+    MM_DEPENDENCY* via_dependency = dependency_object(id_value(k, KVX_NAME::via_dependency));
     before_creation();
     MM_ELEMENT* made_element = create_->add_acquired_method(0, via_method, via_dependency, type);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, u"id"));
+        fail_refused(&x, id_value(x, KVX_NAME::id));
     auto* m = of_class<MM_ACQUIRED_METHOD>(made_element);
     const MM_EVENT* ev = m->for_event();
     if (ev == nullptr || name != ev->name())
@@ -825,40 +821,40 @@ MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
 
 MM_METHOD* KVX_HASH::make_inherited_method(const XML_ELEMENT& x)
 {
-    const XML_ELEMENT& k = kind_element(x, u"inherited");
-    MM_METHOD* via_method = method_object(id_value(k, u"via_method"));
-    MM_INHERITANCE* via_inheritance = inheritance_object(id_value(k, u"via_inheritance"));
+    const XML_ELEMENT& k = kind_element(x, KVX_NAME::inherited);
+    MM_METHOD* via_method = method_object(id_value(k, KVX_NAME::via_method));
+    MM_INHERITANCE* via_inheritance = inheritance_object(id_value(k, KVX_NAME::via_inheritance));
     before_creation();
     MM_ELEMENT* m = create_->add_inherited_method(0, via_method, via_inheritance);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, u"id"));
+        fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_INHERITED_METHOD>(m);
 }
 
 MM_METHOD* KVX_HASH::make_specialised_method(const XML_ELEMENT& x)
 {
-    const XML_ELEMENT& k = kind_element(x, u"specialised");
-    auto* inherited = of_class<MM_INHERITED_METHOD>(method_object(id_value(k, u"inherited_method")));
-    auto* specialisation = of_class<MM_SPECIALISATION>(event_object(id_value(k, u"for_event")));
+    const XML_ELEMENT& k = kind_element(x, KVX_NAME::specialised);
+    auto* inherited = of_class<MM_INHERITED_METHOD>(method_object(id_value(k, KVX_NAME::inherited_method)));
+    auto* specialisation = of_class<MM_SPECIALISATION>(event_object(id_value(k, KVX_NAME::for_event)));
     before_creation();
     MM_ELEMENT* m = create_->add_specialised_method(0, specialisation, inherited);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, u"id"));
+        fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_SPECIALISED_METHOD>(m);
 }
 
 MM_METHOD* KVX_HASH::make_aliased_method(const XML_ELEMENT& x)
 {
-    const XML_ELEMENT& k = kind_element(x, u"aliased");
-    auto* acquired = of_class<MM_ACQUIRED_METHOD>(method_object(id_value(k, u"acquired_method")));
-    auto* alias = of_class<MM_ALIAS>(event_object(id_value(k, u"for_event")));
+    const XML_ELEMENT& k = kind_element(x, KVX_NAME::aliased);
+    auto* acquired = of_class<MM_ACQUIRED_METHOD>(method_object(id_value(k, KVX_NAME::acquired_method)));
+    auto* alias = of_class<MM_ALIAS>(event_object(id_value(k, KVX_NAME::for_event)));
     before_creation();
     MM_ELEMENT* m = create_->add_aliased_method(0, alias, acquired);
     create_->take_last_object();
     if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, u"id"));
+        fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_ALIASED_METHOD>(m);
 }
 
@@ -867,9 +863,9 @@ void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEM
     if (has_attributes == nullptr)
         return;
     for (const XML_ELEMENT* a : has_attributes->child_elements()) {
-        const QString& name = required(*a, u"name");
-        const int attribute_id = id_value(*a, u"id");
-        const int type_id = id_value(*a, u"datatype");
+        const QString& name = required(*a, KVX_NAME::name);
+        const int attribute_id = id_value(*a, KVX_NAME::id);
+        const int type_id = id_value(*a, KVX_NAME::datatype);
         MM_DATATYPE* type = nullptr;
         if (datatype.holds(type_id))
             type = datatype_object(type_id);
@@ -882,11 +878,11 @@ void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEM
             fail_refused(a, attribute_id);
         auto* attribute = of_class<MM_ATTRIBUTE>(made_element);
         if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(attribute))
-            if (const XML_ELEMENT* c = child(*a, u"implementation"))
+            if (const XML_ELEMENT* c = child(*a, KVX_NAME::implementation))
                 oa->set_implementation(text_or_empty(c));
-        if (const XML_ELEMENT* c = child(*a, u"validation_rule"))
+        if (const XML_ELEMENT* c = child(*a, KVX_NAME::validation_rule))
             attribute->set_validation_rule(text_or_empty(c));
-        if (const XML_ELEMENT* c = child(*a, u"description"))
+        if (const XML_ELEMENT* c = child(*a, KVX_NAME::description))
             attribute->set_description(text_or_empty(c));
     }
 }
@@ -898,15 +894,15 @@ MM_ROLE_FSM* KVX_HASH::fsm_object(int id)
         return mm_as<MM_ROLE_FSM>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    MM_OBJECT_TYPE* o = o_type_object(id_value(x, u"o_type"));
-    const bool calculated = required(x, u"is_calculated_fsm") == QLatin1String("True");
+    const QString& name = required(x, KVX_NAME::name);
+    MM_OBJECT_TYPE* o = o_type_object(id_value(x, KVX_NAME::o_type));
+    const bool calculated = required(x, KVX_NAME::is_calculated_fsm) == KVX_NAME::true_value;
     before_creation();
     create_->create_role_fsm(0, o, name, false);
     MM_ROLE_FSM* f = made<MM_ROLE_FSM>(e, create_->last_object);
     if (calculated)
         f->set_calculated();
-    if (const XML_ELEMENT* c = child(x, u"not_used_events"))
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::not_used_events))
         f->set_not_used_events(text_or_empty(c));
     return f;
 }
@@ -918,13 +914,13 @@ MM_STATE* KVX_HASH::state_object(int id)
         return mm_as<MM_STATE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    const QString& name = required(x, u"name");
-    const QString& type = required(x, u"type");
+    const QString& name = required(x, KVX_NAME::name);
+    const QString& type = required(x, KVX_NAME::type);
     MM_ROLE_FSM* f = fsm_object(e.owner);
     before_creation();
-    if (type == QLatin1String("Initial"))
+    if (type == KVX_NAME::state_type_initial)
         create_->add_initial_state(0, f, name);
-    else if (type == QLatin1String("Final"))
+    else if (type == KVX_NAME::state_type_final)
         create_->add_final_state(0, f, name);
     else
         create_->add_state(0, f, name);
@@ -938,10 +934,10 @@ MM_TRANSITION* KVX_HASH::transition_object(int id)
         return mm_as<MM_TRANSITION>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
-    required(x, u"name");
-    const int to_id = id_value(x, u"to_state");
-    const int from_id = id_value(x, u"from_state");
-    MM_METHOD* m = method_object(id_value(x, u"method"));
+    required(x, KVX_NAME::name);
+    const int to_id = id_value(x, KVX_NAME::to_state);
+    const int from_id = id_value(x, KVX_NAME::from_state);
+    MM_METHOD* m = method_object(id_value(x, KVX_NAME::method));
     MM_STATE* from = state_object(from_id);
     MM_STATE* to = state_object(to_id);
     // A transition joins two states of one machine.
@@ -956,10 +952,10 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id)
 {
     KVX_HASH_EL& e = entry(constraint, id);
     const XML_ELEMENT& x = *e.xm_el;
-    MM_OBJECT_TYPE* source = o_type_object(id_value(x, u"source"));
-    MM_OBJECT_TYPE* sink = o_type_object(id_value(x, u"sink"));
-    const QString& primary_text = required(x, u"primary");
-    const QString& alternate_text = required(x, u"alternate");
+    MM_OBJECT_TYPE* source = o_type_object(id_value(x, KVX_NAME::source));
+    MM_OBJECT_TYPE* sink = o_type_object(id_value(x, KVX_NAME::sink));
+    const QString& primary_text = required(x, KVX_NAME::primary);
+    const QString& alternate_text = required(x, KVX_NAME::alternate);
     PATH primary;
     PATH alternate;
     if (!find_path(sink, primary_text, primary) || !find_path(sink, alternate_text, alternate))
@@ -983,7 +979,7 @@ MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id)
     if (e->state == KVX_HASH_EL::STATE::made)
         return mm_as<MM_ROLE_FSM>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
-    MM_OBJECT_TYPE* o = o_type_object(kept_id(default_fsm.kept_of(*e), 0, u"o_type"));
+    MM_OBJECT_TYPE* o = o_type_object(kept_id(default_fsm.kept_of(*e), 0, KVX_NAME::o_type));
     for (MM_ROLE_FSM* f : o->fsm_list)
         if (f != nullptr && f->is_default_fsm) {
             e->object = f;
@@ -1020,9 +1016,9 @@ MM_TRANSITION* KVX_HASH::default_transition_object(int id)
         return mm_as<MM_TRANSITION>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
     const KVX_KEPT_PARTS& x = default_transition.kept_of(*e);
-    MM_STATE* from = default_state_object(kept_id(x, 0, u"from_state"));
-    MM_STATE* to = default_state_object(kept_id(x, 1, u"to_state"));
-    MM_METHOD* m = method_object(kept_id(x, 2, u"method"));
+    MM_STATE* from = default_state_object(kept_id(x, 0, KVX_NAME::from_state));
+    MM_STATE* to = default_state_object(kept_id(x, 1, KVX_NAME::to_state));
+    MM_METHOD* m = method_object(kept_id(x, 2, KVX_NAME::method));
     if (from != nullptr && to != nullptr)
         for (MM_TRANSITION* t : from->transition_list)
             if (t != nullptr && t->from_state == from && t->to_state == to && t->method == m) {

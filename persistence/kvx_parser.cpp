@@ -7,6 +7,7 @@
 #include "editing/create_evh.h"
 #include "editing/history.h"
 #include "editing/main_evh.h"
+#include "persistence/kvx_vocabulary.h"
 #include "statemachines/figures/fsm_db.h"
 
 #include <QScopeGuard>
@@ -171,7 +172,7 @@ void KVX_PARSER::process_node()
     ht_->release_read_parts = release_read_parts_;
     bool has_project = false;
     for (const XML_ELEMENT* e : node()->child_elements())
-        if (e->name() == QLatin1String("project")) {
+        if (e->name() == KVX_NAME::project) {
             has_project = true;
             process_project_node(*e);
         }
@@ -193,9 +194,9 @@ void KVX_PARSER::process_project_node(const XML_ELEMENT& project)
     // then run (see process_metamodel_node).
     const auto release_labels = qScopeGuard([this] { label_holds_.clear(); });
     for (const XML_ELEMENT* e : project.child_elements()) {
-        if (e->name() == QLatin1String("metamodel")) {
+        if (e->name() == KVX_NAME::metamodel) {
             process_metamodel_node(*e);
-        } else if (e->name() == QLatin1String("drawmodel")) {
+        } else if (e->name() == KVX_NAME::drawmodel) {
             XML_DEFERRED_PART* part = nullptr;
             if (deferred_parts_ != nullptr)
                 for (XML_DEFERRED_PART& each : *deferred_parts_)
@@ -211,8 +212,7 @@ void KVX_PARSER::process_project_node(const XML_ELEMENT& project)
 
 const QString& KVX_PARSER::deferred_section_name()
 {
-    static const QString name = QStringLiteral("drawmodel");
-    return name;
+    return KVX_NAME::drawmodel;
 }
 
 void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
@@ -224,22 +224,22 @@ void KVX_PARSER::process_metamodel_node(const XML_ELEMENT& metamodel)
     KVX_HASH& ht = *ht_;
     for (const XML_ELEMENT* e : metamodel.child_elements()) {
         const QString& name = e->name();
-        if (name == QLatin1String("object_types") || name == QLatin1String("o_types"))
+        if (name == KVX_NAME::object_types || name == KVX_NAME::o_types)
             process_o_types_node(*e);
-        else if (name == QLatin1String("events"))
-            register_children(*e, "processing events node", u"el.event", {}, ht.event);
-        else if (name == QLatin1String("dependencies"))
-            register_children(*e, "processing dependencies node", u"el.dependency", {}, ht.dependency);
-        else if (name == QLatin1String("inheritances"))
-            register_children(*e, "processing inheritances node", u"el.inheritance", {}, ht.inheritance);
-        else if (name == QLatin1String("datatypes"))
-            register_children(*e, "processing datatypes node", u"el.datatype", {}, ht.datatype);
-        else if (name == QLatin1String("methods"))
-            register_children(*e, "processing methods node", u"el.method", {}, ht.method);
-        else if (name == QLatin1String("fsms"))
+        else if (name == KVX_NAME::events)
+            register_children(*e, "processing events node", KVX_NAME::el_event, {}, ht.event);
+        else if (name == KVX_NAME::dependencies)
+            register_children(*e, "processing dependencies node", KVX_NAME::el_dependency, {}, ht.dependency);
+        else if (name == KVX_NAME::inheritances)
+            register_children(*e, "processing inheritances node", KVX_NAME::el_inheritance, {}, ht.inheritance);
+        else if (name == KVX_NAME::datatypes)
+            register_children(*e, "processing datatypes node", KVX_NAME::el_datatype, {}, ht.datatype);
+        else if (name == KVX_NAME::methods)
+            register_children(*e, "processing methods node", KVX_NAME::el_method, {}, ht.method);
+        else if (name == KVX_NAME::fsms)
             process_fsms_node(*e);
-        else if (name == QLatin1String("comments"))
-            register_children(*e, "processing comments node", u"el.comment", {}, ht.comment);
+        else if (name == KVX_NAME::comments)
+            register_children(*e, "processing comments node", KVX_NAME::el_comment, {}, ht.comment);
     }
     // Each element made reaches the tables of the views; their rows are laid
     // out once the whole model is made instead of at each new row.
@@ -271,7 +271,7 @@ void KVX_PARSER::register_children(const XML_ELEMENT& list, const char* progress
             continue;
         const auto* e = static_cast<const XML_ELEMENT*>(children[slot].get());
         if (e->name() == entry_name || (!other_name.isEmpty() && e->name() == other_name))
-            table.add(KVX_HASH::id_value(*e, u"id"), e, 0, static_cast<int>(slot));
+            table.add(KVX_HASH::id_value(*e, KVX_NAME::id), e, 0, static_cast<int>(slot));
     }
 }
 
@@ -279,17 +279,17 @@ void KVX_PARSER::process_o_types_node(const XML_ELEMENT& list)
 {
     show_progress(QStringLiteral("processing o_types node"));
     for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("el.object_type") && e->name() != QLatin1String("el.o_type"))
+        if (e->name() != KVX_NAME::el_object_type && e->name() != KVX_NAME::el_o_type)
             continue;
-        ht_->o_type.add(KVX_HASH::id_value(*e, u"id"), e);
-        if (const XML_ELEMENT* c = e->first_child_element(u"MultiplePropagationConstraints"))
+        ht_->o_type.add(KVX_HASH::id_value(*e, KVX_NAME::id), e);
+        if (const XML_ELEMENT* c = e->first_child_element(KVX_NAME::multiple_propagation_constraints))
             process_constraints_node(*c);
     }
 }
 
 void KVX_PARSER::process_constraints_node(const XML_ELEMENT& list)
 {
-    register_children(list, "processing constraints node", u"el.MultiplePropagationConstraint", {},
+    register_children(list, "processing constraints node", KVX_NAME::el_multiple_propagation_constraint, {},
                       ht_->constraint);
 }
 
@@ -301,23 +301,23 @@ void KVX_PARSER::process_fsms_node(const XML_ELEMENT& list)
         if (!children[slot] || !children[slot]->is_element())
             continue;
         const auto* e = static_cast<const XML_ELEMENT*>(children[slot].get());
-        if (e->name() != QLatin1String("el.fsm"))
+        if (e->name() != KVX_NAME::el_fsm)
             continue;
-        const int id = KVX_HASH::id_value(*e, u"id");
+        const int id = KVX_HASH::id_value(*e, KVX_NAME::id);
         // A default machine is made anew with its object type; the file's
         // one is kept only to put its layout on the new one.
-        const QString* is_default = e->attribute(u"is_default_fsm");
-        const bool default_fsm = is_default != nullptr && *is_default == QLatin1String("True");
+        const QString* is_default = e->attribute(KVX_NAME::is_default_fsm);
+        const bool default_fsm = is_default != nullptr && *is_default == KVX_NAME::true_value;
         if (ht_->fsm.holds(id) || ht_->default_fsm.holds(id))
             invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         if (default_fsm)
-            ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {u"o_type"}, false));
+            ht_->default_fsm.add(id, e, 0, KVX_HASH::kept_parts_of(*e, {KVX_NAME::o_type}, false));
         else
             ht_->fsm.add(id, e, 0, static_cast<int>(slot));
         ht_->fsm_order.push_back(id);
         const std::size_t states_before = ht_->default_state.entries().size();
         const std::size_t transitions_before = ht_->default_transition.entries().size();
-        if (const XML_ELEMENT* states = e->first_child_element(u"state_list"))
+        if (const XML_ELEMENT* states = e->first_child_element(KVX_NAME::state_list))
             process_states_node(*states, id, default_fsm);
         // What is read again of a default machine is kept apart from its
         // element (and nothing of its element is written back).
@@ -337,9 +337,9 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
 {
     show_progress(QStringLiteral("processing states node"));
     for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("el.state"))
+        if (e->name() != KVX_NAME::el_state)
             continue;
-        const int id = KVX_HASH::id_value(*e, u"id");
+        const int id = KVX_HASH::id_value(*e, KVX_NAME::id);
         if (ht_->state.holds(id) || ht_->default_state.holds(id))
             invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         // A default state is looked up by its name alone.
@@ -347,7 +347,7 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
             ht_->default_state.add(id, e, fsm_id, KVX_HASH::kept_parts_of(*e, {}, true));
         else
             ht_->state.add(id, e, fsm_id);
-        if (const XML_ELEMENT* t = e->first_child_element(u"outgoing_transitions"))
+        if (const XML_ELEMENT* t = e->first_child_element(KVX_NAME::outgoing_transitions))
             process_transitions_node(*t, id, is_default);
     }
 }
@@ -355,15 +355,15 @@ void KVX_PARSER::process_states_node(const XML_ELEMENT& list, int fsm_id, bool i
 void KVX_PARSER::process_transitions_node(const XML_ELEMENT& list, int state_id, bool is_default)
 {
     for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("el.transition"))
+        if (e->name() != KVX_NAME::el_transition)
             continue;
-        const int id = KVX_HASH::id_value(*e, u"id");
+        const int id = KVX_HASH::id_value(*e, KVX_NAME::id);
         if (ht_->transition.holds(id) || ht_->default_transition.holds(id))
             invalid(QStringLiteral("the id %1 is given to two elements").arg(id));
         // A default transition is found by its ends and its method.
         if (is_default)
             ht_->default_transition.add(
-                id, e, state_id, KVX_HASH::kept_parts_of(*e, {u"from_state", u"to_state", u"method"}, false));
+                id, e, state_id, KVX_HASH::kept_parts_of(*e, {KVX_NAME::from_state, KVX_NAME::to_state, KVX_NAME::method}, false));
         else
             ht_->transition.add(id, e, state_id);
     }
@@ -379,20 +379,20 @@ void KVX_PARSER::process_drawmodel_node(const XML_ELEMENT& drawmodel)
         invalid(element_text(drawmodel) + QStringLiteral(" comes before the model section"));
     show_progress(QStringLiteral("processing drawmodel node"));
     for (const XML_ELEMENT* view : drawmodel.child_elements()) {
-        if (view->name() != QLatin1String("view"))
+        if (view->name() != KVX_NAME::view)
             continue;
-        process_view_node(*view, view_target(*view, view->first_child_element(u"add_list")));
+        process_view_node(*view, view_target(*view, view->first_child_element(KVX_NAME::add_list)));
     }
 }
 
 SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEMENT* add_list)
 {
-    const QString& title = KVX_HASH::required(view, u"title");
-    const QString& flag = KVX_HASH::required(view, u"main_view");
-    if (flag != QLatin1String("False"))
+    const QString& title = KVX_HASH::required(view, KVX_NAME::title);
+    const QString& flag = KVX_HASH::required(view, KVX_NAME::main_view);
+    if (flag != KVX_NAME::false_value)
         return main_view_;
     if (add_list == nullptr)
-        invalid(element_text(view) + QStringLiteral(" of a sub-view holds no add_list"));
+        invalid(element_text(view) + QStringLiteral(" of a sub-view holds no ") + KVX_NAME::add_list);
     return process_add_list_node(*add_list, title);
 }
 
@@ -426,7 +426,7 @@ public:
     }
 
 private:
-    static bool named(const XML_ELEMENT* e, const char* name) { return e != nullptr && e->name() == QLatin1String(name); }
+    static bool named(const XML_ELEMENT* e, const QString& name) { return e != nullptr && e->name() == name; }
 
     // Drops the element, which is the last child of its parent.
     void drop(XML_ELEMENT& e) const
@@ -445,9 +445,9 @@ private:
     {
         if (begun_ || whole_)
             return begun_;
-        const QString* flag = view.attribute(u"main_view");
-        const bool add_list = named(part, "add_list");
-        if (flag != nullptr && *flag == QLatin1String("False") && !add_list) {
+        const QString* flag = view.attribute(KVX_NAME::main_view);
+        const bool add_list = named(part, KVX_NAME::add_list);
+        if (flag != nullptr && *flag == KVX_NAME::false_value && !add_list) {
             whole_ = true;
             return false;
         }
@@ -459,8 +459,8 @@ private:
 
     void close_view(XML_ELEMENT& view)
     {
-        if (named(&view, "view") && !begun_)
-            parser_.process_view_node(view, parser_.view_target(view, view.first_child_element(u"add_list")));
+        if (named(&view, KVX_NAME::view) && !begun_)
+            parser_.process_view_node(view, parser_.view_target(view, view.first_child_element(KVX_NAME::add_list)));
         begun_ = whole_ = machines_begun_ = states_begun_ = false;
         target_ = nullptr;
         file_order_.clear();
@@ -470,9 +470,9 @@ private:
     void close_view_part(XML_ELEMENT& part)
     {
         const XML_ELEMENT* view = part.parent();
-        if (!named(view, "view") || !begin_view(*view, &part))
+        if (!named(view, KVX_NAME::view) || !begin_view(*view, &part))
             return;
-        if (target_ != nullptr && !(named(&part, "fsm") && machines_begun_))
+        if (target_ != nullptr && !(named(&part, KVX_NAME::fsm) && machines_begun_))
             parser_.process_view_child(part, *target_);
         machines_begun_ = false;
         drop(part);
@@ -482,7 +482,7 @@ private:
     // when the view's target has a machine diagram.
     FSM_DB* machines_of(const XML_ELEMENT* fsm)
     {
-        if (!named(fsm, "fsm") || !named(fsm->parent(), "view") || !begin_view(*fsm->parent(), nullptr)
+        if (!named(fsm, KVX_NAME::fsm) || !named(fsm->parent(), KVX_NAME::view) || !begin_view(*fsm->parent(), nullptr)
             || target_ == nullptr || target_->fsm_db == nullptr)
             return nullptr;
         if (!machines_begun_) {
@@ -497,7 +497,7 @@ private:
         FSM_DB* fsm_db = machines_of(part.parent());
         if (fsm_db == nullptr)
             return;
-        if (named(&part, "states")) {
+        if (named(&part, KVX_NAME::states)) {
             if (states_begun_)
                 finish_state_positions(*fsm_db, file_order_);
             else
@@ -511,7 +511,7 @@ private:
     void close_machine(XML_ELEMENT& machine)
     {
         const XML_ELEMENT* states = machine.parent();
-        if (!named(states, "states"))
+        if (!named(states, KVX_NAME::states))
             return;
         FSM_DB* fsm_db = machines_of(states->parent());
         if (fsm_db == nullptr)
@@ -520,7 +520,7 @@ private:
             parser_.begin_state_positions();
             states_begun_ = true;
         }
-        if (named(&machine, "role_fsm"))
+        if (named(&machine, KVX_NAME::role_fsm))
             parser_.process_role_positions(machine, *fsm_db, file_order_);
         drop(machine);
     }
@@ -553,8 +553,8 @@ SUB_VIEW_MODEL* KVX_PARSER::process_add_list_node(const XML_ELEMENT& add_list, c
     show_progress(QStringLiteral("processing add_list node"));
     std::vector<MM_OBJECT_TYPE*> o_types;
     for (const XML_ELEMENT* e : add_list.child_elements())
-        if (e->name() == QLatin1String("o_type"))
-            o_types.push_back(ht_->o_type_object(KVX_HASH::id_value(*e, u"idref")));
+        if (e->name() == KVX_NAME::o_type)
+            o_types.push_back(ht_->o_type_object(KVX_HASH::id_value(*e, KVX_NAME::idref)));
     const std::size_t before = database_->sub_views.size();
     main_evh_->create_evh->create_sub_view(title, o_types);
     if (database_->sub_views.size() == before && database_->main_view != nullptr) {
@@ -579,11 +579,11 @@ void KVX_PARSER::process_view_node(const XML_ELEMENT& view, SUB_VIEW_MODEL* targ
 
 void KVX_PARSER::process_view_child(const XML_ELEMENT& e, SUB_VIEW_MODEL& target)
 {
-    if (e.name() == QLatin1String("edg") && target.edg_db != nullptr)
+    if (e.name() == KVX_NAME::edg && target.edg_db != nullptr)
         process_edg_node(e, *target.edg_db);
-    else if (e.name() == QLatin1String("oet") && target.oet != nullptr)
+    else if (e.name() == KVX_NAME::oet && target.oet != nullptr)
         process_oet_node(e, *target.oet);
-    else if (e.name() == QLatin1String("fsm") && target.fsm_db != nullptr)
+    else if (e.name() == KVX_NAME::fsm && target.fsm_db != nullptr)
         process_fsm_node(e, *target.fsm_db);
 }
 
@@ -595,16 +595,16 @@ void KVX_PARSER::process_edg_node(const XML_ELEMENT& edg, EDG_DB& edg_db)
     // runs exactly as it was saved.
     for (const XML_ELEMENT* e : edg.child_elements()) {
         const QString& name = e->name();
-        if (name == QLatin1String("object_types") || name == QLatin1String("o_types"))
+        if (name == KVX_NAME::object_types || name == KVX_NAME::o_types)
             process_o_type_positions(*e, edg_db);
-        else if (name == QLatin1String("comments"))
+        else if (name == KVX_NAME::comments)
             process_comment_positions(*e, edg_db);
     }
     edg_db.layout();
     for (const XML_ELEMENT* e : edg.child_elements()) {
-        if (e->name() == QLatin1String("dependencies"))
+        if (e->name() == KVX_NAME::dependencies)
             process_dependency_lines(*e, edg_db);
-        else if (e->name() == QLatin1String("inheritances"))
+        else if (e->name() == KVX_NAME::inheritances)
             process_inheritance_lines(*e, edg_db);
     }
 }
@@ -614,7 +614,7 @@ namespace {
 // The entry's "index", which must be one of 1 to count.
 int index_value(const XML_ELEMENT& entry, int count)
 {
-    const int index = KVX_HASH::integer_value(entry, u"index", std::numeric_limits<int>::max());
+    const int index = KVX_HASH::integer_value(entry, KVX_NAME::index, std::numeric_limits<int>::max());
     if (index < 1 || index > count)
         invalid(QStringLiteral("%1 has the index %2, outside 1 to %3").arg(element_text(entry)).arg(index).arg(count));
     return index;
@@ -625,7 +625,7 @@ int index_value(const XML_ELEMENT& entry, int count)
 QVector<QPoint> line_points(const XML_ELEMENT& line)
 {
     const std::vector<const XML_ELEMENT*> children = line.child_elements();
-    const int n = KVX_HASH::integer_value(line, u"point_count", std::numeric_limits<int>::max());
+    const int n = KVX_HASH::integer_value(line, KVX_NAME::point_count, std::numeric_limits<int>::max());
     if (n < 2 || static_cast<std::size_t>(n) != children.size())
         invalid(QStringLiteral("%1 has the point_count %2 and %3 points; a line has as many points as it counts, "
                                "and at least 2")
@@ -639,7 +639,7 @@ QVector<QPoint> line_points(const XML_ELEMENT& line)
         if (placed[static_cast<std::size_t>(index - 1)])
             invalid(QStringLiteral("%1 gives the index %2 a second time").arg(element_text(*p)).arg(index));
         placed[static_cast<std::size_t>(index - 1)] = true;
-        points[index - 1] = QPoint(KVX_HASH::coordinate_value(*p, u"x"), KVX_HASH::coordinate_value(*p, u"y"));
+        points[index - 1] = QPoint(KVX_HASH::coordinate_value(*p, KVX_NAME::x), KVX_HASH::coordinate_value(*p, KVX_NAME::y));
     }
     return points;
 }
@@ -657,16 +657,16 @@ template <EDG_LAYOUT_KIND kind, class FIGURE_OF, class TAKE>
 void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& take)
 {
     constexpr bool places = kind == EDG_LAYOUT_KIND::place;
-    const QStringView entry_name = places ? QStringView(u"pos") : QStringView(u"line");
+    const QString& entry_name = places ? KVX_NAME::pos : KVX_NAME::line;
     for (const auto& node : list.children()) {
         if (!node || !node->is_element())
             continue;
         const auto& e = static_cast<const XML_ELEMENT&>(*node);
-        if (e.name() != entry_name || (!places && !e.has_attribute(u"point_count")))
+        if (e.name() != entry_name || (!places && !e.has_attribute(KVX_NAME::point_count)))
             continue;
-        const int id = KVX_HASH::id_value(e, u"idref");
+        const int id = KVX_HASH::id_value(e, KVX_NAME::idref);
         if constexpr (places) {
-            const QPoint centre(KVX_HASH::coordinate_value(e, u"x"), KVX_HASH::coordinate_value(e, u"y"));
+            const QPoint centre(KVX_HASH::coordinate_value(e, KVX_NAME::x), KVX_HASH::coordinate_value(e, KVX_NAME::y));
             auto* figure = figure_of(id);
             if (figure == nullptr)
                 invalid(QStringLiteral("%1 places the id %2, which has no figure in the view")
@@ -689,9 +689,9 @@ void KVX_PARSER::process_o_type_positions(const XML_ELEMENT& list, EDG_DB& edg_d
     read_edg_layouts<EDG_LAYOUT_KIND::place>(
         list, [&](int id) { return edg_db.o_type_figure_of(ht_->o_type_object(id)); },
         [](EDG_O_TYPE& figure, const XML_ELEMENT& e, const QPoint& centre) {
-            const QString* contract = e.attribute(u"is_contract");
+            const QString* contract = e.attribute(KVX_NAME::is_contract);
             figure.set_center(centre);
-            figure.set_is_contract(contract != nullptr && *contract == QLatin1String("True"));
+            figure.set_is_contract(contract != nullptr && *contract == KVX_NAME::true_value);
         });
 }
 
@@ -742,7 +742,7 @@ void exchange_in_order(std::vector<ITEM*>& items, const XML_ELEMENT& sequence, F
         place.emplace(items[i], i);
     std::vector<bool> taken(items.size(), false);
     for (const XML_ELEMENT* entry : sequence.child_elements()) {
-        const int id = KVX_HASH::id_value(*entry, u"idref");
+        const int id = KVX_HASH::id_value(*entry, KVX_NAME::idref);
         const int index = index_value(*entry, static_cast<int>(items.size()));
         if (taken[static_cast<std::size_t>(index - 1)])
             invalid(QStringLiteral("%1 gives the index %2 a second time").arg(element_text(*entry)).arg(index));
@@ -767,11 +767,11 @@ void KVX_PARSER::process_oet_node(const XML_ELEMENT& oet_node, OET& oet)
 {
     show_progress(QStringLiteral("processing oet node"));
     for (const XML_ELEMENT* e : oet_node.child_elements()) {
-        if (e->name() == QLatin1String("event_sequence")) {
+        if (e->name() == KVX_NAME::event_sequence) {
             exchange_in_order(oet.event_header.events, *e,
                               [&](int id) { return oet.event_of(ht_->event_object(id)); });
             oet.event_header.rows_changed();
-        } else if (e->name() == QLatin1String("class_sequence")) {
+        } else if (e->name() == KVX_NAME::class_sequence) {
             exchange_in_order(oet.o_type_header.o_types, *e,
                               [&](int id) { return oet.o_type_of(ht_->o_type_object(id)); });
         }
@@ -783,7 +783,7 @@ void KVX_PARSER::process_fsm_node(const XML_ELEMENT& fsm_node, FSM_DB& fsm_db)
 {
     show_progress(QStringLiteral("processing fsm node"));
     for (const XML_ELEMENT* e : fsm_node.child_elements())
-        if (e->name() == QLatin1String("states"))
+        if (e->name() == KVX_NAME::states)
             process_state_positions(*e, fsm_db);
 }
 
@@ -792,7 +792,7 @@ void KVX_PARSER::process_state_positions(const XML_ELEMENT& states, FSM_DB& fsm_
     begin_state_positions();
     std::vector<FSM_ROLE*> file_order;
     for (const XML_ELEMENT* r : states.child_elements())
-        if (r->name() == QLatin1String("role_fsm"))
+        if (r->name() == KVX_NAME::role_fsm)
             process_role_positions(*r, fsm_db, file_order);
     finish_state_positions(fsm_db, file_order);
 }
@@ -806,7 +806,7 @@ void KVX_PARSER::begin_state_positions()
 void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm_db, std::vector<FSM_ROLE*>& file_order)
 {
     const XML_ELEMENT* r = &role_fsm;
-    const int id = KVX_HASH::id_value(*r, u"idref");
+    const int id = KVX_HASH::id_value(*r, KVX_NAME::idref);
     const bool is_default = ht_->default_fsm.holds(id);
     MM_ROLE_FSM* machine = nullptr;
     if (ht_->fsm.holds(id))
@@ -819,11 +819,11 @@ void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm
     if (role != nullptr)
         file_order.push_back(role);
     for (const XML_ELEMENT* s : r->child_elements()) {
-        if (s->name() != QLatin1String("state"))
+        if (s->name() != KVX_NAME::state)
             continue;
-        const int state_id = KVX_HASH::id_value(*s, u"idref");
-        const int x = KVX_HASH::coordinate_value(*s, u"x");
-        const int y = KVX_HASH::coordinate_value(*s, u"y");
+        const int state_id = KVX_HASH::id_value(*s, KVX_NAME::idref);
+        const int x = KVX_HASH::coordinate_value(*s, KVX_NAME::x);
+        const int y = KVX_HASH::coordinate_value(*s, KVX_NAME::y);
         MM_STATE* mm_state = nullptr;
         if (is_default)
             mm_state = ht_->default_state_object(state_id);
@@ -842,7 +842,7 @@ void KVX_PARSER::process_role_positions(const XML_ELEMENT& role_fsm, FSM_DB& fsm
                         .arg(state_id));
         }
         figure->set_center(QPoint(x, y));
-        if (const XML_ELEMENT* t = s->first_child_element(u"outgoing_transitions"))
+        if (const XML_ELEMENT* t = s->first_child_element(KVX_NAME::outgoing_transitions))
             process_transition_layouts(*t, *figure, fsm_db, is_default);
     }
     FSM_DB::layout_role(role);
@@ -866,9 +866,9 @@ void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& 
                                             bool is_default)
 {
     for (const XML_ELEMENT* e : list.child_elements()) {
-        if (e->name() != QLatin1String("transition"))
+        if (e->name() != KVX_NAME::transition)
             continue;
-        const int id = KVX_HASH::id_value(*e, u"idref");
+        const int id = KVX_HASH::id_value(*e, KVX_NAME::idref);
         MM_TRANSITION* t = nullptr;
         if (is_default)
             t = ht_->default_transition_object(id);
@@ -884,14 +884,14 @@ void KVX_PARSER::process_transition_layouts(const XML_ELEMENT& list, FSM_STATE& 
                         .arg(element_text(*e))
                         .arg(id));
         }
-        if (const XML_ELEMENT* label = e->first_child_element(u"label")) {
-            curve->fsm_name_box->set_position(KVX_HASH::coordinate_value(*label, u"x"),
-                                              KVX_HASH::coordinate_value(*label, u"y"));
+        if (const XML_ELEMENT* label = e->first_child_element(KVX_NAME::label)) {
+            curve->fsm_name_box->set_position(KVX_HASH::coordinate_value(*label, KVX_NAME::x),
+                                              KVX_HASH::coordinate_value(*label, KVX_NAME::y));
             fsm_db.label_put_in_place(curve);
         }
-        if (const XML_ELEMENT* bezier = e->first_child_element(u"bezier")) {
-            const QPoint p2(KVX_HASH::coordinate_value(*bezier, u"x1"), KVX_HASH::coordinate_value(*bezier, u"y1"));
-            const QPoint p3(KVX_HASH::coordinate_value(*bezier, u"x2"), KVX_HASH::coordinate_value(*bezier, u"y2"));
+        if (const XML_ELEMENT* bezier = e->first_child_element(KVX_NAME::bezier)) {
+            const QPoint p2(KVX_HASH::coordinate_value(*bezier, KVX_NAME::x1), KVX_HASH::coordinate_value(*bezier, KVX_NAME::y1));
+            const QPoint p3(KVX_HASH::coordinate_value(*bezier, KVX_NAME::x2), KVX_HASH::coordinate_value(*bezier, KVX_NAME::y2));
             if (curve->polyline != nullptr && curve->polyline->count() >= 4) {
                 curve->polyline->set_point(2, p2);
                 curve->polyline->set_point(3, p3);

@@ -31,17 +31,6 @@ int EXCEL_REPORT::place(OET_O_TYPE* column, std::size_t row, int at, std::vector
     return taken;
 }
 
-std::vector<OET_O_TYPE*> EXCEL_REPORT::column_list() const {
-    std::vector<std::vector<OET_O_TYPE*>> grid;
-    std::vector<OET_O_TYPE*> order;
-    std::vector<const OET_O_TYPE*> branch;
-    int next = 1;
-    if (oet)
-        for (OET_O_TYPE* column : oet->o_type_header.o_types)
-            if (column->super_types.empty()) next += place(column, 1, next, grid, order, branch);
-    return order;
-}
-
 std::vector<std::vector<OET_O_TYPE*>> EXCEL_REPORT::header_grid() const {
     std::vector<std::vector<OET_O_TYPE*>> grid;
     std::vector<OET_O_TYPE*> order;
@@ -52,6 +41,17 @@ std::vector<std::vector<OET_O_TYPE*>> EXCEL_REPORT::header_grid() const {
             if (column->super_types.empty()) next += place(column, 1, next, grid, order, branch);
     for (auto& row : grid) row.resize(order.size(), nullptr);
     return grid;
+}
+
+std::vector<OET_O_TYPE*> EXCEL_REPORT::column_list() const {
+    // The placing gives every place of the header grid's width to one
+    // column, in one of the rows: the column list reads each place's column.
+    const std::vector<std::vector<OET_O_TYPE*>> grid = header_grid();
+    std::vector<OET_O_TYPE*> columns(grid.empty() ? 0 : grid.front().size(), nullptr);
+    for (const auto& row : grid)
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i]) columns[i] = row[i];
+    return columns;
 }
 
 namespace {

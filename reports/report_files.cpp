@@ -1,6 +1,7 @@
 #include "reports/report_files.h"
 
 #include "persistence/file_replacement.h"
+#include "persistence/kvx_cst.h"
 
 bool REPORT_FILES::write_text(const QString& file_name, const QString& text) {
     QString crlf = text;
@@ -28,18 +29,4 @@ QString REPORT_FILES::table_field(const QString& text, QChar separator) {
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-QString REPORT_FILES::date_text(const QDateTime& moment) {
-    static const char* const days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
-    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    return QStringLiteral("%1 %2 %3 %4:%5:%6 %7")
-        .arg(QLatin1String(days[date.dayOfWeek() - 1]))
-        .arg(QLatin1String(months[date.month() - 1]))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour())
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
-}
+QString REPORT_FILES::date_text(const QDateTime& moment) { return KVX_CST::moment_text(moment); }

@@ -44,6 +44,22 @@ std::vector<T> with_places_of_the_absent(const std::vector<T>& current, const st
     return with_places_of_the_absent(current, earlier, [](const T&) { return true; });
 }
 
+// The first method up the method's chain of via_method links whose object
+// type the view shows, as long as each link is a STEP (an acquired or an
+// inherited method): none when the chain ends, leaves that kind or comes back
+// on itself first.
+template <class STEP>
+MM_METHOD* first_shown_via(const SUB_VIEW_EVH& view, const STEP* method) {
+    std::unordered_set<const MM_METHOD*> seen;
+    for (const STEP* s = method; s && seen.insert(s).second;) {
+        MM_METHOD* v = s->via_method;
+        if (!v) return nullptr;
+        if (v->in_o_type() && view.shows_o_type(v->in_o_type()->id)) return v;
+        s = mm_as<STEP>(v);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 SUB_VIEW_EVH::SUB_VIEW_EVH(MM_DB* mm_db) : DRAW_EVH(nullptr, nullptr, nullptr), mm_db(mm_db) {}
@@ -279,25 +295,11 @@ MM_OBJECT_TYPE* SUB_VIEW_EVH::first_shown_ancestor(const MM_INHERITANCE* inherit
 }
 
 MM_METHOD* SUB_VIEW_EVH::shown_acquired_origin(const MM_ACQUIRED_METHOD* method) const {
-    std::unordered_set<const MM_METHOD*> seen;
-    for (const MM_ACQUIRED_METHOD* s = method; s && seen.insert(s).second;) {
-        MM_METHOD* v = s->via_method;
-        if (!v) return nullptr;
-        if (v->in_o_type() && shows_o_type(v->in_o_type()->id)) return v;
-        s = mm_as<MM_ACQUIRED_METHOD>(v);
-    }
-    return nullptr;
+    return first_shown_via(*this, method);
 }
 
 MM_METHOD* SUB_VIEW_EVH::shown_inherited_origin(const MM_INHERITED_METHOD* method) const {
-    std::unordered_set<const MM_METHOD*> seen;
-    for (const MM_INHERITED_METHOD* s = method; s && seen.insert(s).second;) {
-        MM_METHOD* v = s->via_method;
-        if (!v) return nullptr;
-        if (v->in_o_type() && shows_o_type(v->in_o_type()->id)) return v;
-        s = mm_as<MM_INHERITED_METHOD>(v);
-    }
-    return nullptr;
+    return first_shown_via(*this, method);
 }
 
 MM_METHOD* SUB_VIEW_EVH::shown_origin_of_inherited(MM_INHERITED_METHOD* method) {

@@ -341,6 +341,29 @@ TEST(SubView, MethodsWithOriginsOutsideTheViewAndInheritanceToTheNearestShownAnc
     EXPECT_EQ(v->edg_db->inheritance_list.count(), 1);
 }
 
+TEST(SubView, AnInheritedMethodHangsUnderItsNearestShownOrigin) {
+    PROJECT_ENGINE p;
+    // Grand is the super type of Super, Super of Sub; Grand's method reaches
+    // Sub through Super, which the view leaves out.
+    MM_OBJECT_TYPE* grand = p.o_type("Grand");
+    MM_OBJECT_TYPE* super = p.o_type("Super");
+    MM_OBJECT_TYPE* sub = p.o_type("Sub");
+    p.create().create_inheritance(0, grand, super, "isa");
+    p.create().create_inheritance(0, super, sub, "isa");
+    MM_OWNED_METHOD* own = p.method(grand, p.event("g"));
+    ASSERT_EQ(p.error().error_type, QString()) << p.error().error_type.toStdString();
+
+    SUB_VIEW_MODEL* v = p.view_of("Ends", {grand, sub});
+    MM_METHOD* at_sub = nullptr;
+    for (MM_METHOD* m : sub->method_list)
+        if (m->for_event() == own->for_event()) at_sub = m;
+    ASSERT_NE(mm_as<MM_INHERITED_METHOD>(at_sub), nullptr);
+    const OET_METHOD* cell = v->oet->cell_of(at_sub, true);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->parent_cell(), v->oet->cell_of(own, true));
+    EXPECT_EQ(cell->oet_o_type, v->oet->o_type_of(sub));
+}
+
 // A new or opened project drops the sub-views of the old one; none of their
 // observers outlives the model it points at.
 TEST(SubView, ReplacedProjectTakesItsSubViewsAlong) {

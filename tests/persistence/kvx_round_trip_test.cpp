@@ -101,10 +101,7 @@ private:
         c.create_dependency(0, right, bottom, 4, "");
         MM_EVENT* e = c.add_event(0, "deliver", true);
         c.create_owned_method(0, 'M', e, bottom);
-        std::vector<MM_ACQUIRED_METHOD*> at_top;
-        for (MM_METHOD* m : top->method_list)
-            if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m); a && a->for_event() == e)
-                at_top.push_back(a);
+        const std::vector<MM_ACQUIRED_METHOD*> at_top = kvx_test::acquired_methods(top, e);
         if (at_top.size() == 2)
             c.add_constraint(0, PATH(at_top[0]), PATH(at_top[1]), bottom);
     }
@@ -193,20 +190,13 @@ private:
         for (EDG_COMMENT* f : edg.comment_list)
             f->set_center(somewhere());
         for (EDG_DEPENDENCY* f : edg.dependency_list)
-            if (chance(2)) {
-                EDG_POLYLINE& line = f->master_polyline();
-                QVector<QPoint> points = line.points();
-                points.insert(1, somewhere());
-                line.set_points(points);
-            }
+            if (chance(2))
+                kvx_test::bend(f->master_polyline(), somewhere());
         // A sub-view's line to a shown ancestor stands for no inheritance of
         // the model and keeps no layout in the file.
         for (EDG_INHERITANCE* f : edg.inheritance_list)
-            if (chance(2) && p_.db().inheritance_list.has(f->mm_element)) {
-                QVector<QPoint> points = f->super_polyline().points();
-                points.insert(1, somewhere());
-                f->super_polyline().set_points(points);
-            }
+            if (chance(2) && p_.db().inheritance_list.has(f->mm_element))
+                kvx_test::bend(f->super_polyline(), somewhere());
         edg.layout();
         if (OET* oet = view.oet) {
             auto& rows = oet->event_header.events;

@@ -68,6 +68,25 @@ struct PROJECT {
     }
 };
 
+// The object type's acquired methods for the event, in its method list's
+// order.
+inline std::vector<MM_ACQUIRED_METHOD*> acquired_methods(const MM_OBJECT_TYPE* o_type, const MM_EVENT* event)
+{
+    std::vector<MM_ACQUIRED_METHOD*> found;
+    for (MM_METHOD* m : o_type->method_list)
+        if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m); a && a->for_event() == event)
+            found.push_back(a);
+    return found;
+}
+
+// The line with one more bend, at the point, after its first point.
+inline void bend(EDG_POLYLINE& line, QPoint at)
+{
+    QVector<QPoint> points = line.points();
+    points.insert(1, at);
+    line.set_points(points);
+}
+
 // ---------------------------------------------------------------------------
 // Texts without ids
 
