@@ -282,7 +282,11 @@ struct XML_PRESCAN {
 //   (the parser compares each declaration with all those before it) or
 //   refers to a parameter entity (whose text could declare anything);
 // - a document whose references to the entities of its internal subset
-//   expand, all together, into more than xml_expansion_limit characters.
+//   expand, all together, into more than xml_expansion_limit characters;
+// - a quoted value (of an attribute, or of a declaration), a run of
+//   character data between markup, a CDATA section, a comment or a
+//   processing instruction longer than xml_max_text_length characters as
+//   written.
 // Comments, character data, processing instructions and declarations are
 // passed over as the parser passes over them.
 //
@@ -291,22 +295,33 @@ struct XML_PRESCAN {
 template <class UNIT>
 class XML_PRESCANNER {
 public:
-    XML_PRESCANNER(const UNIT* text, qsizetype size) : text_(text), size_(size) {}
+    // latin1: the bytes of an 8-bit text are each a character; else they
+    // are UTF-8, whose sequences are one character each.
+    XML_PRESCANNER(const UNIT* text, qsizetype size, bool latin1) : text_(text), size_(size), latin1_(latin1) {}
 
     XML_PRESCAN run()
     {
+        // Where the character data since the last markup starts.
+        qsizetype text_start = 0;
         while (i_ < size_ && found_.refusal.isEmpty()) {
             i_ = entities_.empty() ? find_any(text_, i_, size_, "<") : find_any(text_, i_, size_, "<&");
+            // (A run is measured once, where it ends.)
+            if ((i_ >= size_ || text_[i_] == '<') && too_long(text_start, std::min(i_, size_))) {
+                refuse(QStringLiteral("A text is longer than %1 characters").arg(xml_max_text_length), text_start);
+                break;
+            }
             if (i_ >= size_)
                 break;
             const UNIT next = i_ + 1 < size_ ? text_[i_ + 1] : UNIT(0);
             if (text_[i_] == '&') {
                 i_ = reference(i_);
-            } else if (next == '!') {
+                continue;
+            }
+            if (next == '!') {
                 if (starts(i_, "<!--")) {
-                    skip_past(i_ + 4, "-->");
+                    skip_text_past(i_ + 4, "-->", "A comment");
                 } else if (starts(i_, "<![CDATA[")) {
-                    skip_past(i_ + 9, "]]>");
+                    skip_text_past(i_ + 9, "]]>", "A CDATA section");
                 } else if (starts(i_, "<!DOCTYPE")) {
                     found_.has_doctype = true;
                     doctype(i_ + 9);
@@ -314,12 +329,16 @@ public:
                     declaration_end(i_ + 2);
                 }
             } else if (next == '?') {
-                skip_past(i_ + 2, "?>");
+                skip_text_past(i_ + 2, "?>", "A processing instruction");
             } else if (next == '/') {
                 declaration_end(i_ + 2);
             } else {
                 start_tag();
+                // (It stops at the tag's '>'.)
+                if (i_ < size_ && text_[i_] == '>')
+                    ++i_;
             }
+            text_start = i_;
         }
         return found_;
     }
@@ -351,9 +370,58 @@ private:
         i_ = std::min(size_, find_word(text_, from, size_, end) + qsizetype(std::strlen(end)));
     }
 
+    // The same past a text that ends there, which what names (a comment,
+    // say) may not be longer than xml_max_text_length characters.
+    void skip_text_past(qsizetype from, const char* end, const char* what)
+    {
+        const qsizetype found = find_word(text_, from, size_, end);
+        if (too_long(from, found)) {
+            refuse(QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(what)).arg(xml_max_text_length),
+                   from);
+            return;
+        }
+        i_ = std::min(size_, found + qsizetype(std::strlen(end)));
+    }
+
+    // Whether the units from begin to end hold more than
+    // xml_max_text_length characters. Only a run of more units than that
+    // is counted.
+    bool too_long(qsizetype begin, qsizetype end) const
+    {
+        if (end - begin <= xml_max_text_length)
+            return false;
+        qint64 characters = 0;
+        if constexpr (sizeof(UNIT) == 1) {
+            if (latin1_)
+                return true;
+            // (The bytes that do not continue a UTF-8 sequence.)
+            for (qsizetype k = begin; k < end; ++k)
+                characters += (static_cast<unsigned char>(text_[k]) & 0xC0) != 0x80;
+        } else {
+            // (The units that are not the second of a surrogate pair.)
+            for (qsizetype k = begin; k < end; ++k)
+                characters += !QChar::isLowSurrogate(text_[k]);
+        }
+        return characters > xml_max_text_length;
+    }
+
     // The place of the quote that closes the literal opened at open; size
-    // when there is none. References in it are counted when asked.
+    // when there is none. References in it are counted when asked. A
+    // literal longer than xml_max_text_length characters is refused.
     qsizetype literal_end(qsizetype open, bool count_references)
+    {
+        const qsizetype end = literal_close(open, count_references);
+        if (too_long(open + 1, end)) {
+            refuse(QStringLiteral("%1 is longer than %2 characters")
+                       .arg(in_start_tag_ ? QStringLiteral("An attribute value") : QStringLiteral("A quoted value"))
+                       .arg(xml_max_text_length),
+                   open);
+            return size_;
+        }
+        return end;
+    }
+
+    qsizetype literal_close(qsizetype open, bool count_references)
     {
         const bool double_quote = text_[open] == '"';
         qsizetype at = open + 1;
@@ -515,6 +583,8 @@ private:
         at = skip_blanks(at);
         if (at < size_ && (text_[at] == '"' || text_[at] == '\'')) {
             const qsizetype end = literal_end(at, false);
+            if (!found_.refusal.isEmpty())
+                return;
             for (qsizetype k = find_any(text_, at + 1, end, "%"); k < end; k = find_any(text_, k + 1, end, "%"))
                 if (parameter_reference(k))
                     return;
@@ -566,7 +636,9 @@ private:
         for (++i_; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
             const UNIT d = text_[i_];
             if (d == '"' || d == '\'') {
+                in_start_tag_ = true;
                 i_ = literal_end(i_, count_references);
+                in_start_tag_ = false;
                 if (i_ >= size_)
                     break;
             } else if (d == '=') {
@@ -582,7 +654,9 @@ private:
 
     const UNIT* text_;
     qsizetype size_;
+    bool latin1_;
     qsizetype i_ = 0;
+    bool in_start_tag_ = false;
     XML_PRESCAN found_;
     XML_ENTITY_TABLE entities_{xml_expansion_limit};
     bool in_subset_ = false;
@@ -593,9 +667,9 @@ private:
 };
 
 template <class UNIT>
-XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size)
+XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size, bool latin1 = false)
 {
-    return XML_PRESCANNER<UNIT>(text, size).run();
+    return XML_PRESCANNER<UNIT>(text, size, latin1).run();
 }
 
 // How the parser is to read a document: the bytes of an 8-bit encoding
@@ -606,6 +680,8 @@ XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size)
 // (refusal not empty).
 struct XML_INPUT_FORM {
     bool wide = false;
+    // Bytes of ISO-8859-1, each a character.
+    bool latin1 = false;
     QString text;
     QString refusal;
 };
@@ -708,6 +784,7 @@ XML_INPUT_FORM input_form(const QByteArray& input)
                            .arg(shown);
         return form;
     }
+    form.latin1 = !form.wide && named_among(encoding, {"ISO-8859-1", "latin1"});
     const bool fits = utf16 ? named_among(encoding, {"UTF-16", "UTF-16LE", "UTF-16BE"})
         : utf32             ? named_among(encoding, {"UTF-32", "UTF-32LE", "UTF-32BE"})
                             : named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1"});
@@ -1064,8 +1141,13 @@ private:
             return false;
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
-        // fetched from the network.
-        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_OLD10);
+        // fetched from the network. The parser's own bounds on the length of
+        // a value or a text (10,000,000 bytes) and of a name are lifted: the
+        // pass before the parse bounds values and texts in characters (of
+        // up to four bytes each), and a document the parser gave up on
+        // would be read a second time, by the slower parser. (Its bound on
+        // nesting is lifted too; the builder keeps its own.)
+        xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_OLD10 | XML_PARSE_HUGE);
         xmlSAXHandlerPtr own = context->sax;
         context->sax = &handler;
         context->_private = this;
@@ -1195,7 +1277,7 @@ private:
         if (r.skipped_ > 0) {
             // Inside a deferred part: only its end is looked for.
             ++r.skipped_;
-            if (!r.first_.on_start_tag(r.name(local)))
+            if (!r.first_.on_start_tag(r.shared_name(local, uri, prefix)->local_name))
                 r.give_up();
             return;
         }
@@ -1437,7 +1519,8 @@ QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TRE
     if (!form.refusal.isEmpty())
         return form.refusal;
     const XML_PRESCAN scan =
-        form.wide ? prescan_xml(units_of(form.text), form.text.size()) : prescan_xml(input.constData(), input.size());
+        form.wide ? prescan_xml(units_of(form.text), form.text.size())
+                  : prescan_xml(input.constData(), input.size(), form.latin1);
     if (!scan.refusal.isEmpty())
         return scan.refusal;
     if (form.wide) {

@@ -151,6 +151,15 @@ inline constexpr qint64 xml_expansion_limit = qint64(1) << 20;
 // all the others, spends its time on it.
 inline constexpr int xml_max_attributes = 256;
 
+// The most characters, as written, of one attribute value (the names of a
+// project are attribute values), one run of character data between markup
+// (its descriptions), one CDATA section, comment or processing instruction,
+// or one quoted value of the document type definition. Far longer than any
+// name or text a user writes; a document with a longer one is refused before
+// the parse, which would cost the parser and every window that shows the
+// text more than a moment.
+inline constexpr qint64 xml_max_text_length = 10000000;
+
 // Parses the whole input and feeds every event into the chain that starts at
 // first (which should end in a XML_TREE_BUILDER). Returns the message of the
 // first fault, the parser's own with its line and column or that of a stage;
@@ -158,7 +167,8 @@ inline constexpr int xml_max_attributes = 256;
 // never loaded; the expansion of each entity and of the whole document is
 // bounded; before the parse, a start tag with more than xml_max_attributes
 // attributes is refused, and so is an internal subset that declares more
-// attributes than that or refers to a parameter entity.
+// attributes than that or refers to a parameter entity, and a value or text
+// longer than xml_max_text_length.
 //
 // A document is read in UTF-8, US-ASCII, ISO-8859-1, UTF-16 or UTF-32; one
 // that declares another encoding, or an encoding it is not written in, is

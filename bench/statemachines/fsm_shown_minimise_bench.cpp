@@ -1,19 +1,35 @@
 // Minimising a seeded random machine while the main view shows it: every
 // state and transition that goes or comes is told to the view's figure model,
 // which finds the figures it changes by the state they show. The whole
-// command and its Undo are timed, as a user would meet them.
+// command and its Undo are timed, as a user would meet them, with what each
+// cycle leaves behind; beside them, the parts no figure model can spare.
 #include "bench/statemachines/random_machine.h"
 #include "statemachines/fsm_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using bench_fsm::event_count;
 using bench_fsm::RANDOM_SPEC;
+
+// The memory the process holds now (its resident set), in bytes; 0 when the
+// system does not say.
+long resident_bytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 // The engine with a main view showing the random machine, built through the
 // editing engine so that the view has a figure for each element.
@@ -58,7 +74,13 @@ void minimise_shown_machine(benchmark::State& state) {
         return;
     }
     int minimised = 0;
+    // What each cycle leaves behind: the figures the view keeps, and the
+    // memory the process holds.
+    const std::size_t figures_before = f.fsm_db.current_fsm_role->owned_figures();
+    const long resident_before = resident_bytes();
+    long cycles = 0;
     for (auto _ : state) {
+        ++cycles;
         f.fsm_evh.minimize_fsm(f.m);
         if (!f.dialogs.errors.empty()) {
             state.SkipWithError("the machine was not minimised");
@@ -70,6 +92,11 @@ void minimise_shown_machine(benchmark::State& state) {
             state.SkipWithError("undo did not restore the machine and its figures");
             break;
         }
+    }
+    if (cycles > 0) {
+        const double figures_grown = double(f.fsm_db.current_fsm_role->owned_figures() - figures_before);
+        state.counters["figures_kept_per_cycle"] = figures_grown / double(cycles);
+        state.counters["resident_mb_per_cycle"] = double(resident_bytes() - resident_before) / 1e6 / double(cycles);
     }
     state.counters["states_after"] = minimised;
     state.SetComplexityN(n);
@@ -101,7 +128,65 @@ void minimise_shown_machine_command(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// What no figure model can spare, beside the command shown: the same
+// command with no view to tell nor lay out (its model work alone), and the figures of
+// the minimised machine made at once by a view that starts to show it (one
+// figure per state and per pair of states, without the notifications).
+void minimise_unshown_machine_command(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    SHOWN_MACHINE f(spec);
+    f.evh->remove_observer(f.view->draw_evh);
+    f.fsm_evh.set_layout_port(nullptr);
+    int minimised = 0;
+    for (auto _ : state) {
+        f.fsm_evh.minimize_fsm(f.m);
+        state.PauseTiming();
+        if (!f.dialogs.errors.empty()) {
+            state.SkipWithError("the machine was not minimised");
+            break;
+        }
+        minimised = f.m->state_list.count();
+        f.undo();
+        if (f.m->state_list.count() != n) {
+            state.SkipWithError("undo did not restore the machine");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    f.fsm_evh.set_layout_port(f.fsm_db.layout_port());
+    f.evh->add_observer(f.view->draw_evh);
+    state.counters["states_after"] = minimised;
+    state.SetComplexityN(n);
+}
+
+void show_minimised_machine(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    SHOWN_MACHINE f(spec);
+    f.evh->remove_observer(f.view->draw_evh);
+    f.fsm_evh.minimize_fsm(f.m);
+    if (!f.dialogs.errors.empty()) {
+        state.SkipWithError("the machine was not minimised");
+        return;
+    }
+    std::size_t figures = 0;
+    for (auto _ : state) {
+        auto fresh = std::make_unique<FSM_DB>();
+        fresh->show_machines({f.m});
+        state.PauseTiming();
+        figures = fresh->fsm_role_list.empty() ? 0 : fresh->fsm_role_list.front()->owned_figures();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    f.evh->add_observer(f.view->draw_evh);
+    state.counters["figures"] = double(figures);
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(minimise_shown_machine)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_shown_machine_command)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(minimise_unshown_machine_command)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(show_minimised_machine)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -31,10 +31,39 @@ public:
     // A new entry at the place (1 to count() + 1); the node that stands for it.
     NODE insert(int place) {
         const NODE n = make_node();
+        // Down from the root while the nodes on the way outrank the new one,
+        // each of them an entry more; the subtree met then is split at the
+        // place and hangs below the new node.
+        const std::uint32_t priority = nodes_[n].priority;
+        NODE parent = none;
+        bool left_of_parent = false;
+        NODE t = root_;
+        int before = place - 1;  // entries of t's subtree before the new one
+        while (t != none && nodes_[t].priority > priority) {
+            ++nodes_[t].size;
+            parent = t;
+            const int left = size(nodes_[t].left);
+            if (before <= left) {
+                left_of_parent = true;
+                t = nodes_[t].left;
+            } else {
+                left_of_parent = false;
+                before -= left + 1;
+                t = nodes_[t].right;
+            }
+        }
         NODE left = none, right = none;
-        split(root_, place - 1, left, right);
-        root_ = merge(merge(left, n), right);
-        nodes_[root_].parent = none;
+        split(t, before, left, right);
+        set_left(n, left);
+        set_right(n, right);
+        resize(n);
+        nodes_[n].parent = parent;
+        if (parent == none)
+            root_ = n;
+        else if (left_of_parent)
+            nodes_[parent].left = n;
+        else
+            nodes_[parent].right = n;
         return n;
     }
     // The node of the entry at the place (1 to count()).

@@ -216,18 +216,30 @@ void FSM_DB::show_remaining(const MM_OBJECT_TYPE* o_type) {
     current_o_type = chosen->mm_element->o_type;
 }
 
-FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> made) {
+template <class FIGURE>
+FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state) {
     if (!state) return nullptr;
     FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
     if (!role) return nullptr;
     auto dropped = dropped_states_.find(state);
-    FSM_STATE* figure = role->own(std::move(made));
+    FSM_STATE* figure = nullptr;
     if (dropped != dropped_states_.end()) {
-        // Back from Undo or Redo: where it stood, at its old place in the list.
-        figure->set_center(dropped->second.center);
-        role->list_state(figure, std::max(1, dropped->second.index));
+        // Back from Undo or Redo: where it stood, at its old place in the
+        // list; the figure it had, when its role is still the one.
+        const DROPPED_STATE& was = dropped->second;
+        if (was.figure && was.role == role && was.figure->mm_element == state &&
+            was.figure->transition_list.is_empty()) {
+            figure = was.figure;
+            figure->is_selected = false;
+            figure->zoom_factor = 0;
+        } else {
+            figure = role->own(std::make_unique<FIGURE>(state));
+        }
+        figure->set_center(was.center);
+        role->list_state(figure, std::max(1, was.index));
         dropped_states_.erase(dropped);
     } else {
+        figure = role->own(std::make_unique<FIGURE>(state));
         figure->set_center(next_state_position());
         role->list_state(figure);
     }
@@ -237,23 +249,21 @@ FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> 
     return figure;
 }
 
-void FSM_DB::add_state(MM_STATE* state) { add_state_figure(state, std::make_unique<FSM_STATE>(state)); }
+void FSM_DB::add_state(MM_STATE* state) { add_state_figure<FSM_STATE>(state); }
 
 void FSM_DB::add_initial_state(MM_INITIAL_STATE* state) {
     if (!dropped_states_.contains(state)) last_x_position = 0;
-    add_state_figure(state, std::make_unique<FSM_INITIAL_STATE>(state));
+    add_state_figure<FSM_INITIAL_STATE>(state);
 }
 
-void FSM_DB::add_final_state(MM_FINAL_STATE* state) {
-    add_state_figure(state, std::make_unique<FSM_FINAL_STATE>(state));
-}
+void FSM_DB::add_final_state(MM_FINAL_STATE* state) { add_state_figure<FSM_FINAL_STATE>(state); }
 
 void FSM_DB::remove_state(MM_STATE* state) {
     if (!state) return;
     FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
     FSM_STATE* figure = state_by_mm_element(state, role);
     if (!figure) return;
-    dropped_states_[state] = {figure->center(), role->figure_index(figure)};
+    dropped_states_[state] = {figure->center(), role->figure_index(figure), figure, role};
     // Its transitions normally leave first; lines still attached go with it
     // rather than point at a state no longer shown.
     while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
@@ -303,17 +313,25 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     auto dropped = dropped_transitions_.find(t);
     const bool restoring = dropped != dropped_transitions_.end();
     if (!figure) {
-        const bool reshape = restoring && dropped->second.figure_dropped;
-        // Back at its old places in the lists.
-        figure = create_transition_figure(from, to, role, reshape ? &dropped->second.shape : nullptr,
-                                          reshape ? std::max(1, dropped->second.label_index) : 0);
-        if (reshape) {
-            from->transition_list.remove(figure);
-            from->transition_list.insert_at(dropped->second.from_index, figure);
-            if (to != from) {
-                to->transition_list.remove(figure);
-                to->transition_list.insert_at(dropped->second.to_index, figure);
+        FSM_TRANSITION* was = restoring ? dropped->second.figure : nullptr;
+        if (was) {
+            // Back at its old places in the lists: the figure it had, when it
+            // still joins these two state figures, else one of its shape.
+            const DROPPED_TRANSITION& d = dropped->second;
+            const int label_place = std::max(1, d.label_index);
+            if (was->from_state == from && was->to_state == to && was->fsm_role == role &&
+                was->reattach(label_place)) {
+                figure = was;
+            } else {
+                const FSM_TRANSITION_SHAPE shape = was->shape();
+                figure = create_transition_figure(from, to, role, &shape, label_place);
+                from->transition_list.remove(figure);
+                if (to != from) to->transition_list.remove(figure);
             }
+            from->transition_list.insert_at(d.from_index, figure);
+            if (to != from) to->transition_list.insert_at(d.to_index, figure);
+        } else {
+            figure = create_transition_figure(from, to, role);
         }
     }
     // A transition that comes back takes its old place among the figure's
@@ -322,7 +340,7 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     if (restoring) {
         // The label goes back where it was.
         labels_due_.erase(figure);
-        figure->fsm_name_box->coord = dropped->second.shape.label;
+        figure->fsm_name_box->coord = dropped->second.label;
         dropped_transitions_.erase(dropped);
     } else {
         place_label(figure);
@@ -351,14 +369,14 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     FSM_STATE* from = state_by_mm_element(t->from_state, role);
     FSM_TRANSITION* figure = transition_figure(t, from);
     if (!figure) return;
-    DROPPED_TRANSITION memory{figure->shape(), false, figure->from_state->transition_list.index_of(figure),
+    DROPPED_TRANSITION memory{figure->fsm_name_box->coord, nullptr, figure->from_state->transition_list.index_of(figure),
                               figure->to_state->transition_list.index_of(figure),
                               role->label_index(figure->fsm_name_box.get())};
     const auto& held = figure->mm_transition_list;
     memory.in_figure = int(std::find(held.begin(), held.end(), t) - held.begin()) + 1;
     figure->remove_mm_transition(t);
     if (figure->mm_transition_list.empty()) {
-        memory.figure_dropped = true;
+        memory.figure = figure;
         labels_due_.erase(figure);
         remove_transition_figure(figure);
     } else {

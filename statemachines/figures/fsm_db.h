@@ -70,6 +70,8 @@ public:
     // a tool or window still pointing at one never dangles.
     FSM_STATE* own(std::unique_ptr<FSM_STATE> figure);
     FSM_TRANSITION* own(std::unique_ptr<FSM_TRANSITION> figure);
+    // How many state and transition figures the role owns, listed or not.
+    std::size_t owned_figures() const { return figures_.size() + transitions_.size(); }
 
     // Puts the figure into state_list at the position (from 1; 0 for the
     // end), or takes its first occurrence out.
@@ -212,18 +214,24 @@ public:
     FSM_LAYOUT_PORT* layout_port();
 
 private:
-    FSM_STATE* add_state_figure(MM_STATE* state, std::unique_ptr<FSM_STATE> figure);
+    template <class FIGURE>
+    FSM_STATE* add_state_figure(MM_STATE* state);
 
     // Where a figure stood when its element left the model, so that Undo and
-    // Redo put it back where it was.
+    // Redo put it back where it was: the very figure comes back when its
+    // role still shows the machine.
     struct DROPPED_STATE {
         QPoint center;
         int index = 0;  // position in the role's state_list
+        FSM_STATE* figure = nullptr;
+        const FSM_ROLE* role = nullptr;
     };
     std::unordered_map<const MM_STATE*, DROPPED_STATE> dropped_states_;
+    // A figure that went with its last transition is kept as it stood, its
+    // curve and label untouched, to come back whole.
     struct DROPPED_TRANSITION {
-        FSM_TRANSITION_SHAPE shape;  // of the figure before the transition left
-        bool figure_dropped = false;
+        QPoint label;  // of the figure before the transition left
+        FSM_TRANSITION* figure = nullptr;  // when the figure went with it
         int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
         int in_figure = 0;  // 1-based place among the figure's transitions
     };

@@ -143,21 +143,35 @@ void FSM_STATE::update_geometry() {
 
 FSM_RASTER_POINT* FSM_STATE::nearest_raster_point(QPoint c) const {
     if (raster_list.empty()) return nullptr;
-    // (A point's place is worked out from the outline each time it is asked.)
-    auto distance = [&](const FSM_RASTER_POINT& q) {
-        const QPoint r = q.raster();
-        return std::pow(double(r.x() - c.x()), 2.0) + std::pow(double(r.y() - c.y()), 2.0);
-    };
-    const FSM_RASTER_POINT* candidate = raster_list.begin();
-    double best = distance(*candidate);
-    for (const FSM_RASTER_POINT& p : raster_list) {
-        const double d = distance(p);
-        if (best > d) {
-            candidate = &p;
-            best = d;
+    return raster_list.at_index(raster_list.nearest_index(c));
+}
+
+int FSM_RASTER_POINTS::nearest_index(QPoint c) const {
+    // Every place worked out in one pass over the directions (what position()
+    // gives for each), the squared distances compared as doubles; on a tie
+    // the lower index stays.
+    const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
+    const double half_width = width_ * 0.5, half_height = height_ * 0.5;
+    const double cx = center_.x(), cy = center_.y();
+    int best_index = 0;
+    double best = 0.0;
+    for (int i = 0; i < count_; ++i) {
+        int x, y;
+        if (put_ & (std::uint32_t(1) << i)) {
+            x = put_places_[i].x();
+            y = put_places_[i].y();
+        } else {
+            x = static_cast<int>(cx + half_width * d.cos[i]);
+            y = static_cast<int>(cy + half_height * d.sin[i]);
+        }
+        const double dx = double(x - c.x()), dy = double(y - c.y());
+        const double distance = dx * dx + dy * dy;
+        if (i == 0 || best > distance) {
+            best = distance;
+            best_index = i;
         }
     }
-    return const_cast<FSM_RASTER_POINT*>(candidate);
+    return best_index + 1;
 }
 
 int FSM_STATE::free_raster_point_count() const {

@@ -84,6 +84,9 @@ public:
     FSM_STATE* owner() const { return owner_; }
     QPoint position(int index) const;
     void set_position(int index, QPoint p);
+    // The index of the point nearest to c (the lower one on a tie); there
+    // must be points.
+    int nearest_index(QPoint c) const;
 
 private:
     // First, so that the array starts where the holder does.

@@ -19,6 +19,21 @@ int trunc_int(double v) { return static_cast<int>(std::trunc(v)); }
 
 QPoint zoomed(QPoint p, int z) { return {fsm_zoomed(p.x(), z), fsm_zoomed(p.y(), z)}; }
 
+// The parameters at which a curve is sampled: from 0 in steps of 0.1 added
+// up, while at most 1 (eleven of them, the last just below 1).
+struct FSM_SAMPLE_TIMES {
+    double t[16];
+    int count = 0;
+    FSM_SAMPLE_TIMES() {
+        for (double v = 0.0; v <= 1.0 && count < 16; v += 0.1) t[count++] = v;
+    }
+};
+
+const FSM_SAMPLE_TIMES& fsm_sample_times() {
+    static const FSM_SAMPLE_TIMES times;
+    return times;
+}
+
 // The labels' texts are measured here, each distinct text once.
 TEXT_ADVANCES& fsm_label_advances() {
     static TEXT_ADVANCES advances(FSM_NAME_BOX::font());
@@ -108,15 +123,23 @@ void FSM_NAME_BOX::draw(CANVAS& canvas, int z) {
 // ---- FSM_BEZIER -------------------------------------------------------------------
 
 void FSM_BEZIER::compute_discretisation() {
-    discretisation.clear();
-    if (control->count() <= 3) return;
+    if (control->count() <= 3) {
+        discretisation.clear();
+        return;
+    }
     const QPoint p1 = control->point(1), p2 = control->point(2), p3 = control->point(3), p4 = control->point(4);
     const double cx = 3.0 * (p2.x() - p1.x()), bx = 3.0 * (p3.x() - p2.x()) - cx, ax = p4.x() - p1.x() - cx - bx;
     const double cy = 3.0 * (p2.y() - p1.y()), by = 3.0 * (p3.y() - p2.y()) - cy, ay = p4.y() - p1.y() - cy - by;
-    discretisation.reserve(11);
-    for (double t = 0.0; t <= 1.0; t += 0.1)
-        discretisation.append({trunc_int(ax * t * t * t + bx * t * t + cx * t + p1.x()),
-                               trunc_int(ay * t * t * t + by * t * t + cy * t + p1.y())});
+    // The samples go into the curve's own array, which keeps its room from
+    // one sampling to the next.
+    const FSM_SAMPLE_TIMES& times = fsm_sample_times();
+    discretisation.resize(times.count);
+    QPoint* out = discretisation.data();
+    for (int i = 0; i < times.count; ++i) {
+        const double t = times.t[i];
+        out[i] = {trunc_int(ax * t * t * t + bx * t * t + cx * t + p1.x()),
+                  trunc_int(ay * t * t * t + by * t * t + cy * t + p1.y())};
+    }
 }
 
 void FSM_BEZIER::place_name_box() {
@@ -262,6 +285,21 @@ FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, c
 }
 
 FSM_TRANSITION::~FSM_TRANSITION() = default;
+
+bool FSM_TRANSITION::reattach(int label_place) {
+    if (polyline->count() != 4 || !from_state_raster_point || !to_state_raster_point) return false;
+    from_state_raster_point->occupy(polyline.get(), true);
+    to_state_raster_point->occupy(polyline.get(), false);
+    *arrow = FSM_ARROW(this);
+    is_selected = false;
+    zoom_factor = 0;
+    mm_transition_list.clear();
+    held_.reset();
+    fsm_name_box->is_selected = false;
+    if (fsm_role) fsm_role->list_label(fsm_name_box.get(), label_place);
+    bezier->compute_discretisation();
+    return true;
+}
 
 bool FSM_TRANSITION::attach_loop_raster_points() {
     FSM_STATE* s = from_state;

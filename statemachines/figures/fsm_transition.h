@@ -114,6 +114,13 @@ public:
                    int label_place = 0);
     ~FSM_TRANSITION() override;
 
+    // A figure taken off its states comes back between them as it stood: its
+    // curve, its raster points and its label, the label at the place in the
+    // role's labels (from 1; 0 for the end), unselected and without
+    // transitions as a new figure is. False, and nothing done, when its
+    // curve is not whole.
+    bool reattach(int label_place);
+
     FSM_STATE* from_state = nullptr;
     FSM_STATE* to_state = nullptr;
     FSM_RASTER_POINT* from_state_raster_point = nullptr;

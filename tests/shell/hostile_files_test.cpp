@@ -52,29 +52,33 @@ private:
     std::thread watch_;
 };
 
-TEST(HostileFiles, EachIsAnsweredAndTheWindowIsIdleAgain)
+// Each row of the table is a case of its own.
+class HostileFiles : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(HostileFiles, IsAnsweredAndTheWindowIsIdleAgain)
 {
-    for (const hostile::FILE_CASE& row : hostile::files()) {
-        SCOPED_TRACE(row.label);
-        hostile::WINDOW program;
-        const QString before = program.state();
-        const QString file = program.write(QStringLiteral("hostile.kvx"), row.make());
-        {
-            const DEADLINE deadline(row.label, test::hang_ms);
-            program.open(file);
-        }
-        const std::vector<QString>& shown = program.shell->messages.shown;
-        if (row.answer == hostile::ANSWER::refused) {
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_TRUE(shown.front().contains(QLatin1String(row.message_part))) << shown.front().left(300).toStdString();
-            EXPECT_EQ(program.state(), before);
-        } else {
-            EXPECT_TRUE(shown.empty()) << shown.front().left(300).toStdString();
-            EXPECT_TRUE(program.window().windowTitle().startsWith(QLatin1String("hostile")))
-                << program.window().windowTitle().toStdString();
-            EXPECT_EQ(program.shell->db()->o_type_list.count(), 2);
-        }
+    const hostile::FILE_CASE row = hostile::files().at(GetParam());
+    SCOPED_TRACE(row.label);
+    hostile::WINDOW program;
+    const QString before = program.state();
+    const QString file = program.write(QStringLiteral("hostile.kvx"), row.make());
+    {
+        const DEADLINE deadline(row.label, test::hang_ms);
+        program.open(file);
+    }
+    const std::vector<QString>& shown = program.shell->messages.shown;
+    if (row.answer == hostile::ANSWER::refused) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown.front().contains(QLatin1String(row.message_part))) << shown.front().left(300).toStdString();
+        EXPECT_EQ(program.state(), before);
+    } else {
+        EXPECT_TRUE(shown.empty()) << shown.front().left(300).toStdString();
+        EXPECT_TRUE(program.window().windowTitle().startsWith(QLatin1String("hostile")))
+            << program.window().windowTitle().toStdString();
+        EXPECT_EQ(program.shell->db()->o_type_list.count(), 2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, testing::Range(std::size_t(0), hostile::files().size()));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "diagrams/figures/sub_view_model.h"
 #include "statemachines/figures/fsm_db_ports.h"
 #include "statemachines/figures/fsm_draw_steps.h"
+#include "statemachines/fsm_da.h"
 #include "tests/statemachines/fsm_test_support.h"
 
 #include <QScrollArea>

@@ -13,6 +13,7 @@
 #include "diagrams/figures/edg_o_type.h"
 #include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
+#include "persistence/xml_parse.h"
 #include "shell/diagram_views.h"
 #include "shell/element_tree.h"
 #include "shell/kvx_project_files.h"
@@ -23,7 +24,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QStringEncoder>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,24 +43,121 @@ struct FILE_CASE {
     const char* message_part;
 };
 
-// A project with two object types joined by a dependency and laid out.
+// What a generated project holds besides its two object types, the first
+// named "Customer", the second as given.
+struct PROJECT_PARTS {
+    // The second object type's name and description as the file writes them.
+    QByteArray name = "Order";
+    QByteArray description;
+    // Dependencies of the first object type on the second, each named.
+    int dependencies = 1;
+    // The points of the first dependency's line in the main view; none: the
+    // view lays the line out itself.
+    int line_points = 0;
+    // The states of a machine of the second object type, laid out in the
+    // main view: an initial state, a chain of ordinary states (each with a
+    // transition on to the next and one back) and a final state at its end.
+    int states = 0;
+};
+
+// The points of a line between the boxes at (100, 100) and (400, 300): bends
+// a few units apart for its first half, then a straight run.
+inline QByteArray line_points(int count)
+{
+    QByteArray out;
+    out.reserve(qsizetype(count) * 48);
+    for (int i = 1; i <= count; ++i) {
+        const bool bend = i <= count / 2;
+        out += "<kvx:point x=\"" + QByteArray::number(bend ? 100 + (i % 2) * 40 : 140) + "\" y=\""
+            + QByteArray::number(100 + i) + "\" index=\"" + QByteArray::number(i) + "\"/>\n";
+    }
+    return out;
+}
+
+// The machine of PROJECT_PARTS::states (ids from 1000): its model and its
+// layout in a view.
+inline QByteArray machine_model(int states)
+{
+    QByteArray out = "<kvx:el.fsm id=\"40\" name=\"Life\" o_type=\"2\" is_default_fsm=\"False\" "
+                     "is_calculated_fsm=\"False\"><kvx:state_list>\n";
+    out.reserve(qsizetype(states) * 400);
+    for (int s = 0; s < states; ++s) {
+        const char* type = s == 0 ? "Initial" : s == states - 1 ? "Final" : "Default";
+        out += "<kvx:el.state id=\"" + QByteArray::number(1000 + 3 * s) + "\" name=\"s" + QByteArray::number(s)
+            + "\" type=\"" + type + "\"><kvx:outgoing_transitions>";
+        // On to the next state (created by the first method, ended by the
+        // last), and back to the state halfway there.
+        if (s + 1 < states) {
+            const char* method = s == 0 ? "30" : s + 2 == states ? "32" : "31";
+            out += "<kvx:el.transition id=\"" + QByteArray::number(1001 + 3 * s) + "\" name=\"on\" from_state=\""
+                + QByteArray::number(1000 + 3 * s) + "\" to_state=\"" + QByteArray::number(1003 + 3 * s)
+                + "\" method=\"" + method + "\"/>";
+        }
+        if (s > 0 && s + 1 < states)
+            out += "<kvx:el.transition id=\"" + QByteArray::number(1002 + 3 * s) + "\" name=\"back\" from_state=\""
+                + QByteArray::number(1000 + 3 * s) + "\" to_state=\"" + QByteArray::number(1000 + 3 * std::max(1, s / 2))
+                + "\" method=\"31\"/>";
+        out += "</kvx:outgoing_transitions></kvx:el.state>\n";
+    }
+    return out + "</kvx:state_list></kvx:el.fsm>\n";
+}
+
+inline QByteArray machine_layout(int states)
+{
+    QByteArray out = "<kvx:states><kvx:role_fsm idref=\"40\">\n";
+    out.reserve(qsizetype(states) * 80);
+    for (int s = 0; s < states; ++s)
+        out += "<kvx:state idref=\"" + QByteArray::number(1000 + 3 * s) + "\" x=\"" + QByteArray::number(100 + (s % 100) * 120)
+            + "\" y=\"" + QByteArray::number(100 + (s / 100) * 120) + "\"/>\n";
+    return out + "</kvx:role_fsm></kvx:states>";
+}
+
+// A project with two object types joined by dependencies and laid out.
 // prolog: what comes before the root (the XML declaration, a document type
 // declaration); root_attributes: more attributes of the root, each with its
-// leading blank; name: the second object type's name as the file writes it.
-inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attributes, const QByteArray& name)
+// leading blank.
+inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attributes, const PROJECT_PARTS& parts)
 {
+    QByteArray dependencies;
+    for (int i = 0; i < parts.dependencies; ++i)
+        dependencies += "    <kvx:el.dependency id=\"" + QByteArray::number(20 + i) + "\" name=\"d"
+            + QByteArray::number(i) + "\" master=\"2\" dependent=\"1\" many=\"True\" optional=\"False\"/>\n";
+    const QByteArray description =
+        parts.description.isEmpty() ? QByteArray() : "<kvx:description>" + parts.description + "</kvx:description>";
+    const QByteArray methods = parts.states == 0
+        ? QByteArray()
+        : "   <kvx:events>\n    <kvx:el.event id=\"10\" name=\"open\" type=\"default\"/>\n"
+          "    <kvx:el.event id=\"11\" name=\"move\" type=\"default\"/>\n"
+          "    <kvx:el.event id=\"12\" name=\"close\" type=\"default\"/>\n   </kvx:events>\n"
+          "   <kvx:methods>\n    <kvx:el.method id=\"30\" name=\"open\" type=\"O/C\" for_event=\"10\" in_o_type=\"2\"/>\n"
+          "    <kvx:el.method id=\"31\" name=\"move\" type=\"O/M\" for_event=\"11\" in_o_type=\"2\"/>\n"
+          "    <kvx:el.method id=\"32\" name=\"close\" type=\"O/E\" for_event=\"12\" in_o_type=\"2\"/>\n"
+          "   </kvx:methods>\n   <kvx:fsms>\n"
+            + machine_model(parts.states) + "   </kvx:fsms>\n";
+    const QByteArray lines = parts.line_points == 0 || parts.dependencies == 0
+        ? QByteArray()
+        : "<kvx:dependencies><kvx:line idref=\"20\" point_count=\"" + QByteArray::number(parts.line_points) + "\">\n"
+            + line_points(parts.line_points) + "</kvx:line></kvx:dependencies>";
+    const QByteArray machine = parts.states == 0 ? QByteArray() : "<kvx:fsm>" + machine_layout(parts.states) + "</kvx:fsm>";
     return prolog
         + "\n<kvx:torvale xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\"" + root_attributes
         + ">\n <kvx:project name=\"hostile\">\n  <kvx:metamodel>\n   <kvx:object_types>\n"
           "    <kvx:el.object_type id=\"1\" name=\"Customer\" specialisation_total=\"False\"/>\n"
           "    <kvx:el.object_type id=\"2\" name=\""
-        + name
-        + "\" specialisation_total=\"False\"/>\n   </kvx:object_types>\n   <kvx:dependencies>\n"
-          "    <kvx:el.dependency id=\"20\" name=\"places\" master=\"1\" dependent=\"2\" many=\"True\" "
-          "optional=\"False\"/>\n   </kvx:dependencies>\n  </kvx:metamodel>\n  <kvx:drawmodel>\n"
+        + parts.name + "\" specialisation_total=\"False\">" + description
+        + "</kvx:el.object_type>\n   </kvx:object_types>\n   <kvx:dependencies>\n" + dependencies
+        + "   </kvx:dependencies>\n" + methods + "  </kvx:metamodel>\n  <kvx:drawmodel>\n"
           "   <kvx:view main_view=\"True\" title=\"Main View\"><kvx:edg><kvx:o_types>"
           "<kvx:pos idref=\"1\" x=\"100\" y=\"100\"/><kvx:pos idref=\"2\" x=\"400\" y=\"300\"/>"
-          "</kvx:o_types></kvx:edg></kvx:view>\n  </kvx:drawmodel>\n </kvx:project>\n</kvx:torvale>\n";
+          "</kvx:o_types>"
+        + lines + "</kvx:edg>" + machine + "</kvx:view>\n  </kvx:drawmodel>\n </kvx:project>\n</kvx:torvale>\n";
+}
+
+inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attributes, const QByteArray& name)
+{
+    PROJECT_PARTS parts;
+    parts.name = name;
+    return project(prolog, root_attributes, parts);
 }
 
 inline const QByteArray& utf8_declaration()
@@ -94,6 +194,58 @@ inline QByteArray in_utf16(const QByteArray& utf8)
     return text;
 }
 
+// A project whose second object type has the parts given.
+inline QByteArray with(const PROJECT_PARTS& parts)
+{
+    return project(utf8_declaration(), QByteArray(), parts);
+}
+
+inline QByteArray with_name(const QByteArray& name, int dependencies = 1)
+{
+    PROJECT_PARTS parts;
+    parts.name = name;
+    parts.dependencies = dependencies;
+    return with(parts);
+}
+
+inline QByteArray with_description(const QByteArray& text)
+{
+    PROJECT_PARTS parts;
+    parts.description = text;
+    return with(parts);
+}
+
+inline QByteArray with_line(int points)
+{
+    PROJECT_PARTS parts;
+    parts.line_points = points;
+    return with(parts);
+}
+
+inline QByteArray with_machine(int states)
+{
+    PROJECT_PARTS parts;
+    parts.states = states;
+    return with(parts);
+}
+
+// A name of the given number of characters.
+inline QByteArray long_name(qsizetype count)
+{
+    return "N" + QByteArray(count - 1, 'x');
+}
+
+// A letter and the given number of combining acute accents (U+0301) on it.
+inline QByteArray marked_name(int marks)
+{
+    return "a" + QByteArray("\xCC\x81").repeated(marks);
+}
+
+// The longest value or text a file may hold.
+inline constexpr qsizetype longest_text = xml_max_text_length;
+
+// The rows the hostile-files test opens (each answered in a moment on any
+// build).
 inline std::vector<FILE_CASE> files()
 {
     return {
@@ -111,7 +263,62 @@ inline std::vector<FILE_CASE> files()
         {"a project in UTF-16",
          [] { return in_utf16(project("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", QByteArray(), "Order")); },
          ANSWER::opened, nullptr},
+        {"a name of 1 MB, master of 50 dependencies", [] { return with_name(long_name(1 << 20), 50); },
+         ANSWER::opened, nullptr},
+        {"the longest name", [] { return with_name(long_name(longest_text)); }, ANSWER::opened, nullptr},
+        {"a name a character longer", [] { return with_name(long_name(longest_text + 1)); }, ANSWER::refused,
+         "An attribute value is longer than 10000000 characters"},
+        {"a name a character longer than the longest, in UTF-16",
+         [] {
+             PROJECT_PARTS parts;
+             parts.name = long_name(longest_text + 1);
+             return in_utf16(project("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", QByteArray(), parts));
+         },
+         ANSWER::refused, "An attribute value is longer than"},
+        {"200,000 combining marks in a name", [] { return with_name(marked_name(200000)); }, ANSWER::opened,
+         nullptr},
+        // (More bytes than the longest text has characters.)
+        {"5,000,000 combining marks in a name", [] { return with_name(marked_name(5000000)); },
+         ANSWER::opened, nullptr},
+        {"the longest description", [] { return with_description(long_name(longest_text)); }, ANSWER::opened,
+         nullptr},
+        {"a description a character longer", [] { return with_description(long_name(longest_text + 1)); },
+         ANSWER::refused, "A text is longer than 10000000 characters"},
+        {"a comment a character longer than the longest text",
+         [] { return project(utf8_declaration() + "<!--" + long_name(longest_text + 1) + "-->", {}, "Order"); },
+         ANSWER::refused, "A comment is longer than"},
+        {"a dependency line of 100,000 points", [] { return with_line(100000); }, ANSWER::opened, nullptr},
+        {"a machine of 10,000 states shown", [] { return with_machine(10000); }, ANSWER::opened, nullptr},
     };
+}
+
+// The larger forms, which only the hostile-files benchmark opens: the table
+// above and these.
+inline std::vector<FILE_CASE> all_files()
+{
+    std::vector<FILE_CASE> rows = files();
+    const std::vector<FILE_CASE> larger = {
+        {"the longest name, master of 50 dependencies", [] { return with_name(long_name(longest_text), 50); },
+         ANSWER::opened, nullptr},
+        {"a name of 50 MB", [] { return with_name(long_name(50 << 20)); }, ANSWER::refused,
+         "An attribute value is longer than"},
+        {"a name of 200 MB", [] { return with_name(long_name(200 << 20)); }, ANSWER::refused,
+         "An attribute value is longer than"},
+        {"an attribute name of 50 MB",
+         [] { return project(utf8_declaration(), " " + long_name(50 << 20) + "=\"1\"", "Order"); }, ANSWER::refused,
+         "Name"},
+        {"a description of 100,000 characters", [] { return with_description(long_name(100000)); },
+         ANSWER::opened, nullptr},
+        {"a description of 1,000,000 characters", [] { return with_description(long_name(1000000)); },
+         ANSWER::opened, nullptr},
+        {"a description of 50 MB", [] { return with_description(long_name(50 << 20)); }, ANSWER::refused,
+         "A text is longer than"},
+        {"a dependency line of 1,000,000 points", [] { return with_line(1000000); }, ANSWER::opened, nullptr},
+        {"a dependency line of 2,000,000 points", [] { return with_line(2000000); }, ANSWER::opened, nullptr},
+        {"a machine of 30,000 states shown", [] { return with_machine(30000); }, ANSWER::opened, nullptr},
+    };
+    rows.insert(rows.end(), larger.begin(), larger.end());
+    return rows;
 }
 
 // Runs the event loop until it has nothing left to do: the posted events
@@ -186,7 +393,12 @@ struct WINDOW {
     {
         window().open_project(path);
         window().element_tree()->expandAll();
-        window().grab();
+        QTabWidget* pages = window().notebook();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            window().grab();
+        }
+        pages->setCurrentIndex(0);
         run_until_idle();
     }
 };
