@@ -9,7 +9,7 @@
 #include "reports/project_file_dialogs.h"
 #include "reports/torvale_reports.h"
 #include "shell/kvx_project_files.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/shell_reporter.h"
 #include "shell/windows.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 #include "diagrams/tb_cst.h"
 
 #include <QString>

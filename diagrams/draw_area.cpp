@@ -1,6 +1,6 @@
 #include "diagrams/draw_area.h"
 
-#include "diagrams/painter_canvas.h"
+#include "diagrams/figures/painter_canvas.h"
 #include "editing/main_evh.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "diagrams/edg_da.h"
 
-#include "diagrams/draw_context.h"
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/draw_context.h"
+#include "diagrams/figures/edg_db.h"
 #include "diagrams/edg_pen_tool.h"
 #include "diagrams/edg_tools.h"
 #include "editing/main_evh.h"

@@ -1,9 +1,9 @@
 #include "diagrams/edg_pen_tool.h"
 
-#include "diagrams/canvas.h"
-#include "diagrams/draw_context.h"
+#include "diagrams/figures/canvas.h"
+#include "diagrams/figures/draw_context.h"
 #include "diagrams/edg_da.h"
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 #include "editing/main_evh.h"
 
 #include <QtGlobal>

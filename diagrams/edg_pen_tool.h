@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagrams/color_cst.h"
+#include "diagrams/figures/color_cst.h"
 #include "diagrams/edg_tool.h"
 
 // The selection tool of the graph: selects by click, adds to the selection

@@ -1,7 +1,7 @@
 #include "diagrams/edg_tool.h"
 
 #include "diagrams/edg_da.h"
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 
 namespace {
 

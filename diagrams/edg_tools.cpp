@@ -1,8 +1,8 @@
 #include "diagrams/edg_tools.h"
 
-#include "diagrams/canvas.h"
+#include "diagrams/figures/canvas.h"
 #include "diagrams/edg_da.h"
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 

@@ -1,6 +1,6 @@
 #include "diagrams/edg_w.h"
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 
 EDG_W::EDG_W(QWidget* parent, MAIN_EVH* handler, EDG_DB* db) : DRAW_W(parent, handler), any_w(parent), edg_db(db)
 {

@@ -1,6 +1,6 @@
 #include "diagrams/oet_da.h"
 
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "diagrams/oet_tools.h"
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"

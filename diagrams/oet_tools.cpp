@@ -1,7 +1,7 @@
 #include "diagrams/oet_tools.h"
 
-#include "diagrams/canvas.h"
-#include "diagrams/oet.h"
+#include "diagrams/figures/canvas.h"
+#include "diagrams/figures/oet.h"
 #include "diagrams/oet_da.h"
 #include "diagrams/oet_w.h"
 #include "editing/delete_evh.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diagrams/color_cst.h"
-#include "diagrams/oet_item.h"
+#include "diagrams/figures/color_cst.h"
+#include "diagrams/figures/oet_item.h"
 #include "diagrams/tb_cst.h"
 #include "diagrams/tool.h"
 

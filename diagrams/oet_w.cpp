@@ -1,6 +1,6 @@
 #include "diagrams/oet_w.h"
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/main_evh.h"
 
 OET_W::OET_W(QWidget* window, MAIN_EVH* handler, OET* table)

@@ -1,6 +1,6 @@
 #include "diagrams/sub_view.h"
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 
 SUB_VIEW::SUB_VIEW(SUB_VIEW_MODEL* model, QWidget* parent_window, MAIN_EVH* main_evh,
                    const FSM_WINDOW_MAKER& make_fsm_w)

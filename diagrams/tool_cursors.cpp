@@ -1,6 +1,6 @@
 #include "diagrams/tool_cursors.h"
 
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 
 QCursor TOOL_CURSORS::from_picture(const QString& key)
 {

@@ -2,7 +2,7 @@
 // owned, an acquired or an inherited method.
 #pragma once
 
-#include "diagrams/color_cst.h"
+#include "diagrams/figures/color_cst.h"
 #include "dialogs/any_d.h"
 #include "dialogs/scroll_list_mm_element.h"
 #include "model/mm_elements.h"

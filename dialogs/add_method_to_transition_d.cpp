@@ -5,8 +5,8 @@
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "settings/visible_text.h"
-#include "shell/shell_ports.h"
-#include "shell/window_fit.h"
+#include "shell/ports/shell_ports.h"
+#include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "dialogs/any_d.h"
 
 #include "settings/visible_text.h"
-#include "shell/icons.h"
-#include "shell/window_fit.h"
+#include "widgets/icons.h"
+#include "widgets/window_fit.h"
 
 #include <QCursor>
 

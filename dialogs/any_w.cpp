@@ -1,7 +1,7 @@
 #include "dialogs/any_w.h"
 
 #include "settings/visible_text.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

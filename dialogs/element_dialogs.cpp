@@ -16,7 +16,7 @@
 #include "dialogs/o_type_w.h"
 #include "dialogs/specialisation_d.h"
 #include "dialogs/sub_view_dialogs.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QLineEdit>
 

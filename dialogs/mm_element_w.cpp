@@ -7,7 +7,7 @@
 #include "editing/update_evh.h"
 #include "model/mm_db.h"
 #include "settings/visible_text.h"
-#include "shell/window_fit.h"
+#include "widgets/window_fit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

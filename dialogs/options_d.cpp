@@ -2,7 +2,7 @@
 
 #include "dialogs/message_dialogs.h"
 #include "settings/options.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

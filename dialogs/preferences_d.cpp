@@ -1,7 +1,7 @@
 #include "dialogs/preferences_d.h"
 
 #include "settings/options.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "dialogs/sub_view_dialogs.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/edg_o_type.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/edg_o_type.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
-#include "shell/icons.h"
-#include "shell/shell_ports.h"
-#include "shell/window_fit.h"
+#include "widgets/icons.h"
+#include "shell/ports/shell_ports.h"
+#include "widgets/window_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editing/ports.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 class DIALOG_REPORTS;
 
@@ -16,6 +16,7 @@ public:
     // handed over by the program's assembly (none when null).
     const MAIN_WINDOW_PARTS* main_window = nullptr;
     DIALOG_REPORTS* reports = nullptr;
+    ELEMENT_TREE_PORT* tree = nullptr;
     MAIN_EVH* main_evh() const;
 
     // DIALOG_PORT

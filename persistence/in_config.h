@@ -3,7 +3,7 @@
 #include "persistence/in_xml.h"
 #include "settings/options.h"
 #include "settings/prj_cst.h"
-#include "persistence/update_settings.h"
+#include "settings/update_settings.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_tree.h"
 
@@ -52,18 +52,3 @@ private:
     PREFERENCES_FILTERS& preferences_filters_;
     UPDATE_SETTINGS* update_;
 };
-
-// The settings file "config.xml" in the settings folder, which is created
-// when missing.
-QString config_file_path();
-
-// Reads the settings file when it exists: the options, filters and update
-// settings it holds are applied; failures are shown. Returns whether the
-// file existed (the main window's first run is when it did not).
-bool read_config_file(const QString& path, XML_IO_REPORTER& reporter, OPTIONS& options,
-                      PREFERENCES_FILTERS& filters, UPDATE_SETTINGS* update = nullptr);
-
-// Writes the settings file; false (after showing why) when it could not be
-// written, in which case the previous file is unchanged.
-bool write_config_file(const QString& path, XML_IO_REPORTER& reporter,
-                       const PREFERENCES_FILTERS& filters, const UPDATE_SETTINGS* update = nullptr);

@@ -1,10 +1,10 @@
 #include "persistence/kvx_exporter.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/oet.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "persistence/kvx_vocabulary.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 
 
 KVX_EXPORTER::KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view,

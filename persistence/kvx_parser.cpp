@@ -1,14 +1,14 @@
 #include "persistence/kvx_parser.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/oet.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/history.h"
 #include "editing/main_evh.h"
 #include "persistence/kvx_vocabulary.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 
 #include <QScopeGuard>
 

@@ -1,19 +1,19 @@
 #include "reports/diagram_exports.h"
 
 #include "diagrams/edg_da.h"
-#include "diagrams/edg_db.h"
-#include "diagrams/fsm_da.h"
+#include "diagrams/figures/edg_db.h"
+#include "statemachines/fsm_da.h"
 #include "diagrams/oet_da.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
 #include "persistence/file_replacement.h"
 #include "persistence/kvx_cst.h"
+#include "persistence/project_names.h"
 #include "reports/excel_report.h"
 #include "reports/report_files.h"
 #include "settings/prj_cst.h"
-#include "shell/project.h"
 
 #include <QDir>
 #include <QFile>

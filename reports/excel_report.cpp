@@ -1,8 +1,8 @@
 #include "reports/excel_report.h"
 
-#include "diagrams/oet.h"
-#include "diagrams/oet_cells.h"
-#include "diagrams/oet_headers.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/oet_cells.h"
+#include "diagrams/figures/oet_headers.h"
 #include "model/mm_elements.h"
 #include "reports/report_files.h"
 

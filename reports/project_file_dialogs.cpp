@@ -1,6 +1,6 @@
 #include "reports/project_file_dialogs.h"
 
-#include "shell/project.h"
+#include "persistence/project_names.h"
 
 #include <QAbstractItemView>
 #include <QDir>

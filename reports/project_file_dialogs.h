@@ -3,7 +3,7 @@
 #pragma once
 
 #include "settings/prj_cst.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QFileDialog>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "reports/text_report.h"
 
-#include "diagrams/oet.h"
-#include "diagrams/oet_cells.h"
-#include "diagrams/oet_headers.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/oet_cells.h"
+#include "diagrams/figures/oet_headers.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
 #include "editing/main_evh.h"
 #include "reports/report_files.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

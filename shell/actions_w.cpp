@@ -2,7 +2,7 @@
 
 #include "editing/command.h"
 #include "settings/visible_text.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 #include "shell/main_w.h"
 
 #include <QHBoxLayout>

@@ -4,10 +4,10 @@
 #include "diagrams/draw_area.h"
 #include "diagrams/edg_tb.h"
 #include "diagrams/oet_tb.h"
-#include "diagrams/fsm_tb.h"
-#include "diagrams/sub_view_model.h"
+#include "statemachines/fsm_tb.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "model/mm_db.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 #include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagrams/sub_view.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <memory>
 

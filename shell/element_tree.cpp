@@ -1,6 +1,6 @@
 #include "shell/element_tree.h"
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"

@@ -8,7 +8,7 @@
 
 #include "editing/event_dispatcher.h"
 #include "settings/visible_text.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QHash>
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 #include "shell/exit_dialog.h"
 
-#include "shell/icons.h"
+#include "widgets/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

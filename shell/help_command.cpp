@@ -1,7 +1,7 @@
 #include "shell/help_command.h"
 
 #include "settings/prj_cst.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

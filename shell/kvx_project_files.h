@@ -2,7 +2,7 @@
 // project-file layer.
 #pragma once
 
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 class KVX_PROJECT_FILES : public PROJECT_FILES {
 public:

@@ -2,15 +2,15 @@
 // the element tree, status bar; the open project, its file name and flags.
 #pragma once
 
-#include "diagrams/draw_hooks.h"
+#include "diagrams/figures/draw_hooks.h"
 #include "editing/event_dispatcher.h"
 #include "editing/main_evh.h"
 #include "editing/ports.h"
 #include "settings/options.h"
 #include "settings/prj_cst.h"
-#include "persistence/update_settings.h"
+#include "settings/update_settings.h"
 #include "shell/project.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QMainWindow>
 #include <QString>

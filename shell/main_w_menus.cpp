@@ -3,7 +3,7 @@
 #include "shell/main_w.h"
 
 #include "diagrams/draw_area.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "model/mm_elements.h"
 #include "settings/visible_text.h"
@@ -11,7 +11,7 @@
 #include "shell/actions_w.h"
 #include "shell/element_tree.h"
 #include "shell/help_command.h"
-#include "shell/icons.h"
+#include "widgets/icons.h"
 #include "shell/shell_reporter.h"
 #include "shell/status_bar.h"
 

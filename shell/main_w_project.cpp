@@ -2,8 +2,8 @@
 // file at start and exit.
 #include "shell/main_w.h"
 
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "settings/settings_folder.h"
 #include "shell/element_tree.h"
 #include "shell/exit_dialog.h"

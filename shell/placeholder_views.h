@@ -2,7 +2,7 @@
 // plugged in.
 #pragma once
 
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QString>
 

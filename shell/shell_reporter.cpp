@@ -1,6 +1,6 @@
 #include "shell/shell_reporter.h"
 
-#include "persistence/in_config.h"
+#include "persistence/config_file.h"
 #include "shell/main_w.h"
 #include "shell/status_bar.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "persistence/xml_io_reporter.h"
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 class MAIN_W;
 

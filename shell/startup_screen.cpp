@@ -1,6 +1,6 @@
 #include "shell/startup_screen.h"
 
-#include "shell/icons.h"
+#include "widgets/icons.h"
 #include "shell/main_w.h"
 
 #include <QButtonGroup>

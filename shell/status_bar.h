@@ -3,7 +3,7 @@
 // progress text.
 #pragma once
 
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -3,7 +3,7 @@
 // assembly owns the holder and hands it to those that need the window.
 #pragma once
 
-#include "shell/shell_ports.h"
+#include "shell/ports/shell_ports.h"
 
 #include <memory>
 

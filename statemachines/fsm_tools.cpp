@@ -3,7 +3,7 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
-#include "statemachines/fsm_db_ports.h"
+#include "statemachines/figures/fsm_db_ports.h"
 
 #include <QMenu>
 

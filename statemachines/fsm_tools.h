@@ -6,10 +6,10 @@
 // through the draw notifications. Every tool does nothing while no machine
 // is shown.
 
-#include "diagrams/fsm_da.h"
+#include "statemachines/fsm_da.h"
 #include "diagrams/tool.h"
 #include "editing/ports.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 
 #include <QString>
 

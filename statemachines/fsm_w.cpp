@@ -1,6 +1,6 @@
 #include "statemachines/fsm_w.h"
 
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 #include "editing/main_evh.h"
 #include "settings/visible_text.h"
 

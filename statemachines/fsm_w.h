@@ -6,9 +6,9 @@
 // drawing area.
 
 #include "diagrams/draw_w.h"
-#include "diagrams/fsm_da.h"
-#include "diagrams/fsm_tb.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/fsm_da.h"
+#include "statemachines/fsm_tb.h"
+#include "statemachines/figures/fsm_db.h"
 #include "statemachines/fsm_tools.h"
 
 #include <QString>

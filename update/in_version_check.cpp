@@ -1,6 +1,6 @@
 #include "update/in_version_check.h"
 
-#include "persistence/http_client.h"
+#include "http/http_client.h"
 #include "update/update_signature.h"
 #include "persistence/xml_putter.h"
 

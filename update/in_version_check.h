@@ -2,7 +2,7 @@
 
 #include "persistence/in_xml.h"
 #include "settings/prj_cst.h"
-#include "persistence/update_settings.h"
+#include "settings/update_settings.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_tree.h"
 

@@ -1,7 +1,7 @@
 // The dialog that announces one newer version and offers to fetch it.
 #pragma once
 
-#include "persistence/update_settings.h"
+#include "settings/update_settings.h"
 #include "persistence/xml_io_reporter.h"
 #include "reports/report_d.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/update_settings.h"
+#include "settings/update_settings.h"
 
 #include <QByteArray>
 #include <QString>

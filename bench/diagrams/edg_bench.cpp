@@ -6,10 +6,10 @@
 // notification at 10,000 figures at most three times one at 100. An object
 // type with a 50 MB name gets its 100 dependencies attached within a second:
 // the name is measured once, not once per dependency.
-#include "diagrams/draw_evh.h"
-#include "diagrams/draw_hooks.h"
-#include "diagrams/edg_db.h"
-#include "diagrams/painter_canvas.h"
+#include "diagrams/figures/draw_evh.h"
+#include "diagrams/figures/draw_hooks.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/painter_canvas.h"
 #include "tests/support/model_builder.h"
 #include "tests/support/recording_canvas.h"
 

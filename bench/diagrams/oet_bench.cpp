@@ -6,7 +6,7 @@
 // computed copy of an owned method, which must find its match among the
 // shown cells and add nothing. The goal: 10 times the model costs at most
 // 15 times as much.
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "tests/support/model_builder.h"
 
 #include <benchmark/benchmark.h>

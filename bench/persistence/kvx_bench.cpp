@@ -4,14 +4,14 @@
 // and the parses of the same bytes into a document by pugixml and libxml2.
 // Goals: open at most 10 times the pugixml parse, save at most 2 times the
 // bare write, and the 10,000 case at most 12 times the 1,000 case.
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "persistence/kvx_files.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_parse.h"
-#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/figures/fsm_draw_steps.h"
 #include "tests/support/fake_ports.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 //   n / 100 rows, one method per cell): the goal is that 10,000 methods cost
 //   at most 15 times as much as 1,000.
 #include "app/torvale_program.h"
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "editing/create_evh.h"
 #include "reports/excel_report.h"
 #include "shell/main_w.h"

@@ -1,6 +1,6 @@
 // Laying out and drawing one state machine of n states with five
 // transitions a state. Goal: 1,000 states cost at most 15 times 100 states.
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 #include "tests/support/model_builder.h"
 
 #include <QFontMetrics>

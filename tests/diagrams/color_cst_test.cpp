@@ -1,4 +1,4 @@
-#include "diagrams/color_cst.h"
+#include "diagrams/figures/color_cst.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the calls it receives, for the widget tests of the areas, bars and windows.
 #pragma once
 
-#include "diagrams/canvas.h"
+#include "diagrams/figures/canvas.h"
 #include "diagrams/draw_area.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
-#include "diagrams/fsm_da.h"
-#include "diagrams/icon_keeper.h"
+#include "statemachines/fsm_da.h"
+#include "widgets/icon_keeper.h"
 #include "model/mm_elements.h"
 #include "tests/diagrams/draw_area_support.h"
 #include "tests/support/fake_ports.h"
@@ -419,7 +419,7 @@ public:
     int extent_right() const override { return right; }
     int extent_bottom() const override { return bottom; }
     void layout() override { ++layouts; }
-    void draw(FSM_DA&, CANVAS&) override {}
+    void draw(CANVAS&, int) override {}
     void deselect_states() override { ++deselections; }
 };
 

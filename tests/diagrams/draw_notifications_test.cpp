@@ -1,7 +1,7 @@
 // Model changes made through the engine reach the EDG figures of every
 // registered view; other libraries' steps and figure models plug in.
-#include "diagrams/draw_events.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/draw_events.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"

@@ -3,7 +3,7 @@
 // record of its whole layout.
 #pragma once
 
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 #include "model/mm_db.h"
 
 #include <QStringList>

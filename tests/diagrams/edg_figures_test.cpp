@@ -1,6 +1,6 @@
 // Geometry and drawing of the EDG figures: boxes, dependency lines with their
 // labels, inheritances with their clusters, comments.
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 #include "tests/support/model_builder.h"
 #include "tests/support/deadlines.h"
 #include "tests/support/recording_canvas.h"

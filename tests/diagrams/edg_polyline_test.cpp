@@ -1,4 +1,4 @@
-#include "diagrams/edg_polyline.h"
+#include "diagrams/figures/edg_polyline.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // object types it shows; after every Undo or Redo the layout of both (places,
 // contract states, bends, label places) is the one recorded at that history
 // position.
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"

@@ -2,9 +2,9 @@
 // and the dialogs the tools open act at once with scripted answers.
 #pragma once
 
-#include "diagrams/edg_db.h"
+#include "diagrams/figures/edg_db.h"
 #include "diagrams/edg_w.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "tests/diagrams/draw_area_support.h"
 #include "tests/support/fake_ports.h"

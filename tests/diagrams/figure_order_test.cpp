@@ -3,7 +3,7 @@
 // once and keys shared by several entries, every place, every entry at a
 // place and the first and last entry under each key are those a walk of the
 // list finds.
-#include "diagrams/figure_order.h"
+#include "diagrams/figures/figure_order.h"
 
 #include <gtest/gtest.h>
 

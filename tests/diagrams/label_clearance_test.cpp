@@ -1,5 +1,5 @@
 // Where a label goes when a mark is in its way.
-#include "diagrams/label_clearance.h"
+#include "diagrams/figures/label_clearance.h"
 #include "tests/support/deadlines.h"
 
 #include <QElapsedTimer>

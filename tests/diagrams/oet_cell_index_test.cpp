@@ -1,7 +1,7 @@
 // The table's index of its cells answers as a multimap does: every filing of
 // a cell is found under its key until it is taken out, through growth and
 // through removals that move the entries after a gap.
-#include "diagrams/oet_cell_index.h"
+#include "diagrams/figures/oet_cell_index.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // from scratch for its object types shows; after every Undo and Redo the
 // sub-view's graph and table are laid out exactly as at that history
 // position.
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_evh.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_evh.h"
 #include "tests/diagrams/edg_checks.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"

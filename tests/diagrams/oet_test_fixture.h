@@ -2,10 +2,10 @@
 // it by the table's own add operations, for the table's tests.
 #pragma once
 
-#include "diagrams/oet.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/event_dispatcher.h"
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 #include "tests/support/model_builder.h"
 
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
-#include "diagrams/oet.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "diagrams/oet_tools.h"
 #include "diagrams/oet_w.h"
 #include "editing/create_evh.h"
 #include "editing/update_evh.h"
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 #include "tests/support/deadlines.h"
 

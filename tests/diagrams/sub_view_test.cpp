@@ -1,11 +1,11 @@
 // Named sub-views: what they show, their rebuild on every model change with
 // the layout kept, and their end with the project.
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 #include "tests/diagrams/edg_checks.h"
 #include "tests/diagrams/oet_test_fixture.h"
 #include "tests/support/fake_ports.h"

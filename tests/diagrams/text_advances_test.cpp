@@ -1,6 +1,6 @@
 // The shared advances of a font's texts give what measuring each text anew
 // gives, the first time and every time after.
-#include "diagrams/measured_text.h"
+#include "diagrams/figures/measured_text.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 // The picture of a diagram is drawn tile by tile as it comes into view: the
 // tiles together must be exactly the picture one pass over the whole diagram
 // draws, wherever the view was scrolled to and whatever was drawn on it.
-#include "diagrams/oet.h"
-#include "diagrams/oet_steps.h"
-#include "diagrams/painter_canvas.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/oet_steps.h"
+#include "diagrams/figures/painter_canvas.h"
 #include "diagrams/sub_view.h"
 #include "tests/diagrams/edg_tools_support.h"
 #include "tests/support/deadlines.h"

@@ -1,4 +1,4 @@
-#include "diagrams/icon_keeper.h"
+#include "widgets/icon_keeper.h"
 #include "settings/prj_cst.h"
 #include "tests/diagrams/draw_area_support.h"
 

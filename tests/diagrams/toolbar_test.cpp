@@ -1,5 +1,5 @@
 #include "diagrams/edg_tb.h"
-#include "diagrams/fsm_tb.h"
+#include "statemachines/fsm_tb.h"
 #include "diagrams/tool_cursors.h"
 #include "tests/diagrams/draw_area_support.h"
 

@@ -1,10 +1,10 @@
 // Renders the EDG and OET windows of a small model to PNG files: into
 // $TORVALE_RENDER_DIR when it is set (to look at them, e.g. under xvfb-run
 // with QT_QPA_PLATFORM=xcb), else into a temporary folder.
-#include "diagrams/oet.h"
+#include "diagrams/figures/oet.h"
 #include "diagrams/sub_view.h"
 #include "editing/update_evh.h"
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 #include "tests/support/deadlines.h"
 

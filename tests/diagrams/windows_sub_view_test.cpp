@@ -1,5 +1,5 @@
 #include "diagrams/sub_view.h"
-#include "diagrams/oet_steps.h"
+#include "diagrams/figures/oet_steps.h"
 #include "tests/diagrams/edg_tools_support.h"
 
 #include <QToolButton>

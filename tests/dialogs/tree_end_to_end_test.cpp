@@ -3,9 +3,9 @@
 // window, built from the program's parts, with the real dialogs answered as
 // a user would; each change undone exactly.
 #include "app/torvale_program.h"
-#include "diagrams/edg_db.h"
-#include "diagrams/edg_o_type.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/edg_o_type.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "dialogs/delete_w.h"
 #include "dialogs/dependency_d.h"
 #include "dialogs/name_dialogs.h"

@@ -3,8 +3,8 @@
 // window over a small model with problems, and the state-machine check
 // leaves its red marks in the drawing.
 #include "app/torvale_program.h"
-#include "diagrams/color_cst.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/color_cst.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "reports/code_gen_d.h"
 #include "reports/consistency_report_d.h"
@@ -14,7 +14,7 @@
 #include "shell/help_command.h"
 #include "shell/main_w.h"
 #include "shell/windows.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 #include "statemachines/fsm_w.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/program_fixture.h"

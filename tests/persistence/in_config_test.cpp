@@ -1,3 +1,4 @@
+#include "persistence/config_file.h"
 #include "persistence/in_config.h"
 
 #include "persistence/xml_putter.h"

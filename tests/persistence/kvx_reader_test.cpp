@@ -1,5 +1,5 @@
 // The reader's compatibility cases and the files it refuses.
-#include "diagrams/measured_text.h"
+#include "diagrams/figures/measured_text.h"
 #include "editing/delete_evh.h"
 #include "persistence/kvx_hash.h"
 #include "tests/persistence/kvx_test_support.h"

@@ -3,14 +3,14 @@
 // that leave the ids out (a reading gives every element a new one).
 #pragma once
 
-#include "diagrams/edg_db.h"
-#include "diagrams/oet.h"
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "persistence/kvx_files.h"
-#include "statemachines/fsm_db.h"
-#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/figures/fsm_db.h"
+#include "statemachines/figures/fsm_draw_steps.h"
 #include "tests/persistence/xml_io_fakes.h"
 #include "tests/support/fake_ports.h"
 

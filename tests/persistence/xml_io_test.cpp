@@ -1,4 +1,4 @@
-#include "persistence/http_client.h"
+#include "http/http_client.h"
 #include "persistence/xml_putter.h"
 #include "persistence/xml_write.h"
 

@@ -2,7 +2,7 @@
 // sort keys with and without filter prefixes, how its nodes follow the
 // model's notifications (also through Undo and Redo, New and Open), and the
 // state-machine window its nodes drive.
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "editing/update_evh.h"
 #include "shell/element_tree.h"

@@ -1,4 +1,4 @@
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "shell/element_tree.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/main_window_entries.h"

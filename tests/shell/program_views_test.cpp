@@ -2,17 +2,17 @@
 // what the notebook shows follows the open project, a project keeps its
 // layout and its pictures through Save and Open in either notation, and a
 // failed Open leaves the open project with its views exactly as they were.
-#include "diagrams/edg_db.h"
-#include "diagrams/edg_o_type.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/edg_o_type.h"
 #include "diagrams/draw_area.h"
 #include "diagrams/edg_w.h"
-#include "diagrams/oet.h"
-#include "diagrams/painter_canvas.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/oet.h"
+#include "diagrams/figures/painter_canvas.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/delete_evh.h"
 #include "shell/diagram_views.h"
 #include "shell/kvx_project_files.h"
-#include "statemachines/fsm_db.h"
+#include "statemachines/figures/fsm_db.h"
 #include "statemachines/fsm_evh.h"
 #include "statemachines/fsm_w.h"
 #include "tests/shell/shell_fixture.h"

@@ -2,8 +2,8 @@
 // main view's figures, and those of a sub-view, equal figures rebuilt from
 // the model, and after every Undo and Redo their layout equals the one
 // recorded at that history position.
-#include "diagrams/edg_db.h"
-#include "diagrams/sub_view_evh.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/sub_view_evh.h"
 #include "editing/update_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
 

@@ -2,11 +2,11 @@
 // figure model in step, as the main view's draw handler does.
 #pragma once
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
-#include "statemachines/fsm_db.h"
-#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/figures/fsm_db.h"
+#include "statemachines/figures/fsm_draw_steps.h"
 #include "tests/support/fake_ports.h"
 
 // A state figure of a fixed size, for the geometry that the font would

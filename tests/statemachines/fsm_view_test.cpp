@@ -1,8 +1,9 @@
 // The state-machine rows of a view's draw handler and the figure model as
 // the drawing area sees it.
-#include "diagrams/sub_view_model.h"
-#include "statemachines/fsm_db_ports.h"
-#include "statemachines/fsm_draw_steps.h"
+#include "diagrams/figures/sub_view_model.h"
+#include "statemachines/figures/fsm_db_ports.h"
+#include "statemachines/figures/fsm_draw_steps.h"
+#include "statemachines/fsm_da.h"
 #include "tests/statemachines/fsm_test_support.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 // The state machines of a sub-view: which it shows, and that its rebuild on
 // every model change keeps their layout, lets deleted parts go and gets them
 // back exactly on Undo.
-#include "diagrams/sub_view_evh.h"
+#include "diagrams/figures/sub_view_evh.h"
 #include "tests/statemachines/fsm_test_support.h"
 
 #include <gtest/gtest.h>

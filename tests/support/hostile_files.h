@@ -9,9 +9,9 @@
 // holds the row's text. Rows for other kinds of files go into files().
 #pragma once
 
-#include "diagrams/edg_db.h"
-#include "diagrams/edg_o_type.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/edg_db.h"
+#include "diagrams/figures/edg_o_type.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "persistence/xml_parse.h"
 #include "shell/diagram_views.h"

@@ -3,7 +3,7 @@
 // A canvas that records what is drawn on it, for tests that assert the
 // primitives a figure produces. Metrics come from the real font.
 
-#include "diagrams/canvas.h"
+#include "diagrams/figures/canvas.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
 // Feeds one input to the project-file reader, on a fresh project with a main
 // view each time. Built as a libFuzzer target, and linked with a replay
 // main that runs a corpus through it as a plain test.
-#include "diagrams/sub_view_evh.h"
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_evh.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
 #include "persistence/kvx_files.h"
 #include "persistence/xml_io_reporter.h"
-#include "statemachines/fsm_draw_steps.h"
+#include "statemachines/figures/fsm_draw_steps.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QByteArray>
 
 #include <cstddef>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static char* qt_argv[] = {name, nullptr};
     (void)argc;
     (void)argv;
-    static QApplication application(qt_argc, qt_argv);
+    static QGuiApplication application(qt_argc, qt_argv);
     return 0;
 }
 

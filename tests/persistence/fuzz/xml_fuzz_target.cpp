@@ -7,7 +7,7 @@
 #include "persistence/in_config.h"
 #include "persistence/xml_io_reporter.h"
 #include "persistence/xml_parse.h"
-#include "persistence/xml_putter.h"
+#include "persistence/xml_progress.h"
 #include "persistence/xml_tree.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // and the programs outside that read what the exports write.
 #pragma once
 
-#include "diagrams/sub_view_model.h"
+#include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "model/mm_db.h"
 #include "model/mm_elements.h"
