@@ -1166,6 +1166,42 @@ private:
         return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
 
+    // A start tag of libxml2's, its attributes as the parser gives them.
+    class START_TAG final : public XML_START_TAG {
+    public:
+        START_TAG(XML_FAST_TREE_READER& reader, const xmlChar* local, const xmlChar* uri, const xmlChar* prefix,
+                  int attribute_count, const xmlChar** attributes)
+            : reader_(reader), local_(local), uri_(uri), prefix_(prefix), attribute_count_(attribute_count),
+              attributes_(attributes)
+        {
+        }
+        const QString& local_name() const override { return name()->local_name; }
+        const QString& qualified_name() const override { return name()->qualified_name; }
+        bool attribute(QStringView local_name, QByteArrayView& value) const override
+        {
+            for (int i = 0; i < attribute_count_; ++i) {
+                const xmlChar** a = attributes_ + 5 * i;
+                if (reader_.name(a[0]) == local_name) {
+                    value = QByteArrayView(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
+                    return true;
+                }
+            }
+            return false;
+        }
+
+    private:
+        const XML_NAME_REF& name() const { return reader_.shared_name(local_, uri_, prefix_); }
+        XML_FAST_TREE_READER& reader_;
+        const xmlChar* local_;
+        const xmlChar* uri_;
+        const xmlChar* prefix_;
+        int attribute_count_;
+        const xmlChar** attributes_;
+    };
+
+    // Inside an element whose contents are not read into the tree.
+    bool passing_over() const { return skipped_ > 0 || taken_ > 0; }
+
     void give_up()
     {
         failed_ = true;
@@ -1269,9 +1305,14 @@ private:
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
         // (A deferred part's element is open itself while it is passed over.)
-        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1))
+        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1)) + std::size_t(r.taken_)
             >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
             r.give_up();
+            return;
+        }
+        if (r.taken_ > 0) {
+            // Inside an element the watcher took.
+            ++r.taken_;
             return;
         }
         if (r.skipped_ > 0) {
@@ -1285,6 +1326,21 @@ private:
             // The start tag that stands for the deferred part's element.
             b.open_.push_back(r.adopted_root_);
             return;
+        }
+        if (r.watcher_ != nullptr && !b.open_.empty()) {
+            const START_TAG tag(r, local, uri, prefix, attribute_count, attributes);
+            bool taken = false;
+            try {
+                taken = r.watcher_->take_start(*b.open_.back(), int(b.open_.size()), tag);
+            } catch (...) {
+                r.thrown_ = std::current_exception();
+                r.give_up();
+                return;
+            }
+            if (taken) {
+                r.taken_ = 1;
+                return;
+            }
         }
         auto element = std::make_unique<XML_ELEMENT>(r.shared_name(local, uri, prefix));
         for (int i = 0; i < namespace_count; ++i)
@@ -1341,6 +1397,10 @@ private:
             return;
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
+        if (r.taken_ > 0) {
+            --r.taken_;
+            return;
+        }
         if (r.skipped_ > 0 && --r.skipped_ > 0)
             return;
         if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty()
@@ -1371,7 +1431,7 @@ private:
     static void on_characters(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || size <= 0 || r.skipped_ > 0)
+        if (r.failed_ || size <= 0 || r.passing_over())
             return;
         // A run of whitespace that a reference gave ends where the
         // reference's ";" stands.
@@ -1385,7 +1445,7 @@ private:
     static void on_cdata(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         if (!r.builder_.open_.empty())
@@ -1396,7 +1456,7 @@ private:
     static void on_comment(void* context, const xmlChar* text)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
@@ -1405,7 +1465,7 @@ private:
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
@@ -1445,6 +1505,8 @@ private:
     const QByteArray* input_ = nullptr;
     // The depth inside the deferred part being passed over (0: none).
     int skipped_ = 0;
+    // The depth inside the element the watcher took (0: none).
+    int taken_ = 0;
     // A part's reading: the part's element, its watcher and what it threw.
     XML_ELEMENT* adopted_root_ = nullptr;
     XML_CLOSE_WATCHER* watcher_ = nullptr;

@@ -68,15 +68,40 @@ struct XML_DEFERRED_PART {
     QByteArray bytes;
 };
 
+// A start tag as the parser reads it, before its element is made: its name
+// and its attributes' values as the input's UTF-8 bytes.
+class XML_START_TAG {
+public:
+    virtual const QString& local_name() const = 0;
+    virtual const QString& qualified_name() const = 0;
+    // The value of the first attribute whose local name is the given one,
+    // as XML_ELEMENT::attribute finds it; false when there is none.
+    virtual bool attribute(QStringView local_name, QByteArrayView& value) const = 0;
+
+protected:
+    ~XML_START_TAG() = default;
+};
+
 // Told of each element of a deferred part as it is read whole, at its end
 // tag, with its depth below the part's element (0: the part's element,
 // last). It may use the element and then drop it (release_contents, or the
 // parent's release_child_at of its last child): what is read after it does
 // not need it.
+//
+// It may also take an element at its start tag (take_start), below the
+// open element that would hold it, at the depth it would have: the element
+// is then not made, and what it holds is read (and checked) but passed over.
 class XML_CLOSE_WATCHER {
 public:
     virtual ~XML_CLOSE_WATCHER() = default;
     virtual void on_close(XML_ELEMENT& element, int depth) = 0;
+    virtual bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag)
+    {
+        (void)parent;
+        (void)depth;
+        (void)tag;
+        return false;
+    }
 };
 
 // The last stage: builds the element tree. Stops at the first fault of its
