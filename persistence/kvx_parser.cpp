@@ -452,16 +452,34 @@ public:
     bool take(const XML_ELEMENT& line, const XML_START_TAG& point)
     {
         LINE& taken = line_of(line);
+        if (taken.kept != nullptr) {
+            ++taken.count;
+            return true;
+        }
+        // The first attribute of each name, as the element would give it.
+        QByteArrayView index, x, y;
+        bool has_index = false, has_x = false, has_y = false;
+        for (int i = 0; i < point.attribute_count(); ++i) {
+            const QByteArrayView name = point.attribute_local_name(i);
+            if (!has_index && XML_START_TAG::is_name(name, KVX_NAME::index)) {
+                index = point.attribute_value(i);
+                has_index = true;
+            } else if (!has_x && XML_START_TAG::is_name(name, KVX_NAME::x)) {
+                x = point.attribute_value(i);
+                has_x = true;
+            } else if (!has_y && XML_START_TAG::is_name(name, KVX_NAME::y)) {
+                y = point.attribute_value(i);
+                has_y = true;
+            }
+        }
         POINT p{0, 0, 0, 0};
-        if (taken.kept == nullptr
-            && (!number(point, KVX_NAME::index, [&](QStringView text) {
-                    return KVX_HASH::integer_of(text, std::numeric_limits<int>::max(), p.index);
-                }) || !number(point, KVX_NAME::x, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.x); })
-                || !number(point, KVX_NAME::y, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.y); })))
+        if (!has_index || !has_x || !has_y
+            || !number(index, [&](QStringView text) {
+                   return KVX_HASH::integer_of(text, std::numeric_limits<int>::max(), p.index);
+               }) || !number(x, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.x); })
+            || !number(y, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.y); }))
             return false;
         ++taken.count;
-        if (taken.kept != nullptr)
-            return true;
         p.name = name_of(point.qualified_name());
         taken.points.push_back(p);
         return true;
@@ -485,14 +503,13 @@ private:
         return *last_;
     }
 
-    // Reads the tag's attribute, when it is short and in ASCII, with read;
-    // false when it is not or read fails.
+    // Reads the value with read when it is short and in ASCII; false when
+    // it is not or read fails.
     template <class READ>
-    static bool number(const XML_START_TAG& tag, const QString& name, READ&& read)
+    static bool number(QByteArrayView bytes, READ&& read)
     {
         constexpr qsizetype longest = 32;
-        QByteArrayView bytes;
-        if (!tag.attribute(name, bytes) || bytes.size() > longest)
+        if (bytes.size() > longest)
             return false;
         char16_t text[longest];
         for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -602,6 +619,7 @@ private:
         file_order_.clear();
         drop(view);
         points_.clear();
+        last_line_ = nullptr;
     }
 
     void close_view_part(XML_ELEMENT& part)
@@ -614,6 +632,7 @@ private:
         machines_begun_ = false;
         drop(part);
         points_.clear();
+        last_line_ = nullptr;
     }
 
     // The machines' layouts of the view's "fsm" part are read one by one
@@ -665,15 +684,20 @@ private:
 
     // Whether the element is a diagram's line, whose children are its points
     // (see KVX_STREAMED_POINTS), and they are taken.
-    bool streamed_line(const XML_ELEMENT* line) const
+    bool streamed_line(const XML_ELEMENT* line)
     {
+        if (line != nullptr && line == last_line_)
+            return true;
         if (parser_.streamed_points_ == nullptr || !named(line, KVX_NAME::line)
             || !line->has_attribute(KVX_NAME::point_count))
             return false;
         const XML_ELEMENT* list = line->parent();
         if (!named(list, KVX_NAME::dependencies) && !named(list, KVX_NAME::inheritances))
             return false;
-        return named(list->parent(), KVX_NAME::edg) && named(list->parent()->parent(), KVX_NAME::view);
+        if (!named(list->parent(), KVX_NAME::edg) || !named(list->parent()->parent(), KVX_NAME::view))
+            return false;
+        last_line_ = line;
+        return true;
     }
 
     void close_point(XML_ELEMENT& point)
@@ -689,6 +713,8 @@ private:
 
     KVX_PARSER& parser_;
     KVX_STREAMED_POINTS points_;
+    // The line streamed_line last found (until the lines are dropped).
+    const XML_ELEMENT* last_line_ = nullptr;
     bool begun_ = false;
     bool whole_ = false;
     SUB_VIEW_MODEL* target_ = nullptr;

@@ -870,8 +870,13 @@ void XML_TREE_BUILDER::start_again()
 void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
 {
     for (XML_DEFERRED_PART& part : deferred_)
-        if (part.bytes.isEmpty())
+        if (part.bytes.isEmpty() && (part.end - part.begin) * 2 >= input.size()) {
+            part.bytes = input;
+            part.bytes_at = part.begin;
+        } else if (part.bytes.isEmpty()) {
             part.bytes = input.mid(part.begin, part.end - part.begin);
+            part.bytes_at = 0;
+        }
 }
 
 bool XML_TREE_BUILDER::fail(const QString& message)
@@ -1177,16 +1182,15 @@ private:
         }
         const QString& local_name() const override { return name()->local_name; }
         const QString& qualified_name() const override { return name()->qualified_name; }
-        bool attribute(QStringView local_name, QByteArrayView& value) const override
+        int attribute_count() const override { return attribute_count_; }
+        QByteArrayView attribute_local_name(int i) const override
         {
-            for (int i = 0; i < attribute_count_; ++i) {
-                const xmlChar** a = attributes_ + 5 * i;
-                if (reader_.name(a[0]) == local_name) {
-                    value = QByteArrayView(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
-                    return true;
-                }
-            }
-            return false;
+            return QByteArrayView(reinterpret_cast<const char*>(attributes_[5 * i]));
+        }
+        QByteArrayView attribute_value(int i) const override
+        {
+            const xmlChar** a = attributes_ + 5 * i;
+            return QByteArrayView(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
         }
 
     private:
@@ -1557,6 +1561,31 @@ XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUIL
 
 } // namespace
 
+bool XML_START_TAG::attribute(QStringView local_name, QByteArrayView& value) const
+{
+    for (int i = 0; i < attribute_count(); ++i)
+        if (is_name(attribute_local_name(i), local_name)) {
+            value = attribute_value(i);
+            return true;
+        }
+    return false;
+}
+
+bool XML_START_TAG::is_name(QByteArrayView utf8, QStringView name)
+{
+    if (utf8.size() != name.size())
+        // (A name in other letters than ASCII takes more bytes than characters.)
+        return utf8.size() > name.size() && QString::fromUtf8(utf8) == name;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return QString::fromUtf8(utf8) == name;
+        if (c != name[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher)
 {
     const bool own = !part.bytes.isEmpty();
@@ -1564,7 +1593,10 @@ bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CL
         return false;
     XML_TREE_BUILDER builder;
     XML_FAST_TREE_READER reader(builder, builder);
-    const bool whole = own ? reader.read_part(part, part.bytes.constData(), part.bytes.size(), watcher)
+    if (own && (part.bytes_at < 0 || part.end - part.begin > part.bytes.size() - part.bytes_at))
+        return false;
+    const bool whole = own ? reader.read_part(part, part.bytes.constData() + part.bytes_at, part.end - part.begin,
+                                              watcher)
                            : reader.read_part(part, input.constData() + part.begin, part.end - part.begin, watcher);
     part.bytes = QByteArray();
     return whole;
