@@ -10,6 +10,7 @@
 #include "persistence/kvx_vocabulary.h"
 #include "statemachines/fsm_db.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -400,8 +401,8 @@ SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEME
 // point is read whole: its element is dropped, its name, index and place
 // kept in a few bytes, and the line is read from them as it would be from
 // the elements (line_points). The first child of a line whose index or place
-// is missing or no number stays in the tree, with what it comes after; the
-// children after it are only counted, as the reading of the line ends at it.
+// is missing or no number stays in the tree, where the reading of the line
+// fails on it; the children after it are only counted.
 class KVX_STREAMED_POINTS {
 public:
     struct POINT {
@@ -525,10 +526,13 @@ private:
     {
         if (!names_.empty() && names_[std::size_t(last_name_)] == qualified_name)
             return last_name_;
-        const auto at = std::find(names_.begin(), names_.end(), qualified_name);
-        last_name_ = int(at - names_.begin());
-        if (at == names_.end())
+        // (A hostile file may give every point a name of its own.)
+        auto at = name_places_.constFind(qualified_name);
+        if (at == name_places_.constEnd()) {
+            at = name_places_.insert(qualified_name, int(names_.size()));
             names_.push_back(qualified_name);
+        }
+        last_name_ = at.value();
         return last_name_;
     }
 
@@ -536,6 +540,7 @@ private:
     const XML_ELEMENT* last_line_ = nullptr;
     LINE* last_ = nullptr;
     std::vector<QString> names_;
+    QHash<QString, int> name_places_;
     int last_name_ = 0;
 };
 
