@@ -148,7 +148,12 @@ const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept)
 
 QString KVX_HASH::element_text(const XML_ELEMENT& e, int id)
 {
-    QString text = QStringLiteral("the element ") + e.qualified_name();
+    return element_text(e.qualified_name(), id);
+}
+
+QString KVX_HASH::element_text(const QString& qualified_name, int id)
+{
+    QString text = QStringLiteral("the element ") + qualified_name;
     if (id != 0)
         text += QStringLiteral(" with id ") + QString::number(id);
     return text;
@@ -162,49 +167,64 @@ QString KVX_HASH::shown_value(QStringView value)
     return QStringLiteral("a value of %1 characters").arg(value.size());
 }
 
-int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
+bool KVX_HASH::integer_of(QStringView written, int max_magnitude, int& value)
 {
-    const QString& written = required(e, name);
     QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
-    qint64 value = 0;
-    if (!digits_value(text, max_magnitude, value))
+    qint64 magnitude = 0;
+    if (!digits_value(text, max_magnitude, magnitude))
+        return false;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
+{
+    const QString& written = required(e, name);
+    int value = 0;
+    if (!integer_of(written, max_magnitude, value))
         fail(QStringLiteral("%1 has %2 in its attribute %3, which is no integer from -%4 to %4")
                  .arg(element_text(e), shown_value(written), name.toString())
                  .arg(max_magnitude));
-    return static_cast<int>(negative ? -value : value);
+    return value;
 }
 
-int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
+bool KVX_HASH::coordinate_of(QStringView written, int& value)
 {
-    const QString& written = required(e, name);
-    const auto out_of_range = [&] {
-        fail(QStringLiteral("%1 has %2 in its attribute %3, which is no coordinate from -%4 to %4")
-                 .arg(element_text(e), shown_value(written), name.toString())
-                 .arg(max_coordinate));
-    };
     QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text = text.mid(1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    qint64 value = 0;
-    if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, value))
-        out_of_range();
+    qint64 magnitude = 0;
+    if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, magnitude))
+        return false;
     if (point >= 0) {
         const QStringView fraction = text.mid(point + 1);
         if (fraction.isEmpty())
-            out_of_range();
+            return false;
         for (const QChar c : fraction)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                out_of_range();
+                return false;
         // Halves and more round away from zero.
-        if (fraction.front() >= QLatin1Char('5') && ++value > max_coordinate)
-            out_of_range();
+        if (fraction.front() >= QLatin1Char('5') && ++magnitude > max_coordinate)
+            return false;
     }
-    return static_cast<int>(negative ? -value : value);
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
+{
+    const QString& written = required(e, name);
+    int value = 0;
+    if (!coordinate_of(written, value))
+        fail(QStringLiteral("%1 has %2 in its attribute %3, which is no coordinate from -%4 to %4")
+                 .arg(element_text(e), shown_value(written), name.toString())
+                 .arg(max_coordinate));
+    return value;
 }
 
 // ---------------------------------------------------------------------------

@@ -231,6 +231,7 @@ public:
     // "the element <qualified name> with id <id>" (without an id when it
     // is 0), for the messages.
     static QString element_text(const XML_ELEMENT& e, int id = 0);
+    static QString element_text(const QString& qualified_name, int id = 0);
     // A value of the file as the messages show it: in quotes when it is
     // short, else by its length (a value may be as long as the file).
     static QString shown_value(QStringView value);
@@ -242,6 +243,10 @@ public:
     // A decimal coordinate; a fraction is rounded to the nearest integer,
     // halves away from zero.
     static int coordinate_value(const XML_ELEMENT& e, QStringView name);
+    // The value integer_value and coordinate_value read from an attribute's
+    // text; false where they fail.
+    static bool integer_of(QStringView written, int max_magnitude, int& value);
+    static bool coordinate_of(QStringView written, int& value);
     // The text of the child, "" when it has none; none when there is no child.
     static const XML_ELEMENT* child(const XML_ELEMENT& e, QStringView name) { return e.first_child_element(name); }
     static QString text_or_empty(const XML_ELEMENT* e) { return e ? e->text() : QString(""); }

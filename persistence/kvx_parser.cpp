@@ -10,6 +10,7 @@
 #include "persistence/kvx_vocabulary.h"
 #include "statemachines/figures/fsm_db.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -396,6 +397,153 @@ SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEME
     return process_add_list_node(*add_list, title);
 }
 
+// The points of the diagrams' lines of a layouts section, taken as each
+// point is read whole: its element is dropped, its name, index and place
+// kept in a few bytes, and the line is read from them as it would be from
+// the elements (line_points). The first child of a line whose index or place
+// is missing or no number stays in the tree, where the reading of the line
+// fails on it; the children after it are only counted.
+class KVX_STREAMED_POINTS {
+public:
+    struct POINT {
+        int name;  // in names
+        int index;
+        int x;
+        int y;
+    };
+    struct LINE {
+        std::vector<POINT> points;
+        const XML_ELEMENT* kept = nullptr;
+        std::size_t count = 0;  // every child element
+    };
+
+    const LINE* find(const XML_ELEMENT& line) const
+    {
+        const auto at = lines_.find(&line);
+        return at == lines_.end() ? nullptr : &at->second;
+    }
+    const QString& name(const POINT& point) const { return names_[std::size_t(point.name)]; }
+
+    // Takes the point, a child of the line, read whole; false when it is to
+    // stay in the tree.
+    bool take(const XML_ELEMENT& line, const XML_ELEMENT& point)
+    {
+        LINE& taken = line_of(line);
+        ++taken.count;
+        if (taken.kept != nullptr)
+            return true;
+        const QString* index = point.attribute(KVX_NAME::index);
+        const QString* x = point.attribute(KVX_NAME::x);
+        const QString* y = point.attribute(KVX_NAME::y);
+        POINT p{0, 0, 0, 0};
+        if (index == nullptr || x == nullptr || y == nullptr
+            || !KVX_HASH::integer_of(*index, std::numeric_limits<int>::max(), p.index)
+            || !KVX_HASH::coordinate_of(*x, p.x) || !KVX_HASH::coordinate_of(*y, p.y)) {
+            taken.kept = &point;
+            return false;
+        }
+        p.name = name_of(point.qualified_name());
+        taken.points.push_back(p);
+        return true;
+    }
+
+    // Takes the point at its start tag, when its index and place are short
+    // numbers in ASCII (or the line's reading ends before it); false when it
+    // is to be read whole (take).
+    bool take(const XML_ELEMENT& line, const XML_START_TAG& point)
+    {
+        LINE& taken = line_of(line);
+        if (taken.kept != nullptr) {
+            ++taken.count;
+            return true;
+        }
+        // The first attribute of each name, as the element would give it.
+        QByteArrayView index, x, y;
+        bool has_index = false, has_x = false, has_y = false;
+        for (int i = 0; i < point.attribute_count(); ++i) {
+            const QByteArrayView name = point.attribute_local_name(i);
+            if (!has_index && XML_START_TAG::is_name(name, KVX_NAME::index)) {
+                index = point.attribute_value(i);
+                has_index = true;
+            } else if (!has_x && XML_START_TAG::is_name(name, KVX_NAME::x)) {
+                x = point.attribute_value(i);
+                has_x = true;
+            } else if (!has_y && XML_START_TAG::is_name(name, KVX_NAME::y)) {
+                y = point.attribute_value(i);
+                has_y = true;
+            }
+        }
+        POINT p{0, 0, 0, 0};
+        if (!has_index || !has_x || !has_y
+            || !number(index, [&](QStringView text) {
+                   return KVX_HASH::integer_of(text, std::numeric_limits<int>::max(), p.index);
+               }) || !number(x, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.x); })
+            || !number(y, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.y); }))
+            return false;
+        ++taken.count;
+        p.name = name_of(point.qualified_name());
+        taken.points.push_back(p);
+        return true;
+    }
+
+    // Once the lines taken are read and their elements dropped.
+    void clear()
+    {
+        lines_.clear();
+        last_line_ = nullptr;
+        last_ = nullptr;
+    }
+
+private:
+    LINE& line_of(const XML_ELEMENT& line)
+    {
+        if (&line != last_line_) {
+            last_line_ = &line;
+            last_ = &lines_[&line];
+        }
+        return *last_;
+    }
+
+    // Reads the value with read when it is short and in ASCII; false when
+    // it is not or read fails.
+    template <class READ>
+    static bool number(QByteArrayView bytes, READ&& read)
+    {
+        constexpr qsizetype longest = 32;
+        if (bytes.size() > longest)
+            return false;
+        char16_t text[longest];
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x80)
+                return false;
+            text[i] = char16_t(c);
+        }
+        return read(QStringView(text, bytes.size()));
+    }
+
+    int name_of(const QString& qualified_name)
+    {
+        if (!names_.empty() && names_[std::size_t(last_name_)] == qualified_name)
+            return last_name_;
+        // (A hostile file may give every point a name of its own.)
+        auto at = name_places_.constFind(qualified_name);
+        if (at == name_places_.constEnd()) {
+            at = name_places_.insert(qualified_name, int(names_.size()));
+            names_.push_back(qualified_name);
+        }
+        last_name_ = at.value();
+        return last_name_;
+    }
+
+    std::unordered_map<const XML_ELEMENT*, LINE> lines_;
+    const XML_ELEMENT* last_line_ = nullptr;
+    LINE* last_ = nullptr;
+    std::vector<QString> names_;
+    QHash<QString, int> name_places_;
+    int last_name_ = 0;
+};
+
 // Reads a layouts section as the parser gives it, element by element: each
 // view's diagram and table when they are read whole, its machines' layouts
 // one machine at a time, and drops each part once it is used. The order of
@@ -403,7 +551,14 @@ SUB_VIEW_MODEL* KVX_PARSER::view_target(const XML_ELEMENT& view, const XML_ELEME
 // list of object types comes after its layouts is read whole at its end.
 class KVX_PARSER::LAYOUT_STREAM final : public XML_CLOSE_WATCHER {
 public:
-    explicit LAYOUT_STREAM(KVX_PARSER& parser) : parser_(parser) {}
+    explicit LAYOUT_STREAM(KVX_PARSER& parser) : parser_(parser)
+    {
+        if (parser_.release_read_parts_)
+            parser_.streamed_points_ = &points_;
+    }
+    ~LAYOUT_STREAM() override { parser_.streamed_points_ = nullptr; }
+    LAYOUT_STREAM(const LAYOUT_STREAM&) = delete;
+    LAYOUT_STREAM& operator=(const LAYOUT_STREAM&) = delete;
 
     void on_close(XML_ELEMENT& e, int depth) override
     {
@@ -419,6 +574,9 @@ public:
             break;
         case 4:
             close_machine(e);
+            break;
+        case 5:
+            close_point(e);
             break;
         default:
             break;
@@ -465,6 +623,8 @@ private:
         target_ = nullptr;
         file_order_.clear();
         drop(view);
+        points_.clear();
+        last_line_ = nullptr;
     }
 
     void close_view_part(XML_ELEMENT& part)
@@ -476,6 +636,8 @@ private:
             parser_.process_view_child(part, *target_);
         machines_begun_ = false;
         drop(part);
+        points_.clear();
+        last_line_ = nullptr;
     }
 
     // The machines' layouts of the view's "fsm" part are read one by one
@@ -525,7 +687,39 @@ private:
         drop(machine);
     }
 
+    // Whether the element is a diagram's line, whose children are its points
+    // (see KVX_STREAMED_POINTS), and they are taken.
+    bool streamed_line(const XML_ELEMENT* line)
+    {
+        if (line != nullptr && line == last_line_)
+            return true;
+        if (parser_.streamed_points_ == nullptr || !named(line, KVX_NAME::line)
+            || !line->has_attribute(KVX_NAME::point_count))
+            return false;
+        const XML_ELEMENT* list = line->parent();
+        if (!named(list, KVX_NAME::dependencies) && !named(list, KVX_NAME::inheritances))
+            return false;
+        if (!named(list->parent(), KVX_NAME::edg) || !named(list->parent()->parent(), KVX_NAME::view))
+            return false;
+        last_line_ = line;
+        return true;
+    }
+
+    void close_point(XML_ELEMENT& point)
+    {
+        if (streamed_line(point.parent()) && points_.take(*point.parent(), point))
+            drop(point);
+    }
+
+    bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag) override
+    {
+        return depth == 5 && streamed_line(&parent) && points_.take(parent, tag);
+    }
+
     KVX_PARSER& parser_;
+    KVX_STREAMED_POINTS points_;
+    // The line streamed_line last found (until the lines are dropped).
+    const XML_ELEMENT* last_line_ = nullptr;
     bool begun_ = false;
     bool whole_ = false;
     SUB_VIEW_MODEL* target_ = nullptr;
@@ -620,28 +814,79 @@ int index_value(const XML_ELEMENT& entry, int count)
     return index;
 }
 
+// The points of a line as they are placed by their indexes, each once.
+class LINE_PLACES {
+public:
+    explicit LINE_PLACES(int count) : points_(count), placed_(static_cast<std::size_t>(count), false) {}
+
+    // The index, of the entry named so, must be one of 1 to count.
+    int index_in_range(int index, const QString& entry_name) const
+    {
+        if (index < 1 || index > points_.size())
+            invalid(QStringLiteral("%1 has the index %2, outside 1 to %3")
+                        .arg(KVX_HASH::element_text(entry_name))
+                        .arg(index)
+                        .arg(points_.size()));
+        return index;
+    }
+    // Takes the index, of the entry named so, once.
+    void claim(int index, const QString& entry_name)
+    {
+        if (placed_[static_cast<std::size_t>(index - 1)])
+            invalid(QStringLiteral("%1 gives the index %2 a second time")
+                        .arg(KVX_HASH::element_text(entry_name))
+                        .arg(index));
+        placed_[static_cast<std::size_t>(index - 1)] = true;
+    }
+    void set(int index, const QPoint& point) { points_[index - 1] = point; }
+
+    // The point the child element gives.
+    void place(const XML_ELEMENT& p)
+    {
+        const int index = index_in_range(
+            KVX_HASH::integer_value(p, KVX_NAME::index, std::numeric_limits<int>::max()), p.qualified_name());
+        claim(index, p.qualified_name());
+        set(index, QPoint(KVX_HASH::coordinate_value(p, KVX_NAME::x), KVX_HASH::coordinate_value(p, KVX_NAME::y)));
+    }
+    QVector<QPoint> take() { return std::move(points_); }
+
+private:
+    QVector<QPoint> points_;
+    std::vector<bool> placed_;
+};
+
 // The points of a line, each child giving the point at its "index"; the
-// indexes must be exactly 1 to point_count, each once.
-QVector<QPoint> line_points(const XML_ELEMENT& line)
+// indexes must be exactly 1 to point_count, each once. The children of a
+// line the layouts stream took are read from what it kept of them.
+QVector<QPoint> line_points(const XML_ELEMENT& line, const KVX_STREAMED_POINTS* streamed)
 {
-    const std::vector<const XML_ELEMENT*> children = line.child_elements();
+    const KVX_STREAMED_POINTS::LINE* taken = streamed != nullptr ? streamed->find(line) : nullptr;
+    const std::vector<const XML_ELEMENT*> children =
+        taken != nullptr ? std::vector<const XML_ELEMENT*>() : line.child_elements();
+    const std::size_t count = taken != nullptr ? taken->count : children.size();
     const int n = KVX_HASH::integer_value(line, KVX_NAME::point_count, std::numeric_limits<int>::max());
-    if (n < 2 || static_cast<std::size_t>(n) != children.size())
+    if (n < 2 || static_cast<std::size_t>(n) != count)
         invalid(QStringLiteral("%1 has the point_count %2 and %3 points; a line has as many points as it counts, "
                                "and at least 2")
                     .arg(element_text(line))
                     .arg(n)
-                    .arg(children.size()));
-    QVector<QPoint> points(n);
-    std::vector<bool> placed(static_cast<std::size_t>(n), false);
-    for (const XML_ELEMENT* p : children) {
-        const int index = index_value(*p, n);
-        if (placed[static_cast<std::size_t>(index - 1)])
-            invalid(QStringLiteral("%1 gives the index %2 a second time").arg(element_text(*p)).arg(index));
-        placed[static_cast<std::size_t>(index - 1)] = true;
-        points[index - 1] = QPoint(KVX_HASH::coordinate_value(*p, KVX_NAME::x), KVX_HASH::coordinate_value(*p, KVX_NAME::y));
+                    .arg(count));
+    LINE_PLACES places(n);
+    if (taken == nullptr) {
+        for (const XML_ELEMENT* p : children)
+            places.place(*p);
+        return places.take();
     }
-    return points;
+    for (const KVX_STREAMED_POINTS::POINT& p : taken->points) {
+        places.claim(places.index_in_range(p.index, streamed->name(p)), streamed->name(p));
+        places.set(p.index, QPoint(p.x, p.y));
+    }
+    if (taken->kept != nullptr) {
+        // Its index or a coordinate is missing or no number: its reading fails.
+        places.place(*taken->kept);
+        invalid();
+    }
+    return places.take();
 }
 
 // What a diagram's layout list holds: boxes' places ("pos" entries with
@@ -650,11 +895,13 @@ enum class EDG_LAYOUT_KIND { place, line };
 
 // The one walk over a diagram's layout list. Every entry names its model
 // element by "idref"; figure_of finds the element's figure and take gives it
-// the entry's layout (the entry and its centre or its points). A place for
+// the entry's layout (the entry and its centre or its points; the points of
+// the lines streamed took are read from it). A place for
 // an element without a figure makes the file invalid; a line without one is
 // passed over (a sub-view need not show every line).
 template <EDG_LAYOUT_KIND kind, class FIGURE_OF, class TAKE>
-void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& take)
+void read_edg_layouts(const XML_ELEMENT& list, const KVX_STREAMED_POINTS* streamed, FIGURE_OF&& figure_of,
+                      TAKE&& take)
 {
     constexpr bool places = kind == EDG_LAYOUT_KIND::place;
     const QString& entry_name = places ? KVX_NAME::pos : KVX_NAME::line;
@@ -674,7 +921,7 @@ void read_edg_layouts(const XML_ELEMENT& list, FIGURE_OF&& figure_of, TAKE&& tak
                             .arg(id));
             take(*figure, e, centre);
         } else {
-            const QVector<QPoint> points = line_points(e);
+            const QVector<QPoint> points = line_points(e, streamed);
             if (auto* figure = figure_of(id))
                 take(*figure, e, points);
         }
@@ -687,7 +934,7 @@ void KVX_PARSER::process_o_type_positions(const XML_ELEMENT& list, EDG_DB& edg_d
 {
     show_progress(QStringLiteral("processing o_type node"));
     read_edg_layouts<EDG_LAYOUT_KIND::place>(
-        list, [&](int id) { return edg_db.o_type_figure_of(ht_->o_type_object(id)); },
+        list, nullptr, [&](int id) { return edg_db.o_type_figure_of(ht_->o_type_object(id)); },
         [](EDG_O_TYPE& figure, const XML_ELEMENT& e, const QPoint& centre) {
             const QString* contract = e.attribute(KVX_NAME::is_contract);
             figure.set_center(centre);
@@ -699,7 +946,7 @@ void KVX_PARSER::process_comment_positions(const XML_ELEMENT& list, EDG_DB& edg_
 {
     show_progress(QStringLiteral("processing comment node"));
     read_edg_layouts<EDG_LAYOUT_KIND::place>(
-        list, [&](int id) { return edg_db.comment_figure_of(ht_->comment_object(id)); },
+        list, nullptr, [&](int id) { return edg_db.comment_figure_of(ht_->comment_object(id)); },
         [](EDG_COMMENT& figure, const XML_ELEMENT&, const QPoint& centre) { figure.set_center(centre); });
 }
 
@@ -707,7 +954,7 @@ void KVX_PARSER::process_dependency_lines(const XML_ELEMENT& list, EDG_DB& edg_d
 {
     show_progress(QStringLiteral("processing dependency node"));
     read_edg_layouts<EDG_LAYOUT_KIND::line>(
-        list,
+        list, streamed_points_,
         [&](int id) { return edg_db.dependency_figure_of(ht_->dependency_object(id)); },
         [](EDG_DEPENDENCY& figure, const XML_ELEMENT&, const QVector<QPoint>& points) {
             figure.master_polyline().set_points(points);
@@ -719,7 +966,7 @@ void KVX_PARSER::process_inheritance_lines(const XML_ELEMENT& list, EDG_DB& edg_
     show_progress(QStringLiteral("processing inheritance node"));
     // A sub-view's line to a shown ancestor has no inheritance of the model.
     read_edg_layouts<EDG_LAYOUT_KIND::line>(
-        list,
+        list, streamed_points_,
         [&](int id) -> EDG_INHERITANCE* {
             return ht_->inheritance.holds(id) ? edg_db.inheritance_figure_of(ht_->inheritance_object(id)) : nullptr;
         },

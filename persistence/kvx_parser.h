@@ -13,6 +13,7 @@ class FSM_DB;
 class FSM_LABEL_PLACEMENT_HOLD;
 class FSM_ROLE;
 class FSM_STATE;
+class KVX_STREAMED_POINTS;
 class MAIN_EVH;
 class OET;
 class SUB_VIEW_MODEL;
@@ -110,6 +111,9 @@ private:
     bool release_read_parts_ = false;
     std::vector<XML_DEFERRED_PART>* deferred_parts_ = nullptr;
     const QByteArray* deferred_input_ = nullptr;
+    // The lines' points the layouts stream took in place of their elements,
+    // while it reads.
+    const KVX_STREAMED_POINTS* streamed_points_ = nullptr;
     // The label placement of the views' machines, held from the making of
     // the model to the end of the layouts.
     std::vector<std::unique_ptr<FSM_LABEL_PLACEMENT_HOLD>> label_holds_;

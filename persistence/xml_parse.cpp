@@ -870,8 +870,13 @@ void XML_TREE_BUILDER::start_again()
 void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
 {
     for (XML_DEFERRED_PART& part : deferred_)
-        if (part.bytes.isEmpty())
+        if (part.bytes.isEmpty() && (part.end - part.begin) * 2 >= input.size()) {
+            part.bytes = input;
+            part.bytes_at = part.begin;
+        } else if (part.bytes.isEmpty()) {
             part.bytes = input.mid(part.begin, part.end - part.begin);
+            part.bytes_at = 0;
+        }
 }
 
 bool XML_TREE_BUILDER::fail(const QString& message)
@@ -1166,6 +1171,41 @@ private:
         return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
 
+    // A start tag of libxml2's, its attributes as the parser gives them.
+    class START_TAG final : public XML_START_TAG {
+    public:
+        START_TAG(XML_FAST_TREE_READER& reader, const xmlChar* local, const xmlChar* uri, const xmlChar* prefix,
+                  int attribute_count, const xmlChar** attributes)
+            : reader_(reader), local_(local), uri_(uri), prefix_(prefix), attribute_count_(attribute_count),
+              attributes_(attributes)
+        {
+        }
+        const QString& local_name() const override { return name()->local_name; }
+        const QString& qualified_name() const override { return name()->qualified_name; }
+        int attribute_count() const override { return attribute_count_; }
+        QByteArrayView attribute_local_name(int i) const override
+        {
+            return QByteArrayView(reinterpret_cast<const char*>(attributes_[5 * i]));
+        }
+        QByteArrayView attribute_value(int i) const override
+        {
+            const xmlChar** a = attributes_ + 5 * i;
+            return QByteArrayView(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
+        }
+
+    private:
+        const XML_NAME_REF& name() const { return reader_.shared_name(local_, uri_, prefix_); }
+        XML_FAST_TREE_READER& reader_;
+        const xmlChar* local_;
+        const xmlChar* uri_;
+        const xmlChar* prefix_;
+        int attribute_count_;
+        const xmlChar** attributes_;
+    };
+
+    // Inside an element whose contents are not read into the tree.
+    bool passing_over() const { return skipped_ > 0 || taken_ > 0; }
+
     void give_up()
     {
         failed_ = true;
@@ -1269,9 +1309,14 @@ private:
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
         // (A deferred part's element is open itself while it is passed over.)
-        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1))
+        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1)) + std::size_t(r.taken_)
             >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
             r.give_up();
+            return;
+        }
+        if (r.taken_ > 0) {
+            // Inside an element the watcher took.
+            ++r.taken_;
             return;
         }
         if (r.skipped_ > 0) {
@@ -1285,6 +1330,21 @@ private:
             // The start tag that stands for the deferred part's element.
             b.open_.push_back(r.adopted_root_);
             return;
+        }
+        if (r.watcher_ != nullptr && !b.open_.empty()) {
+            const START_TAG tag(r, local, uri, prefix, attribute_count, attributes);
+            bool taken = false;
+            try {
+                taken = r.watcher_->take_start(*b.open_.back(), int(b.open_.size()), tag);
+            } catch (...) {
+                r.thrown_ = std::current_exception();
+                r.give_up();
+                return;
+            }
+            if (taken) {
+                r.taken_ = 1;
+                return;
+            }
         }
         auto element = std::make_unique<XML_ELEMENT>(r.shared_name(local, uri, prefix));
         for (int i = 0; i < namespace_count; ++i)
@@ -1341,6 +1401,10 @@ private:
             return;
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
+        if (r.taken_ > 0) {
+            --r.taken_;
+            return;
+        }
         if (r.skipped_ > 0 && --r.skipped_ > 0)
             return;
         if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty()
@@ -1371,7 +1435,7 @@ private:
     static void on_characters(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || size <= 0 || r.skipped_ > 0)
+        if (r.failed_ || size <= 0 || r.passing_over())
             return;
         // A run of whitespace that a reference gave ends where the
         // reference's ";" stands.
@@ -1385,7 +1449,7 @@ private:
     static void on_cdata(void* context, const xmlChar* text, int size)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         if (!r.builder_.open_.empty())
@@ -1396,7 +1460,7 @@ private:
     static void on_comment(void* context, const xmlChar* text)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
@@ -1405,7 +1469,7 @@ private:
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
     {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.skipped_ > 0)
+        if (r.failed_ || r.passing_over())
             return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
@@ -1445,6 +1509,8 @@ private:
     const QByteArray* input_ = nullptr;
     // The depth inside the deferred part being passed over (0: none).
     int skipped_ = 0;
+    // The depth inside the element the watcher took (0: none).
+    int taken_ = 0;
     // A part's reading: the part's element, its watcher and what it threw.
     XML_ELEMENT* adopted_root_ = nullptr;
     XML_CLOSE_WATCHER* watcher_ = nullptr;
@@ -1495,6 +1561,31 @@ XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUIL
 
 } // namespace
 
+bool XML_START_TAG::attribute(QStringView local_name, QByteArrayView& value) const
+{
+    for (int i = 0; i < attribute_count(); ++i)
+        if (is_name(attribute_local_name(i), local_name)) {
+            value = attribute_value(i);
+            return true;
+        }
+    return false;
+}
+
+bool XML_START_TAG::is_name(QByteArrayView utf8, QStringView name)
+{
+    if (utf8.size() != name.size())
+        // (A name in other letters than ASCII takes more bytes than characters.)
+        return utf8.size() > name.size() && QString::fromUtf8(utf8) == name;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return QString::fromUtf8(utf8) == name;
+        if (c != name[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher)
 {
     const bool own = !part.bytes.isEmpty();
@@ -1502,7 +1593,10 @@ bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CL
         return false;
     XML_TREE_BUILDER builder;
     XML_FAST_TREE_READER reader(builder, builder);
-    const bool whole = own ? reader.read_part(part, part.bytes.constData(), part.bytes.size(), watcher)
+    if (own && (part.bytes_at < 0 || part.end - part.begin > part.bytes.size() - part.bytes_at))
+        return false;
+    const bool whole = own ? reader.read_part(part, part.bytes.constData() + part.bytes_at, part.end - part.begin,
+                                              watcher)
                            : reader.read_part(part, input.constData() + part.begin, part.end - part.begin, watcher);
     part.bytes = QByteArray();
     return whole;

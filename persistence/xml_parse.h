@@ -63,9 +63,33 @@ struct XML_DEFERRED_PART {
     qsizetype end = 0;
     // The namespaces in scope in the element, those it declares among them.
     std::vector<XML_NAMESPACE_DECLARATION> namespaces;
-    // The part's own copy of its bytes, when the input is not kept; empty:
-    // the bytes are read from the input.
+    // The part's own hold of its bytes, when the input is not kept: a copy
+    // of them, or the whole input (shared, not copied) when they are most of
+    // it, the part's bytes then starting at bytes_at; empty: the bytes are
+    // read from the input.
     QByteArray bytes;
+    qsizetype bytes_at = 0;
+};
+
+// A start tag as the parser reads it, before its element is made: its name
+// and its attributes' values as the input's UTF-8 bytes.
+class XML_START_TAG {
+public:
+    virtual const QString& local_name() const = 0;
+    virtual const QString& qualified_name() const = 0;
+    // The attributes in the tag's order: the local name and the value of each.
+    virtual int attribute_count() const = 0;
+    virtual QByteArrayView attribute_local_name(int i) const = 0;
+    virtual QByteArrayView attribute_value(int i) const = 0;
+
+    // The value of the first attribute whose local name is the given one,
+    // as XML_ELEMENT::attribute finds it; false when there is none.
+    bool attribute(QStringView local_name, QByteArrayView& value) const;
+    // Whether the UTF-8 name is the given one.
+    static bool is_name(QByteArrayView utf8, QStringView name);
+
+protected:
+    ~XML_START_TAG() = default;
 };
 
 // Told of each element of a deferred part as it is read whole, at its end
@@ -73,10 +97,21 @@ struct XML_DEFERRED_PART {
 // last). It may use the element and then drop it (release_contents, or the
 // parent's release_child_at of its last child): what is read after it does
 // not need it.
+//
+// It may also take an element at its start tag (take_start), below the
+// open element that would hold it, at the depth it would have: the element
+// is then not made, and what it holds is read (and checked) but passed over.
 class XML_CLOSE_WATCHER {
 public:
     virtual ~XML_CLOSE_WATCHER() = default;
     virtual void on_close(XML_ELEMENT& element, int depth) = 0;
+    virtual bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag)
+    {
+        (void)parent;
+        (void)depth;
+        (void)tag;
+        return false;
+    }
 };
 
 // The last stage: builds the element tree. Stops at the first fault of its
@@ -107,7 +142,7 @@ public:
         deferred_depth_ = depth;
     }
     std::vector<XML_DEFERRED_PART>& deferred_parts() { return deferred_; }
-    // Gives each deferred part its own copy of its bytes of the input.
+    // Gives each deferred part its own hold of its bytes of the input.
     void copy_deferred_bytes(const QByteArray& input);
 
 private:

@@ -141,6 +141,28 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
         {"a long coordinate", with_layouts(line.arg(2).arg(QString(100, QLatin1Char('9'))).arg(2), QString()),
          ": the element kvx:point has a value of 100 characters in its attribute x, which is no coordinate from "
          "-100000000 to 100000000\n"},
+        {"a point without its index among others",
+         with_layouts(QStringLiteral("<kvx:dependencies><kvx:line idref=\"20\" point_count=\"3\"><kvx:point x=\"1\" "
+                                     "y=\"2\" index=\"1\"/><kvx:point x=\"1\" y=\"2\"/><kvx:point x=\"1\" y=\"2\" "
+                                     "index=\"3\"/></kvx:line></kvx:dependencies>"),
+                      QString()),
+         ": the element kvx:point lacks its attribute index\n"},
+        {"more points than counted, after a point that is no number",
+         with_layouts(QStringLiteral("<kvx:dependencies><kvx:line idref=\"20\" point_count=\"2\"><kvx:point x=\"1\" "
+                                     "y=\"2\" index=\"1\"/><kvx:point x=\"a\" y=\"2\" index=\"2\"/><kvx:point "
+                                     "x=\"1\" y=\"2\" index=\"3\"/></kvx:line></kvx:dependencies>"),
+                      QString()),
+         ": the element kvx:line has the point_count 2 and 3 points; a line has as many points as it counts, "
+         "and at least 2\n"},
+        {"a coordinate in other digits", with_layouts(line.arg(2).arg(QStringLiteral("\uFF13")).arg(2), QString()),
+         ": the element kvx:point has \"\uFF13\" in its attribute x, which is no coordinate from -100000000 to "
+         "100000000\n"},
+        {"a place no number after the points of a line",
+         with_layouts(line.arg(2).arg(3).arg(1)
+                          + QStringLiteral("<kvx:o_types><kvx:pos idref=\"2\" x=\"b\" y=\"1\"/></kvx:o_types>"),
+                      QString()),
+         ": the element kvx:pos has \"b\" in its attribute x, which is no coordinate from -100000000 to "
+         "100000000\n"},
         {"a row index beyond the table",
          with_layouts(QString(), QStringLiteral("<kvx:event_sequence><kvx:seq idref=\"10\" index=\"2\"/>"
                                                 "</kvx:event_sequence>")),

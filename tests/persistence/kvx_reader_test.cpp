@@ -205,6 +205,17 @@ TEST(KvxReader, CompatibleForms)
              EXPECT_EQ((*p.main_view->edg_db->dependency_list.begin())->master_polyline().points(),
                        (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
          }},
+        {"points written at length, with references or holding more",
+         changed(base,
+                 "<kvx:point x=\"100\" y=\"100\" index=\"1\"/><kvx:point x=\"150\" y=\"40\" index=\"2\"/><kvx:point "
+                 "x=\"200\" y=\"300\" index=\"3\"/>",
+                 "<kvx:point x=\"100.000000000000000000000000000000000000000\" y=\"100\" index=\"1\"/><kvx:point "
+                 "x=\"150\" y=\"40\" index=\"2\">a<!--b--><kvx:point x=\"9\" y=\"9\" index=\"9\"/></kvx:point>"
+                 "<kvx:point x=\"&#50;00\" y=\"300\" index=\"3\"/>"),
+         [](const PROJECT& p) {
+             EXPECT_EQ((*p.main_view->edg_db->dependency_list.begin())->master_polyline().points(),
+                       (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
+         }},
         {"sequence entries exchange places in file order",
          changed(base, "<kvx:seq idref=\"11\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/>",
                  "<kvx:seq idref=\"12\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/><kvx:seq idref=\"11\" "

@@ -556,6 +556,50 @@ TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading)
     EXPECT_TRUE(refusing.deferred_parts().empty());
 }
 
+// Takes the elements of a local name at their start tags, recording each
+// with its depth and its attribute "a"; may throw instead.
+struct START_TAKER final : XML_CLOSE_WATCHER {
+    QString name = QStringLiteral("t");
+    QStringList taken;
+    bool throws = false;
+    void on_close(XML_ELEMENT&, int) override {}
+    bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag) override
+    {
+        if (tag.local_name() != name)
+            return false;
+        if (throws)
+            throw std::runtime_error("stop");
+        QByteArrayView value;
+        taken << parent.name() + ">" + tag.qualified_name() + "@" + QString::number(depth) + "="
+                + (tag.attribute(QStringLiteral("a"), value) ? QString::fromUtf8(value) : QStringLiteral("-"));
+        return true;
+    }
+};
+
+TEST(XmlTree, ElementsTakenAtTheirStartTagsAreLeftOutOfTheTreeWithAllTheyHold)
+{
+    const auto read = [](const QByteArray& input, START_TAKER& taker, QString* tree = nullptr) {
+        XML_TREE_BUILDER builder;
+        builder.defer_contents_of(QStringLiteral("part"), 1);
+        if (!parse_xml(input, builder, builder).isEmpty() || builder.deferred_parts().size() != 1)
+            return false;
+        const bool whole = read_deferred_part(builder.deferred_parts().front(), input, taker);
+        if (tree != nullptr)
+            *tree = dump(builder.document());
+        return whole;
+    };
+    START_TAKER taker;
+    QString tree;
+    ASSERT_TRUE(read("<r><part>x<t a='1' b='2'>in<u><t a='9'/></u><!--c--><?p i?></t>y<w><k:t xmlns:k='urn:k' "
+                     "b='0' a='&#51;&amp;'/><t/></w></part></r>",
+                     taker, &tree));
+    EXPECT_EQ(taker.taken.join(" "), "part>t@1=1 w>k:t@2=3& w>t@2=-");
+    EXPECT_EQ(tree, dump(parse("<r><part>xy<w/></part></r>").document));
+    START_TAKER throwing;
+    throwing.throws = true;
+    EXPECT_THROW(read("<r><part><t/></part></r>", throwing), std::runtime_error);
+}
+
 TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
 {
     QTemporaryDir folder;
