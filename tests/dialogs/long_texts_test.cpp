@@ -2,7 +2,11 @@
 // object-type window: the window opens at the cost of what its field shows,
 // an unchanged OK leaves the model and its history alone, and an edit keeps
 // the whole text, the parts not shown where their ellipses are.
+#include "dialogs/attribute_w.h"
 #include "dialogs/element_dialogs.h"
+#include "dialogs/event_w.h"
+#include "dialogs/method_w.h"
+#include "dialogs/mod_comment_d.h"
 #include "dialogs/o_type_w.h"
 #include "dialogs/shown_text.h"
 #include "settings/visible_text.h"
@@ -20,6 +24,14 @@
 namespace {
 
 const QChar ellipsis(visible_text_ellipsis);
+
+// The open property window of the element.
+template <class W>
+W* window_of(const MM_ELEMENT* e) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<W*>(top); x && x->element() == e && !x->is_closing()) return x;
+    return nullptr;
+}
 
 // n lines of the given length, each of one letter.
 QString lines_of(int n, int length) {
@@ -112,13 +124,13 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
         QElapsedTimer clock;
         clock.start();
         ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::o_type_w, nullptr, o, f.evh.get());
-        O_TYPE_W* w = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* x = qobject_cast<O_TYPE_W*>(top); x && x->element() == o) w = x;
+        O_TYPE_W* w = window_of<O_TYPE_W>(o);
         ASSERT_NE(w, nullptr);
         QApplication::processEvents();
         EXPECT_LT(clock.elapsed(), test::hang_ms);
-        ASSERT_EQ(w->description->toPlainText(), row.shown);
+        const QString shown = w->description->toPlainText();
+        ASSERT_TRUE(shown == row.shown) << "the field shows " << shown.size() << " characters, not "
+                                        << row.shown.size();
 
         const QString expected = row.edit(w->description, row.text);
         w->ok_button->click();
@@ -131,6 +143,96 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
         } else {
             f.expect_one_step(before, steps);
         }
+        f.evh->close_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The other text fields of the windows, and the comment dialog, each with
+// one word far longer than a field lays out at once, typed into at its start.
+TEST(LongTexts, EveryTextFieldKeepsTheWholeText) {
+    struct ROW {
+        const char* label;
+        // Gives the element the text, opens its window and returns the field.
+        std::function<QPlainTextEdit*(DIALOG_FIXTURE&, const QString&)> open;
+        std::function<void(DIALOG_FIXTURE&)> ok;
+        std::function<QString(DIALOG_FIXTURE&)> value;
+    };
+    const auto o_type = [](DIALOG_FIXTURE& f) { return f.o_type("Customer"); };
+    const auto attribute = [o_type](DIALOG_FIXTURE& f) {
+        MM_OBJECT_TYPE* o = o_type(f);
+        f.evh->create_evh->add_primitive_datatype(0, "int");
+        return f.evh->create_evh->add_attribute(0, "age", f.db->datatype_list.last(), o);
+    };
+    const auto method = [o_type](DIALOG_FIXTURE& f) { return o_type(f)->method_list.first(); };
+    std::unique_ptr<MOD_COMMENT_D> comment;
+    const std::vector<ROW> rows = {
+        {"o-type constraints",
+         [o_type](DIALOG_FIXTURE& f, const QString& text) {
+             MM_OBJECT_TYPE* o = o_type(f);
+             f.evh->update_evh->modify_o_type_constraints(o, text);
+             ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::o_type_w, nullptr, o, f.evh.get());
+             return window_of<O_TYPE_W>(o)->constraints;
+         },
+         [](DIALOG_FIXTURE& f) { window_of<O_TYPE_W>(f.db->o_type_list.first())->ok_button->click(); },
+         [](DIALOG_FIXTURE& f) { return f.db->o_type_list.first()->constraints; }},
+        {"attribute validation rule",
+         [attribute](DIALOG_FIXTURE& f, const QString& text) {
+             MM_ATTRIBUTE* a = attribute(f);
+             f.evh->update_evh->modify_attribute_value_rule(a, text);
+             ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::attribute_w, nullptr, a, f.evh.get());
+             return window_of<ATTRIBUTE_W>(a)->validation_rule;
+         },
+         [](DIALOG_FIXTURE& f) {
+             window_of<ATTRIBUTE_W>(f.db->o_type_list.first()->attribute_list().first())->ok_button->click();
+         },
+         [](DIALOG_FIXTURE& f) { return f.db->o_type_list.first()->attribute_list().first()->validation_rule; }},
+        {"method precondition",
+         [method](DIALOG_FIXTURE& f, const QString& text) {
+             MM_METHOD* m = method(f);
+             f.evh->update_evh->modify_precondition(m, text);
+             ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::method_w, nullptr, m, f.evh.get());
+             return window_of<METHOD_W>(m)->precondition;
+         },
+         [](DIALOG_FIXTURE& f) { window_of<METHOD_W>(f.db->o_type_list.first()->method_list.first())->ok_button->click(); },
+         [](DIALOG_FIXTURE& f) { return f.db->o_type_list.first()->method_list.first()->precondition; }},
+        {"event description",
+         [o_type](DIALOG_FIXTURE& f, const QString& text) {
+             o_type(f);
+             MM_EVENT* e = f.event("cr_Customer");
+             f.evh->update_evh->modify_event_description(e, text);
+             ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::event_w, nullptr, e, f.evh.get());
+             return window_of<EVENT_W>(e)->description;
+         },
+         [](DIALOG_FIXTURE& f) { window_of<EVENT_W>(f.event("cr_Customer"))->ok_button->click(); },
+         [](DIALOG_FIXTURE& f) { return f.event("cr_Customer")->description; }},
+        {"comment",
+         [&comment](DIALOG_FIXTURE& f, const QString& text) {
+             f.evh->create_evh->create_comment(0, text);
+             comment = std::make_unique<MOD_COMMENT_D>(f.evh.get(), f.db->comment_list.first());
+             comment->show();
+             return comment->text_box;
+         },
+         [&comment](DIALOG_FIXTURE&) { comment->ok_b->click(); },
+         [](DIALOG_FIXTURE& f) { return f.db->comment_list.first()->name(); }},
+    };
+    const QString word(50000, QLatin1Char('w'));
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.label);
+        DIALOG_FIXTURE f;
+        QElapsedTimer clock;
+        clock.start();
+        QPlainTextEdit* field = row.open(f, word);
+        ASSERT_NE(field, nullptr);
+        QApplication::processEvents();
+        EXPECT_LT(clock.elapsed(), test::hang_ms);
+        ASSERT_TRUE(field->toPlainText() == word.left(visible_text_length) + ellipsis);
+        const QString expected = type_at_start(field, word);
+        row.ok(f);
+        EXPECT_LT(clock.elapsed(), test::hang_ms);
+        ASSERT_EQ(row.value(f).size(), expected.size());
+        EXPECT_TRUE(row.value(f) == expected);
+        comment.reset();
         f.evh->close_all_windows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
