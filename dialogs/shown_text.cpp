@@ -12,7 +12,7 @@ namespace {
 
 // The character property that marks an ellipsis standing for a hidden part:
 // the part's index. A format goes with its character through the field's own
-// undo and redo; typed and pasted text never carries it, but for text typed
+// undo and redo; typed and pasted text never carries it, save text typed
 // straight after such an ellipsis, which is why only the first character of
 // a marked run counts.
 constexpr int hidden_part_property = QTextFormat::UserProperty + 17;
@@ -37,15 +37,19 @@ void SHOWN_TEXT::show(QPlainTextEdit* field, const QString& text) {
     hidden_.clear();
     if (fits(text)) {
         field->setPlainText(text);
+        as_shown_ = field->toPlainText();
         return;
     }
     // Each line in its visible form, the part of it not shown standing
     // behind its ellipsis, until the field shows as much as it takes; the
     // rest of the lines behind one ellipsis on a line of its own.
     QString shown;
+    // Where each ellipsis stands in the field, which takes a carriage return
+    // before a line feed for one end of line.
     std::vector<qsizetype> marks;
+    qsizetype joined_ends = 0;
     const auto hide = [&](qsizetype start, qsizetype length) {
-        marks.push_back(shown.size());
+        marks.push_back(shown.size() - joined_ends);
         hidden_.emplace_back(start, length);
         shown.append(QChar(visible_text_ellipsis));
     };
@@ -64,6 +68,7 @@ void SHOWN_TEXT::show(QPlainTextEdit* field, const QString& text) {
         shown.append(line.first(kept));
         if (!whole) hide(start + kept, line.size() - kept);
         if (end == text.size()) break;
+        if (whole && line.endsWith(QLatin1Char('\r'))) ++joined_ends;
         shown.append(QLatin1Char('\n'));
         start = end + 1;
     }
@@ -82,13 +87,25 @@ void SHOWN_TEXT::show(QPlainTextEdit* field, const QString& text) {
     }
     document->setUndoRedoEnabled(true);
     document->setModified(false);
+    as_shown_ = field->toPlainText();
+    for (const qsizetype at : marks)
+        if (document->characterAt(int(at)) != QChar(visible_text_ellipsis)) {
+            // (Should the field ever count the text otherwise, it shows the
+            // whole text rather than lose any of it.)
+            hidden_.clear();
+            field->setPlainText(text);
+            as_shown_ = field->toPlainText();
+            break;
+        }
     // What the user types at the start takes no mark.
     field->moveCursor(QTextCursor::Start);
     field->setCurrentCharFormat(QTextCharFormat());
 }
 
 QString SHOWN_TEXT::read(const QPlainTextEdit* field) const {
-    if (hidden_.empty()) return field->toPlainText();
+    const QString now = field->toPlainText();
+    if (now == as_shown_) return text_;
+    if (hidden_.empty()) return now;
     QString whole;
     std::vector<bool> used(hidden_.size(), false);
     const QTextDocument* document = field->document();

@@ -25,14 +25,18 @@ public:
     // Fills the field with the text: whole when each of its lines is shown
     // whole and it is no longer than shown_text_length, else as said above.
     void show(QPlainTextEdit* field, const QString& text);
-    // The text the field stands for now: its text, with each ellipsis put in
-    // for a hidden part that is still there replaced by that part.
+    // The text the field stands for now: the text shown while the field
+    // still shows it as it was shown (line ends and spaces as they were),
+    // else its text, with each ellipsis put in for a hidden part that is
+    // still there replaced by that part.
     QString read(const QPlainTextEdit* field) const;
     // Whether the field shows less than the whole text.
     bool shortened() const { return !hidden_.empty(); }
 
 private:
     QString text_;
+    // The field's text as it was shown.
+    QString as_shown_;
     // The parts of text_ (start, length) that the ellipses stand for, in
     // the order of the ellipses.
     std::vector<std::pair<qsizetype, qsizetype>> hidden_;

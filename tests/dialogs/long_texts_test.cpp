@@ -99,6 +99,13 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
     const QString lines_shown = shown_lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + ellipsis;
     const QString short_lines = lines_of(5, 40);
     const QString empty_lines(1000000, QLatin1Char('\n'));
+    // The field ends the lines it shows with line feeds alone.
+    const QString cr_lf = "short\r\n" + QString(5000, QLatin1Char('b')) + "\r\nend";
+    const QString cr_lf_shown = "short\n" + QString(visible_text_length, QLatin1Char('b')) + ellipsis + "\nend";
+    const EDIT cr_lf_typed = [](QPlainTextEdit* field, const QString& text) {
+        type_at_end(field, text);
+        return QString(text).replace(0, 7, "short\n") + " end";
+    };
     const std::vector<ROW> rows = {
         {"short lines, unchanged", short_lines, short_lines, no_edit},
         {"short lines, typed into", short_lines, short_lines, type_at_end},
@@ -110,6 +117,8 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
         {"one long word, typed after", word, word_shown, type_at_end},
         {"one long word, shortened", word, word_shown, delete_first_ellipsis},
         {"one long word, shortened and undone", word, word_shown, delete_and_undo},
+        {"lines ended by CR LF, unchanged", cr_lf, cr_lf_shown, no_edit},
+        {"lines ended by CR LF, typed after", cr_lf, cr_lf_shown, cr_lf_typed},
         {"a million empty lines, typed before", empty_lines,
          QString(shown_text_length, QLatin1Char('\n')) + ellipsis, type_at_start},
     };
