@@ -117,6 +117,7 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
         {"one long word, typed after", word, word_shown, type_at_end},
         {"one long word, shortened", word, word_shown, delete_first_ellipsis},
         {"one long word, shortened and undone", word, word_shown, delete_and_undo},
+        {"short lines ended by CR LF, unchanged", "one\r\ntwo", "one\ntwo", no_edit},
         {"lines ended by CR LF, unchanged", cr_lf, cr_lf_shown, no_edit},
         {"lines ended by CR LF, typed after", cr_lf, cr_lf_shown, cr_lf_typed},
         {"a million empty lines, typed before", empty_lines,
