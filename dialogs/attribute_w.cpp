@@ -80,16 +80,16 @@ void ATTRIBUTE_W::on_ok() {
     UPDATE_EVH* u = evh->update_evh;
     if (changed(name_field, mm_attribute->name()) && change_name(name_field->text())) refresh();
     if (changed(description, mm_attribute->description)) {
-        u->modify_attribute_description(mm_attribute, description->toPlainText());
+        u->modify_attribute_description(mm_attribute, field_text(description));
         refresh();
     }
     if (changed(validation_rule, mm_attribute->validation_rule)) {
-        u->modify_attribute_value_rule(mm_attribute, validation_rule->toPlainText());
+        u->modify_attribute_value_rule(mm_attribute, field_text(validation_rule));
         refresh();
     }
     if (auto* a = dynamic_cast<MM_OBJECT_TYPE_ATTRIBUTE*>(mm_attribute)) {
         if (changed(implement, a->implementation)) {
-            u->modify_attribute_implementation(a, implement->toPlainText());
+            u->modify_attribute_implementation(a, field_text(implement));
             refresh();
         }
     }

@@ -92,7 +92,7 @@ void EVENT_W::on_ok() {
     }
     UPDATE_EVH* u = main_evh->update_evh;
     if (changed(description, event->description)) {
-        u->modify_event_description(event, description->toPlainText());
+        u->modify_event_description(event, field_text(description));
         refresh();
     }
     if (changed(name_field, event->name())) {

@@ -204,15 +204,15 @@ void METHOD_W::on_ok() {
     const char type = selected_type;
     if (type != type_filled_ && type != method->type) u->modify_method_type(method, type, false);
     if (changed(precondition, method->precondition)) {
-        u->modify_precondition(method, precondition->toPlainText());
+        u->modify_precondition(method, field_text(precondition));
         refresh();
     }
     if (changed(implement, method->implementation)) {
-        u->modify_implementation(method, implement->toPlainText());
+        u->modify_implementation(method, field_text(implement));
         refresh();
     }
     if (changed(postcondition, method->postcondition)) {
-        u->modify_postcondition(method, postcondition->toPlainText());
+        u->modify_postcondition(method, field_text(postcondition));
         refresh();
     }
     close_if_no_error();

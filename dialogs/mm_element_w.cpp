@@ -149,7 +149,13 @@ void MM_ELEMENT_W::fill_field(QLineEdit* field, const QString& value) {
 }
 
 void MM_ELEMENT_W::fill_field(QPlainTextEdit* field, const QString& value) {
-    field->setPlainText(value);
+    // A text field shows what it can show at once; it stands for the whole
+    // text (see SHOWN_TEXT).
+    SHOWN_TEXT* shown = nullptr;
+    for (auto& [f, s] : shown_texts_)
+        if (f == field) shown = &s;
+    if (!shown) shown = &shown_texts_.emplace_back(field, SHOWN_TEXT()).second;
+    shown->show(field, value);
     for (auto& [f, text] : filled_)
         if (f == field) {
             text = value;
@@ -169,8 +175,14 @@ bool MM_ELEMENT_W::changed(const QLineEdit* field, const QString& current) const
     return now != visible_text(filled_text(field)) && now != current;
 }
 
+QString MM_ELEMENT_W::field_text(const QPlainTextEdit* field) const {
+    for (const auto& [f, s] : shown_texts_)
+        if (f == field) return s.read(field);
+    return field->toPlainText();
+}
+
 bool MM_ELEMENT_W::changed(const QPlainTextEdit* field, const QString& current) const {
-    const QString now = field->toPlainText();
+    const QString now = field_text(field);
     return now != filled_text(field) && now != current;
 }
 

@@ -11,6 +11,7 @@
 
 #include "dialogs/any_w.h"
 #include "dialogs/dialog_entry.h"
+#include "dialogs/shown_text.h"
 #include "editing/event_dispatcher.h"
 
 #include <QDialog>
@@ -115,6 +116,9 @@ protected:
     bool changed(const QLineEdit* field, const QString& current) const;
     bool changed(const QPlainTextEdit* field, const QString& current) const;
     QString filled_text(const QObject* field) const;
+    // The text a filled text field stands for (see SHOWN_TEXT): the text it
+    // was filled with while unchanged, whole, also when it shows less.
+    QString field_text(const QPlainTextEdit* field) const;
 
     // The name-change rule of the object-type and attribute windows: the
     // code-generation naming check when the preference is on (a refused
@@ -157,4 +161,5 @@ private:
     bool closing_ = false;
     bool refresh_pending_ = false;
     std::vector<std::pair<const QObject*, QString>> filled_;
+    std::vector<std::pair<const QObject*, SHOWN_TEXT>> shown_texts_;
 };

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dialogs/comment_text_d.h"
-#include "dialogs/shown_name.h"
+#include "dialogs/shown_text.h"
 
 class MM_COMMENT;
 
@@ -25,5 +25,5 @@ public:
     void on_ok() override;
 
 private:
-    SHOWN_NAME shown_text_;
+    SHOWN_TEXT shown_text_;
 };

@@ -206,11 +206,11 @@ void O_TYPE_W::on_ok() {
     UPDATE_EVH* u = main_evh->update_evh;
     const bool total = total_b->isChecked();
     if (changed(description, o_type->description)) {
-        u->modify_o_type_description(o_type, description->toPlainText());
+        u->modify_o_type_description(o_type, field_text(description));
         refresh();
     }
     if (changed(constraints, o_type->constraints)) {
-        u->modify_o_type_constraints(o_type, constraints->toPlainText());
+        u->modify_o_type_constraints(o_type, field_text(constraints));
         refresh();
     }
     if (changed(name_field, o_type->name()) && change_name(name_field->text())) refresh();

@@ -74,12 +74,7 @@ BENCHMARK(BM_ShowPropertyWindow)
     ->Apply([](benchmark::internal::Benchmark* b) {
         const std::vector<hostile::FILE_CASE> table = hostile::all_files();
         for (std::size_t i = 0; i < table.size(); ++i)
-            // (The window's text field lays out a description of a million
-            // characters, one word, for more than a minute: not measured here.)
-            if (table[i].answer == hostile::ANSWER::opened
-                && QLatin1String(table[i].label) != QLatin1String("the longest description")
-                && QLatin1String(table[i].label) != QLatin1String("a description of 1,000,000 characters"))
-                b->Arg(int(i));
+            if (table[i].answer == hostile::ANSWER::opened) b->Arg(int(i));
     })
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
