@@ -81,11 +81,17 @@ QString visible_lines(const QString& text)
     if (text.size() <= visible_text_length && is_visible_whole(text)) return text;
     QString shown;
     qsizetype start = 0;
+    qsizetype lines = 0;
     while (start <= text.size()) {
+        if (start > 0) shown.append(QLatin1Char('\n'));
+        if (lines == visible_line_count) {
+            if (start < text.size()) shown.append(QChar(visible_text_ellipsis));
+            break;
+        }
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0) end = text.size();
-        if (start > 0) shown.append(QLatin1Char('\n'));
         shown.append(visible_text(QStringView(text).sliced(start, end - start)));
+        ++lines;
         start = end + 1;
     }
     return shown;

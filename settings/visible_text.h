@@ -23,6 +23,10 @@ inline constexpr qsizetype visible_cluster_length = 32;
 // The ellipsis that ends a shortened text.
 inline constexpr char16_t visible_text_ellipsis = u'\u2026';
 
+// The most lines visible_lines shows of a text; a line of the ellipsis alone
+// stands for the lines after them.
+inline constexpr qsizetype visible_line_count = 10000;
+
 // Whether visible_text shows the text as it is: at most visible_text_length
 // characters, none of its clusters longer than visible_cluster_length.
 bool is_visible_whole(QStringView text);

@@ -65,6 +65,15 @@ TEST(VisibleText, EachLineOfAMessage)
                                           QStringLiteral("\nexists already.\n"));
     const QString many_short_lines = QStringLiteral("a line\n").repeated(500);
     EXPECT_EQ(visible_lines(many_short_lines), many_short_lines);
+    // A message or report costs what its window can hold, however many lines
+    // a name brings: the lines after the first visible_line_count are one
+    // line of the ellipsis.
+    const QString most_lines = QStringLiteral("a line\n").repeated(visible_line_count);
+    EXPECT_EQ(visible_lines(most_lines), most_lines);
+    const QString million_lines = QStringLiteral("a line\n").repeated(1000000);
+    EXPECT_EQ(visible_lines(million_lines), most_lines + ellipsis);
+    const QString million_breaks(1000000, QLatin1Char('\n'));
+    EXPECT_EQ(visible_lines(million_breaks), QString(visible_line_count, QLatin1Char('\n')) + ellipsis);
 }
 
 // The form is made once per change of the text.
