@@ -554,7 +554,7 @@ ELEMENT_TREE::~ELEMENT_TREE() {
 
 MAIN_EVH* ELEMENT_TREE::main_evh() const { return main_w->main_evh(); }
 
-QStringList& ELEMENT_TREE::sort_filters() const { return main_w->preferences_filters.sort_filters(); }
+QStringList& ELEMENT_TREE::sort_filters() const { return main_w->preferences_filters().sort_filters(); }
 
 void ELEMENT_TREE::reload() {
     MAIN_EVH* evh = main_evh();

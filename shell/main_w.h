@@ -62,6 +62,11 @@ public:
     PROJECT* project() const { return project_.get(); }
     const QString& project_name() const { return project_name_; }
     bool already_saved() const { return already_saved_; }
+    // Whether no settings file was found at start-up (the first run), and
+    // the element tree's sort filters the settings file keeps.
+    bool first_time() const { return first_time_; }
+    void set_first_time(bool first) { first_time_ = first; }
+    PREFERENCES_FILTERS& preferences_filters() { return preferences_filters_; }
     // The window's widgets: the central widget, the status row, the notebook
     // of the three diagrams, the split area and the element tree in it.
     QWidget* form() const { return form_; }
@@ -92,21 +97,18 @@ private:
     QWidget* element_tree_place_ = nullptr;
     std::unique_ptr<OPTIONS> owned_options;
 
-public:
-    PREFERENCES_FILTERS preferences_filters;
+    // The element tree's sort filters, kept in the settings file.
+    PREFERENCES_FILTERS preferences_filters_;
 
-private:
     // Kept in the settings file: the key update installers are checked against.
     UPDATE_SETTINGS update_settings;
     std::unique_ptr<PROJECT> project_;
     QString project_name_;
     bool already_saved_ = false;
 
-public:
     // No settings file was found at start-up.
-    bool first_time = false;
+    bool first_time_ = false;
 
-private:
     QApplication* application_ = nullptr;
 
 public:

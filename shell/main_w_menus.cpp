@@ -126,7 +126,7 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
         {R::entry, file, TORVALE_ENTRY(pref_entry), "Filter Preferences...", nullptr, nullptr,
          [this] {
              if (services.show_filter_preferences)
-                 services.show_filter_preferences(this, main_evh_.get(), &preferences_filters, element_tree_);
+                 services.show_filter_preferences(this, main_evh_.get(), &preferences_filters_, element_tree_);
          }},
         {R::entry, file, TORVALE_ENTRY(options_entry), "Settings...", nullptr, nullptr,
          [this] {

@@ -293,21 +293,21 @@ void MAIN_W::read_settings() {
     const QString file = settings_file_name();
     owned_options = std::make_unique<OPTIONS>();
     options = owned_options.get();
-    preferences_filters.sort_filters().clear();
+    preferences_filters_.sort_filters().clear();
     if (QFileInfo(file).isFile()) {
-        first_time = false;
+        first_time_ = false;
         if (services.settings_file) {
             SHELL_REPORTER reporter(this);
             const FILE_RESULT result = services.settings_file->read(file, settings_values(), reporter);
             if (!result.ok) report_failure(result.message);
         }
     } else {
-        first_time = true;
+        first_time_ = true;
     }
 }
 
 SETTINGS_VALUES MAIN_W::settings_values() {
-    return {options, &preferences_filters, &update_settings};
+    return {options, &preferences_filters_, &update_settings};
 }
 
 void MAIN_W::write_settings() {

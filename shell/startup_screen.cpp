@@ -113,12 +113,12 @@ void STARTUP_SCREEN::on_ok() {
 bool STARTUP_SCREEN::wanted(const MAIN_W* main_w) {
     if (!main_w) return false;
     const bool pref = main_w->options && main_w->options->option_startscreen_startup().value();
-    return pref || main_w->first_time;
+    return pref || main_w->first_time();
 }
 
 void STARTUP_SCREEN::show_if_wanted(MAIN_W* main_w) {
     if (!wanted(main_w)) return;
     const bool maximised = main_w->options && main_w->options->option_start_maximised().value();
-    STARTUP_SCREEN screen(main_w, maximised, main_w->first_time);
+    STARTUP_SCREEN screen(main_w, maximised, main_w->first_time());
     screen.exec();
 }

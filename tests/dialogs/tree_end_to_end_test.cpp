@@ -435,7 +435,7 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
         QTest::mouseClick(d->close_button, Qt::LeftButton);
     });
     main_entry(p.w, "pref_entry")->trigger();
-    EXPECT_EQ(p.w->preferences_filters.sort_filters(), QStringList{"dep"});
+    EXPECT_EQ(p.w->preferences_filters().sort_filters(), QStringList{"dep"});
     EXPECT_EQ(order(), QStringList({"DEPAlpha", "Bill"}));
     answer_next_modal<PREFERENCES_D>([](PREFERENCES_D* d) {
         ASSERT_EQ(d->filter_list->count(), 1);
@@ -445,7 +445,7 @@ TEST(TreeEndToEnd, FilterPreferencesStoreTheListEvenEmptied) {
         QTest::mouseClick(d->close_button, Qt::LeftButton);
     });
     main_entry(p.w, "pref_entry")->trigger();
-    EXPECT_TRUE(p.w->preferences_filters.sort_filters().isEmpty());
+    EXPECT_TRUE(p.w->preferences_filters().sort_filters().isEmpty());
     EXPECT_EQ(order(), QStringList({"Bill", "DEPAlpha"}));
 }
 

@@ -110,7 +110,7 @@ TEST(ElementTree, SortKeysWithAndWithoutFilters) {
     };
     for (const auto& c : cases) {
         TREE_FIXTURE f;
-        f.window->preferences_filters.sort_filters() = c.filters;
+        f.window->preferences_filters().sort_filters() = c.filters;
         for (const QString& n : c.names) f.add_o_type(n);
         QStringList keys;
         for (int i = 0; i < f.tree()->objects_node()->childCount(); ++i)
@@ -118,7 +118,7 @@ TEST(ElementTree, SortKeysWithAndWithoutFilters) {
                 static_cast<TREE_MM_ELEMENT*>(f.tree()->objects_node()->child(i))->mm_element);
         const QStringList order = texts(f.tree()->objects_node());
         EXPECT_EQ(order, c.expected) << "keys " << keys.join(",").toStdString();
-        EXPECT_EQ(f.window->preferences_filters.sort_filters(), c.held);
+        EXPECT_EQ(f.window->preferences_filters().sort_filters(), c.held);
         // A reload gives the same order.
         f.tree()->reload();
         EXPECT_EQ(texts(f.tree()->objects_node()), order);
@@ -133,7 +133,7 @@ TEST(ElementTree, DependenciesSortByTheirWholeDisplayNames) {
     const QString long_name = QStringLiteral("L") + QString(3 * visible_text_length, QLatin1Char('x'));
     for (const QStringList& filters : {QStringList{}, QStringList{"a-B"}, QStringList{"L"}}) {
         TREE_FIXTURE f;
-        f.window->preferences_filters.sort_filters() = filters;
+        f.window->preferences_filters().sort_filters() = filters;
         for (const char* name : {"a", "ab", "a-b", "b", "b:"}) f.add_o_type(QString::fromLatin1(name));
         MM_OBJECT_TYPE* longest = f.add_o_type(long_name);
         const struct {
@@ -431,7 +431,7 @@ TEST(ElementTree, FollowsEveryStepOfRandomEditsUndoAndRedoNewAndOpen) {
             auto& l = f.db()->o_type_list;
             return l.is_empty() ? nullptr : l.i_th(pick(l.count()) + 1);
         };
-        f.window->preferences_filters.sort_filters() = {"a"};
+        f.window->preferences_filters().sort_filters() = {"a"};
         for (int step = 0; step < 150 && !HasFatalFailure(); ++step) {
             MM_OBJECT_TYPE* o = any_o();
             MM_OBJECT_TYPE* p = any_o();

@@ -33,7 +33,7 @@ TEST(MainWindow, LayoutAfterStartUp) {
     EXPECT_EQ(f.evh()->observers[0], f.window.get());
     EXPECT_EQ(f.evh()->observers[1], f.window->project()->main_view()->draw_evh);
     EXPECT_EQ(f.evh()->observers[2], static_cast<EVENT_DISPATCHER_OBSERVER*>(f.window->element_tree()));
-    EXPECT_TRUE(f.window->first_time);
+    EXPECT_TRUE(f.window->first_time());
     EXPECT_EQ(f.window->status_bar()->progress_text, "idle");
     // No position of its own: the window manager places it on the screen.
     EXPECT_FALSE(f.window->testAttribute(Qt::WA_Moved));

@@ -213,13 +213,13 @@ TEST(ProjectCommands, ExitWritesSettingsAndAsksEachWay) {
 
 TEST(ProjectCommands, SettingsReadAtStart) {
     SHELL_FIXTURE first;
-    EXPECT_TRUE(first.window->first_time);
+    EXPECT_TRUE(first.window->first_time());
     EXPECT_EQ(first.settings.reads, 0);
     first.window->exit();
     // The settings folder is the fixture's own; a second window there finds the file.
     auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
-    EXPECT_FALSE(second->first_time);
+    EXPECT_FALSE(second->first_time());
     EXPECT_EQ(first.settings.reads, 1);
 }
 
@@ -261,13 +261,13 @@ TEST(ProjectCommands, FileNameRules) {
 TEST(ProjectCommands, SettingsFileKeepsTheFiltersBetweenRuns) {
     CONFIG_SETTINGS_FILE config;
     SHELL_FIXTURE first([&](SHELL_SERVICES& s) { s.settings_file = &config; });
-    EXPECT_TRUE(first.window->first_time);
-    first.window->preferences_filters.sort_filters() = QStringList({"tmp_", "x"});
+    EXPECT_TRUE(first.window->first_time());
+    first.window->preferences_filters().sort_filters() = QStringList({"tmp_", "x"});
     first.window->exit();
     ASSERT_TRUE(QFileInfo::exists(MAIN_W::settings_file_name()));
     auto second = std::make_unique<MAIN_W>(first.window->shell_services());
     second->initialize();
-    EXPECT_FALSE(second->first_time);
-    EXPECT_EQ(second->preferences_filters.sort_filters(), QStringList({"tmp_", "x"}));
+    EXPECT_FALSE(second->first_time());
+    EXPECT_EQ(second->preferences_filters().sort_filters(), QStringList({"tmp_", "x"}));
     EXPECT_TRUE(first.messages.shown.empty());
 }

@@ -29,7 +29,7 @@ TEST(StartupScreen, TextsAndFirstRunChecksBothBoxes) {
     SHELL_FIXTURE f;
     f.window->options->set_option_startscreen_startup(false);
     f.window->options->set_option_start_maximised(false);
-    ASSERT_TRUE(f.window->first_time);
+    ASSERT_TRUE(f.window->first_time());
     for (const auto& [maximised, first_run, show_box, max_box] :
          {std::tuple{false, true, true, true}, std::tuple{false, false, false, false},
           std::tuple{true, false, false, true}}) {
@@ -79,7 +79,7 @@ TEST(StartupScreen, NewAndOpenRunAfterTheScreenIsHiddenAndThePreferencesAreStore
         OPTIONS stored;  // read back from the preference store
         EXPECT_FALSE(stored.option_startscreen_startup().value());
         EXPECT_EQ(stored.option_start_maximised().value(), open);
-        EXPECT_FALSE(STARTUP_SCREEN::wanted(f.window.get()) && !f.window->first_time);
+        EXPECT_FALSE(STARTUP_SCREEN::wanted(f.window.get()) && !f.window->first_time());
     }
 }
 
@@ -95,7 +95,7 @@ TEST(StartupScreen, ShownWithoutAProjectArgumentWhenWantedOnly) {
     for (const CASE& c : {CASE{{"torvale"}, false, true, true}, CASE{{"torvale"}, true, false, true},
                           CASE{{"torvale"}, false, false, false}, CASE{{"torvale", "shop.kvx"}, true, true, false}}) {
         f.window->options->set_option_startscreen_startup(c.preference);
-        f.window->first_time = c.first_run;
+        f.window->set_first_time(c.first_run);
         bool shown = false;
         const QPointer<QTimer> pending = answer_next_modal<STARTUP_SCREEN>(
             [&](STARTUP_SCREEN* s) {
