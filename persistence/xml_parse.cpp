@@ -19,7 +19,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -286,7 +288,9 @@ struct XML_PRESCAN {
 // - a quoted value (of an attribute, or of a declaration), a run of
 //   character data between markup, a CDATA section, a comment or a
 //   processing instruction longer than xml_max_text_length characters as
-//   written.
+//   written;
+// - a document whose start tags hold more than xml_max_names different
+//   names of elements and attributes, as written.
 // Comments, character data, processing instructions and declarations are
 // passed over as the parser passes over them.
 //
@@ -559,9 +563,17 @@ private:
         subset_references_.clear();
     }
 
+    static bool is_blank(UNIT c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Whether the unit ends the name of a start tag.
+    static bool ends_name(UNIT c)
+    {
+        return is_blank(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\'';
+    }
+
     qsizetype skip_blanks(qsizetype at) const
     {
-        while (at < size_ && (text_[at] == ' ' || text_[at] == '\t' || text_[at] == '\n' || text_[at] == '\r'))
+        while (at < size_ && is_blank(text_[at]))
             ++at;
         return at;
     }
@@ -628,12 +640,34 @@ private:
         i_ = std::min(size_, at + 1);
     }
 
+    // Counts the name written from begin to end (none when empty) among the
+    // document's different names; refuses the document at the first name
+    // past xml_max_names.
+    void count_name(qsizetype begin, qsizetype end, qsizetype at)
+    {
+        if (end <= begin)
+            return;
+        names_.emplace(text_ + begin, std::size_t(end - begin));
+        if (names_.size() > std::size_t(xml_max_names))
+            refuse(QStringLiteral("The document has more than %1 different names of elements and attributes")
+                       .arg(xml_max_names),
+                   at);
+    }
+
     void start_tag()
     {
         const qsizetype tag = i_;
         int attributes = 0;
         const bool count_references = !entities_.empty();
-        for (++i_; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
+        qsizetype name_end = i_ + 1;
+        while (name_end < size_ && !ends_name(text_[name_end]))
+            ++name_end;
+        count_name(i_ + 1, name_end, tag);
+        if (!found_.refusal.isEmpty())
+            return;
+        // Where the text before the next attribute's '=' starts.
+        qsizetype after = name_end;
+        for (i_ = name_end; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
             const UNIT d = text_[i_];
             if (d == '"' || d == '\'') {
                 in_start_tag_ = true;
@@ -641,11 +675,20 @@ private:
                 in_start_tag_ = false;
                 if (i_ >= size_)
                     break;
+                after = i_ + 1;
             } else if (d == '=') {
                 if (++attributes > xml_max_attributes) {
                     refuse(QStringLiteral("An element has more than %1 attributes").arg(xml_max_attributes), tag);
                     return;
                 }
+                const qsizetype begin = skip_blanks(after);
+                qsizetype end = i_;
+                while (end > begin && is_blank(text_[end - 1]))
+                    --end;
+                count_name(begin, end, tag);
+                if (!found_.refusal.isEmpty())
+                    return;
+                after = i_ + 1;
             } else {
                 break;  // at a '>' or '<'
             }
@@ -661,6 +704,8 @@ private:
     XML_ENTITY_TABLE entities_{xml_expansion_limit};
     bool in_subset_ = false;
     int declared_attributes_ = 0;
+    // The different element and attribute names met so far, as written.
+    std::unordered_set<std::basic_string_view<UNIT>> names_;
     // The references in the subset's literals: each '&' and its ';'.
     std::vector<std::pair<qsizetype, qsizetype>> subset_references_;
     qint64 total_ = 0;

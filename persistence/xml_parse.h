@@ -186,6 +186,13 @@ inline constexpr qint64 xml_expansion_limit = qint64(1) << 20;
 // all the others, spends its time on it.
 inline constexpr int xml_max_attributes = 256;
 
+// The most different names of elements and attributes (prefixes included,
+// as written) a document may use. A project uses a few dozen, and so does
+// every other document read here; the parser looks each name up in a table
+// of its own, which a document of as many different names as elements makes
+// it spend minutes on.
+inline constexpr int xml_max_names = 10000;
+
 // The most characters, as written, of one attribute value (the names of a
 // project are attribute values), one run of character data between markup
 // (its descriptions), one CDATA section, comment or processing instruction,
@@ -202,8 +209,9 @@ inline constexpr qint64 xml_max_text_length = 10000000;
 // never loaded; the expansion of each entity and of the whole document is
 // bounded; before the parse, a start tag with more than xml_max_attributes
 // attributes is refused, and so is an internal subset that declares more
-// attributes than that or refers to a parameter entity, and a value or text
-// longer than xml_max_text_length.
+// attributes than that or refers to a parameter entity, a value or text
+// longer than xml_max_text_length, and a document with more than
+// xml_max_names different names of elements and attributes.
 //
 // A document is read in UTF-8, US-ASCII, ISO-8859-1, UTF-16 or UTF-32; one
 // that declares another encoding, or an encoding it is not written in, is

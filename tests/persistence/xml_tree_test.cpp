@@ -244,6 +244,26 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
     const QByteArray full = "<a" + attributes(xml_max_attributes) + "/>";
     const QByteArray quoted = "<a v=\"" + QByteArray("=").repeated(100000) + "\"/>";
     const QByteArray hidden = "<a><!--<b" + attributes(1000) + "/>--><![CDATA[<c" + attributes(1000) + ">]]></a>";
+    // The root, "v" and elements named e1 .. e<count - 2>, each written in
+    // two ways: count different names.
+    const auto named = [](int count) {
+        QByteArray out = "<?xml version=\"1.0\"?>\n<r>";
+        for (int i = 1; i <= count - 2; ++i) {
+            const QByteArray e = "e" + QByteArray::number(i);
+            out += "<" + e + " v='1'/><" + e + "\t v = \"2\" ></" + e + ">";
+        }
+        return out + "</r>";
+    };
+    // The root, "e" and attributes named a0 .. a<count - 3>.
+    const auto attribute_named = [](int count) {
+        QByteArray out = "<r>\n";
+        for (int i = 0; i <= count - 3; ++i)
+            out += "<e a" + QByteArray::number(i) + "='1'/>";
+        return out + "</r>";
+    };
+    QByteArray named_utf16 = "\xff\xfe";
+    for (const char c : named(xml_max_names + 1))
+        named_utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     // Line breaks inside a value, a comment and character data count too.
     const QByteArray later = "<a x='\n\n'>\n<!--\n-->\n<![CDATA[\n]]>\n<b" + attributes(300) + "/></a>";
 
@@ -258,6 +278,12 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
         {"as many as an element may carry", full, nullptr},
         {"equals signs inside a value", quoted, nullptr},
         {"tags inside a comment and character data", hidden, nullptr},
+        {"as many different names as a document may use", named(xml_max_names), nullptr},
+        {"a different element name more", named(xml_max_names + 1),
+         "The document has more than 10000 different names of elements and attributes (line 2)"},
+        {"the same in UTF-16", named_utf16, "more than 10000 different names of elements and attributes (line 2)"},
+        {"a different attribute name more", attribute_named(xml_max_names + 1),
+         "more than 10000 different names of elements and attributes (line 2)"},
     };
     ASSERT_GT(crowded.size(), 1000000);
     for (const auto& each : cases) {

@@ -58,6 +58,8 @@ struct PROJECT_PARTS {
     // main view: an initial state, a chain of ordinary states (each with a
     // transition on to the next and one back) and a final state at its end.
     int states = 0;
+    // Elements in the main view's layout, each with a name of its own.
+    int named_elements = 0;
 };
 
 // The points of a line between the boxes at (100, 100) and (400, 300): bends
@@ -139,6 +141,10 @@ inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attri
         : "<kvx:dependencies><kvx:line idref=\"20\" point_count=\"" + QByteArray::number(parts.line_points) + "\">\n"
             + line_points(parts.line_points) + "</kvx:line></kvx:dependencies>";
     const QByteArray machine = parts.states == 0 ? QByteArray() : "<kvx:fsm>" + machine_layout(parts.states) + "</kvx:fsm>";
+    QByteArray named;
+    named.reserve(qsizetype(parts.named_elements) * 16);
+    for (int i = 0; i < parts.named_elements; ++i)
+        named += "<kvx:n" + QByteArray::number(i) + "/>\n";
     return prolog
         + "\n<kvx:torvale xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\"" + root_attributes
         + ">\n <kvx:project name=\"hostile\">\n  <kvx:metamodel>\n   <kvx:object_types>\n"
@@ -150,7 +156,7 @@ inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attri
           "   <kvx:view main_view=\"True\" title=\"Main View\"><kvx:edg><kvx:o_types>"
           "<kvx:pos idref=\"1\" x=\"100\" y=\"100\"/><kvx:pos idref=\"2\" x=\"400\" y=\"300\"/>"
           "</kvx:o_types>"
-        + lines + "</kvx:edg>" + machine + "</kvx:view>\n  </kvx:drawmodel>\n </kvx:project>\n</kvx:torvale>\n";
+        + lines + "</kvx:edg>" + machine + named + "</kvx:view>\n  </kvx:drawmodel>\n </kvx:project>\n</kvx:torvale>\n";
 }
 
 inline QByteArray project(const QByteArray& prolog, const QByteArray& root_attributes, const QByteArray& name)
@@ -229,6 +235,13 @@ inline QByteArray with_machine(int states)
     return with(parts);
 }
 
+inline QByteArray with_named_elements(int count)
+{
+    PROJECT_PARTS parts;
+    parts.named_elements = count;
+    return with(parts);
+}
+
 // A name of the given number of characters.
 inline QByteArray long_name(qsizetype count)
 {
@@ -289,6 +302,8 @@ inline std::vector<FILE_CASE> files()
          ANSWER::refused, "A comment is longer than"},
         {"a dependency line of 100,000 points", [] { return with_line(100000); }, ANSWER::opened, nullptr},
         {"a machine of 10,000 states shown", [] { return with_machine(10000); }, ANSWER::opened, nullptr},
+        {"200,000 elements, each with a name of its own", [] { return with_named_elements(200000); },
+         ANSWER::refused, "more than 10000 different names of elements and attributes"},
     };
 }
 
@@ -316,6 +331,8 @@ inline std::vector<FILE_CASE> all_files()
         {"a dependency line of 1,000,000 points", [] { return with_line(1000000); }, ANSWER::opened, nullptr},
         {"a dependency line of 2,000,000 points", [] { return with_line(2000000); }, ANSWER::opened, nullptr},
         {"a machine of 30,000 states shown", [] { return with_machine(30000); }, ANSWER::opened, nullptr},
+        {"1,000,000 elements, each with a name of its own", [] { return with_named_elements(1000000); },
+         ANSWER::refused, "more than 10000 different names of elements and attributes"},
     };
     rows.insert(rows.end(), larger.begin(), larger.end());
     return rows;
