@@ -19,9 +19,7 @@ TORVALE_PROGRAM::TORVALE_PROGRAM() {
     windows.install(services());
 }
 
-TORVALE_PROGRAM::~TORVALE_PROGRAM() {
-    windows.release();
-}
+TORVALE_PROGRAM::~TORVALE_PROGRAM() { windows.release(); }
 
 SHELL_SERVICES TORVALE_PROGRAM::services() {
     SHELL_SERVICES services;

@@ -23,13 +23,12 @@
 
 namespace {
 
-int button_number(Qt::MouseButton button)
-{
+int button_number(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::MiddleButton: return 2;
-    case Qt::RightButton: return 3;
-    default: return 0;
+        case Qt::LeftButton: return 1;
+        case Qt::MiddleButton: return 2;
+        case Qt::RightButton: return 3;
+        default: return 0;
     }
 }
 
@@ -38,8 +37,7 @@ int button_number(Qt::MouseButton button)
 // straight from the system in small pages, so that only the pages under
 // drawn tiles are ever touched (an allocator's huge pages would have a tile
 // clear sixteen megabytes). A tile is made white before it is first shown.
-QImage make_picture(int width, int height)
-{
+QImage make_picture(int width, int height) {
 #ifdef Q_OS_LINUX
     const qsizetype line = qsizetype(width) * 4;
     const std::size_t bytes = std::size_t(line) * std::size_t(height);
@@ -67,10 +65,9 @@ QImage make_picture(int width, int height)
     return picture;
 }
 
-} // namespace
+}  // namespace
 
-DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_evh(handler)
-{
+DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_evh(handler) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,8 +76,7 @@ DRAW_AREA::DRAW_AREA(QWidget* window, MAIN_EVH* handler) : draw_w(window), main_
 // The area goes with its scroll area; the toolkit drops its event filter.
 DRAW_AREA::~DRAW_AREA() = default;
 
-void DRAW_AREA::make()
-{
+void DRAW_AREA::make() {
     zoom_factor = 100;
     last_clicked_coord = QPoint(0, 0);
     // The same bounds as every later drawing: a large diagram's first
@@ -99,34 +95,29 @@ void DRAW_AREA::make()
 
 // ---- Tools -------------------------------------------------------------
 
-void DRAW_AREA::install_tool(std::unique_ptr<TOOL> tool)
-{
+void DRAW_AREA::install_tool(std::unique_ptr<TOOL> tool) {
     retire(std::move(owned_tool_));
     owned_tool_ = std::move(tool);
     active_tool_ = owned_tool_.get();
 }
 
-void DRAW_AREA::install_kept_tool(TOOL* tool)
-{
+void DRAW_AREA::install_kept_tool(TOOL* tool) {
     retire(std::move(owned_tool_));
     active_tool_ = tool;
 }
 
-void DRAW_AREA::retire(std::unique_ptr<TOOL> tool)
-{
+void DRAW_AREA::retire(std::unique_ptr<TOOL> tool) {
     if (!tool) return;
     retired_tools_.push_back(std::move(tool));
     release_retired_tools();
 }
 
-void DRAW_AREA::release_retired_tools()
-{
+void DRAW_AREA::release_retired_tools() {
     if (dispatch_depth_ == 0) retired_tools_.clear();
 }
 
 template <class F>
-void DRAW_AREA::dispatch(F&& call)
-{
+void DRAW_AREA::dispatch(F&& call) {
     if (!active_tool_) return;
     ++dispatch_depth_;
     call(*active_tool_);
@@ -134,20 +125,17 @@ void DRAW_AREA::dispatch(F&& call)
     release_retired_tools();
 }
 
-void DRAW_AREA::export_image()
-{
+void DRAW_AREA::export_image() {
     if (export_port) export_port->export_image(*this);
 }
 
-void DRAW_AREA::print()
-{
+void DRAW_AREA::print() {
     if (export_port) export_port->print(*this);
 }
 
 // ---- Drawing -----------------------------------------------------------
 
-void DRAW_AREA::redraw()
-{
+void DRAW_AREA::redraw() {
     if (drawing_disabled) return;
     fit_to_diagram();
     layout_diagram();
@@ -155,16 +143,14 @@ void DRAW_AREA::redraw()
     update();
 }
 
-void DRAW_AREA::forget_tiles()
-{
+void DRAW_AREA::forget_tiles() {
     tile_columns_ = (picture_.width() + tile_side - 1) / tile_side;
     tile_rows_ = (picture_.height() + tile_side - 1) / tile_side;
     tile_drawn_.assign(std::size_t(tile_columns_) * std::size_t(tile_rows_), false);
     if (tile_written_.size() != tile_drawn_.size()) tile_written_.assign(tile_drawn_.size(), false);
 }
 
-void DRAW_AREA::draw_tiles(const QRect& area)
-{
+void DRAW_AREA::draw_tiles(const QRect& area) {
     const QRect wanted = area.intersected(picture_.rect());
     if (wanted.isEmpty() || tile_drawn_.empty()) return;
     QRegion missing;
@@ -175,7 +161,8 @@ void DRAW_AREA::draw_tiles(const QRect& area)
     for (int row = first_row; row <= last_row && row < tile_rows_; ++row)
         for (int column = first_column; column <= last_column && column < tile_columns_; ++column) {
             const std::size_t at = std::size_t(row) * std::size_t(tile_columns_) + std::size_t(column);
-            const QRect tile = QRect(column * tile_side, row * tile_side, tile_side, tile_side).intersected(picture_.rect());
+            const QRect tile =
+                QRect(column * tile_side, row * tile_side, tile_side, tile_side).intersected(picture_.rect());
             if (!tile_written_[at]) {
                 // Blank till now, and never touched.
                 blank += tile;
@@ -199,8 +186,7 @@ void DRAW_AREA::draw_tiles(const QRect& area)
     for (std::size_t at : drawn_now) tile_drawn_[at] = true;
 }
 
-const QPixmap& DRAW_AREA::pixmap() const
-{
+const QPixmap& DRAW_AREA::pixmap() const {
     // Drawing the rest of the picture changes nothing anyone else sees.
     const_cast<DRAW_AREA*>(this)->draw_tiles(picture_.rect());
     whole_ = QPixmap::fromImage(picture_);
@@ -222,8 +208,7 @@ public:
     void draw_polygon(const QVector<QPoint>& points) override { add(points); }
     void draw_rectangle(const QRect& rect) override { add(rect); }
     void draw_ellipse(const QRect& rect) override { add(rect); }
-    void draw_text(QPoint at, const QString& text) override
-    {
+    void draw_text(QPoint at, const QString& text) override {
         add(QRect(at.x(), at.y() - metrics_.ascent(), metrics_.horizontalAdvance(text),
                   metrics_.ascent() + metrics_.descent()));
     }
@@ -232,12 +217,10 @@ public:
     int font_ascent() const override { return metrics_.ascent(); }
 
 private:
-    void add(const QRect& bounds)
-    {
+    void add(const QRect& bounds) {
         reach |= bounds.normalized().adjusted(-margin_ - 4, -margin_ - 4, margin_ + 4, margin_ + 4);
     }
-    void add(const QVector<QPoint>& points)
-    {
+    void add(const QVector<QPoint>& points) {
         if (points.isEmpty()) return;
         QRect bounds(points.front(), points.front());
         for (const QPoint& p : points) bounds |= QRect(p, p);
@@ -250,8 +233,7 @@ private:
 
 }  // namespace
 
-void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw)
-{
+void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw) {
     {
         // What lies under the marks is drawn first, so that they stay on it.
         DRAW_AREA_REACH_CANVAS reach;
@@ -266,22 +248,19 @@ void DRAW_AREA::draw_on_pixmap(const std::function<void(CANVAS&)>& draw)
     update();
 }
 
-int DRAW_AREA::diagram_width()
-{
+int DRAW_AREA::diagram_width() {
     int w = std::max(content_width(), 0);
     w = std::max(w, min_width);
     return std::clamp(w, 1, max_pixmap_side);
 }
 
-int DRAW_AREA::diagram_height()
-{
+int DRAW_AREA::diagram_height() {
     int h = std::max(content_height(), 0);
     h = std::max(h, min_height);
     return std::clamp(h, 1, max_pixmap_side);
 }
 
-void DRAW_AREA::fit_to_diagram()
-{
+void DRAW_AREA::fit_to_diagram() {
     int w = diagram_width();
     int h = diagram_height();
     if (static_cast<long long>(w) * h > max_pixmap_pixels) {
@@ -301,8 +280,7 @@ void DRAW_AREA::fit_to_diagram()
     if (size() != QSize(w, h)) setFixedSize(w, h);
 }
 
-void DRAW_AREA::paintEvent(QPaintEvent* event)
-{
+void DRAW_AREA::paintEvent(QPaintEvent* event) {
     draw_tiles(event->rect());
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
@@ -313,41 +291,26 @@ void DRAW_AREA::paintEvent(QPaintEvent* event)
 
 // ---- Coordinates -------------------------------------------------------
 
-QPoint DRAW_AREA::pointer_position() const
-{
+QPoint DRAW_AREA::pointer_position() const {
     return QPoint(pointer_pixel_.x() * 100 / zoom_factor, pointer_pixel_.y() * 100 / zoom_factor);
 }
 
-QPoint DRAW_AREA::zoomed(QPoint p) const
-{
-    return QPoint(zoomed_value(p.x()), zoomed_value(p.y()));
-}
+QPoint DRAW_AREA::zoomed(QPoint p) const { return QPoint(zoomed_value(p.x()), zoomed_value(p.y())); }
 
-int DRAW_AREA::zoomed_value(int n) const
-{
-    return static_cast<int>(static_cast<long long>(n) * zoom_factor / 100);
-}
+int DRAW_AREA::zoomed_value(int n) const { return static_cast<int>(static_cast<long long>(n) * zoom_factor / 100); }
 
-void DRAW_AREA::set_zoom_factor(int z)
-{
-    zoom_factor = std::clamp(z, min_zoom_factor, max_zoom_factor);
-}
+void DRAW_AREA::set_zoom_factor(int z) { zoom_factor = std::clamp(z, min_zoom_factor, max_zoom_factor); }
 
-void DRAW_AREA::add_to_zoom(int delta)
-{
-    set_zoom_factor(zoom_factor + delta);
-}
+void DRAW_AREA::add_to_zoom(int delta) { set_zoom_factor(zoom_factor + delta); }
 
 // ---- Dialogs, images, busy ---------------------------------------------
 
-bool DRAW_AREA::confirmed(const QString& question)
-{
+bool DRAW_AREA::confirmed(const QString& question) {
     if (!main_evh || !main_evh->dialogs) return false;
     return main_evh->dialogs->ask_question(draw_w, question) == QLatin1String("Yes");
 }
 
-bool DRAW_AREA::write_image(const QString& format, QIODevice& out) const
-{
+bool DRAW_AREA::write_image(const QString& format, QIODevice& out) const {
     // Encoded in memory first, then written at once: the image writers go
     // on after a write the device took only in part, and the PNG writer
     // loses memory when a write fails.
@@ -358,18 +321,11 @@ bool DRAW_AREA::write_image(const QString& format, QIODevice& out) const
     return out.write(bytes) == bytes.size();
 }
 
-void DRAW_AREA::block_events()
-{
-    events_blocked_ = true;
-}
+void DRAW_AREA::block_events() { events_blocked_ = true; }
 
-void DRAW_AREA::unblock_events()
-{
-    events_blocked_ = false;
-}
+void DRAW_AREA::unblock_events() { events_blocked_ = false; }
 
-QString DRAW_AREA::file_name_part(const QString& text)
-{
+QString DRAW_AREA::file_name_part(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -393,151 +349,143 @@ QString DRAW_AREA::file_name_part(const QString& text)
     return out;
 }
 
-QString DRAW_AREA::project_base_name() const
-{
+QString DRAW_AREA::project_base_name() const {
     if (!main_evh || !main_evh->main_w) return QString();
     return file_name_part(main_evh->main_w->project_base_name());
 }
 
-void DRAW_AREA::mark_project_modified()
-{
+void DRAW_AREA::mark_project_modified() {
     if (!main_evh) return;
     // A layout change is no command: Undo and Redo back to the saved
     // position leave the project modified.
-    if (main_evh->history) main_evh->history->mark_changed_outside();
-    else if (main_evh->main_w) main_evh->main_w->set_modified(true);
+    if (main_evh->history)
+        main_evh->history->mark_changed_outside();
+    else if (main_evh->main_w)
+        main_evh->main_w->set_modified(true);
 }
 
 // ---- Toolkit events ----------------------------------------------------
 
-void DRAW_AREA::on_pointer_press(int x, int y, int button)
-{
+void DRAW_AREA::on_pointer_press(int x, int y, int button) {
     pointer_pixel_ = QPoint(x, y);
     pointer_button_down = true;
     last_pointer_button = button;
     last_clicked_coord = QPoint(x * 100 / zoom_factor, y * 100 / zoom_factor);
-    if (button == 1) dispatch([](TOOL& t) { t.on_left_press(); });
-    else if (button == 3) dispatch([](TOOL& t) { t.on_right_press(); });
+    if (button == 1)
+        dispatch([](TOOL& t) { t.on_left_press(); });
+    else if (button == 3)
+        dispatch([](TOOL& t) { t.on_right_press(); });
 }
 
-void DRAW_AREA::on_pointer_double_press(int x, int y, int button)
-{
+void DRAW_AREA::on_pointer_double_press(int x, int y, int button) {
     pointer_pixel_ = QPoint(x, y);
     pointer_button_down = true;
     last_pointer_button = button;
     last_clicked_coord = QPoint(x * 100 / zoom_factor, y * 100 / zoom_factor);
-    if (button == 1) dispatch([](TOOL& t) { t.on_left_double_press(); });
-    else if (button == 3) dispatch([](TOOL& t) { t.on_right_double_press(); });
+    if (button == 1)
+        dispatch([](TOOL& t) { t.on_left_double_press(); });
+    else if (button == 3)
+        dispatch([](TOOL& t) { t.on_right_double_press(); });
 }
 
-void DRAW_AREA::on_pointer_release(int x, int y, int button)
-{
+void DRAW_AREA::on_pointer_release(int x, int y, int button) {
     pointer_pixel_ = QPoint(x, y);
     pointer_button_down = false;
     last_pointer_button = button;
-    if (button == 1) dispatch([](TOOL& t) { t.on_left_release(); });
-    else if (button == 3) dispatch([](TOOL& t) { t.on_right_release(); });
+    if (button == 1)
+        dispatch([](TOOL& t) { t.on_left_release(); });
+    else if (button == 3)
+        dispatch([](TOOL& t) { t.on_right_release(); });
 }
 
-void DRAW_AREA::on_pointer_motion(int x, int y)
-{
+void DRAW_AREA::on_pointer_motion(int x, int y) {
     // One tool step per motion event; the toolkit merges queued motion, and
     // the tool's redraw is painted by the next paint event.
     pointer_pixel_ = QPoint(x, y);
     if (pointer_button_down) {
-        if (last_pointer_button == 1) dispatch([](TOOL& t) { t.on_left_drag(); });
-        else if (last_pointer_button == 3) dispatch([](TOOL& t) { t.on_right_drag(); });
+        if (last_pointer_button == 1)
+            dispatch([](TOOL& t) { t.on_left_drag(); });
+        else if (last_pointer_button == 3)
+            dispatch([](TOOL& t) { t.on_right_drag(); });
     } else {
         dispatch([](TOOL& t) { t.on_motion(); });
     }
 }
 
-void DRAW_AREA::on_pointer_enter()
-{
+void DRAW_AREA::on_pointer_enter() {
     redraw();
     mouse_over = true;
 }
 
-void DRAW_AREA::on_pointer_leave()
-{
+void DRAW_AREA::on_pointer_leave() {
     mouse_over = false;
     pointer_button_down = false;
 }
 
-void DRAW_AREA::on_mouse_wheel(int delta)
-{
+void DRAW_AREA::on_mouse_wheel(int delta) {
     if (!scrolled_w) return;
     QScrollBar* bar = scrolled_w->verticalScrollBar();
     bar->setValue(bar->value() - delta * bar->singleStep());
 }
 
-void DRAW_AREA::on_key_press(int key)
-{
+void DRAW_AREA::on_key_press(int key) {
     dispatch([key](TOOL& t) { t.on_key_press(key); });
 }
 
-void DRAW_AREA::on_resize(int visible_width, int visible_height)
-{
+void DRAW_AREA::on_resize(int visible_width, int visible_height) {
     min_height = std::max(visible_height, 0);
     min_width = std::max(visible_width, 0);
     redraw();
 }
 
-void DRAW_AREA::mousePressEvent(QMouseEvent* event)
-{
+void DRAW_AREA::mousePressEvent(QMouseEvent* event) {
     if (events_blocked_) return;
     setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint();
     on_pointer_press(p.x(), p.y(), button_number(event->button()));
 }
 
-void DRAW_AREA::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void DRAW_AREA::mouseDoubleClickEvent(QMouseEvent* event) {
     if (events_blocked_) return;
     const QPoint p = event->position().toPoint();
     on_pointer_double_press(p.x(), p.y(), button_number(event->button()));
 }
 
-void DRAW_AREA::mouseReleaseEvent(QMouseEvent* event)
-{
+void DRAW_AREA::mouseReleaseEvent(QMouseEvent* event) {
     if (events_blocked_) return;
     const QPoint p = event->position().toPoint();
     on_pointer_release(p.x(), p.y(), button_number(event->button()));
 }
 
-void DRAW_AREA::mouseMoveEvent(QMouseEvent* event)
-{
+void DRAW_AREA::mouseMoveEvent(QMouseEvent* event) {
     if (events_blocked_) return;
     const QPoint p = event->position().toPoint();
     on_pointer_motion(p.x(), p.y());
 }
 
-void DRAW_AREA::enterEvent(QEnterEvent*)
-{
+void DRAW_AREA::enterEvent(QEnterEvent*) {
     if (!events_blocked_) on_pointer_enter();
 }
 
-void DRAW_AREA::leaveEvent(QEvent*)
-{
+void DRAW_AREA::leaveEvent(QEvent*) {
     if (!events_blocked_) on_pointer_leave();
 }
 
-void DRAW_AREA::wheelEvent(QWheelEvent* event)
-{
+void DRAW_AREA::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 120;
-    if (steps != 0) on_mouse_wheel(steps);
-    else if (event->angleDelta().y() != 0) on_mouse_wheel(event->angleDelta().y() > 0 ? 1 : -1);
+    if (steps != 0)
+        on_mouse_wheel(steps);
+    else if (event->angleDelta().y() != 0)
+        on_mouse_wheel(event->angleDelta().y() > 0 ? 1 : -1);
     event->accept();
 }
 
-void DRAW_AREA::keyPressEvent(QKeyEvent* event)
-{
+void DRAW_AREA::keyPressEvent(QKeyEvent* event) {
     if (events_blocked_) return;
     on_key_press(event->key());
 }
 
-bool DRAW_AREA::eventFilter(QObject* watched, QEvent* event)
-{
+bool DRAW_AREA::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && watched == viewport_) {
         const QSize s = static_cast<QResizeEvent*>(event)->size();
         on_resize(s.width(), s.height());

@@ -8,29 +8,23 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-DRAW_W::DRAW_W(QWidget* window, MAIN_EVH* handler) : main_evh(handler), containing_window(window)
-{
+DRAW_W::DRAW_W(QWidget* window, MAIN_EVH* handler) : main_evh(handler), containing_window(window) {
     form = new QWidget(window);
     v_box = new QVBoxLayout(form);
     v_box->setContentsMargins(0, 0, 0, 0);
     v_box->setSpacing(0);
 }
 
-DRAW_W::~DRAW_W()
-{
-    delete form.data();
-}
+DRAW_W::~DRAW_W() { delete form.data(); }
 
-void DRAW_W::make()
-{
+void DRAW_W::make() {
     build_widgets();
     pack_widgets();
     fill_widgets();
     connect_actions();
 }
 
-void DRAW_W::pack_widgets()
-{
+void DRAW_W::pack_widgets() {
     v_box->addWidget(tb(), 0);
     auto* separator = new QFrame(form);
     separator->setFrameShape(QFrame::HLine);
@@ -39,8 +33,7 @@ void DRAW_W::pack_widgets()
     v_box->addWidget(da()->scrolled_w, 1);
 }
 
-void DRAW_W::set_busy()
-{
+void DRAW_W::set_busy() {
     DRAW_AREA* area = da();
     if (area->cursor().shape() != Qt::WaitCursor) idle_da_pointer = area->cursor();
     if (!idle_da_pointer) idle_da_pointer = QCursor(Qt::ArrowCursor);
@@ -50,8 +43,7 @@ void DRAW_W::set_busy()
     area->drawing_disabled = true;
 }
 
-void DRAW_W::set_idle()
-{
+void DRAW_W::set_idle() {
     DRAW_AREA* area = da();
     area->setCursor(idle_da_pointer ? *idle_da_pointer : QCursor(Qt::ArrowCursor));
     area->unblock_events();
@@ -60,7 +52,4 @@ void DRAW_W::set_idle()
     area->redraw();
 }
 
-void DRAW_W::redraw()
-{
-    da()->redraw();
-}
+void DRAW_W::redraw() { da()->redraw(); }

@@ -8,40 +8,31 @@
 
 #include <algorithm>
 
-EDG_DA::EDG_DA(QWidget* window, MAIN_EVH* handler, EDG_DB* db) : DRAW_AREA(window, handler), any_w(window), edg_db(db)
-{
+EDG_DA::EDG_DA(QWidget* window, MAIN_EVH* handler, EDG_DB* db) : DRAW_AREA(window, handler), any_w(window), edg_db(db) {
     make();
 }
 
-EDG_TOOL* EDG_DA::active_edg_tool() const
-{
-    return static_cast<EDG_TOOL*>(active_tool());
-}
+EDG_TOOL* EDG_DA::active_edg_tool() const { return static_cast<EDG_TOOL*>(active_tool()); }
 
-bool EDG_DA::vorane_notation() const
-{
-    return main_evh ? main_evh->options().edg_notation_vorane().value() : true;
-}
+bool EDG_DA::vorane_notation() const { return main_evh ? main_evh->options().edg_notation_vorane().value() : true; }
 
-void EDG_DA::set_tool(int code)
-{
+void EDG_DA::set_tool(int code) {
     if (edg_db) edg_db->o_type_list.deselect_all();
     redraw();
     std::unique_ptr<EDG_TOOL> tool;
     switch (code) {
-    case pen_tool_code: tool = std::make_unique<EDG_PEN_TOOL>(this); break;
-    case o_type_tool_code: tool = std::make_unique<EDG_O_TYPE_TOOL>(this); break;
-    case dependency_tool_code: tool = std::make_unique<EDG_DEPENDENCY_TOOL>(this); break;
-    case inheritance_tool_code: tool = std::make_unique<EDG_INHERITANCE_TOOL>(this); break;
-    case comment_tool_code: tool = std::make_unique<EDG_COMMENT_TOOL>(this); break;
-    case delete_tool_code: tool = std::make_unique<EDG_DELETE_TOOL>(this); break;
-    default: return;
+        case pen_tool_code: tool = std::make_unique<EDG_PEN_TOOL>(this); break;
+        case o_type_tool_code: tool = std::make_unique<EDG_O_TYPE_TOOL>(this); break;
+        case dependency_tool_code: tool = std::make_unique<EDG_DEPENDENCY_TOOL>(this); break;
+        case inheritance_tool_code: tool = std::make_unique<EDG_INHERITANCE_TOOL>(this); break;
+        case comment_tool_code: tool = std::make_unique<EDG_COMMENT_TOOL>(this); break;
+        case delete_tool_code: tool = std::make_unique<EDG_DELETE_TOOL>(this); break;
+        default: return;
     }
     install_tool(std::move(tool));
 }
 
-int EDG_DA::content_width()
-{
+int EDG_DA::content_width() {
     int m = 0;
     if (edg_db) {
         for (EDG_O_TYPE* o : edg_db->o_type_list) m = std::max(m, o->right());
@@ -50,8 +41,7 @@ int EDG_DA::content_width()
     return zoomed_value(m + 50);
 }
 
-int EDG_DA::content_height()
-{
+int EDG_DA::content_height() {
     int m = 0;
     if (edg_db) {
         for (EDG_O_TYPE* o : edg_db->o_type_list) m = std::max(m, o->bottom());
@@ -60,24 +50,18 @@ int EDG_DA::content_height()
     return zoomed_value(m + 50);
 }
 
-void EDG_DA::layout_diagram()
-{
+void EDG_DA::layout_diagram() {
     if (edg_db) edg_db->layout();
 }
 
-void EDG_DA::draw_diagram(CANVAS& canvas)
-{
+void EDG_DA::draw_diagram(CANVAS& canvas) {
     if (!edg_db) return;
     DRAW_CONTEXT context{canvas, zoom_factor, vorane_notation()};
     edg_db->draw(context);
 }
 
-void EDG_DA::deselect_all()
-{
+void EDG_DA::deselect_all() {
     if (edg_db) edg_db->deselect_all();
 }
 
-QString EDG_DA::image_file_name()
-{
-    return project_base_name() + QStringLiteral("_EDG");
-}
+QString EDG_DA::image_file_name() { return project_base_name() + QStringLiteral("_EDG"); }

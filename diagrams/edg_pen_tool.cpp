@@ -10,13 +10,11 @@
 
 #include <algorithm>
 
-void EDG_PEN_TOOL::on_key_press(int key)
-{
+void EDG_PEN_TOOL::on_key_press(int key) {
     if (key == Qt::Key_Control) multiple_selection_on = true;
 }
 
-void EDG_PEN_TOOL::select_at_pointer()
-{
+void EDG_PEN_TOOL::select_at_pointer() {
     last_coord = da->pointer_position();
     EDG_DB* db = edg_db();
     if (!db) return;
@@ -30,36 +28,43 @@ void EDG_PEN_TOOL::select_at_pointer()
     selected_name_box = name_box_at(last_coord);
     selected_card_box = card_box_at(last_coord);
     selected_comment = comment_at(last_coord);
-    if (selected_card_box) selected_card_box->select();
-    else if (selected_name_box) selected_name_box->select();
-    else if (selected_o_type) selected_o_type->select();
-    else if (selected_comment) selected_comment->select();
-    else if ((selected_dependency = dependency_at(last_coord))) selected_dependency->select();
-    else if ((selected_inheritance = inheritance_at(last_coord))) selected_inheritance->select();
+    if (selected_card_box)
+        selected_card_box->select();
+    else if (selected_name_box)
+        selected_name_box->select();
+    else if (selected_o_type)
+        selected_o_type->select();
+    else if (selected_comment)
+        selected_comment->select();
+    else if ((selected_dependency = dependency_at(last_coord)))
+        selected_dependency->select();
+    else if ((selected_inheritance = inheritance_at(last_coord)))
+        selected_inheritance->select();
     da->redraw();
 }
 
-void EDG_PEN_TOOL::toggle_contract()
-{
+void EDG_PEN_TOOL::toggle_contract() {
     if (EDG_O_TYPE* o = o_type_at(da->pointer_position())) {
         o->set_is_contract(!o->is_contract);
         da->redraw();
     }
 }
 
-void EDG_PEN_TOOL::open_selected()
-{
+void EDG_PEN_TOOL::open_selected() {
     MAIN_EVH* evh = da->main_evh;
     if (!evh) return;
     QObject* w = window();
-    if (selected_dependency) evh->open_dependency_dialog(w, selected_dependency->mm_element);
-    else if (selected_o_type) evh->open_o_type_window(w, selected_o_type->mm_element);
-    else if (selected_inheritance) evh->open_inheritance_dialog(w, selected_inheritance->mm_element);
-    else if (selected_comment) evh->open_comment_dialog(w, selected_comment->mm_element);
+    if (selected_dependency)
+        evh->open_dependency_dialog(w, selected_dependency->mm_element);
+    else if (selected_o_type)
+        evh->open_o_type_window(w, selected_o_type->mm_element);
+    else if (selected_inheritance)
+        evh->open_inheritance_dialog(w, selected_inheritance->mm_element);
+    else if (selected_comment)
+        evh->open_comment_dialog(w, selected_comment->mm_element);
 }
 
-void EDG_PEN_TOOL::on_left_drag()
-{
+void EDG_PEN_TOOL::on_left_drag() {
     EDG_DB* db = edg_db();
     if (!db) return;
     const QPoint p = da->pointer_position();
@@ -130,8 +135,7 @@ void EDG_PEN_TOOL::on_left_drag()
     mark_modified();
 }
 
-void EDG_PEN_TOOL::on_left_release()
-{
+void EDG_PEN_TOOL::on_left_release() {
     if (draw_rect) {
         draw_rect = false;
         multiple_selection_on = true;
@@ -160,8 +164,7 @@ void EDG_PEN_TOOL::on_left_release()
     da->redraw();
 }
 
-int EDG_PEN_TOOL::select_in_rectangle()
-{
+int EDG_PEN_TOOL::select_in_rectangle() {
     if (selected_o_type || selected_dependency || selected_inheritance || !edg_db()) return 0;
     const QPoint p = da->pointer_position();
     const int n = edg_db()->select_in_rectangle(std::min(last_coord.x(), p.x()), std::min(last_coord.y(), p.y()),
@@ -170,13 +173,9 @@ int EDG_PEN_TOOL::select_in_rectangle()
     return n;
 }
 
-void EDG_PEN_TOOL::straighten_selection()
-{
+void EDG_PEN_TOOL::straighten_selection() {
     if (selected_dependency) selected_dependency->master_polyline().straighten();
     if (selected_inheritance) selected_inheritance->super_polyline().straighten();
 }
 
-void EDG_PEN_TOOL::mark_modified()
-{
-    da->mark_project_modified();
-}
+void EDG_PEN_TOOL::mark_modified() { da->mark_project_modified(); }

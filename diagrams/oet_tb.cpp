@@ -10,19 +10,16 @@
 
 #include <vector>
 
-const QString& OET_TB::removing_computed_methods_text()
-{
+const QString& OET_TB::removing_computed_methods_text() {
     static const QString text = QStringLiteral("Removing computed methods");
     return text;
 }
 
-OET_TB::OET_TB(OET_DA* area, MAIN_EVH* handler, QWidget* parent) : DA_TB(area, handler, parent), oet_da(area)
-{
+OET_TB::OET_TB(OET_DA* area, MAIN_EVH* handler, QWidget* parent) : DA_TB(area, handler, parent), oet_da(area) {
     make();
 }
 
-void OET_TB::build_buttons()
-{
+void OET_TB::build_buttons() {
     pen_b = new_button(QStringLiteral("Pen"), QStringLiteral("Pen tool"), true);
     pen_b->setChecked(true);
     create_object_b = new_button(QStringLiteral("Eo_cr_object_new"), QStringLiteral("Add object"), false);
@@ -37,8 +34,7 @@ void OET_TB::build_buttons()
     for (QToolButton* b : {pen_b, switch_b, create_method_b, alias_b, check_methods_b}) toggle_button_list.push_back(b);
 }
 
-void OET_TB::add_buttons()
-{
+void OET_TB::add_buttons() {
     for (QToolButton* b : {pen_b, create_method_b, alias_b, delete_b, switch_b}) addWidget(b);
     addSeparator();
     for (QToolButton* b : {check_methods_b, hide_b, create_object_b, create_event_b}) addWidget(b);
@@ -48,8 +44,7 @@ void OET_TB::add_buttons()
     add_zoom_buttons();
 }
 
-void OET_TB::connect_actions()
-{
+void OET_TB::connect_actions() {
     connect_tool(pen_b, pen_tool_code, &TOOL_CURSORS::pen);
     connect_tool(create_method_b, add_method_tool_code, &TOOL_CURSORS::add_method);
     connect_tool(alias_b, alias_tool_code, &TOOL_CURSORS::alias);
@@ -68,43 +63,39 @@ void OET_TB::connect_actions()
     DA_TB::connect_actions();
 }
 
-void OET_TB::enable_edit_tools()
-{
+void OET_TB::enable_edit_tools() {
     for (QToolButton* b : {create_object_b, create_event_b, create_method_b, delete_b, alias_b, check_methods_b})
         b->setEnabled(true);
 }
 
-void OET_TB::disable_edit_tools()
-{
+void OET_TB::disable_edit_tools() {
     for (QToolButton* b : {create_object_b, create_event_b, create_method_b, delete_b, alias_b, check_methods_b})
         b->setEnabled(false);
     pen_b->setChecked(true);
     select_tool(pen_b, pen_tool_code, TOOL_CURSORS::pen());
 }
 
-void OET_TB::set_tool_buttons_locked(bool locked)
-{
+void OET_TB::set_tool_buttons_locked(bool locked) {
     for (QToolButton* b : toggle_button_list)
         if (b != check_methods_b) b->setEnabled(!locked);
     for (QToolButton* b : {create_object_b, create_event_b, exp_excell_b, exp_paint_b}) b->setEnabled(!locked);
 }
 
-void OET_TB::status(const QString& text)
-{
+void OET_TB::status(const QString& text) {
     if (main_evh && main_evh->main_w) main_evh->main_w->set_status_text(text);
 }
 
-void OET_TB::toggle_check_methods()
-{
+void OET_TB::toggle_check_methods() {
     if (dont_enable) return;
     dont_enable = true;
-    if (check_methods_b->isChecked()) enter_check_methods();
-    else leave_check_methods();
+    if (check_methods_b->isChecked())
+        enter_check_methods();
+    else
+        leave_check_methods();
     dont_enable = false;
 }
 
-void OET_TB::enter_check_methods()
-{
+void OET_TB::enter_check_methods() {
     if (hide_b->isChecked()) oet_da->show_gray_methods();
     oet_da->set_tool(check_methods_tool_code);
     set_tool_buttons_locked(true);
@@ -116,8 +107,7 @@ void OET_TB::enter_check_methods()
     oet_da->redraw();
 }
 
-void OET_TB::leave_check_methods()
-{
+void OET_TB::leave_check_methods() {
     status(removing_computed_methods_text());
     set_tool_buttons_locked(false);
     unselect_others(check_methods_b);
@@ -147,9 +137,10 @@ void OET_TB::leave_check_methods()
     oet_da->redraw();
 }
 
-void OET_TB::toggle_gray_methods()
-{
-    if (hide_b->isChecked()) oet_da->hide_gray_methods();
-    else oet_da->show_gray_methods();
+void OET_TB::toggle_gray_methods() {
+    if (hide_b->isChecked())
+        oet_da->hide_gray_methods();
+    else
+        oet_da->show_gray_methods();
     oet_da->redraw();
 }

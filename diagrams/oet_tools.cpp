@@ -10,28 +10,20 @@
 
 namespace {
 
-const QString& not_available()
-{
+const QString& not_available() {
     static const QString text = QStringLiteral("n/a");
     return text;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Shared operations --------------------------------------------------
 
-OET* OET_TOOL::oet() const
-{
-    return da ? da->oet : nullptr;
-}
+OET* OET_TOOL::oet() const { return da ? da->oet : nullptr; }
 
-QObject* OET_TOOL::window() const
-{
-    return da ? da->draw_w : nullptr;
-}
+QObject* OET_TOOL::window() const { return da ? da->draw_w : nullptr; }
 
-void OET_TOOL::show_pointer_info()
-{
+void OET_TOOL::show_pointer_info() {
     OET_W* w = da->oet_w;
     OET* table = oet();
     if (!w || !table) return;
@@ -56,8 +48,7 @@ void OET_TOOL::show_pointer_info()
     w->show_status();
 }
 
-void OET_TOOL::on_right_release()
-{
+void OET_TOOL::on_right_release() {
     last_coord = da->pointer_position();
     OET* table = oet();
     OET_METHOD* cell = table ? table->cell_at(last_coord.x(), last_coord.y()) : nullptr;
@@ -76,8 +67,7 @@ void OET_TOOL::on_right_release()
 
 // ---- Add method, alias, delete -----------------------------------------
 
-void OET_ADD_METHOD_TOOL::add_method_at()
-{
+void OET_ADD_METHOD_TOOL::add_method_at() {
     last_coord = da->pointer_position();
     OET* table = oet();
     if (!table || !da->main_evh) return;
@@ -86,20 +76,18 @@ void OET_ADD_METHOD_TOOL::add_method_at()
     if (row && column) da->main_evh->ask_new_method(window(), row->mm_element, column->mm_element);
 }
 
-const QString& OET_ALIAS_TOOL::no_cell_msg()
-{
-    static const QString text = QStringLiteral("You have to click on the acquired method you want to create an alias for.");
+const QString& OET_ALIAS_TOOL::no_cell_msg() {
+    static const QString text =
+        QStringLiteral("You have to click on the acquired method you want to create an alias for.");
     return text;
 }
 
-const QString& OET_ALIAS_TOOL::not_acquired_msg()
-{
+const QString& OET_ALIAS_TOOL::not_acquired_msg() {
     static const QString text = QStringLiteral("You didn't select an acquired method.");
     return text;
 }
 
-void OET_ALIAS_TOOL::toggle_alias_at()
-{
+void OET_ALIAS_TOOL::toggle_alias_at() {
     last_coord = da->pointer_position();
     MAIN_EVH* evh = da->main_evh;
     OET* table = oet();
@@ -117,13 +105,14 @@ void OET_ALIAS_TOOL::toggle_alias_at()
         error(not_acquired_msg());
         return;
     }
-    if (acquired->has_alias_name()) evh->update_evh->modify_alias(acquired, QStringLiteral(""));
-    else evh->ask_alias_name(window(), acquired);
+    if (acquired->has_alias_name())
+        evh->update_evh->modify_alias(acquired, QStringLiteral(""));
+    else
+        evh->ask_alias_name(window(), acquired);
     da->redraw();
 }
 
-void OET_DELETE_TOOL::delete_at()
-{
+void OET_DELETE_TOOL::delete_at() {
     last_coord = da->pointer_position();
     MAIN_EVH* evh = da->main_evh;
     OET* table = oet();
@@ -131,9 +120,12 @@ void OET_DELETE_TOOL::delete_at()
     const int x = last_coord.x();
     const int y = last_coord.y();
     MM_ELEMENT* element = nullptr;
-    if (OET_METHOD* cell = table->cell_at(x, y)) element = cell->mm_element;
-    else if (OET_O_TYPE* column = table->o_type_at(x, y)) element = column->mm_element;
-    else if (OET_EVENT* row = table->event_at(x, y)) element = row->mm_element;
+    if (OET_METHOD* cell = table->cell_at(x, y))
+        element = cell->mm_element;
+    else if (OET_O_TYPE* column = table->o_type_at(x, y))
+        element = column->mm_element;
+    else if (OET_EVENT* row = table->event_at(x, y))
+        element = row->mm_element;
     if (!element) return;
     evh->error->reset();
     CC_DEL_CASCADE* group = evh->delete_evh->begin_delete_group();
@@ -143,8 +135,7 @@ void OET_DELETE_TOOL::delete_at()
 
 // ---- Switch and pen -----------------------------------------------------
 
-void OET_SWITCH_TOOL::reset_marks()
-{
+void OET_SWITCH_TOOL::reset_marks() {
     if (last_clicked_oet_o_type) last_clicked_oet_o_type->select_color = black();
     if (clicked_oet_o_type) clicked_oet_o_type->select_color = black();
     if (last_clicked_oet_event) last_clicked_oet_event->select_color = black();
@@ -152,16 +143,14 @@ void OET_SWITCH_TOOL::reset_marks()
     forget_table();
 }
 
-void OET_SWITCH_TOOL::forget_table()
-{
+void OET_SWITCH_TOOL::forget_table() {
     last_clicked_oet_o_type = nullptr;
     clicked_oet_o_type = nullptr;
     last_clicked_oet_event = nullptr;
     clicked_oet_event = nullptr;
 }
 
-void OET_SWITCH_TOOL::mark_or_swap()
-{
+void OET_SWITCH_TOOL::mark_or_swap() {
     last_coord = da->pointer_position();
     OET* table = oet();
     if (!table) return;
@@ -185,39 +174,41 @@ void OET_SWITCH_TOOL::mark_or_swap()
     da->redraw();
 }
 
-void OET_SWITCH_TOOL::on_key_press(int key)
-{
+void OET_SWITCH_TOOL::on_key_press(int key) {
     OET* table = oet();
     if (!table) return;
     switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (last_clicked_oet_event) {
-            if (key == Qt::Key_Up) table->move_row_up(last_clicked_oet_event);
-            else table->move_row_down(last_clicked_oet_event);
-            table->layout();
-            da->mark_project_modified();
-        }
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (last_clicked_oet_o_type) {
-            if (key == Qt::Key_Left) table->move_column_left(last_clicked_oet_o_type);
-            else table->move_column_right(last_clicked_oet_o_type);
-            table->layout();
-            da->mark_project_modified();
-        }
-        break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: break;
-    default: reset_marks();
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (last_clicked_oet_event) {
+                if (key == Qt::Key_Up)
+                    table->move_row_up(last_clicked_oet_event);
+                else
+                    table->move_row_down(last_clicked_oet_event);
+                table->layout();
+                da->mark_project_modified();
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (last_clicked_oet_o_type) {
+                if (key == Qt::Key_Left)
+                    table->move_column_left(last_clicked_oet_o_type);
+                else
+                    table->move_column_right(last_clicked_oet_o_type);
+                table->layout();
+                da->mark_project_modified();
+            }
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: break;
+        default: reset_marks();
     }
     table->layout();
     da->redraw();
 }
 
-void OET_PEN_TOOL::on_left_press()
-{
+void OET_PEN_TOOL::on_left_press() {
     reset_marks();
     OET* table = oet();
     if (!table) return;
@@ -230,11 +221,12 @@ void OET_PEN_TOOL::on_left_press()
     da->redraw();
 }
 
-void OET_PEN_TOOL::on_left_release()
-{
+void OET_PEN_TOOL::on_left_release() {
     last_coord = da->pointer_position();
     OET* table = oet();
     OET_METHOD* cell = table ? table->cell_at(last_coord.x(), last_coord.y()) : nullptr;
-    if (cell && da->main_evh) da->main_evh->open_method_window(window(), cell->mm_element);
-    else da->redraw();
+    if (cell && da->main_evh)
+        da->main_evh->open_method_window(window(), cell->mm_element);
+    else
+        da->redraw();
 }

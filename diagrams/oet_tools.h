@@ -18,7 +18,7 @@ public:
     using TOOL_OF<OET_DA>::TOOL_OF;
 
     OET_O_TYPE* prev_oet_o_type = nullptr;  // not used
-    OET_EVENT* prev_oet_event = nullptr;    // not used
+    OET_EVENT* prev_oet_event = nullptr;  // not used
 
     OET* oet() const;
     void on_motion() override { show_pointer_info(); }

@@ -2,22 +2,17 @@
 
 #include "widgets/icon_keeper.h"
 
-QCursor TOOL_CURSORS::from_picture(const QString& key)
-{
-    return QCursor(ICON_KEEPER::pixmap_by_name(key), 0, 0);
-}
+QCursor TOOL_CURSORS::from_picture(const QString& key) { return QCursor(ICON_KEEPER::pixmap_by_name(key), 0, 0); }
 
-const QCursor& TOOL_CURSORS::pen()
-{
+const QCursor& TOOL_CURSORS::pen() {
     static const QCursor c(Qt::ArrowCursor);
     return c;
 }
 
-#define TORVALE_PICTURE_CURSOR(op, key)                       \
-    const QCursor& TOOL_CURSORS::op()                         \
-    {                                                         \
-        static const QCursor c = from_picture(QStringLiteral(key)); \
-        return c;                                             \
+#define TORVALE_PICTURE_CURSOR(op, key)                                                                                \
+    const QCursor& TOOL_CURSORS::op() {                                                                                \
+        static const QCursor c = from_picture(QStringLiteral(key));                                                    \
+        return c;                                                                                                      \
     }
 
 TORVALE_PICTURE_CURSOR(delete_tool, "Delete")

@@ -100,8 +100,7 @@ void ADD_O_TYPE_ATTRIBUTE_W::add_attribute(const QString& name, MM_DATATYPE* dat
 }
 
 void ADD_O_TYPE_ATTRIBUTE_W::refresh_parent() {
-    if (auto* w = qobject_cast<O_TYPE_W*>(parent_window))
-        w->fill_attributes(w->attribute_list, w->o_type);
+    if (auto* w = qobject_cast<O_TYPE_W*>(parent_window)) w->fill_attributes(w->attribute_list, w->o_type);
 }
 
 // ---- Methods and events ------------------------------------------------------------

@@ -169,20 +169,24 @@ void ADD_METHOD_D::set_provenance(int code) {
 void ADD_METHOD_D::set_actions() {
     connect(ok_b, &QPushButton::clicked, this, &ADD_METHOD_D::on_ok);
     connect(cancel_b, &QPushButton::clicked, this, &ADD_METHOD_D::on_cancel);
-    const std::pair<QRadioButton*, int> provenances[] = {{o_p_acquired, acquired}, {o_p_inherited, inherited}, {o_p_owned, owned}};
+    const std::pair<QRadioButton*, int> provenances[] = {
+        {o_p_acquired, acquired}, {o_p_inherited, inherited}, {o_p_owned, owned}};
     for (const auto& [button, code] : provenances)
         connect(button, &QRadioButton::toggled, this, [this, code = code](bool on) {
             if (on) set_provenance(code);
         });
-    const std::pair<QRadioButton*, char> types[] = {{o_t_create, creating_type}, {o_t_end, ending_type}, {o_t_modify, modifying_type}};
+    const std::pair<QRadioButton*, char> types[] = {
+        {o_t_create, creating_type}, {o_t_end, ending_type}, {o_t_modify, modifying_type}};
     for (const auto& [button, letter] : types)
         connect(button, &QRadioButton::toggled, this, [this, letter = letter](bool on) {
             if (on) set_type(letter);
         });
     // Picking a candidate chooses its provenance, as choosing the button does.
     auto choose = [this](QRadioButton* button, int code) {
-        if (button->isChecked()) set_provenance(code);
-        else button->setChecked(true);
+        if (button->isChecked())
+            set_provenance(code);
+        else
+            button->setChecked(true);
     };
     for (SCROLL_LIST_MM_ELEMENT* list : {method_list, dependent_list})
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list, choose] {

@@ -164,9 +164,12 @@ bool ADD_METHOD_TO_TRANSITION_D::is_aliased_acquired(const MM_METHOD* method) {
 
 void ADD_METHOD_TO_TRANSITION_D::fill_choices() {
     char wanted = 0;
-    if (is_initial_to_state()) wanted = METHOD_CST::creating_type;
-    else if (is_state_to_state()) wanted = METHOD_CST::modifying_type;
-    else if (is_state_to_final_state()) wanted = METHOD_CST::ending_type;
+    if (is_initial_to_state())
+        wanted = METHOD_CST::creating_type;
+    else if (is_state_to_state())
+        wanted = METHOD_CST::modifying_type;
+    else if (is_state_to_final_state())
+        wanted = METHOD_CST::ending_type;
     if (!wanted || !o_type) return;
     for (MM_METHOD* m : o_type->method_list) {
         if (m->is_effectively_disabled() || m->type != wanted || has_method(m) || is_aliased_acquired(m)) continue;

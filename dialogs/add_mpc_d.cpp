@@ -184,8 +184,8 @@ bool ADD_MPC_PATH_D::confirm(const QString& text) {
 void ADD_MPC_PATH_D::on_ok() {
     const int p = primary_paths->currentRow();
     const int a = alternative_paths->currentRow();
-    const bool chosen = p >= 0 && a >= 0 && primary_paths->item(p)->isSelected() &&
-                        alternative_paths->item(a)->isSelected();
+    const bool chosen =
+        p >= 0 && a >= 0 && primary_paths->item(p)->isSelected() && alternative_paths->item(a)->isSelected();
     if (!chosen) {
         show_error(QStringLiteral("You didn't select 2 paths yet. Try Again ..."));
         return;

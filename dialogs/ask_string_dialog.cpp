@@ -53,13 +53,9 @@ void ASK_STRING_DIALOG::showEvent(QShowEvent* event) {
     text_field->setFocus();
 }
 
-void ASK_STRING_DIALOG::show_name(const QString& name) {
-    shown_name_.show(text_field, name);
-}
+void ASK_STRING_DIALOG::show_name(const QString& name) { shown_name_.show(text_field, name); }
 
-QString ASK_STRING_DIALOG::name_text() const {
-    return shown_name_.read(text_field);
-}
+QString ASK_STRING_DIALOG::name_text() const { return shown_name_.read(text_field); }
 
 void ASK_STRING_DIALOG::on_ok() {
     input_string = name_text();
@@ -71,9 +67,7 @@ void ASK_STRING_DIALOG::destroy_dialog() {
     if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
 }
 
-bool ASK_STRING_DIALOG::no_error() const {
-    return !main_evh || main_evh->error->no_error();
-}
+bool ASK_STRING_DIALOG::no_error() const { return !main_evh || main_evh->error->no_error(); }
 
 bool ASK_STRING_DIALOG::code_gen_check_on() const {
     return main_evh && main_evh->options().option_code_gen_compatibility().value();

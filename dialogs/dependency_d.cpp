@@ -64,9 +64,7 @@ NEW_DEPENDENCY_D::NEW_DEPENDENCY_D(MAIN_EVH* evh, MM_OBJECT_TYPE* master_, MM_OB
     dependency_type = 2;
 }
 
-void NEW_DEPENDENCY_D::fill() {
-    o_n->setChecked(true);
-}
+void NEW_DEPENDENCY_D::fill() { o_n->setChecked(true); }
 
 void NEW_DEPENDENCY_D::on_ok() {
     const QString name = name_text();

@@ -16,8 +16,8 @@ public:
     virtual ~DIALOG_REPORTS() = default;
     // The learning report of a dependency of the cardinality code type,
     // shown modal to the parent; returns when it is closed.
-    virtual void show_learning_dependency(QWidget* parent, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent,
-                                          int type, MAIN_EVH* evh) = 0;
+    virtual void show_learning_dependency(QWidget* parent, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int type,
+                                          MAIN_EVH* evh) = 0;
     // The report of the state machine, titled "Report" at (250, 120), modal
     // to the parent; returns when it is closed.
     virtual void show_fsm_report(QWidget* parent, MM_ROLE_FSM* fsm, MAIN_EVH* evh) {

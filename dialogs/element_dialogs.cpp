@@ -53,14 +53,12 @@ QWidget* window_parent(QWidget* parent) {
     return p;
 }
 
-void open_property_window(MM_ELEMENT_W* w) {
-    w->open();
-}
+void open_property_window(MM_ELEMENT_W* w) { w->open(); }
 
 }  // namespace
 
-void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* first, MM_ELEMENT* second,
-                           MAIN_EVH* evh, DIALOG_REPORTS* reports, const MAIN_WINDOW_PARTS* main_window) {
+void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* first, MM_ELEMENT* second, MAIN_EVH* evh,
+                           DIALOG_REPORTS* reports, const MAIN_WINDOW_PARTS* main_window) {
     if (!evh) return;
     std::unique_ptr<QDialog> dialog;
     bool locked = true;
@@ -69,7 +67,8 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         case ELEMENT_DIALOG::add_comment: dialog = std::make_unique<ADD_COMMENT_D>(evh, parent); break;
         case ELEMENT_DIALOG::new_dependency:
             if (as<MM_OBJECT_TYPE>(first) && as<MM_OBJECT_TYPE>(second)) {
-                auto made = std::make_unique<NEW_DEPENDENCY_D>(evh, as<MM_OBJECT_TYPE>(first), as<MM_OBJECT_TYPE>(second), parent);
+                auto made = std::make_unique<NEW_DEPENDENCY_D>(evh, as<MM_OBJECT_TYPE>(first),
+                                                               as<MM_OBJECT_TYPE>(second), parent);
                 made->reports = reports;
                 dialog = std::move(made);
             }
@@ -125,8 +124,10 @@ void ELEMENT_DIALOGS::open(ELEMENT_DIALOG kind, QWidget* parent, MM_ELEMENT* fir
         default: break;
     }
     if (!dialog) return;
-    if (locked) show_locked(*dialog);
-    else dialog->exec();
+    if (locked)
+        show_locked(*dialog);
+    else
+        dialog->exec();
 }
 
 void ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND kind, QWidget* parent, MM_ELEMENT* element, MAIN_EVH* evh) {
@@ -145,7 +146,8 @@ void ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND kind, QWidget* parent, MM_
             }
             break;
         case ELEMENT_WINDOW_KIND::o_type_w:
-            if (auto* o = as<MM_OBJECT_TYPE>(element)) open_property_window(new O_TYPE_W(o, evh, window_parent(parent)));
+            if (auto* o = as<MM_OBJECT_TYPE>(element))
+                open_property_window(new O_TYPE_W(o, evh, window_parent(parent)));
             break;
         case ELEMENT_WINDOW_KIND::attribute_w:
             if (auto* a = as<MM_ATTRIBUTE>(element))

@@ -130,9 +130,12 @@ void METHOD_W::disable_type_buttons() {
 }
 
 void METHOD_W::select_type(char type) {
-    if (type == 'C') create_b->setChecked(true);
-    else if (type == 'E') end_b->setChecked(true);
-    else modify_b->setChecked(true);
+    if (type == 'C')
+        create_b->setChecked(true);
+    else if (type == 'E')
+        end_b->setChecked(true);
+    else
+        modify_b->setChecked(true);
     selected_type = type;
     type_filled_ = type;
 }
@@ -155,9 +158,15 @@ void METHOD_W::set_actions() {
     connect(special_b, &QPushButton::clicked, this, &METHOD_W::on_specialise);
     connect(remove_special_b, &QPushButton::clicked, this, &METHOD_W::on_remove_specialisation);
     connect(remove_alias_b, &QPushButton::clicked, this, &METHOD_W::on_remove_alias);
-    connect(create_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('C'); });
-    connect(modify_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('M'); });
-    connect(end_b, &QRadioButton::toggled, this, [this](bool on) { if (on) set_selected_type('E'); });
+    connect(create_b, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) set_selected_type('C');
+    });
+    connect(modify_b, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) set_selected_type('M');
+    });
+    connect(end_b, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) set_selected_type('E');
+    });
 }
 
 void METHOD_W::on_specialise() {

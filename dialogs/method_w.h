@@ -49,7 +49,7 @@ public:
     QPushButton* special_b = nullptr;
     QPushButton* remove_special_b = nullptr;
     QPushButton* remove_alias_b = nullptr;
-    QLabel* path_title = nullptr;        // acquired methods only
+    QLabel* path_title = nullptr;  // acquired methods only
     QPlainTextEdit* path_text = nullptr;  // acquired methods only
 
     void compute_flags();

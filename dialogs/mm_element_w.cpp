@@ -19,8 +19,7 @@
 
 #include <algorithm>
 
-MM_ELEMENT_W::MM_ELEMENT_W(MM_ELEMENT* element, MAIN_EVH* evh, QWidget* parent)
-    : ANY_W(parent), element_(element) {
+MM_ELEMENT_W::MM_ELEMENT_W(MM_ELEMENT* element, MAIN_EVH* evh, QWidget* parent) : ANY_W(parent), element_(element) {
     set_main_evh(evh);
     entry.on_raise = [this] { raise_item(); };
     entry.on_update = [this] { update_item(); };
@@ -83,9 +82,7 @@ bool MM_ELEMENT_W::in_model(const MM_DB* db, const MM_ELEMENT* e) {
     return true;
 }
 
-bool MM_ELEMENT_W::element_alive() const {
-    return main_evh && !closing_ && in_model(main_evh->mm_db, element_);
-}
+bool MM_ELEMENT_W::element_alive() const { return main_evh && !closing_ && in_model(main_evh->mm_db, element_); }
 
 void MM_ELEMENT_W::on_add(MM_ELEMENT*) { schedule_refresh(); }
 void MM_ELEMENT_W::on_delete(MM_ELEMENT*) { schedule_refresh(); }
@@ -255,8 +252,10 @@ void MM_ELEMENT_W::set_actions() {
     if (ok_button) connect(ok_button, &QPushButton::clicked, this, [this] { on_ok(); });
     if (name_field) connect(name_field, &QLineEdit::returnPressed, this, [this] { on_ok(); });
     if (cancel_button) connect(cancel_button, &QPushButton::clicked, this, &MM_ELEMENT_W::close_window);
-    if (name_field) name_field->setFocus();
-    else if (ok_button) ok_button->setFocus();
+    if (name_field)
+        name_field->setFocus();
+    else if (ok_button)
+        ok_button->setFocus();
 }
 
 void MM_ELEMENT_W::make_attribute_buttons() {

@@ -68,8 +68,8 @@ void NAME_O_TYPE_D::on_ok() {
 
 // ---- NAME_INHERITANCE_DIALOG --------------------------------------------------
 
-NAME_INHERITANCE_DIALOG::NAME_INHERITANCE_DIALOG(MAIN_EVH* evh, MM_OBJECT_TYPE* super_type_,
-                                                 MM_OBJECT_TYPE* sub_type_, QWidget* parent)
+NAME_INHERITANCE_DIALOG::NAME_INHERITANCE_DIALOG(MAIN_EVH* evh, MM_OBJECT_TYPE* super_type_, MM_OBJECT_TYPE* sub_type_,
+                                                 QWidget* parent)
     : ASK_STRING_DIALOG(parent), super_type(super_type_), sub_type(sub_type_) {
     make_with_title(QStringLiteral("Give name inheritance"), evh);
 }
@@ -85,8 +85,8 @@ void NAME_INHERITANCE_DIALOG::on_ok() {
 
 // ---- NAME_STATE_D -------------------------------------------------------------
 
-NAME_STATE_D::NAME_STATE_D(MAIN_EVH* evh, MM_STATE* state, const QString& type_, bool is_modify_,
-                           MM_ROLE_FSM* fsm, QWidget* parent)
+NAME_STATE_D::NAME_STATE_D(MAIN_EVH* evh, MM_STATE* state, const QString& type_, bool is_modify_, MM_ROLE_FSM* fsm,
+                           QWidget* parent)
     : ASK_STRING_DIALOG(parent), mm_element(state), type(type_), is_modify(is_modify_), role_fsm(fsm) {
     make_with_title(QStringLiteral("Give name state"), evh);
 }
@@ -114,8 +114,10 @@ void NAME_STATE_D::on_ok() {
     if (is_modify) {
         if (mm_element) main_evh->update_evh->rename_element(mm_element, name);
     } else if (role_fsm) {
-        if (type == QStringLiteral("state")) main_evh->create_evh->add_state(0, role_fsm, name);
-        else if (type == QStringLiteral("final_state")) main_evh->create_evh->add_final_state(0, role_fsm, name);
+        if (type == QStringLiteral("state"))
+            main_evh->create_evh->add_state(0, role_fsm, name);
+        else if (type == QStringLiteral("final_state"))
+            main_evh->create_evh->add_final_state(0, role_fsm, name);
     }
     destroy_dialog();
 }
@@ -128,9 +130,7 @@ MODIFY_NAME_D::MODIFY_NAME_D(MM_ELEMENT* element, QWidget* parent) : ASK_STRING_
     entry.on_close = [this] { on_cancel(); };
 }
 
-void MODIFY_NAME_D::register_window() {
-    entry.enter(main_evh, element_);
-}
+void MODIFY_NAME_D::register_window() { entry.enter(main_evh, element_); }
 
 void MODIFY_NAME_D::fill() {
     if (element_) show_name(element_->name());
@@ -141,9 +141,7 @@ void MODIFY_NAME_D::raise_item() {
     activateWindow();
 }
 
-void MODIFY_NAME_D::on_cancel() {
-    leave_and_close();
-}
+void MODIFY_NAME_D::on_cancel() { leave_and_close(); }
 
 void MODIFY_NAME_D::leave_and_close() {
     entry.leave();
@@ -159,7 +157,8 @@ MOD_FSM_D::MOD_FSM_D(MAIN_EVH* evh, MM_ROLE_FSM* fsm, QWidget* parent) : MODIFY_
 
 void MOD_FSM_D::on_ok() {
     if (role_fsm->is_default_fsm || role_fsm->is_calculated_fsm) {
-        const QString text = QStringLiteral("The name of the ") + role_fsm->name() + QStringLiteral(" FSM cannot be changed.");
+        const QString text =
+            QStringLiteral("The name of the ") + role_fsm->name() + QStringLiteral(" FSM cannot be changed.");
         MAIN_EVH* evh = main_evh;
         leave_and_close();
         if (evh && evh->dialogs) evh->dialogs->show_error(nullptr, QStringLiteral("Error"), text);
@@ -202,7 +201,8 @@ void NAME_DATATYPE_DIALOG::on_ok() {
 
 // ---- ADD_FSM_D ----------------------------------------------------------------
 
-ADD_FSM_D::ADD_FSM_D(MAIN_EVH* evh, MM_OBJECT_TYPE* o_type_, QWidget* parent) : ASK_STRING_DIALOG(parent), o_type(o_type_) {
+ADD_FSM_D::ADD_FSM_D(MAIN_EVH* evh, MM_OBJECT_TYPE* o_type_, QWidget* parent)
+    : ASK_STRING_DIALOG(parent), o_type(o_type_) {
     make_with_title(QStringLiteral("Name FSM"), evh);
 }
 
@@ -223,7 +223,8 @@ void ADD_FSM_D::on_ok() {
         MAIN_EVH* evh = main_evh;
         destroy_dialog();
         if (evh && evh->dialogs)
-            evh->dialogs->show_error(nullptr, QStringLiteral("Error"), calculated_name() + QStringLiteral(" is not a valid name."));
+            evh->dialogs->show_error(nullptr, QStringLiteral("Error"),
+                                     calculated_name() + QStringLiteral(" is not a valid name."));
         return;
     }
     if (!passes_creation_check(name) || !main_evh) return;

@@ -133,8 +133,8 @@ void O_TYPE_W::fill_constraints() {
     multiple_propagation_constraint->clear();
     for (MM_CONSTRAINT* c : o_type->has_constraints) {
         auto* k = dynamic_cast<MM_MULTIPLE_PROPAGATION_CONSTRAINT*>(c);
-        auto* item = new QListWidgetItem(visible_text(k ? k->item_text : c->display_name()),
-                                         multiple_propagation_constraint);
+        auto* item =
+            new QListWidgetItem(visible_text(k ? k->item_text : c->display_name()), multiple_propagation_constraint);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(c)));
     }
 }

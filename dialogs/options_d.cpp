@@ -65,8 +65,8 @@ OPTIONS_D::OPTIONS_D(OPTIONS* options, QWidget* parent) : QDialog(parent), optio
         page_column->addStretch(1);
         tabs->addTab(page, manager->name());
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply |
-                                             QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults,
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel |
+                                             QDialogButtonBox::RestoreDefaults,
                                          this);
     column->addWidget(buttons);
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] {
@@ -99,7 +99,8 @@ bool OPTIONS_D::apply() {
 void OPTIONS_D::restore_defaults() {
     PREFERENCE_SET& set = options_->preferences();
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
-        if (PREFERENCE* p = set.preference(it.key())) it.value()->setChecked(p->default_text() == QStringLiteral("true"));
+        if (PREFERENCE* p = set.preference(it.key()))
+            it.value()->setChecked(p->default_text() == QStringLiteral("true"));
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
         if (PREFERENCE* p = set.preference(it.key())) it.value()->setText(p->default_text());
 }

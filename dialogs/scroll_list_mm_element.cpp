@@ -44,19 +44,17 @@ QString SHOW_MM_ELEMENT::item_text() const {
 
 SCROLL_LIST_MM_ELEMENT::SCROLL_LIST_MM_ELEMENT(MAIN_EVH* evh, QWidget* parent) : QListWidget(parent), main_evh(evh) {
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectedItems().isEmpty()) on_deselect();
-        else on_select();
+        if (selectedItems().isEmpty())
+            on_deselect();
+        else
+            on_select();
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { on_double_click(); });
 }
 
-void SCROLL_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) {
-    addItem(new SCROLL_MM_ELEMENT(element, main_evh));
-}
+void SCROLL_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) { addItem(new SCROLL_MM_ELEMENT(element, main_evh)); }
 
-void DELETE_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) {
-    addItem(new SHOW_MM_ELEMENT(element, main_evh));
-}
+void DELETE_LIST_MM_ELEMENT::add_element(MM_ELEMENT* element) { addItem(new SHOW_MM_ELEMENT(element, main_evh)); }
 
 void SCROLL_LIST_MM_ELEMENT::wipe_out() {
     last_selected_item = nullptr;
@@ -90,9 +88,7 @@ void SCROLL_LIST_MM_ELEMENT::on_select() {
     last_selected_item = dynamic_cast<SCROLL_MM_ELEMENT*>(chosen);
 }
 
-void SCROLL_LIST_MM_ELEMENT::on_double_click() {
-    open_selected();
-}
+void SCROLL_LIST_MM_ELEMENT::on_double_click() { open_selected(); }
 
 void SCROLL_LIST_MM_ELEMENT::open_selected() {
     if (last_selected_item && main_evh && last_selected_item->mm_element)

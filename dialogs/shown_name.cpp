@@ -32,9 +32,7 @@ void SHOWN_NAME::show(QPlainTextEdit* field, const QString& name) {
     field->setPlainText(shown_);
 }
 
-QString SHOWN_NAME::read(const QString& now) const {
-    return showing_ && now == shown_ ? name_ : now;
-}
+QString SHOWN_NAME::read(const QString& now) const { return showing_ && now == shown_ ? name_ : now; }
 
 QString SHOWN_NAME::read(const QLineEdit* field) const { return read(field->text()); }
 

@@ -117,8 +117,8 @@ QString SHOWN_TEXT::read(const QPlainTextEdit* field) const {
             const QVariant mark = fragment.charFormat().property(hidden_part_property);
             bool ok = false;
             const int i = mark.toInt(&ok);
-            if (mark.isValid() && ok && i >= 0 && std::size_t(i) < hidden_.size() && !used[std::size_t(i)]
-                && piece.startsWith(QChar(visible_text_ellipsis))) {
+            if (mark.isValid() && ok && i >= 0 && std::size_t(i) < hidden_.size() && !used[std::size_t(i)] &&
+                piece.startsWith(QChar(visible_text_ellipsis))) {
                 used[std::size_t(i)] = true;
                 whole.append(QStringView(text_).sliced(hidden_[std::size_t(i)].first, hidden_[std::size_t(i)].second));
                 piece.remove(0, 1);

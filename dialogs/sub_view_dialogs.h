@@ -28,7 +28,7 @@ public:
 
     QLineEdit* name_text_field = nullptr;
     QListWidget* main_list = nullptr;  // the object types left out
-    QListWidget* sub_list = nullptr;   // the chosen object types
+    QListWidget* sub_list = nullptr;  // the chosen object types
     QPushButton *right_button = nullptr, *left_button = nullptr;
     QPushButton *ok_button = nullptr, *cancel_button = nullptr;
 

@@ -26,9 +26,7 @@ void AA_ADD::do_execute() {
     main_evh->request_idle_redraw();
 }
 
-void AA_ADD::do_undo() {
-    undo_by_delete();
-}
+void AA_ADD::do_undo() { undo_by_delete(); }
 
 QString AA_ADD::description() const {
     if (!mm_element) return QStringLiteral("Add ");
@@ -64,9 +62,7 @@ void AA_ADD::enter_lists(MM_ELEMENT* e) {
     if (first_run) placed_ = true;
 }
 
-std::vector<std::function<void()>>& AA_ADD::running_steps() const {
-    return main_evh->reverse_steps;
-}
+std::vector<std::function<void()>>& AA_ADD::running_steps() const { return main_evh->reverse_steps; }
 
 void AA_ADD::take_back() {
     std::vector<std::function<void()>>& steps = running_steps();
@@ -79,7 +75,8 @@ void AA_ADD::take_back() {
 
 void AA_ADD::end_record() {
     std::vector<std::function<void()>>& steps = running_steps();
-    if (steps.size() > record_mark_) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(record_mark_), steps.end());
+    if (steps.size() > record_mark_)
+        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(record_mark_), steps.end());
 }
 
 // ---------------------------------------------------------------------------
@@ -91,9 +88,7 @@ void AA_STATE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_STATE::undo_by_delete() {
-    run_reverse<AD_STATE>(state());
-}
+void AA_STATE::undo_by_delete() { run_reverse<AD_STATE>(state()); }
 
 void AA_FINAL_STATE::add_to_model() {
     MM_FINAL_STATE* e = state();
@@ -101,9 +96,7 @@ void AA_FINAL_STATE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_FINAL_STATE::undo_by_delete() {
-    run_reverse<AD_FINAL_STATE>(state());
-}
+void AA_FINAL_STATE::undo_by_delete() { run_reverse<AD_FINAL_STATE>(state()); }
 
 void AA_INITIAL_STATE::add_to_model() {
     MM_INITIAL_STATE* e = state();
@@ -113,9 +106,7 @@ void AA_INITIAL_STATE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_INITIAL_STATE::undo_by_delete() {
-    run_reverse<AD_INITIAL_STATE>(state());
-}
+void AA_INITIAL_STATE::undo_by_delete() { run_reverse<AD_INITIAL_STATE>(state()); }
 
 void AA_ROLE_FSM::add_to_model() {
     MM_ROLE_FSM* e = role_fsm();
@@ -125,9 +116,7 @@ void AA_ROLE_FSM::add_to_model() {
     enter_lists(e);
 }
 
-void AA_ROLE_FSM::undo_by_delete() {
-    run_reverse<AD_ROLE_FSM>(role_fsm());
-}
+void AA_ROLE_FSM::undo_by_delete() { run_reverse<AD_ROLE_FSM>(role_fsm()); }
 
 void AA_TRANSITION::add_to_model() {
     MM_TRANSITION* e = transition();
@@ -140,9 +129,7 @@ void AA_TRANSITION::add_to_model() {
     enter_lists(e);
 }
 
-void AA_TRANSITION::undo_by_delete() {
-    run_reverse<AD_TRANSITION>(transition());
-}
+void AA_TRANSITION::undo_by_delete() { run_reverse<AD_TRANSITION>(transition()); }
 
 // ---------------------------------------------------------------------------
 // Dependencies, inheritances, attributes, constraints and comments
@@ -154,9 +141,7 @@ void AA_DEPENDENCY::add_to_model() {
     enter_lists(e);
 }
 
-void AA_DEPENDENCY::undo_by_delete() {
-    run_reverse<AD_DEPENDENCY>(dependency());
-}
+void AA_DEPENDENCY::undo_by_delete() { run_reverse<AD_DEPENDENCY>(dependency()); }
 
 void AA_INHERITANCE::add_to_model() {
     MM_INHERITANCE* e = inheritance();
@@ -168,9 +153,7 @@ void AA_INHERITANCE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_INHERITANCE::undo_by_delete() {
-    run_reverse<AD_INHERITANCE>(inheritance());
-}
+void AA_INHERITANCE::undo_by_delete() { run_reverse<AD_INHERITANCE>(inheritance()); }
 
 void AA_ATTRIBUTE::add_to_model() {
     MM_ATTRIBUTE* e = attribute();
@@ -180,9 +163,7 @@ void AA_ATTRIBUTE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_ATTRIBUTE::undo_by_delete() {
-    run_reverse<AD_ATTRIBUTE>(attribute());
-}
+void AA_ATTRIBUTE::undo_by_delete() { run_reverse<AD_ATTRIBUTE>(attribute()); }
 
 void AA_CONSTRAINT::add_to_model() {
     MM_CONSTRAINT* e = constraint();
@@ -222,9 +203,7 @@ void AA_COMMENT::add_to_model() {
     enter_lists(e);
 }
 
-void AA_COMMENT::undo_by_delete() {
-    run_reverse<AD_COMMENT>(comment());
-}
+void AA_COMMENT::undo_by_delete() { run_reverse<AD_COMMENT>(comment()); }
 
 // ---------------------------------------------------------------------------
 // Datatypes and object types
@@ -235,9 +214,7 @@ void AA_DATATYPE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_DATATYPE::undo_by_delete() {
-    run_reverse<AD_DATATYPE>(datatype());
-}
+void AA_DATATYPE::undo_by_delete() { run_reverse<AD_DATATYPE>(datatype()); }
 
 void AA_O_TYPE::add_to_model() {
     MM_OBJECT_TYPE* e = o_type();
@@ -247,9 +224,7 @@ void AA_O_TYPE::add_to_model() {
     enter_lists(e);
 }
 
-void AA_O_TYPE::undo_by_delete() {
-    run_reverse<AD_O_TYPE>(o_type());
-}
+void AA_O_TYPE::undo_by_delete() { run_reverse<AD_O_TYPE>(o_type()); }
 
 // ---------------------------------------------------------------------------
 // Events
@@ -260,9 +235,7 @@ void AA_EVENT::add_to_model() {
     enter_lists(e);
 }
 
-void AA_EVENT::undo_by_delete() {
-    run_reverse<AD_EVENT>(event());
-}
+void AA_EVENT::undo_by_delete() { run_reverse<AD_EVENT>(event()); }
 
 void AA_SPECIALISATION::add_to_model() {
     MM_SPECIALISATION* e = specialisation();
@@ -270,9 +243,7 @@ void AA_SPECIALISATION::add_to_model() {
     enter_lists(e);
 }
 
-void AA_SPECIALISATION::undo_by_delete() {
-    run_reverse<AD_SPECIALISATION>(specialisation());
-}
+void AA_SPECIALISATION::undo_by_delete() { run_reverse<AD_SPECIALISATION>(specialisation()); }
 
 void AA_ALIAS::add_to_model() {
     MM_ALIAS* e = alias();
@@ -282,9 +253,7 @@ void AA_ALIAS::add_to_model() {
     enter_lists(e);
 }
 
-void AA_ALIAS::undo_by_delete() {
-    run_reverse<AD_ALIAS>(alias());
-}
+void AA_ALIAS::undo_by_delete() { run_reverse<AD_ALIAS>(alias()); }
 
 // ---------------------------------------------------------------------------
 // Methods
@@ -298,8 +267,9 @@ void AA_METHOD::register_method(MM_METHOD* e) {
         // Undo of a deletion, or a redo: the transitions the deletion (or the
         // undo of this add) took away come back where they were, last first.
         static const std::vector<AD_TRANSITION*> none;
-        const std::vector<AD_TRANSITION*>& back =
-            restoring ? (restore_ ? *restore_ : none) : last_reverse_ ? last_reverse_->transition_deletions() : none;
+        const std::vector<AD_TRANSITION*>& back = restoring       ? (restore_ ? *restore_ : none)
+                                                  : last_reverse_ ? last_reverse_->transition_deletions()
+                                                                  : none;
         for (auto it = back.rbegin(); it != back.rend(); ++it) {
             AD_TRANSITION* deletion = *it;
             if (!deletion || !deletion->transition() || e->transition_list.has(deletion->transition())) continue;
@@ -339,9 +309,7 @@ void AA_OWNED_METHOD::add_to_model() {
     register_method(e);
 }
 
-void AA_OWNED_METHOD::undo_by_delete() {
-    run_reverse<AD_OWNED_METHOD>(owned_method());
-}
+void AA_OWNED_METHOD::undo_by_delete() { run_reverse<AD_OWNED_METHOD>(owned_method()); }
 
 void AA_ACQUIRED_METHOD::add_to_model() {
     MM_ACQUIRED_METHOD* e = acquired_method();
@@ -358,9 +326,7 @@ void AA_ACQUIRED_METHOD::add_to_model() {
     register_method(e);
 }
 
-void AA_ACQUIRED_METHOD::undo_by_delete() {
-    run_reverse<AD_ACQUIRED_METHOD>(acquired_method());
-}
+void AA_ACQUIRED_METHOD::undo_by_delete() { run_reverse<AD_ACQUIRED_METHOD>(acquired_method()); }
 
 void AA_ALIASED_METHOD::add_to_model() {
     MM_ALIASED_METHOD* e = aliased_method();
@@ -374,9 +340,7 @@ void AA_ALIASED_METHOD::add_to_model() {
     register_method(e);
 }
 
-void AA_ALIASED_METHOD::undo_by_delete() {
-    run_reverse<AD_ALIASED_METHOD>(aliased_method());
-}
+void AA_ALIASED_METHOD::undo_by_delete() { run_reverse<AD_ALIASED_METHOD>(aliased_method()); }
 
 void AA_SPECIALISED_METHOD::add_to_model() {
     MM_SPECIALISED_METHOD* e = specialised_method();
@@ -392,9 +356,7 @@ void AA_SPECIALISED_METHOD::add_to_model() {
     register_method(e);
 }
 
-void AA_SPECIALISED_METHOD::undo_by_delete() {
-    run_reverse<AD_SPECIALISED_METHOD>(specialised_method());
-}
+void AA_SPECIALISED_METHOD::undo_by_delete() { run_reverse<AD_SPECIALISED_METHOD>(specialised_method()); }
 
 void AA_INHERITED_METHOD::add_to_model() {
     MM_INHERITED_METHOD* e = inherited_method();
@@ -407,6 +369,4 @@ void AA_INHERITED_METHOD::add_to_model() {
     register_method(e);
 }
 
-void AA_INHERITED_METHOD::undo_by_delete() {
-    run_reverse<AD_INHERITED_METHOD>(inherited_method());
-}
+void AA_INHERITED_METHOD::undo_by_delete() { run_reverse<AD_INHERITED_METHOD>(inherited_method()); }

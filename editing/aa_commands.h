@@ -24,8 +24,10 @@ public:
     // n positions, each 0.
     void assign_zeros(std::size_t n) {
         size_ = n;
-        if (n > small_) large_.assign(n, 0);
-        else small_at_.fill(0);
+        if (n > small_)
+            large_.assign(n, 0);
+        else
+            small_at_.fill(0);
     }
     void clear() { size_ = 0; }
     std::size_t size() const { return size_; }
@@ -126,8 +128,7 @@ public:
 
 class AA_INITIAL_STATE : public AA_ADD {
 public:
-    AA_INITIAL_STATE(MAIN_EVH* main_evh, MM_INITIAL_STATE* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_INITIAL_STATE(MAIN_EVH* main_evh, MM_INITIAL_STATE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_INITIAL_STATE* state() const { return mm_as<MM_INITIAL_STATE>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -135,8 +136,7 @@ public:
 
 class AA_FINAL_STATE : public AA_ADD {
 public:
-    AA_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_FINAL_STATE* state() const { return mm_as<MM_FINAL_STATE>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -152,8 +152,7 @@ public:
 
 class AA_TRANSITION : public AA_ADD {
 public:
-    AA_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_TRANSITION* transition() const { return mm_as<MM_TRANSITION>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -161,8 +160,7 @@ public:
 
 class AA_DEPENDENCY : public AA_ADD {
 public:
-    AA_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_DEPENDENCY* dependency() const { return mm_as<MM_DEPENDENCY>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -170,8 +168,7 @@ public:
 
 class AA_INHERITANCE : public AA_ADD {
 public:
-    AA_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_INHERITANCE* inheritance() const { return mm_as<MM_INHERITANCE>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -180,8 +177,7 @@ public:
 // Attributes of every kind (of object types, events and methods).
 class AA_ATTRIBUTE : public AA_ADD {
 public:
-    AA_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_ATTRIBUTE* attribute() const { return mm_as<MM_ATTRIBUTE>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -192,8 +188,7 @@ public:
 // before is remembered for the undo (see AD_CONSTRAINT).
 class AA_CONSTRAINT : public AA_ADD {
 public:
-    AA_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
-        : AA_ADD(main_evh, element, is_new) {}
+    AA_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new) : AA_ADD(main_evh, element, is_new) {}
     MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -231,8 +226,7 @@ public:
 
 class AA_O_TYPE : public AA_DATATYPE {
 public:
-    AA_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new)
-        : AA_DATATYPE(main_evh, element, is_new) {}
+    AA_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new) : AA_DATATYPE(main_evh, element, is_new) {}
     MM_OBJECT_TYPE* o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;
@@ -296,8 +290,7 @@ private:
 
 class AA_OWNED_METHOD : public AA_METHOD {
 public:
-    AA_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new)
-        : AA_METHOD(main_evh, element, is_new) {}
+    AA_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new) : AA_METHOD(main_evh, element, is_new) {}
     MM_OWNED_METHOD* owned_method() const { return mm_as<MM_OWNED_METHOD>(mm_element); }
     void add_to_model() override;
     void undo_by_delete() override;

@@ -103,9 +103,7 @@ void AD_STATE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_STATE::undo_by_add() {
-    restore<AA_STATE>(state());
-}
+void AD_STATE::undo_by_add() { restore<AA_STATE>(state()); }
 
 void AD_FINAL_STATE::remove_from_model() {
     MM_FINAL_STATE* e = state();
@@ -113,9 +111,7 @@ void AD_FINAL_STATE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_FINAL_STATE::undo_by_add() {
-    restore<AA_FINAL_STATE>(state());
-}
+void AD_FINAL_STATE::undo_by_add() { restore<AA_FINAL_STATE>(state()); }
 
 void AD_INITIAL_STATE::remove_from_model() {
     MM_INITIAL_STATE* e = state();
@@ -125,9 +121,7 @@ void AD_INITIAL_STATE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_INITIAL_STATE::undo_by_add() {
-    restore<AA_INITIAL_STATE>(state());
-}
+void AD_INITIAL_STATE::undo_by_add() { restore<AA_INITIAL_STATE>(state()); }
 
 void AD_ROLE_FSM::remove_from_model() {
     MM_ROLE_FSM* e = role_fsm();
@@ -135,9 +129,7 @@ void AD_ROLE_FSM::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_ROLE_FSM::undo_by_add() {
-    restore<AA_ROLE_FSM>(role_fsm());
-}
+void AD_ROLE_FSM::undo_by_add() { restore<AA_ROLE_FSM>(role_fsm()); }
 
 void AD_TRANSITION::remove_from_model() {
     MM_TRANSITION* e = transition();
@@ -145,9 +137,7 @@ void AD_TRANSITION::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_TRANSITION::undo_by_add() {
-    restore<AA_TRANSITION>(transition());
-}
+void AD_TRANSITION::undo_by_add() { restore<AA_TRANSITION>(transition()); }
 
 // ---------------------------------------------------------------------------
 // Dependencies, inheritances, attributes, constraints and comments
@@ -160,9 +150,7 @@ void AD_DEPENDENCY::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_DEPENDENCY::undo_by_add() {
-    restore<AA_DEPENDENCY>(dependency());
-}
+void AD_DEPENDENCY::undo_by_add() { restore<AA_DEPENDENCY>(dependency()); }
 
 void AD_INHERITANCE::remove_from_model() {
     MM_INHERITANCE* e = inheritance();
@@ -172,9 +160,7 @@ void AD_INHERITANCE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_INHERITANCE::undo_by_add() {
-    restore<AA_INHERITANCE>(inheritance());
-}
+void AD_INHERITANCE::undo_by_add() { restore<AA_INHERITANCE>(inheritance()); }
 
 void AD_ATTRIBUTE::remove_from_model() {
     MM_ATTRIBUTE* e = attribute();
@@ -184,9 +170,7 @@ void AD_ATTRIBUTE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_ATTRIBUTE::undo_by_add() {
-    restore<AA_ATTRIBUTE>(attribute());
-}
+void AD_ATTRIBUTE::undo_by_add() { restore<AA_ATTRIBUTE>(attribute()); }
 
 void AD_CONSTRAINT::remove_from_model() {
     MM_CONSTRAINT* e = constraint();
@@ -235,9 +219,7 @@ void AD_COMMENT::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_COMMENT::undo_by_add() {
-    restore<AA_COMMENT>(comment());
-}
+void AD_COMMENT::undo_by_add() { restore<AA_COMMENT>(comment()); }
 
 // ---------------------------------------------------------------------------
 // Datatypes, object types and events
@@ -248,9 +230,7 @@ void AD_DATATYPE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_DATATYPE::undo_by_add() {
-    restore<AA_DATATYPE>(datatype());
-}
+void AD_DATATYPE::undo_by_add() { restore<AA_DATATYPE>(datatype()); }
 
 void AD_O_TYPE::remove_from_model() {
     MM_OBJECT_TYPE* e = o_type();
@@ -260,9 +240,7 @@ void AD_O_TYPE::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_O_TYPE::undo_by_add() {
-    restore<AA_O_TYPE>(o_type());
-}
+void AD_O_TYPE::undo_by_add() { restore<AA_O_TYPE>(o_type()); }
 
 void AD_EVENT::remove_from_model() {
     MM_EVENT* e = event();
@@ -270,9 +248,7 @@ void AD_EVENT::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_EVENT::undo_by_add() {
-    restore<AA_EVENT>(event());
-}
+void AD_EVENT::undo_by_add() { restore<AA_EVENT>(event()); }
 
 void AD_SPECIALISATION::remove_from_model() {
     MM_SPECIALISATION* e = specialisation();
@@ -282,9 +258,7 @@ void AD_SPECIALISATION::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_SPECIALISATION::undo_by_add() {
-    restore<AA_SPECIALISATION>(specialisation());
-}
+void AD_SPECIALISATION::undo_by_add() { restore<AA_SPECIALISATION>(specialisation()); }
 
 void AD_ALIAS::remove_from_model() {
     MM_ALIAS* e = alias();
@@ -292,9 +266,7 @@ void AD_ALIAS::remove_from_model() {
     leave_lists(e);
 }
 
-void AD_ALIAS::undo_by_add() {
-    restore<AA_ALIAS>(alias());
-}
+void AD_ALIAS::undo_by_add() { restore<AA_ALIAS>(alias()); }
 
 // ---------------------------------------------------------------------------
 // Methods
@@ -311,9 +283,7 @@ void AD_OWNED_METHOD::remove_from_model() {
     remove_method(e);
 }
 
-void AD_OWNED_METHOD::undo_by_add() {
-    restore_method<AA_OWNED_METHOD>(owned_method());
-}
+void AD_OWNED_METHOD::undo_by_add() { restore_method<AA_OWNED_METHOD>(owned_method()); }
 
 void AD_SPECIALISED_METHOD::remove_from_model() {
     MM_SPECIALISED_METHOD* e = specialised_method();
@@ -325,9 +295,7 @@ void AD_SPECIALISED_METHOD::remove_from_model() {
     remove_method(e);
 }
 
-void AD_SPECIALISED_METHOD::undo_by_add() {
-    restore_method<AA_SPECIALISED_METHOD>(specialised_method());
-}
+void AD_SPECIALISED_METHOD::undo_by_add() { restore_method<AA_SPECIALISED_METHOD>(specialised_method()); }
 
 void AD_ACQUIRED_METHOD::remove_from_model() {
     MM_ACQUIRED_METHOD* e = acquired_method();
@@ -337,9 +305,7 @@ void AD_ACQUIRED_METHOD::remove_from_model() {
     remove_method(e);
 }
 
-void AD_ACQUIRED_METHOD::undo_by_add() {
-    restore_method<AA_ACQUIRED_METHOD>(acquired_method());
-}
+void AD_ACQUIRED_METHOD::undo_by_add() { restore_method<AA_ACQUIRED_METHOD>(acquired_method()); }
 
 void AD_INHERITED_METHOD::remove_from_model() {
     MM_INHERITED_METHOD* e = inherited_method();
@@ -347,9 +313,7 @@ void AD_INHERITED_METHOD::remove_from_model() {
     remove_method(e);
 }
 
-void AD_INHERITED_METHOD::undo_by_add() {
-    restore_method<AA_INHERITED_METHOD>(inherited_method());
-}
+void AD_INHERITED_METHOD::undo_by_add() { restore_method<AA_INHERITED_METHOD>(inherited_method()); }
 
 void AD_ALIASED_METHOD::remove_from_model() {
     MM_ALIASED_METHOD* e = aliased_method();
@@ -358,15 +322,12 @@ void AD_ALIASED_METHOD::remove_from_model() {
     remove_method(e);
 }
 
-void AD_ALIASED_METHOD::undo_by_add() {
-    restore_method<AA_ALIASED_METHOD>(aliased_method());
-}
+void AD_ALIASED_METHOD::undo_by_add() { restore_method<AA_ALIASED_METHOD>(aliased_method()); }
 
 // ---------------------------------------------------------------------------
 // DELETE_OBJECT_EVENT
 
-DELETE_OBJECT_EVENT::DELETE_OBJECT_EVENT(MAIN_EVH* main_evh_, MM_ELEMENT* element, bool is_new)
-    : main_evh(main_evh_) {
+DELETE_OBJECT_EVENT::DELETE_OBJECT_EVENT(MAIN_EVH* main_evh_, MM_ELEMENT* element, bool is_new) : main_evh(main_evh_) {
     set_mm_element(element);
     set_mm_db(main_evh_ ? main_evh_->mm_db : nullptr);
     set_error(main_evh_ ? main_evh_->error : nullptr);

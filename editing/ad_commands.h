@@ -79,7 +79,6 @@ private:
     // lists that the element's undo enters.
     void fetch_for_undo() const override;
     void fetch_more_for_undo() const override;
-
 };
 
 class AD_STATE : public AD_DELETE {
@@ -101,8 +100,7 @@ public:
 
 class AD_FINAL_STATE : public AD_DELETE {
 public:
-    AD_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_FINAL_STATE(MAIN_EVH* main_evh, MM_FINAL_STATE* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_FINAL_STATE* state() const { return mm_as<MM_FINAL_STATE>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -118,8 +116,7 @@ public:
 
 class AD_TRANSITION : public AD_DELETE {
 public:
-    AD_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_TRANSITION(MAIN_EVH* main_evh, MM_TRANSITION* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_TRANSITION* transition() const { return mm_as<MM_TRANSITION>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -127,8 +124,7 @@ public:
 
 class AD_DEPENDENCY : public AD_DELETE {
 public:
-    AD_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_DEPENDENCY(MAIN_EVH* main_evh, MM_DEPENDENCY* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_DEPENDENCY* dependency() const { return mm_as<MM_DEPENDENCY>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -136,8 +132,7 @@ public:
 
 class AD_INHERITANCE : public AD_DELETE {
 public:
-    AD_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_INHERITANCE(MAIN_EVH* main_evh, MM_INHERITANCE* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_INHERITANCE* inheritance() const { return mm_as<MM_INHERITANCE>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -146,8 +141,7 @@ public:
 // Attributes of every kind.
 class AD_ATTRIBUTE : public AD_DELETE {
 public:
-    AD_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_ATTRIBUTE(MAIN_EVH* main_evh, MM_ATTRIBUTE* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_ATTRIBUTE* attribute() const { return mm_as<MM_ATTRIBUTE>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -159,8 +153,7 @@ public:
 // before it ran, so that its undo gives every method back exactly that one.
 class AD_CONSTRAINT : public AD_DELETE {
 public:
-    AD_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new)
-        : AD_DELETE(main_evh, element, is_new) {}
+    AD_CONSTRAINT(MAIN_EVH* main_evh, MM_CONSTRAINT* element, bool is_new) : AD_DELETE(main_evh, element, is_new) {}
     MM_CONSTRAINT* constraint() const { return mm_as<MM_CONSTRAINT>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -222,8 +215,7 @@ public:
 
 class AD_O_TYPE : public AD_DATATYPE {
 public:
-    AD_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new)
-        : AD_DATATYPE(main_evh, element, is_new) {}
+    AD_O_TYPE(MAIN_EVH* main_evh, MM_OBJECT_TYPE* element, bool is_new) : AD_DATATYPE(main_evh, element, is_new) {}
     MM_OBJECT_TYPE* o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;
@@ -244,8 +236,7 @@ protected:
 
 class AD_OWNED_METHOD : public AD_METHOD {
 public:
-    AD_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new)
-        : AD_METHOD(main_evh, element, is_new) {}
+    AD_OWNED_METHOD(MAIN_EVH* main_evh, MM_OWNED_METHOD* element, bool is_new) : AD_METHOD(main_evh, element, is_new) {}
     MM_OWNED_METHOD* owned_method() const { return mm_as<MM_OWNED_METHOD>(mm_element); }
     void remove_from_model() override;
     void undo_by_add() override;

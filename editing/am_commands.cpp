@@ -8,17 +8,11 @@
 
 namespace {
 
-QString name_of(const MM_ELEMENT* e) {
-    return e ? e->name() : QString();
-}
+QString name_of(const MM_ELEMENT* e) { return e ? e->name() : QString(); }
 
-QString display_of(const MM_ELEMENT* e) {
-    return e ? e->display_name() : QString();
-}
+QString display_of(const MM_ELEMENT* e) { return e ? e->display_name() : QString(); }
 
-QString kind_of(const MM_ELEMENT* e) {
-    return e ? e->type_name() : QString();
-}
+QString kind_of(const MM_ELEMENT* e) { return e ? e->type_name() : QString(); }
 
 const QString& o_type_kind() {
     static const QString s = QStringLiteral("OBJECT-TYPE");
@@ -33,8 +27,8 @@ const QString& attribute_kind() {
 // "<what> ATTRIBUTE <attribute> in <owner kind> <owner>"
 QString attribute_caption(const QString& what, const MM_ATTRIBUTE* a) {
     const MM_ELEMENT* owner = a ? a->mm_element : nullptr;
-    return what + attribute_kind() + QLatin1Char(' ') + display_of(a) + QStringLiteral(" in ") +
-           kind_of(owner) + QLatin1Char(' ') + display_of(owner);
+    return what + attribute_kind() + QLatin1Char(' ') + display_of(a) + QStringLiteral(" in ") + kind_of(owner) +
+           QLatin1Char(' ') + display_of(owner);
 }
 
 // "<what> <method kind> <method>"
@@ -58,9 +52,7 @@ void AM_SPECIALISATION::apply_change() {
     element()->specialisation_total = changement;
 }
 
-void AM_SPECIALISATION::revert_change() {
-    element()->set_specialisation_total(original);
-}
+void AM_SPECIALISATION::revert_change() { element()->set_specialisation_total(original); }
 
 QString AM_SPECIALISATION::description() const {
     return QStringLiteral("Change type of ") + o_type_kind() + QLatin1Char(' ') + name_of(element());
@@ -77,9 +69,7 @@ void AM_DEPENDENCY::apply_change() {
     element()->set_cardinality(changement);
 }
 
-void AM_DEPENDENCY::revert_change() {
-    element()->set_cardinality(original);
-}
+void AM_DEPENDENCY::revert_change() { element()->set_cardinality(original); }
 
 QString AM_DEPENDENCY::description() const {
     return QStringLiteral("Change type of DEPENDENCY ") + display_of(element());
@@ -130,8 +120,7 @@ void AM_METHOD_TYPE::apply_change() {
 
 void AM_METHOD_TYPE::delete_transitions() {
     deletions_.clear();
-    const std::vector<MM_TRANSITION*> copy(element()->transition_list.begin(),
-                                           element()->transition_list.end());
+    const std::vector<MM_TRANSITION*> copy(element()->transition_list.begin(), element()->transition_list.end());
     for (MM_TRANSITION* t : copy) {
         COMMAND* d = helper<AD_TRANSITION>(t);
         d->execute();
@@ -159,80 +148,49 @@ void AM_METHOD_TYPE::revert_change() {
     error->reset();
 }
 
-QString AM_METHOD_TYPE::description() const {
-    return method_caption(QStringLiteral("Change type of "), element());
-}
+QString AM_METHOD_TYPE::description() const { return method_caption(QStringLiteral("Change type of "), element()); }
 
 // ---------------------------------------------------------------------------
 // The property commands
 
-QString AM_O_TYPE_CONSTRAINTS::current() const {
-    return element()->constraints;
-}
-void AM_O_TYPE_CONSTRAINTS::assign(const QString& text) {
-    element()->constraints = text;
-}
+QString AM_O_TYPE_CONSTRAINTS::current() const { return element()->constraints; }
+void AM_O_TYPE_CONSTRAINTS::assign(const QString& text) { element()->constraints = text; }
 QString AM_O_TYPE_CONSTRAINTS::description() const {
     return QStringLiteral("Change constraints of ") + o_type_kind() + QLatin1Char(' ') + name_of(element());
 }
 
-QString AM_METHOD_ALIAS::current() const {
-    return element()->alias_name;
-}
-void AM_METHOD_ALIAS::assign(const QString& text) {
-    element()->set_alias_name(text);
-}
+QString AM_METHOD_ALIAS::current() const { return element()->alias_name; }
+void AM_METHOD_ALIAS::assign(const QString& text) { element()->set_alias_name(text); }
 QString AM_METHOD_ALIAS::description() const {
     return QStringLiteral("Change alias of ACQUIRED METHOD ") + display_of(element());
 }
 
-QString AM_EVENT_DESCRIPTION::current() const {
-    return element()->description;
-}
-void AM_EVENT_DESCRIPTION::assign(const QString& text) {
-    element()->description = text;
-}
+QString AM_EVENT_DESCRIPTION::current() const { return element()->description; }
+void AM_EVENT_DESCRIPTION::assign(const QString& text) { element()->description = text; }
 QString AM_EVENT_DESCRIPTION::description() const {
-    return QStringLiteral("Change description of ") + kind_of(element()) + QLatin1Char(' ') +
-           name_of(element());
+    return QStringLiteral("Change description of ") + kind_of(element()) + QLatin1Char(' ') + name_of(element());
 }
 
-QString AM_O_TYPE_DESCRIPTION::current() const {
-    return element()->description;
-}
-void AM_O_TYPE_DESCRIPTION::assign(const QString& text) {
-    element()->description = text;
-}
+QString AM_O_TYPE_DESCRIPTION::current() const { return element()->description; }
+void AM_O_TYPE_DESCRIPTION::assign(const QString& text) { element()->description = text; }
 QString AM_O_TYPE_DESCRIPTION::description() const {
     return QStringLiteral("Change description of ") + o_type_kind() + QLatin1Char(' ') + name_of(element());
 }
 
-QString AM_ATTRIBUTE_DESCRIPTION::current() const {
-    return element()->description;
-}
-void AM_ATTRIBUTE_DESCRIPTION::assign(const QString& text) {
-    element()->description = text;
-}
+QString AM_ATTRIBUTE_DESCRIPTION::current() const { return element()->description; }
+void AM_ATTRIBUTE_DESCRIPTION::assign(const QString& text) { element()->description = text; }
 QString AM_ATTRIBUTE_DESCRIPTION::description() const {
     return attribute_caption(QStringLiteral("Change description of "), element());
 }
 
-QString AM_ATTRIBUTE_VALUE_RULE::current() const {
-    return element()->validation_rule;
-}
-void AM_ATTRIBUTE_VALUE_RULE::assign(const QString& text) {
-    element()->validation_rule = text;
-}
+QString AM_ATTRIBUTE_VALUE_RULE::current() const { return element()->validation_rule; }
+void AM_ATTRIBUTE_VALUE_RULE::assign(const QString& text) { element()->validation_rule = text; }
 QString AM_ATTRIBUTE_VALUE_RULE::description() const {
     return attribute_caption(QStringLiteral("Change validation rule of "), element());
 }
 
-QString AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::current() const {
-    return element()->implementation;
-}
-void AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::assign(const QString& text) {
-    element()->implementation = text;
-}
+QString AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::current() const { return element()->implementation; }
+void AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::assign(const QString& text) { element()->implementation = text; }
 QString AM_O_TYPE_ATTRIBUTE_IMPLEMENTATION::description() const {
     const MM_OBJECT_TYPE_ATTRIBUTE* a = element();
     return QStringLiteral("Change implementation of ") + attribute_kind() + QLatin1Char(' ') + display_of(a) +
@@ -307,9 +265,7 @@ void AM_NAME_EVENT::apply_change() {
     element()->rename(changement);
 }
 
-void AM_NAME_EVENT::revert_change() {
-    element()->rename(original);
-}
+void AM_NAME_EVENT::revert_change() { element()->rename(original); }
 
 bool AM_NAME_INHERITANCE::name_allowed() {
     // Made for the clearing of the status; an inheritance has no name rule.

@@ -28,8 +28,8 @@ public:
     AM_MODIFY(MAIN_EVH* main_evh, G* element, bool is_new, V new_value)
         : ATOMIC_COMMAND(main_evh, element, is_new), changement(std::move(new_value)), element_(element) {}
 
-    V original{};    // the value replaced by the last execution
-    V changement;    // the new value
+    V original{};  // the value replaced by the last execution
+    V changement;  // the new value
 
     // Applies the change (with its rule test), then tells the observers: the
     // element, or the error object when the change was refused.
@@ -101,7 +101,7 @@ public:
     void delete_transitions();
 
 private:
-    std::vector<COMMAND*> deletions_;              // of the last execution, in order
+    std::vector<COMMAND*> deletions_;  // of the last execution, in order
     std::vector<MM_TRANSITION*> added_transitions_;  // the new default transition(s) of the first run
     bool ran_before_ = false;
 };
@@ -287,7 +287,8 @@ protected:
 class AM_METHOD_POSTCONDITION : public AM_METHOD_TEXT {
 public:
     AM_METHOD_POSTCONDITION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
-        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::postcondition, &MM_METHOD::set_postcondition) {}
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::postcondition,
+                         &MM_METHOD::set_postcondition) {}
     QString description() const override;
 };
 
@@ -301,7 +302,8 @@ public:
 class AM_METHOD_IMPLEMENTATION : public AM_METHOD_TEXT {
 public:
     AM_METHOD_IMPLEMENTATION(MAIN_EVH* main_evh, MM_METHOD* element, bool is_new, const QString& new_text)
-        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::implementation, &MM_METHOD::set_implementation) {}
+        : AM_METHOD_TEXT(main_evh, element, is_new, new_text, &MM_METHOD::implementation,
+                         &MM_METHOD::set_implementation) {}
     QString description() const override;
 };
 

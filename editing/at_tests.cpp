@@ -6,9 +6,7 @@
 namespace {
 
 // A new empty text: the detail of a rule that names no value.
-QString empty_detail() {
-    return QStringLiteral("");
-}
+QString empty_detail() { return QStringLiteral(""); }
 
 // Equal after lower-casing each character; lengths must be equal.
 bool same_name_ignoring_case(const QString& a, const QString& b) {
@@ -31,8 +29,7 @@ MM_DATATYPE* find_datatype_named(const MM_DB* db, const QString& name, const MM_
     return nullptr;
 }
 
-MM_OBJECT_TYPE* find_o_type_named_ignoring_case(const MM_DB* db, const QString& name,
-                                                const MM_ELEMENT* except) {
+MM_OBJECT_TYPE* find_o_type_named_ignoring_case(const MM_DB* db, const QString& name, const MM_ELEMENT* except) {
     if (!db) return nullptr;
     for (MM_OBJECT_TYPE* o : db->o_type_list.named(name, true)) {
         if (o && o != except) return o;
@@ -40,8 +37,7 @@ MM_OBJECT_TYPE* find_o_type_named_ignoring_case(const MM_DB* db, const QString& 
     return nullptr;
 }
 
-MM_EVENT* find_event_named_ignoring_case(const MM_DB* db, const QString& name,
-                                         const MM_ELEMENT* except) {
+MM_EVENT* find_event_named_ignoring_case(const MM_DB* db, const QString& name, const MM_ELEMENT* except) {
     if (!db) return nullptr;
     for (MM_EVENT* e : db->event_list.named(name, true)) {
         if (e && e != except) return e;
@@ -49,8 +45,8 @@ MM_EVENT* find_event_named_ignoring_case(const MM_DB* db, const QString& name,
     return nullptr;
 }
 
-MM_ATTRIBUTE* find_attribute_named_ignoring_case(const MM_DB* db, const QString& name,
-                                                 const MM_ELEMENT* owner, const MM_ELEMENT* except) {
+MM_ATTRIBUTE* find_attribute_named_ignoring_case(const MM_DB* db, const QString& name, const MM_ELEMENT* owner,
+                                                 const MM_ELEMENT* except) {
     if (!db) return nullptr;
     for (MM_ATTRIBUTE* a : db->attribute_list.named(name, true)) {
         if (a && a != except && a->mm_element == owner) return a;
@@ -58,17 +54,15 @@ MM_ATTRIBUTE* find_attribute_named_ignoring_case(const MM_DB* db, const QString&
     return nullptr;
 }
 
-MM_DEPENDENCY* find_dependency_named_ignoring_case(const MM_DB* db, const QString& name,
-                                                   const MM_OBJECT_TYPE* master,
-                                                   const MM_OBJECT_TYPE* dependent,
-                                                   const MM_ELEMENT* except) {
+MM_DEPENDENCY* find_dependency_named_ignoring_case(const MM_DB* db, const QString& name, const MM_OBJECT_TYPE* master,
+                                                   const MM_OBJECT_TYPE* dependent, const MM_ELEMENT* except) {
     if (!db) return nullptr;
     // Every dependency of the model between the two is in the master's and
     // the dependent's own lists; the shorter is searched, in model order.
     const LINKED_LIST_MM<MM_DEPENDENCY>* near = nullptr;
     if (master && dependent)
         near = master->dependent_list.count() <= dependent->master_list.count() ? &master->dependent_list
-                                                                                 : &dependent->master_list;
+                                                                                : &dependent->master_list;
     MM_DEPENDENCY* first = nullptr;
     int first_at = 0;
     auto consider = [&](MM_DEPENDENCY* d, int at) {
@@ -90,8 +84,7 @@ MM_DEPENDENCY* find_dependency_named_ignoring_case(const MM_DB* db, const QStrin
     return first;
 }
 
-MM_COMMENT* find_comment_named_ignoring_case(const MM_DB* db, const QString& name,
-                                             const MM_ELEMENT* except) {
+MM_COMMENT* find_comment_named_ignoring_case(const MM_DB* db, const QString& name, const MM_ELEMENT* except) {
     if (!db) return nullptr;
     for (MM_COMMENT* c : db->comment_list.named(name, true)) {
         if (c && c != except) return c;
@@ -99,8 +92,7 @@ MM_COMMENT* find_comment_named_ignoring_case(const MM_DB* db, const QString& nam
     return nullptr;
 }
 
-MM_ROLE_FSM* find_fsm_named_ignoring_case(const MM_OBJECT_TYPE* o, const QString& name,
-                                          const MM_ELEMENT* except) {
+MM_ROLE_FSM* find_fsm_named_ignoring_case(const MM_OBJECT_TYPE* o, const QString& name, const MM_ELEMENT* except) {
     if (!o) return nullptr;
     for (MM_ROLE_FSM* f : o->fsm_list) {
         if (f && f != except && same_name_ignoring_case(f->display_name(), name)) return f;
@@ -116,9 +108,7 @@ MM_STATE* find_state_named(const MM_ROLE_FSM* fsm, const QString& name, const MM
     return nullptr;
 }
 
-int state_count(const MM_ROLE_FSM* fsm) {
-    return fsm ? fsm->state_list.count() : 0;
-}
+int state_count(const MM_ROLE_FSM* fsm) { return fsm ? fsm->state_list.count() : 0; }
 
 bool is_ascii_letter(QChar c) {
     const char16_t u = c.unicode();
@@ -141,7 +131,7 @@ bool has_type_below(const MM_METHOD* m, char c, std::unordered_set<const MM_METH
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // AT_TEST
@@ -155,17 +145,11 @@ AT_TEST::AT_TEST(MM_DB* mm_db_, MM_ERROR* error_, MM_ELEMENT* mm_element_)
     error->reset();
 }
 
-bool AT_TEST::add_allowed() {
-    return true;
-}
+bool AT_TEST::add_allowed() { return true; }
 
-bool AT_TEST::delete_allowed() {
-    return true;
-}
+bool AT_TEST::delete_allowed() { return true; }
 
-bool AT_TEST::modify_allowed() {
-    return true;
-}
+bool AT_TEST::modify_allowed() { return true; }
 
 bool AT_TEST::has_forbidden_character(const QString& name) {
     for (const QChar c : forbidden_name_characters()) {
@@ -184,9 +168,7 @@ void AT_TEST::record(const QString& text, MM_ELEMENT* element, const QString& de
     error->set_error(text, element, detail);
 }
 
-void AT_TEST::record_plain(const QString& text) {
-    record(text, mm_element, empty_detail());
-}
+void AT_TEST::record_plain(const QString& text) { record(text, mm_element, empty_detail()); }
 
 // ---------------------------------------------------------------------------
 // AT_DATATYPE
@@ -211,8 +193,7 @@ bool AT_DATATYPE::delete_allowed() {
 
 void AT_DATATYPE::check_name(const QString& name) {
     if (is_valid_name(name)) {
-        if (find_datatype_named(mm_db, name, mm_element))
-            record(datatype_name_exists_msg(), mm_element, name);
+        if (find_datatype_named(mm_db, name, mm_element)) record(datatype_name_exists_msg(), mm_element, name);
     } else {
         record(invalid_datatype_name_msg(), mm_element, name);
     }
@@ -230,8 +211,7 @@ void AT_DATATYPE::check_delete() {
 // ---------------------------------------------------------------------------
 // AT_O_TYPE
 
-AT_O_TYPE::AT_O_TYPE(MM_DB* mm_db_, MM_ERROR* error_, MM_OBJECT_TYPE* o_type_)
-    : AT_DATATYPE(mm_db_, error_, o_type_) {}
+AT_O_TYPE::AT_O_TYPE(MM_DB* mm_db_, MM_ERROR* error_, MM_OBJECT_TYPE* o_type_) : AT_DATATYPE(mm_db_, error_, o_type_) {}
 
 bool AT_O_TYPE::add_allowed() {
     if (mm_element) check_name(mm_element->name());
@@ -277,9 +257,9 @@ void AT_O_TYPE::check_delete() {
     AT_DATATYPE::check_delete();
     MM_OBJECT_TYPE* o = o_type();
     if (o && mm_db && mm_db->o_type_list.has(o)) {
-        const bool unused = o->method_list.is_empty() && o->master_list.is_empty() &&
-                            o->dependent_list.is_empty() && o->has_attributes.is_empty() &&
-                            o->super_type_list.is_empty() && o->sub_type_list.is_empty();
+        const bool unused = o->method_list.is_empty() && o->master_list.is_empty() && o->dependent_list.is_empty() &&
+                            o->has_attributes.is_empty() && o->super_type_list.is_empty() &&
+                            o->sub_type_list.is_empty();
         if (!unused) record_plain(o_type_in_use_msg());
     } else {
         record(unknown_o_type_msg(), mm_element, mm_element ? mm_element->name() : QString());
@@ -326,8 +306,7 @@ void AT_ATTRIBUTE::check_delete() {
 // ---------------------------------------------------------------------------
 // AT_EVENT
 
-AT_EVENT::AT_EVENT(MM_DB* mm_db_, MM_ERROR* error_, MM_EVENT* event_)
-    : AT_TEST(mm_db_, error_, event_) {}
+AT_EVENT::AT_EVENT(MM_DB* mm_db_, MM_ERROR* error_, MM_EVENT* event_) : AT_TEST(mm_db_, error_, event_) {}
 
 bool AT_EVENT::add_allowed() {
     if (mm_element) check_name(mm_element->name());
@@ -346,8 +325,7 @@ bool AT_EVENT::delete_allowed() {
 
 void AT_EVENT::check_name(const QString& name) {
     if (is_valid_name(name)) {
-        if (find_event_named_ignoring_case(mm_db, name, mm_element))
-            record(event_name_exists_msg(), mm_element, name);
+        if (find_event_named_ignoring_case(mm_db, name, mm_element)) record(event_name_exists_msg(), mm_element, name);
     } else {
         record(invalid_event_name_msg(), mm_element, name);
     }
@@ -356,8 +334,7 @@ void AT_EVENT::check_name(const QString& name) {
 void AT_EVENT::check_delete() {
     MM_EVENT* e = event();
     if (e && mm_db && mm_db->event_list.has(e)) {
-        if (!e->owned_methods.is_empty() || !e->event_attributes().is_empty())
-            record_plain(event_in_use_msg());
+        if (!e->owned_methods.is_empty() || !e->event_attributes().is_empty()) record_plain(event_in_use_msg());
     } else {
         record(unknown_event_msg(), mm_element, mm_element ? mm_element->name() : QString());
     }
@@ -403,21 +380,18 @@ void AT_SPECIALISATION::check_method_available() {
 void AT_SPECIALISATION::check_delete() {
     AT_EVENT::check_delete();
     MM_SPECIALISATION* s = specialisation();
-    if (s && (s->specialised_method || !s->event_attributes().is_empty()))
-        record_plain(event_in_use_msg());
+    if (s && (s->specialised_method || !s->event_attributes().is_empty())) record_plain(event_in_use_msg());
 }
 
 // ---------------------------------------------------------------------------
 // AT_ALIAS
 
-AT_ALIAS::AT_ALIAS(MM_DB* mm_db_, MM_ERROR* error_, MM_ALIAS* alias_)
-    : AT_EVENT(mm_db_, error_, alias_) {}
+AT_ALIAS::AT_ALIAS(MM_DB* mm_db_, MM_ERROR* error_, MM_ALIAS* alias_) : AT_EVENT(mm_db_, error_, alias_) {}
 
 // ---------------------------------------------------------------------------
 // Methods
 
-AT_METHOD::AT_METHOD(MM_DB* mm_db_, MM_ERROR* error_, MM_METHOD* method_)
-    : AT_TEST(mm_db_, error_, method_) {}
+AT_METHOD::AT_METHOD(MM_DB* mm_db_, MM_ERROR* error_, MM_METHOD* method_) : AT_TEST(mm_db_, error_, method_) {}
 
 bool AT_METHOD::delete_allowed() {
     check_delete();
@@ -427,8 +401,8 @@ bool AT_METHOD::delete_allowed() {
 void AT_METHOD::check_delete() {
     MM_METHOD* m = method();
     if (m && mm_db && mm_db->method_list.has(m)) {
-        const bool unused = m->acquired_methods.is_empty() && m->has_attributes.is_empty() &&
-                            m->inherited_methods.is_empty();
+        const bool unused =
+            m->acquired_methods.is_empty() && m->has_attributes.is_empty() && m->inherited_methods.is_empty();
         if (!unused) record_plain(method_in_use_msg());
     } else {
         record_plain(unknown_method_msg());
@@ -500,8 +474,7 @@ void AT_ACQUIRED_METHOD::check_unique() {
 AT_ALIASED_METHOD::AT_ALIASED_METHOD(MM_DB* mm_db_, MM_ERROR* error_, MM_ALIASED_METHOD* method_)
     : AT_METHOD(mm_db_, error_, method_) {}
 
-AT_SPECIALISED_METHOD::AT_SPECIALISED_METHOD(MM_DB* mm_db_, MM_ERROR* error_,
-                                             MM_SPECIALISED_METHOD* method_)
+AT_SPECIALISED_METHOD::AT_SPECIALISED_METHOD(MM_DB* mm_db_, MM_ERROR* error_, MM_SPECIALISED_METHOD* method_)
     : AT_METHOD(mm_db_, error_, method_) {}
 
 bool AT_SPECIALISED_METHOD::add_allowed() {
@@ -564,17 +537,10 @@ void AT_METHOD_TYPE::check_type_change() {
     const MM_METHOD* m = method();
     if (!m || m->type == new_type) return;
     switch (m->type) {
-    case creating_type:
-        check_from_creating();
-        break;
-    case modifying_type:
-        check_from_modifying();
-        break;
-    case ending_type:
-        check_from_ending();
-        break;
-    default:
-        break;
+        case creating_type: check_from_creating(); break;
+        case modifying_type: check_from_modifying(); break;
+        case ending_type: check_from_ending(); break;
+        default: break;
     }
 }
 
@@ -692,8 +658,7 @@ bool AT_INHERITANCE::delete_allowed() {
 
 void AT_INHERITANCE::check_single_inheritance() {
     const MM_INHERITANCE* i = inheritance();
-    if (i && i->sub_type && !i->sub_type->super_type_list.is_empty())
-        record_plain(multiple_inheritance_msg());
+    if (i && i->sub_type && !i->sub_type->super_type_list.is_empty()) record_plain(multiple_inheritance_msg());
 }
 
 void AT_INHERITANCE::check_loops() {
@@ -731,8 +696,7 @@ AT_CONSTRAINT::AT_CONSTRAINT(MM_DB* mm_db_, MM_ERROR* error_, MM_CONSTRAINT* con
 // ---------------------------------------------------------------------------
 // AT_COMMENT
 
-AT_COMMENT::AT_COMMENT(MM_DB* mm_db_, MM_ERROR* error_, MM_COMMENT* comment_)
-    : AT_TEST(mm_db_, error_, comment_) {}
+AT_COMMENT::AT_COMMENT(MM_DB* mm_db_, MM_ERROR* error_, MM_COMMENT* comment_) : AT_TEST(mm_db_, error_, comment_) {}
 
 bool AT_COMMENT::add_allowed() {
     if (mm_element) check_name(mm_element->name());
@@ -750,8 +714,7 @@ bool AT_COMMENT::delete_allowed() {
 }
 
 void AT_COMMENT::check_name(const QString& name) {
-    if (find_comment_named_ignoring_case(mm_db, name, mm_element))
-        record(comment_name_exists_msg(), mm_element, name);
+    if (find_comment_named_ignoring_case(mm_db, name, mm_element)) record(comment_name_exists_msg(), mm_element, name);
 }
 
 void AT_COMMENT::check_delete() {
@@ -777,15 +740,13 @@ bool AT_ROLE_FSM::modify_allowed() {
 
 void AT_ROLE_FSM::check_name(const QString& name) {
     const MM_ROLE_FSM* f = role_fsm();
-    if (f && find_fsm_named_ignoring_case(f->o_type, name, f))
-        record_plain(fsm_name_exists_msg());
+    if (f && find_fsm_named_ignoring_case(f->o_type, name, f)) record_plain(fsm_name_exists_msg());
 }
 
 // ---------------------------------------------------------------------------
 // AT_STATE and AT_INITIAL_STATE
 
-AT_STATE::AT_STATE(MM_DB* mm_db_, MM_ERROR* error_, MM_STATE* state_)
-    : AT_TEST(mm_db_, error_, state_) {}
+AT_STATE::AT_STATE(MM_DB* mm_db_, MM_ERROR* error_, MM_STATE* state_) : AT_TEST(mm_db_, error_, state_) {}
 
 bool AT_STATE::add_allowed() {
     check_initial_state_exists();
@@ -800,8 +761,7 @@ bool AT_STATE::modify_allowed() {
 
 void AT_STATE::check_initial_state_exists() {
     const MM_STATE* s = state();
-    if (s && state_count(s->role_fsm) == 0)
-        record(no_initial_state_msg(), s->role_fsm, empty_detail());
+    if (s && state_count(s->role_fsm) == 0) record(no_initial_state_msg(), s->role_fsm, empty_detail());
 }
 
 void AT_STATE::check_name(const QString& name) {

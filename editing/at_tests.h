@@ -181,9 +181,7 @@ public:
 class AT_SPECIALISED_METHOD : public AT_METHOD {
 public:
     AT_SPECIALISED_METHOD(MM_DB* mm_db, MM_ERROR* error, MM_SPECIALISED_METHOD* method);
-    MM_SPECIALISED_METHOD* specialised_method() const {
-        return mm_as<MM_SPECIALISED_METHOD>(mm_element);
-    }
+    MM_SPECIALISED_METHOD* specialised_method() const { return mm_as<MM_SPECIALISED_METHOD>(mm_element); }
 
     bool add_allowed() override;
 

@@ -41,8 +41,8 @@ void BULK_SAVED_LISTS<E>::restore() const {
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         LINKED_LIST_MM<E>& list = *lists_[i];
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(starts_[i]);
-        const auto last = i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1])
-                                                : items_.end();
+        const auto last =
+            i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1]) : items_.end();
         const std::vector<E*>& now = list.items();
         if (now.size() == static_cast<std::size_t>(last - first) && std::equal(first, last, now.begin())) continue;
         list.wipe_out();
@@ -127,7 +127,7 @@ void BULK_DELETE_STATES::do_execute() {
         // and the reason is the deletion handler's.
         MM_STATE* first = states_.empty() ? nullptr : states_.front();
         error->set_error(fsm_ && fsm_->is_default_fsm ? DELETE_EVH::default_fsm_part_msg()
-                                                     : DELETE_EVH::nothing_to_delete_msg(),
+                                                      : DELETE_EVH::nothing_to_delete_msg(),
                          first, first ? first->name() : QString());
         main_evh->notify_delete(error);
         return;
@@ -276,8 +276,8 @@ bool BULK_ADD_TRANSITIONS::prepare() {
     if (made_.empty()) {
         made_.reserve(planned_.size());
         for (const PLANNED& p : planned_) {
-            MM_TRANSITION* t = AC_TRANSITION(mm_db, error).create_transition(0, p.from_state, p.to_state,
-                                                                           p.method->name(), p.method);
+            MM_TRANSITION* t =
+                AC_TRANSITION(mm_db, error).create_transition(0, p.from_state, p.to_state, p.method->name(), p.method);
             if (!t) {
                 failure_.set_error(error->error_type, error->mm_element, error->message);
                 break;

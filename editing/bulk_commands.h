@@ -49,7 +49,7 @@ public:
                 i + 1 < lists_.size() ? items_.begin() + static_cast<std::ptrdiff_t>(starts_[i + 1]) : items_.end();
             const std::vector<E*>& now = list.items();
             if (now.size() != static_cast<std::size_t>(last - first)) continue;  // other members
-            if (std::equal(first, last, now.begin())) continue;                 // the same order
+            if (std::equal(first, last, now.begin())) continue;  // the same order
             now_sorted.assign(now.begin(), now.end());
             before_sorted.assign(first, last);
             std::sort(now_sorted.begin(), now_sorted.end());
@@ -96,7 +96,7 @@ private:
     bool prepared_ = false;
     std::vector<MM_ELEMENT*> deleted_;  // in the order of the deletions
     std::vector<MM_STATE*> neighbours_;  // states that stay but lose transitions
-    std::vector<MM_METHOD*> methods_;    // the methods of the deleted transitions
+    std::vector<MM_METHOD*> methods_;  // the methods of the deleted transitions
     // While prepared: each state's place in the order, and the transitions
     // that go.
     ELEMENT_MARKS<MM_STATE> doomed_;

@@ -11,9 +11,7 @@
 
 namespace {
 
-bool grouping_on(MAIN_EVH* evh) {
-    return evh->options().option_group_undo_redo().value();
-}
+bool grouping_on(MAIN_EVH* evh) { return evh->options().option_group_undo_redo().value(); }
 
 // Opens the group: its list of members becomes the active list.
 template <class GROUP>
@@ -63,29 +61,17 @@ void refresh_entries(COMMAND* cascade) {
 
 // ---------------------------------------------------------------------------
 
-QString CC_CASCADE::description() const {
-    return first_caption(commands);
-}
+QString CC_CASCADE::description() const { return first_caption(commands); }
 
-CC_CASCADE* CC_CASCADE::begin(MAIN_EVH* main_evh) {
-    return open_group<CC_CASCADE>(main_evh);
-}
+CC_CASCADE* CC_CASCADE::begin(MAIN_EVH* main_evh) { return open_group<CC_CASCADE>(main_evh); }
 
-void CC_CASCADE::end(MAIN_EVH* main_evh, CC_CASCADE* group) {
-    close_group(main_evh, group);
-}
+void CC_CASCADE::end(MAIN_EVH* main_evh, CC_CASCADE* group) { close_group(main_evh, group); }
 
-QString CC_DEL_CASCADE::description() const {
-    return last_caption(commands);
-}
+QString CC_DEL_CASCADE::description() const { return last_caption(commands); }
 
-CC_DEL_CASCADE* CC_DEL_CASCADE::begin(MAIN_EVH* main_evh) {
-    return open_group<CC_DEL_CASCADE>(main_evh);
-}
+CC_DEL_CASCADE* CC_DEL_CASCADE::begin(MAIN_EVH* main_evh) { return open_group<CC_DEL_CASCADE>(main_evh); }
 
-void CC_DEL_CASCADE::end(MAIN_EVH* main_evh, CC_DEL_CASCADE* group) {
-    close_group(main_evh, group);
-}
+void CC_DEL_CASCADE::end(MAIN_EVH* main_evh, CC_DEL_CASCADE* group) { close_group(main_evh, group); }
 
 // ---------------------------------------------------------------------------
 
@@ -132,14 +118,11 @@ void CC_ADD_O_TYPE::execute() {
     refresh_entries(this);
 }
 
-QString CC_ADD_O_TYPE::description() const {
-    return first_caption(commands);
-}
+QString CC_ADD_O_TYPE::description() const { return first_caption(commands); }
 
 // ---------------------------------------------------------------------------
 
-CC_DEL_O_TYPE::CC_DEL_O_TYPE(MAIN_EVH* evh, MM_OBJECT_TYPE* element)
-    : COMPLEX_COMMAND(evh, true), o_type(element) {
+CC_DEL_O_TYPE::CC_DEL_O_TYPE(MAIN_EVH* evh, MM_OBJECT_TYPE* element) : COMPLEX_COMMAND(evh, true), o_type(element) {
     if (!o_type) return;
     MM_ROLE_FSM* fsm = nullptr;
     for (MM_ROLE_FSM* f : o_type->fsm_list) {
@@ -208,6 +191,4 @@ void CC_DEL_O_TYPE::execute() {
     refresh_entries(this);
 }
 
-QString CC_DEL_O_TYPE::description() const {
-    return last_caption(commands);
-}
+QString CC_DEL_O_TYPE::description() const { return last_caption(commands); }

@@ -3,13 +3,9 @@
 #include "editing/history.h"
 #include "editing/main_evh.h"
 
-MM_DB* command_db_of(MAIN_EVH* evh) {
-    return evh->mm_db;
-}
+MM_DB* command_db_of(MAIN_EVH* evh) { return evh->mm_db; }
 
-SHARED_STEPS& shared_steps_of(MAIN_EVH* evh) {
-    return evh->shared_steps;
-}
+SHARED_STEPS& shared_steps_of(MAIN_EVH* evh) { return evh->shared_steps; }
 
 ATOMIC_COMMAND* SHARED_STEPS::find_free(const std::type_info& type, MM_DB* db) {
     if (db != db_) {
@@ -35,8 +31,7 @@ MM_ERROR* ATOMIC_COMMAND::rule_error() const {
     return &main_evh->unread_error;
 }
 
-COMMAND::COMMAND(MAIN_EVH* evh, bool is_new)
-    : main_evh(evh), mm_db(evh->mm_db), error(evh->error), g_new(is_new) {
+COMMAND::COMMAND(MAIN_EVH* evh, bool is_new) : main_evh(evh), mm_db(evh->mm_db), error(evh->error), g_new(is_new) {
     error->reset();
 }
 
@@ -57,9 +52,7 @@ bool COMMAND::undo() {
     return done;
 }
 
-void COMMAND::add_to_history() {
-    main_evh->history->record(this);
-}
+void COMMAND::add_to_history() { main_evh->history->record(this); }
 
 void COMMAND::discard() {
     for (const auto& [element, helper] : helpers_) helper->discard();

@@ -39,10 +39,9 @@ public:
     MM_OWNED_METHOD* add_owned_method(int id, char type, MM_EVENT* event, MM_OBJECT_TYPE* o_type);
     // The owner (object type, event or method) makes an attribute of its
     // own kind.
-    MM_ATTRIBUTE* add_attribute(int id, const QString& name, MM_DATATYPE* datatype,
-                                MM_ELEMENT_WITH_ATTRIBUTES* owner);
-    MM_SPECIALISATION* add_specialisation(int id, const QString& name, MM_EVENT* event,
-                                          MM_INHERITANCE* inheritance, bool is_new);
+    MM_ATTRIBUTE* add_attribute(int id, const QString& name, MM_DATATYPE* datatype, MM_ELEMENT_WITH_ATTRIBUTES* owner);
+    MM_SPECIALISATION* add_specialisation(int id, const QString& name, MM_EVENT* event, MM_INHERITANCE* inheritance,
+                                          bool is_new);
     void add_alias(int id, const QString& name, MM_EVENT* event);
     // The comment's addition runs inside a creation group.
     void create_comment(int id, const QString& text);
@@ -84,8 +83,7 @@ public:
     // Derived methods and constraints, each its own history entry; each sets
     // last_object and returns the new element. A method derived from a
     // computed method is computed too.
-    MM_ACQUIRED_METHOD* add_acquired_method(int id, MM_METHOD* via_method, MM_DEPENDENCY* via_dependency,
-                                            char type);
+    MM_ACQUIRED_METHOD* add_acquired_method(int id, MM_METHOD* via_method, MM_DEPENDENCY* via_dependency, char type);
     MM_INHERITED_METHOD* add_inherited_method(int id, MM_METHOD* via_method, MM_INHERITANCE* via_inheritance);
     MM_SPECIALISED_METHOD* add_specialised_method(int id, MM_SPECIALISATION* specialisation,
                                                   MM_INHERITED_METHOD* inherited_method);
@@ -120,8 +118,7 @@ public:
     // new specialisation is made; the method check deletes nothing.
     MM_SPECIALISATION* replace_creating_event(MM_INHERITED_METHOD* m);
     // A computer-added specialisation, announced but kept out of the history.
-    MM_SPECIALISATION* add_computed_specialisation(const QString& name, MM_EVENT* event,
-                                                   MM_INHERITANCE* inheritance);
+    MM_SPECIALISATION* add_computed_specialisation(const QString& name, MM_EVENT* event, MM_INHERITANCE* inheritance);
     // Recomputes the paths of every multiple-propagation constraint.
     void refresh_constraint_paths();
 

@@ -30,13 +30,9 @@ void take_computed_mark(MM_METHOD* derived, const MM_METHOD* source) {
 
 // Computed copies are taken away when the method check ends, without a
 // history entry; their additions therefore never enter the history either.
-bool records_history(const MM_METHOD* method) {
-    return !method->computed;
-}
+bool records_history(const MM_METHOD* method) { return !method->computed; }
 
-bool propagation_wanted(CREATE_EVH* handler) {
-    return handler->parent->options().option_auto_propagation().value();
-}
+bool propagation_wanted(CREATE_EVH* handler) { return handler->parent->options().option_auto_propagation().value(); }
 
 // The sub type's inherited method for a method of its super type, carried on
 // from there.
@@ -46,8 +42,7 @@ void inherit_via_inheritance(CREATE_EVH* handler, MM_METHOD* method, MM_INHERITA
     if (!m) return;
     m->set_computed(method->computed);
     COMMAND::make<AA_INHERITED_METHOD>(handler->parent, m, records_history(m))->execute();
-    if (handler->error->no_error() && method->is_disabled)
-        handler->parent->update_evh->set_method_disabled(m, true);
+    if (handler->error->no_error() && method->is_disabled) handler->parent->update_evh->set_method_disabled(m, true);
     handler->propagate_method(m);
 }
 
@@ -78,10 +73,8 @@ MM_ACQUIRED_METHOD* CREATE_EVH::add_acquired_method(int id, MM_METHOD* via_metho
     return m;
 }
 
-MM_INHERITED_METHOD* CREATE_EVH::add_inherited_method(int id, MM_METHOD* via_method,
-                                                      MM_INHERITANCE* via_inheritance) {
-    MM_INHERITED_METHOD* m =
-        AC_INHERITED_METHOD(mm_db, error).create_inherited_method(id, via_method, via_inheritance);
+MM_INHERITED_METHOD* CREATE_EVH::add_inherited_method(int id, MM_METHOD* via_method, MM_INHERITANCE* via_inheritance) {
+    MM_INHERITED_METHOD* m = AC_INHERITED_METHOD(mm_db, error).create_inherited_method(id, via_method, via_inheritance);
     if (m && error->no_error()) {
         take_computed_mark(m, via_method);
         COMMAND::make<AA_INHERITED_METHOD>(parent, m, records_history(m))->execute();
@@ -181,8 +174,7 @@ void CREATE_EVH::create_dependency(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYP
     end_cascade(group);
 }
 
-void CREATE_EVH::create_inheritance(int id, MM_OBJECT_TYPE* super_type, MM_OBJECT_TYPE* sub_type,
-                                    const QString& name) {
+void CREATE_EVH::create_inheritance(int id, MM_OBJECT_TYPE* super_type, MM_OBJECT_TYPE* sub_type, const QString& name) {
     CC_CASCADE* group = begin_cascade();
     MM_INHERITANCE* i = AC_INHERITANCE(mm_db, error).create_inheritance(id, super_type, sub_type, name);
     if (i) {
@@ -298,8 +290,9 @@ void CREATE_EVH::specialise_inherited_creating_method(MM_INHERITED_METHOD* m) {
         // During the method check the existing specialisation is matched by a
         // computed copy; the user's methods stay as they are.
         if (checking_methods) {
-            MM_INHERITED_METHOD* copy = AC_INHERITED_METHOD(mm_db, error).create_inherited_method(
-                0, specialised_already->via_method, specialised_already->via_inheritance);
+            MM_INHERITED_METHOD* copy =
+                AC_INHERITED_METHOD(mm_db, error)
+                    .create_inherited_method(0, specialised_already->via_method, specialised_already->via_inheritance);
             if (copy) {
                 copy->set_computed(true);
                 create_specialised_method(0, specialised_already->specialised_method->specialisation(), copy);
@@ -360,8 +353,7 @@ MM_SPECIALISATION* CREATE_EVH::replace_creating_event(MM_INHERITED_METHOD* m) {
 
 MM_SPECIALISATION* CREATE_EVH::add_computed_specialisation(const QString& name, MM_EVENT* event,
                                                            MM_INHERITANCE* inheritance) {
-    MM_SPECIALISATION* s =
-        AC_SPECIALISATION(mm_db, error).create_specialisation(0, name, event, inheritance);
+    MM_SPECIALISATION* s = AC_SPECIALISATION(mm_db, error).create_specialisation(0, name, event, inheritance);
     if (!s) return nullptr;
     s->set_computer_added(true);
     mm_db->event_list.extend(s);
@@ -398,9 +390,18 @@ void CREATE_EVH::add_default_lifecycle(MM_ROLE_FSM* fsm) {
         MM_STATE* from = nullptr;
         MM_STATE* to = nullptr;
         switch (m->type) {
-            case METHOD_CST::creating_type: from = initial; to = exists; break;
-            case METHOD_CST::modifying_type: from = exists; to = exists; break;
-            case METHOD_CST::ending_type: from = exists; to = ended; break;
+            case METHOD_CST::creating_type:
+                from = initial;
+                to = exists;
+                break;
+            case METHOD_CST::modifying_type:
+                from = exists;
+                to = exists;
+                break;
+            case METHOD_CST::ending_type:
+                from = exists;
+                to = ended;
+                break;
             default: break;
         }
         if (from && to) add_transition(0, from, to, m);
@@ -451,8 +452,7 @@ void CREATE_EVH::check_methods() {
             auto* c = mm_as<MM_ACQUIRED_METHOD>(c_method);
             if (!c || !c->via_dependency || !c->via_method) continue;
             if (c->via_dependency->master == a->via_dependency->master &&
-                c->via_method->for_event() == a->via_method->for_event() &&
-                c->via_dependency == a->via_dependency) {
+                c->via_method->for_event() == a->via_method->for_event() && c->via_dependency == a->via_dependency) {
                 MM_ALIASED_METHOD* made = create_aliased_method(0, aliased->alias(), c);
                 if (made) made->set_computed(false);
             }
@@ -463,8 +463,8 @@ void CREATE_EVH::check_methods() {
 }
 
 void CREATE_EVH::recompute_owned_method(MM_OWNED_METHOD* method) {
-    MM_OWNED_METHOD* m = AC_OWNED_METHOD(mm_db, error)
-                             .create_owned_method(0, method->type, method->for_event(), method->in_o_type());
+    MM_OWNED_METHOD* m =
+        AC_OWNED_METHOD(mm_db, error).create_owned_method(0, method->type, method->for_event(), method->in_o_type());
     if (!m) return;
     m->set_computed(true);
     COMMAND::make<AA_OWNED_METHOD>(parent, m, false)->execute();

@@ -94,13 +94,9 @@ void attach_alias_below(MAIN_EVH* evh, MM_METHOD* m, MM_EVENT* e, std::set<const
 // ---------------------------------------------------------------------------
 // Groups.
 
-CC_CASCADE* CREATE_EVH::begin_cascade() {
-    return CC_CASCADE::begin(parent);
-}
+CC_CASCADE* CREATE_EVH::begin_cascade() { return CC_CASCADE::begin(parent); }
 
-void CREATE_EVH::end_cascade(CC_CASCADE* group) {
-    CC_CASCADE::end(parent, group);
-}
+void CREATE_EVH::end_cascade(CC_CASCADE* group) { CC_CASCADE::end(parent, group); }
 
 // ---------------------------------------------------------------------------
 // Single-element additions.
@@ -147,8 +143,7 @@ void CREATE_EVH::add_final_state(int id, MM_ROLE_FSM* fsm, const QString& name) 
 
 MM_TRANSITION* CREATE_EVH::add_transition(int id, MM_STATE* from_state, MM_STATE* to_state, MM_METHOD* method) {
     if (!from_state || !to_state || !method) return nullptr;
-    MM_TRANSITION* t =
-        AC_TRANSITION(mm_db, error).create_transition(id, from_state, to_state, method->name(), method);
+    MM_TRANSITION* t = AC_TRANSITION(mm_db, error).create_transition(id, from_state, to_state, method->name(), method);
     run_add<AA_TRANSITION>(parent, t, true);
     last_object = t;
     return t;
@@ -174,8 +169,7 @@ MM_ATTRIBUTE* CREATE_EVH::add_attribute(int id, const QString& name, MM_DATATYPE
 MM_SPECIALISATION* CREATE_EVH::add_specialisation(int id, const QString& name, MM_EVENT* event,
                                                   MM_INHERITANCE* inheritance, bool is_new) {
     if (!event || !inheritance) return nullptr;
-    MM_SPECIALISATION* s =
-        AC_SPECIALISATION(mm_db, error).create_specialisation(id, name, event, inheritance);
+    MM_SPECIALISATION* s = AC_SPECIALISATION(mm_db, error).create_specialisation(id, name, event, inheritance);
     run_add<AA_SPECIALISATION>(parent, s, is_new);
     last_object = s;
     return s;
@@ -218,18 +212,18 @@ void CREATE_EVH::add_default_transition(MM_METHOD* method) {
     MM_STATE* from = nullptr;
     MM_STATE* to = nullptr;
     switch (method->type) {
-    case METHOD_CST::creating_type:
-        from = first_of_kind<MM_INITIAL_STATE>(fsm);
-        to = exists;
-        break;
-    case METHOD_CST::modifying_type:
-        from = exists;
-        to = exists;
-        break;
-    default:
-        from = exists;
-        to = first_of_kind<MM_FINAL_STATE>(fsm);
-        break;
+        case METHOD_CST::creating_type:
+            from = first_of_kind<MM_INITIAL_STATE>(fsm);
+            to = exists;
+            break;
+        case METHOD_CST::modifying_type:
+            from = exists;
+            to = exists;
+            break;
+        default:
+            from = exists;
+            to = first_of_kind<MM_FINAL_STATE>(fsm);
+            break;
     }
     if (!from || !to) return;
 

@@ -18,8 +18,7 @@ bool holds(const std::vector<MM_ELEMENT*>& list, const MM_ELEMENT* element) {
 // The default state machine and its states go only with their object type.
 bool is_default_fsm_part(MM_ELEMENT* element) {
     if (auto* fsm = mm_as<MM_ROLE_FSM>(element)) return fsm->is_default_fsm;
-    if (auto* state = mm_as<MM_STATE>(element))
-        return state->role_fsm && state->role_fsm->is_default_fsm;
+    if (auto* state = mm_as<MM_STATE>(element)) return state->role_fsm && state->role_fsm->is_default_fsm;
     return false;
 }
 
@@ -59,8 +58,8 @@ const QString& DELETE_EVH::nothing_to_delete_msg() {
 }
 
 const QString& DELETE_EVH::default_fsm_part_msg() {
-    static const QString text =
-        QStringLiteral("Could not delete. The default state machine and its states are deleted only with their object-type.");
+    static const QString text = QStringLiteral(
+        "Could not delete. The default state machine and its states are deleted only with their object-type.");
     return text;
 }
 
@@ -107,8 +106,7 @@ void DELETE_EVH::take_constraints_along_dependencies(MM_ELEMENT_LIST& list) cons
     };
     for (MM_CONSTRAINT* c : mm_db->constraint_list) {
         auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
-        if (mpc && (along(mpc->primary_path) || along(mpc->alternate_path)) && !holds(list, mpc))
-            list.push_back(mpc);
+        if (mpc && (along(mpc->primary_path) || along(mpc->alternate_path)) && !holds(list, mpc)) list.push_back(mpc);
     }
 }
 
@@ -193,13 +191,9 @@ void DELETE_EVH::delete_single(MM_ELEMENT* element, bool is_new) {
     if (group) end_delete_group(group);
 }
 
-CC_DEL_CASCADE* DELETE_EVH::begin_delete_group() {
-    return CC_DEL_CASCADE::begin(parent);
-}
+CC_DEL_CASCADE* DELETE_EVH::begin_delete_group() { return CC_DEL_CASCADE::begin(parent); }
 
-void DELETE_EVH::end_delete_group(CC_DEL_CASCADE* group) {
-    CC_DEL_CASCADE::end(parent, group);
-}
+void DELETE_EVH::end_delete_group(CC_DEL_CASCADE* group) { CC_DEL_CASCADE::end(parent, group); }
 
 void DELETE_EVH::delete_in_group(MM_ELEMENT* element) {
     struct GROUP {

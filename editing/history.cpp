@@ -45,9 +45,7 @@ private:
 
 }  // namespace
 
-COMMAND_LIST* COMMAND_HISTORY::commands() const {
-    return main_evh_->mm_db ? main_evh_->mm_db->command_list : nullptr;
-}
+COMMAND_LIST* COMMAND_HISTORY::commands() const { return main_evh_->mm_db ? main_evh_->mm_db->command_list : nullptr; }
 
 int COMMAND_HISTORY::position() const {
     const COMMAND_LIST* list = commands();
@@ -59,13 +57,9 @@ int COMMAND_HISTORY::count() const {
     return list ? list->count() : 0;
 }
 
-bool COMMAND_HISTORY::can_undo() const {
-    return position() > 0;
-}
+bool COMMAND_HISTORY::can_undo() const { return position() > 0; }
 
-bool COMMAND_HISTORY::can_redo() const {
-    return position() < count();
-}
+bool COMMAND_HISTORY::can_redo() const { return position() < count(); }
 
 void COMMAND_HISTORY::record(COMMAND* command) {
     MM_DB* db = command->mm_db;
@@ -190,13 +184,12 @@ void COMMAND_HISTORY::refresh_entries() {
         undo_entry = {undo_caption(), false};
         redo_entry = {redo_caption(), false};
     } else {
-        undo_entry.text = list->off() ? undo_caption()
-                                      : QStringLiteral("Undo ") + list->item()->description() +
-                                            QStringLiteral("\tCtrl+Z");
+        undo_entry.text = list->off()
+                              ? undo_caption()
+                              : QStringLiteral("Undo ") + list->item()->description() + QStringLiteral("\tCtrl+Z");
         const int next = list->index() + 1;
         redo_entry.text = (next >= 1 && next <= list->count())
-                              ? QStringLiteral("Redo ") + list->i_th(next)->description() +
-                                    QStringLiteral("\tCtrl+Y")
+                              ? QStringLiteral("Redo ") + list->i_th(next)->description() + QStringLiteral("\tCtrl+Y")
                               : redo_caption();
     }
     show(true);

@@ -76,8 +76,7 @@ void MAIN_EVH::ask_alias_name(QObject* window, MM_ACQUIRED_METHOD* method) {
         dialogs->show_error(window, error_title(), QStringLiteral("acquired method is disabled"));
         return;
     }
-    const std::optional<QString> answer =
-        dialogs->ask_string(window, QStringLiteral("Alias Name"), method->name());
+    const std::optional<QString> answer = dialogs->ask_string(window, QStringLiteral("Alias Name"), method->name());
     if (!answer || answer->isEmpty() || *answer == method->name()) return;
     if (!passes_naming_check(*answer)) return;
     update_evh->modify_alias(method, *answer);

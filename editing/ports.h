@@ -65,20 +65,20 @@ public:
 
 // The kinds of dialog that take their own action once opened.
 enum class ELEMENT_DIALOG {
-    name_o_type,   // object-type name with its creating and ending events
-    add_comment,       // the text of a new comment
-    new_dependency,    // a dependency of (master, dependent): name and cardinality
+    name_o_type,  // object-type name with its creating and ending events
+    add_comment,  // the text of a new comment
+    new_dependency,  // a dependency of (master, dependent): name and cardinality
     name_inheritance,  // an inheritance of (super type, sub type): its name
-    add_fsm,       // names and adds a state machine of an object type
-    add_method,    // chooses kind and type of a new method of (event, object type)
-    add_view,      // defines a new sub-view
-    fsm_report,    // the report of a state machine, "Report", 250 by 120
+    add_fsm,  // names and adds a state machine of an object type
+    add_method,  // chooses kind and type of a new method of (event, object type)
+    add_view,  // defines a new sub-view
+    fsm_report,  // the report of a state machine, "Report", 250 by 120
     // The state-machine tools' dialogs.
-    name_state,                // "Give name state": a new state of the machine (first)
-    name_final_state,          // "Give name state": a new final state of the machine (first)
-    modify_state,              // renames the state (first)
+    name_state,  // "Give name state": a new state of the machine (first)
+    name_final_state,  // "Give name state": a new final state of the machine (first)
+    modify_state,  // renames the state (first)
     add_method_to_transition,  // "Add methods to transitions" from state first to state second
-    add_specialisation,        // "Add specialisation": a new specialisation of the event (first)
+    add_specialisation,  // "Add specialisation": a new specialisation of the event (first)
 };
 
 class MAIN_EVH;
@@ -87,15 +87,15 @@ class MAIN_EVH;
 // register themselves with the handler's window table when made and remove
 // their entry when they close.
 enum class ELEMENT_WINDOW_KIND {
-    o_type_w,        // object-type properties: shown, then raised
-    attribute_w,     // attribute properties: shown, then raised
-    method_w,        // method properties: shown, then raised
-    event_w,         // event properties: shows itself, then raised
-    dependency_d,    // modify dialog, modal to the asking window
-    inheritance_d,   // modify dialog, modal to the asking window
-    comment_d,       // modify dialog, modal to the asking window; not registered
-    datatype_d,      // primitive-datatype naming dialog: placed, shown, raised
-    fsm_d,           // state-machine dialog: placed, shown, raised
+    o_type_w,  // object-type properties: shown, then raised
+    attribute_w,  // attribute properties: shown, then raised
+    method_w,  // method properties: shown, then raised
+    event_w,  // event properties: shows itself, then raised
+    dependency_d,  // modify dialog, modal to the asking window
+    inheritance_d,  // modify dialog, modal to the asking window
+    comment_d,  // modify dialog, modal to the asking window; not registered
+    datatype_d,  // primitive-datatype naming dialog: placed, shown, raised
+    fsm_d,  // state-machine dialog: placed, shown, raised
 };
 
 // The modal dialogs the engine opens and the code-generation name check.
@@ -105,13 +105,11 @@ public:
     // A one-line input dialog with its title and pre-filled text, modal to
     // the window with every other window disabled while it is up; no value
     // when it was cancelled.
-    virtual std::optional<QString> ask_string(QObject* window, const QString& title,
-                                              const QString& text) = 0;
+    virtual std::optional<QString> ask_string(QObject* window, const QString& title, const QString& text) = 0;
     // An error message with the error icon, modal to the window.
     virtual void show_error(QObject* window, const QString& title, const QString& text) = 0;
     // Opens one of the dialogs that act on their own.
-    virtual void open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first,
-                             MM_ELEMENT* second) = 0;
+    virtual void open_dialog(ELEMENT_DIALOG kind, QObject* window, MM_ELEMENT* first, MM_ELEMENT* second) = 0;
     // True when the name satisfies the code-generation naming rules.
     virtual bool check_code_gen_name(const QString& name) = 0;
     // A question with the buttons "Yes" and "No", modal to the window (the

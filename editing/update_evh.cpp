@@ -14,9 +14,7 @@ namespace {
 class METHOD_TYPE_CHANGE : public COMPLEX_COMMAND {
 public:
     explicit METHOD_TYPE_CHANGE(MAIN_EVH* evh) : COMPLEX_COMMAND(evh, true) {}
-    QString description() const override {
-        return commands->is_empty() ? QString() : commands->first()->description();
-    }
+    QString description() const override { return commands->is_empty() ? QString() : commands->first()->description(); }
 };
 
 // Switches a method, and every method acquired or inherited from it, on or
@@ -72,8 +70,8 @@ void run(MAIN_EVH* evh, G* element, V value) {
 }  // namespace
 
 const QString& UPDATE_EVH::method_type_question() {
-    static const QString text = QStringLiteral(
-        "This will delete all corresponding transitions \nin all finite state machines.\nAre you sure?");
+    static const QString text =
+        QStringLiteral("This will delete all corresponding transitions \nin all finite state machines.\nAre you sure?");
     return text;
 }
 

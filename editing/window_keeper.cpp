@@ -44,9 +44,7 @@ bool WINDOW_KEEPER::raise_window(const MM_ELEMENT* element) {
     return true;
 }
 
-MAIN_EVH* WINDOW_KEEPER::handler() {
-    return dynamic_cast<MAIN_EVH*>(this);
-}
+MAIN_EVH* WINDOW_KEEPER::handler() { return dynamic_cast<MAIN_EVH*>(this); }
 
 namespace {
 

@@ -13,8 +13,7 @@ constexpr long connect_timeout_seconds = 30;
 // An answer that delivers less than one byte a second for this long is dropped.
 constexpr long stall_seconds = 60;
 
-void initialise_curl_once()
-{
+void initialise_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -32,8 +31,7 @@ struct TRANSFER {
 
 bool is_success_status(long status) { return status >= 200 && status < 300; }
 
-size_t on_block(char* data, size_t size, size_t count, void* context)
-{
+size_t on_block(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<TRANSFER*>(context);
     const size_t bytes = size * count;
     long status = 0;
@@ -59,36 +57,30 @@ size_t on_block(char* data, size_t size, size_t count, void* context)
     return bytes;
 }
 
-bool is_connection_failure(CURLcode code)
-{
+bool is_connection_failure(CURLcode code) {
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_LOGIN_DENIED:
-        return true;
-    default:
-        return false;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_LOGIN_DENIED: return true;
+        default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
-bool is_http_address(const QString& name)
-{
-    return name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+bool is_http_address(const QString& name) {
+    return name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QString address_for_display(const QString& address)
-{
+QString address_for_display(const QString& address) {
     const qsizetype scheme_end = address.indexOf(QLatin1String("://"));
-    if (scheme_end < 0)
-        return address;
+    if (scheme_end < 0) return address;
     const qsizetype authority_start = scheme_end + 3;
     // Any "@" may be the one that ends the user part: a password may hold
     // "/", "?", "#" and "@" unescaped, and the text after an "@" inside a
@@ -96,22 +88,19 @@ QString address_for_display(const QString& address)
     // after the real one. So everything up to the last "@" is hidden, even
     // when that "@" stands in the path.
     const qsizetype user_end = address.lastIndexOf(QLatin1Char('@'));
-    if (user_end < authority_start)
-        return address;
+    if (user_end < authority_start) return address;
     return address.left(authority_start) + address.mid(user_end + 1);
 }
 
 HTTP_REQUEST::HTTP_REQUEST(QString address) : address_(std::move(address)) {}
 
-void HTTP_REQUEST::set_body(QByteArray body, QString content_type)
-{
+void HTTP_REQUEST::set_body(QByteArray body, QString content_type) {
     post_ = true;
     body_ = std::move(body);
     content_type_ = std::move(content_type);
 }
 
-HTTP_RESULT HTTP_REQUEST::perform() const
-{
+HTTP_RESULT HTTP_REQUEST::perform() const {
     HTTP_RESULT result;
     if (!is_http_address(address_)) {
         result.outcome = HTTP_RESULT::OUTCOME::not_opened;
@@ -188,32 +177,26 @@ HTTP_RESULT HTTP_REQUEST::perform() const
     return result;
 }
 
-QString http_failure_message(const QString& address, const HTTP_RESULT& result)
-{
+QString http_failure_message(const QString& address, const HTTP_RESULT& result) {
     const QString shown = address_for_display(address);
     using OUTCOME = HTTP_RESULT::OUTCOME;
     switch (result.outcome) {
-    case OUTCOME::done:
-        return QString();
-    case OUTCOME::not_opened:
-        return shown + QStringLiteral(" could not open! (no connection to the server could be made)");
-    case OUTCOME::not_started:
-        if (result.status >= 300 && result.status < 400)
-            return shown
-                + QStringLiteral(" could not initiate transfer! (HTTP status %1: the server sends to another "
-                                 "address, and redirects are not followed)")
-                      .arg(result.status);
-        if (result.status != 0 && !is_success_status(result.status))
-            return shown + QStringLiteral(" could not initiate transfer! (HTTP status %1)").arg(result.status);
-        return shown + QStringLiteral(" could not initiate transfer!");
-    case OUTCOME::no_data:
-        return shown + QStringLiteral(" had no data");
-    case OUTCOME::cut_off:
-        return shown + QStringLiteral(" sent an incomplete answer!");
-    case OUTCOME::too_large:
-        return shown + QStringLiteral(" sent an answer larger than the limit!");
-    case OUTCOME::refused_data:
-        return shown + QStringLiteral(" could not be stored!");
+        case OUTCOME::done: return QString();
+        case OUTCOME::not_opened:
+            return shown + QStringLiteral(" could not open! (no connection to the server could be made)");
+        case OUTCOME::not_started:
+            if (result.status >= 300 && result.status < 400)
+                return shown +
+                       QStringLiteral(" could not initiate transfer! (HTTP status %1: the server sends to another "
+                                      "address, and redirects are not followed)")
+                           .arg(result.status);
+            if (result.status != 0 && !is_success_status(result.status))
+                return shown + QStringLiteral(" could not initiate transfer! (HTTP status %1)").arg(result.status);
+            return shown + QStringLiteral(" could not initiate transfer!");
+        case OUTCOME::no_data: return shown + QStringLiteral(" had no data");
+        case OUTCOME::cut_off: return shown + QStringLiteral(" sent an incomplete answer!");
+        case OUTCOME::too_large: return shown + QStringLiteral(" sent an answer larger than the limit!");
+        case OUTCOME::refused_data: return shown + QStringLiteral(" could not be stored!");
     }
     return QString();
 }

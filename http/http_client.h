@@ -19,12 +19,12 @@ QString address_for_display(const QString& address);
 // How one HTTP exchange ended.
 struct HTTP_RESULT {
     enum class OUTCOME {
-        done,          // a 2xx answer with a body, read whole
-        not_opened,    // no connection (bad address, unknown host, refused, TLS)
-        not_started,   // the request or the answer's header failed, or a non-2xx status
-        no_data,       // a 2xx answer without a body
-        cut_off,       // the answer ended before its announced length, or broke off
-        too_large,     // the answer passed the size limit
+        done,  // a 2xx answer with a body, read whole
+        not_opened,  // no connection (bad address, unknown host, refused, TLS)
+        not_started,  // the request or the answer's header failed, or a non-2xx status
+        no_data,  // a 2xx answer without a body
+        cut_off,  // the answer ended before its announced length, or broke off
+        too_large,  // the answer passed the size limit
         refused_data,  // the block sink refused a block
     };
 
@@ -56,10 +56,7 @@ public:
     void set_max_bytes(qint64 max_bytes) { max_bytes_ = max_bytes; }
     // Takes each block of the body as it arrives, instead of collecting it;
     // returning false stops the transfer.
-    void set_block_sink(std::function<bool(const char* data, qsizetype size)> sink)
-    {
-        sink_ = std::move(sink);
-    }
+    void set_block_sink(std::function<bool(const char* data, qsizetype size)> sink) { sink_ = std::move(sink); }
 
     // Runs the exchange; blocks until it ends.
     HTTP_RESULT perform() const;

@@ -76,9 +76,8 @@ MM_ATTRIBUTE* AC_ATTRIBUTE::create_attribute(int id, const QString& name, MM_DAT
     return keep(element->new_attribute(i, name, datatype));
 }
 
-MM_MULTIPLE_PROPAGATION_CONSTRAINT* AC_CONSTRAINT::create_constraint(int id, const PATH& primary_path,
-                                                                     const PATH& alternate_path,
-                                                                     MM_OBJECT_TYPE* o_type) {
+MM_MULTIPLE_PROPAGATION_CONSTRAINT*
+AC_CONSTRAINT::create_constraint(int id, const PATH& primary_path, const PATH& alternate_path, MM_OBJECT_TYPE* o_type) {
     const int i = take_id(id, true);
     return i ? mm_db->make<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(i, primary_path, alternate_path, o_type) : nullptr;
 }
@@ -131,8 +130,8 @@ MM_FINAL_STATE* AC_FINAL_STATE::create_final_state(int id, MM_ROLE_FSM* fsm, con
     return i ? mm_db->make<MM_FINAL_STATE>(i, name, fsm) : nullptr;
 }
 
-MM_TRANSITION* AC_TRANSITION::create_transition(int id, MM_STATE* from_state, MM_STATE* to_state,
-                                                const QString& name, MM_METHOD* method) {
+MM_TRANSITION* AC_TRANSITION::create_transition(int id, MM_STATE* from_state, MM_STATE* to_state, const QString& name,
+                                                MM_METHOD* method) {
     const int i = take_id(id, false);
     if (!i) return nullptr;
     auto* t = mm_db->make<MM_TRANSITION>(i, from_state, to_state, method);

@@ -53,15 +53,14 @@ public:
 class AC_SPECIALISATION : public AC_CREATOR {
 public:
     using AC_CREATOR::AC_CREATOR;
-    MM_SPECIALISATION* create_specialisation(int id, const QString& name, MM_EVENT* event,
-                                             MM_INHERITANCE* inheritance);
+    MM_SPECIALISATION* create_specialisation(int id, const QString& name, MM_EVENT* event, MM_INHERITANCE* inheritance);
 };
 
 class AC_DEPENDENCY : public AC_CREATOR {
 public:
     using AC_CREATOR::AC_CREATOR;
-    MM_DEPENDENCY* create_dependency(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent,
-                                     int cardinality_code, const QString& name);
+    MM_DEPENDENCY* create_dependency(int id, MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int cardinality_code,
+                                     const QString& name);
 };
 
 class AC_INHERITANCE : public AC_CREATOR {
@@ -87,8 +86,7 @@ public:
 class AC_CONSTRAINT : public AC_CREATOR {
 public:
     using AC_CREATOR::AC_CREATOR;
-    MM_MULTIPLE_PROPAGATION_CONSTRAINT* create_constraint(int id, const PATH& primary_path,
-                                                          const PATH& alternate_path,
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* create_constraint(int id, const PATH& primary_path, const PATH& alternate_path,
                                                           MM_OBJECT_TYPE* o_type);
 };
 
@@ -150,6 +148,6 @@ public:
 class AC_TRANSITION : public AC_CREATOR {
 public:
     using AC_CREATOR::AC_CREATOR;
-    MM_TRANSITION* create_transition(int id, MM_STATE* from_state, MM_STATE* to_state,
-                                     const QString& name, MM_METHOD* method);
+    MM_TRANSITION* create_transition(int id, MM_STATE* from_state, MM_STATE* to_state, const QString& name,
+                                     MM_METHOD* method);
 };

@@ -23,17 +23,13 @@ void append_all(MM_ELEMENT_LIST& out, const CURSOR_LIST<T*, BASE>& list) {
         if (e) out.push_back(e);
 }
 
-void append_all(MM_ELEMENT_LIST& out, const MM_ELEMENT_LIST& list) {
-    out.insert(out.end(), list.begin(), list.end());
-}
+void append_all(MM_ELEMENT_LIST& out, const MM_ELEMENT_LIST& list) { out.insert(out.end(), list.begin(), list.end()); }
 
 // Marks an element as being on the current path for the lifetime of the
 // guard; entered() is false when it was on the path already.
 class PATH_GUARD {
 public:
-    PATH_GUARD(ELEMENT_SET& path, const MM_ELEMENT* e) : path_(path), e_(e) {
-        entered_ = path_.insert(e_).second;
-    }
+    PATH_GUARD(ELEMENT_SET& path, const MM_ELEMENT* e) : path_(path), e_(e) { entered_ = path_.insert(e_).second; }
     ~PATH_GUARD() {
         if (entered_) path_.erase(e_);
     }
@@ -57,8 +53,7 @@ void method_walk(MM_METHOD* m, MM_ELEMENT_LIST& out, ELEMENT_SET& path) {
     append_all(out, m->has_attributes);
     append_all(out, m->transition_list);
     for (MM_ACQUIRED_METHOD* a : m->acquired_methods) method_walk(a, out, path);
-    if (auto* am = mm_as<MM_ACQUIRED_METHOD>(m); am && am->aliased_method)
-        method_walk(am->aliased_method, out, path);
+    if (auto* am = mm_as<MM_ACQUIRED_METHOD>(m); am && am->aliased_method) method_walk(am->aliased_method, out, path);
     if (auto* im = mm_as<MM_INHERITED_METHOD>(m); im && im->specialised_method)
         method_walk(im->specialised_method, out, path);
     for (MM_INHERITED_METHOD* i : m->inherited_methods) method_walk(i, out, path);
@@ -95,9 +90,7 @@ MM_ELEMENT_LIST event_collection(MM_EVENT* e) {
     return out;
 }
 
-MM_ELEMENT_LIST transition_collection(MM_TRANSITION* t) {
-    return t ? MM_ELEMENT_LIST{t} : MM_ELEMENT_LIST{};
-}
+MM_ELEMENT_LIST transition_collection(MM_TRANSITION* t) { return t ? MM_ELEMENT_LIST{t} : MM_ELEMENT_LIST{}; }
 
 MM_ELEMENT_LIST state_collection(MM_STATE* s) {
     MM_ELEMENT_LIST out;
@@ -118,9 +111,8 @@ MM_ELEMENT_LIST fsm_collection(MM_ROLE_FSM* f) {
 // The methods that the object type o, or one of its sub types, passed on to
 // masters along the dependencies that its sub type reaches only through the
 // inheritance i. D is the list of those dependencies.
-void inherited_dependency_walk(MM_OBJECT_TYPE* o, const MM_INHERITANCE* i,
-                               const std::vector<MM_DEPENDENCY*>& D, MM_ELEMENT_LIST& out,
-                               ELEMENT_SET& path) {
+void inherited_dependency_walk(MM_OBJECT_TYPE* o, const MM_INHERITANCE* i, const std::vector<MM_DEPENDENCY*>& D,
+                               MM_ELEMENT_LIST& out, ELEMENT_SET& path) {
     if (!o) return;
     PATH_GUARD guard(path, o);
     if (!guard.entered()) return;
@@ -196,21 +188,13 @@ MM_ELEMENT_LIST mm_without_duplicates(const MM_ELEMENT_LIST& list) {
 // The collectors. A collector given an element of another kind than its own
 // answers the element alone.
 
-MM_ELEMENT_LIST AGC_ATTRIBUTE::collect(MM_ELEMENT* e) const {
-    return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{};
-}
+MM_ELEMENT_LIST AGC_ATTRIBUTE::collect(MM_ELEMENT* e) const { return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{}; }
 
-MM_ELEMENT_LIST AGC_CONSTRAINT::collect(MM_ELEMENT* e) const {
-    return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{};
-}
+MM_ELEMENT_LIST AGC_CONSTRAINT::collect(MM_ELEMENT* e) const { return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{}; }
 
-MM_ELEMENT_LIST AGC_COMMENT::collect(MM_ELEMENT* e) const {
-    return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{};
-}
+MM_ELEMENT_LIST AGC_COMMENT::collect(MM_ELEMENT* e) const { return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{}; }
 
-MM_ELEMENT_LIST AGC_TRANSITION::collect(MM_ELEMENT* e) const {
-    return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{};
-}
+MM_ELEMENT_LIST AGC_TRANSITION::collect(MM_ELEMENT* e) const { return e ? MM_ELEMENT_LIST{e} : MM_ELEMENT_LIST{}; }
 
 MM_ELEMENT_LIST AGC_DATATYPE::collect(MM_ELEMENT* e) const {
     if (!e) return {};
@@ -304,8 +288,8 @@ const QHash<QString, const AGC_COLLECTOR*>& COLLECT_GARBAGE_EVENT::collectors() 
     static const QHash<QString, const AGC_COLLECTOR*> collectors = [] {
         QHash<QString, const AGC_COLLECTOR*> t;
         t.insert(QStringLiteral("ATTRIBUTE"), &attribute);
-        for (const char* k : {"METHOD", "ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD",
-                              "SPECIALISED METHOD", "ALIASED METHOD"})
+        for (const char* k :
+             {"METHOD", "ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD", "SPECIALISED METHOD", "ALIASED METHOD"})
             t.insert(QString::fromLatin1(k), &method);
         t.insert(QStringLiteral("DATATYPE"), &datatype);
         t.insert(QStringLiteral("PRIMITIVE DATATYPE"), &datatype);

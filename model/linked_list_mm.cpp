@@ -39,11 +39,13 @@ bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {
 // its array, its cursor and that pointer.
 static_assert(sizeof(LINKED_LIST_MM<MM_ELEMENT>) == sizeof(CURSOR_LIST<MM_ELEMENT*>),
               "a model list holds one pointer to its virtual functions, not two");
-static_assert(sizeof(CURSOR_LIST<MM_ELEMENT*>) <= sizeof(void*) + sizeof(std::vector<MM_ELEMENT*>) + 2 * sizeof(int) +
-                                                      sizeof(void*),
+static_assert(sizeof(CURSOR_LIST<MM_ELEMENT*>) <=
+                  sizeof(void*) + sizeof(std::vector<MM_ELEMENT*>) + 2 * sizeof(int) + sizeof(void*),
               "a list is its array, its cursor and one pointer to what waits beside the array");
 
-#define TORVALE_MM_LIST_INSTANCE(E) \
-    template class CURSOR_LIST<E*>; template class CURSOR_LIST<E*, MM_LIST>; template class LINKED_LIST_MM<E>;
+#define TORVALE_MM_LIST_INSTANCE(E)                                                                                    \
+    template class CURSOR_LIST<E*>;                                                                                    \
+    template class CURSOR_LIST<E*, MM_LIST>;                                                                           \
+    template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_INSTANCE)
 #undef TORVALE_MM_LIST_INSTANCE

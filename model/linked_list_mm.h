@@ -493,9 +493,7 @@ public:
         this->erase_at(position);
         return true;
     }
-    const MM_LIST_TABLES* tables() const override {
-        return this->count() > small_list ? indexes_made() : nullptr;
-    }
+    const MM_LIST_TABLES* tables() const override { return this->count() > small_list ? indexes_made() : nullptr; }
 
 protected:
     void on_insert(E* e, int position) override {
@@ -634,9 +632,7 @@ private:
         int changes = 0;
         QMultiHash<QString, E*> map;
     };
-    static QString key_of(E* e, bool ignore_case) {
-        return ignore_case ? mm_folded_name(e->name()) : e->name();
-    }
+    static QString key_of(E* e, bool ignore_case) { return ignore_case ? mm_folded_name(e->name()) : e->name(); }
     static void keep(NAME_INDEX& index, E* e, bool ignore_case, bool inserting) {
         if (!index.valid) return;
         if (index.epoch != mm_name_epoch() || ++index.changes > std::max<qsizetype>(64, index.map.size() / 4)) {

@@ -8,9 +8,7 @@ MM_DB::MM_DB() {
     active_command_list = command_list;
 }
 
-void MM_DB::reset_computed_method_list() {
-    computed_method_list = make<LINKED_LIST_MM_METHOD>();
-}
+void MM_DB::reset_computed_method_list() { computed_method_list = make<LINKED_LIST_MM_METHOD>(); }
 
 void MM_DB::push_command_list() {
     command_list_stack.push_back(active_command_list);
@@ -52,14 +50,10 @@ void MM_DB::stop_keeping_commands_apart() {
     passing_commands_.reset();
 }
 
-TORVALE_DATABASE::TORVALE_DATABASE() : owned_db_(std::make_unique<MM_DB>()) {
-    mm_db = owned_db_.get();
-}
+TORVALE_DATABASE::TORVALE_DATABASE() : owned_db_(std::make_unique<MM_DB>()) { mm_db = owned_db_.get(); }
 
 MM_OBJECT_TYPE* AS_SEARCH_O_TYPE_BY_NAME::search(const QString& name) const {
     return mm_db->o_type_list.first_named(name);
 }
 
-MM_EVENT* AS_SEARCH_EVENT_BY_NAME::search(const QString& name) const {
-    return mm_db->event_list.first_named(name);
-}
+MM_EVENT* AS_SEARCH_EVENT_BY_NAME::search(const QString& name) const { return mm_db->event_list.first_named(name); }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-class COMMAND;          // an undoable command of the editing engine
-class SUB_VIEW_MODEL;   // one view's figure models
+class COMMAND;  // an undoable command of the editing engine
+class SUB_VIEW_MODEL;  // one view's figure models
 
 // Keeps objects of any class alive until the store itself is dropped, which
 // deletes them in the order they came, or until one of them is dropped on

@@ -67,7 +67,7 @@ public:
     MM_ELEMENT& operator=(const MM_ELEMENT&) = delete;
 
     int internal_id = 0;  // run-time object number, never read by the model
-    int id = 0;           // persistent number
+    int id = 0;  // persistent number
 
     // The class the element was made as (see mm_as).
     MM_KIND kind() const { return kind_; }
@@ -116,8 +116,7 @@ public:
     virtual void remove_attribute(MM_ATTRIBUTE* a) = 0;
     // A new attribute of the matching kind that belongs to this element; it is
     // put in no list.
-    virtual std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name,
-                                                        MM_DATATYPE* datatype) = 0;
+    virtual std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name, MM_DATATYPE* datatype) = 0;
     // The list that holds the element's attributes.
     virtual const LINKED_LIST_MM<MM_ATTRIBUTE>& attribute_list() const = 0;
 };
@@ -146,8 +145,8 @@ public:
 
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
-    bool specialisation_total = false;               // abstract
-    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;    // dependencies where this is the master
+    bool specialisation_total = false;  // abstract
+    LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     QString constraints;
     LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;  // inheritances where this is the super type
     QString description;
@@ -173,8 +172,7 @@ public:
 
     void add_attribute(MM_ATTRIBUTE* a) override { has_attributes.extend(a); }
     void remove_attribute(MM_ATTRIBUTE* a) override { has_attributes.remove_first(a); }
-    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name,
-                                                MM_DATATYPE* datatype) override;
+    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name, MM_DATATYPE* datatype) override;
     const LINKED_LIST_MM<MM_ATTRIBUTE>& attribute_list() const override { return has_attributes; }
 
     // Queries about methods (new lists, method order).
@@ -246,8 +244,7 @@ public:
 
     void add_attribute(MM_ATTRIBUTE* a) override { l_attributes.extend(a); }
     void remove_attribute(MM_ATTRIBUTE* a) override { l_attributes.remove_first(a); }
-    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name,
-                                                MM_DATATYPE* datatype) override;
+    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name, MM_DATATYPE* datatype) override;
     const LINKED_LIST_MM<MM_ATTRIBUTE>& attribute_list() const override { return event_attributes(); }
 
     virtual const LINKED_LIST_MM<MM_ATTRIBUTE>& event_attributes() const { return l_attributes; }
@@ -269,8 +266,7 @@ public:
     // Attribute operations go to the aliased event.
     void add_attribute(MM_ATTRIBUTE* a) override;
     void remove_attribute(MM_ATTRIBUTE* a) override;
-    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name,
-                                                MM_DATATYPE* datatype) override;
+    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name, MM_DATATYPE* datatype) override;
     const LINKED_LIST_MM<MM_ATTRIBUTE>& event_attributes() const override;
     bool has_owned_method_in(const MM_OBJECT_TYPE* o) const override;
     bool has_no_methods() const override { return aliased_methods.is_empty(); }
@@ -288,9 +284,7 @@ public:
     void set_event(MM_EVENT* e) { event = e; }
     void set_specialised_method(MM_SPECIALISED_METHOD* m) { specialised_method = m; }
     void remove_specialised_method() { specialised_method = nullptr; }
-    bool has_no_methods() const override {
-        return specialised_method == nullptr && owned_methods.is_empty();
-    }
+    bool has_no_methods() const override { return specialised_method == nullptr && owned_methods.is_empty(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -338,8 +332,7 @@ public:
     void remove_acquired_method(MM_ACQUIRED_METHOD* m) { acquired_methods.remove_first(m); }
 
     // Loop tests.
-    std::vector<MM_OBJECT_TYPE*> free_upper_types(const MM_DEPENDENCY* n, const MM_ELEMENT* x,
-                                                  const MM_INHERITANCE* e,
+    std::vector<MM_OBJECT_TYPE*> free_upper_types(const MM_DEPENDENCY* n, const MM_ELEMENT* x, const MM_INHERITANCE* e,
                                                   const MM_OBJECT_TYPE* a) const;
     std::vector<MM_DEPENDENCY*> dependencies_above() const;
     bool is_loop_free() const;
@@ -577,8 +570,7 @@ public:
 
     void add_attribute(MM_ATTRIBUTE* a) override { has_attributes.extend(a); }
     void remove_attribute(MM_ATTRIBUTE* a) override { has_attributes.remove_first(a); }
-    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name,
-                                                MM_DATATYPE* datatype) override;
+    std::unique_ptr<MM_ATTRIBUTE> new_attribute(int id, const QString& name, MM_DATATYPE* datatype) override;
     const LINKED_LIST_MM<MM_ATTRIBUTE>& attribute_list() const override { return has_attributes; }
 
 protected:
@@ -759,29 +751,30 @@ private:
 
 // The lists of model elements are compiled once, in the model library
 // (model/linked_list_mm.cpp), instead of in every file that uses them.
-#define TORVALE_MM_LIST_TYPES(X) \
-    X(MM_ELEMENT) \
-    X(MM_DATATYPE) \
-    X(MM_OBJECT_TYPE) \
-    X(MM_EVENT) \
-    X(MM_ALIAS) \
-    X(MM_SPECIALISATION) \
-    X(MM_DEPENDENCY) \
-    X(MM_INHERITANCE) \
-    X(MM_ATTRIBUTE) \
-    X(MM_CONSTRAINT) \
-    X(MM_COMMENT) \
-    X(MM_ROLE_FSM) \
-    X(MM_STATE) \
-    X(COMPOSED_STATE) \
-    X(MM_TRANSITION) \
-    X(MM_METHOD) \
-    X(MM_OWNED_METHOD) \
-    X(MM_ACQUIRED_METHOD) \
-    X(MM_INHERITED_METHOD) \
+#define TORVALE_MM_LIST_TYPES(X)                                                                                       \
+    X(MM_ELEMENT)                                                                                                      \
+    X(MM_DATATYPE)                                                                                                     \
+    X(MM_OBJECT_TYPE)                                                                                                  \
+    X(MM_EVENT)                                                                                                        \
+    X(MM_ALIAS)                                                                                                        \
+    X(MM_SPECIALISATION)                                                                                               \
+    X(MM_DEPENDENCY)                                                                                                   \
+    X(MM_INHERITANCE)                                                                                                  \
+    X(MM_ATTRIBUTE)                                                                                                    \
+    X(MM_CONSTRAINT)                                                                                                   \
+    X(MM_COMMENT)                                                                                                      \
+    X(MM_ROLE_FSM)                                                                                                     \
+    X(MM_STATE)                                                                                                        \
+    X(COMPOSED_STATE)                                                                                                  \
+    X(MM_TRANSITION)                                                                                                   \
+    X(MM_METHOD)                                                                                                       \
+    X(MM_OWNED_METHOD)                                                                                                 \
+    X(MM_ACQUIRED_METHOD)                                                                                              \
+    X(MM_INHERITED_METHOD)                                                                                             \
     X(MM_ALIASED_METHOD)
-#define TORVALE_MM_LIST_EXTERN(E) \
-    extern template class CURSOR_LIST<E*>; extern template class CURSOR_LIST<E*, MM_LIST>; \
+#define TORVALE_MM_LIST_EXTERN(E)                                                                                      \
+    extern template class CURSOR_LIST<E*>;                                                                             \
+    extern template class CURSOR_LIST<E*, MM_LIST>;                                                                    \
     extern template class LINKED_LIST_MM<E>;
 TORVALE_MM_LIST_TYPES(TORVALE_MM_LIST_EXTERN)
 #undef TORVALE_MM_LIST_EXTERN
@@ -793,10 +786,10 @@ namespace mm_kind_detail {
 
 template <MM_KIND K>
 struct CLASS_OF;
-#define TORVALE_MM_KIND_CLASS(kind, cls) \
-    template <>                          \
-    struct CLASS_OF<MM_KIND::kind> {     \
-        using type = cls;                \
+#define TORVALE_MM_KIND_CLASS(kind, cls)                                                                               \
+    template <>                                                                                                        \
+    struct CLASS_OF<MM_KIND::kind> {                                                                                   \
+        using type = cls;                                                                                              \
     };
 TORVALE_MM_KINDS(TORVALE_MM_KIND_CLASS)
 #undef TORVALE_MM_KIND_CLASS

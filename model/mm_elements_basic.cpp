@@ -26,10 +26,10 @@ MM_EVENT* aliased_event(const MM_ALIAS* alias) {
 }
 }  // namespace
 
-#define MM_KIND_NAME(cls, text)                         \
-    QString cls::type_name() const {                    \
-        static const QString s = QStringLiteral(text);  \
-        return s;                                       \
+#define MM_KIND_NAME(cls, text)                                                                                        \
+    QString cls::type_name() const {                                                                                   \
+        static const QString s = QStringLiteral(text);                                                                 \
+        return s;                                                                                                      \
     }
 
 // ---------------------------------------------------------------------------
@@ -49,9 +49,7 @@ QString MM_ELEMENT::display_name() const {
     return joined;
 }
 
-int MM_ELEMENT::hash_code() const {
-    return static_cast<int>(qHash(type_name() + QString::number(id)));
-}
+int MM_ELEMENT::hash_code() const { return static_cast<int>(qHash(type_name() + QString::number(id))); }
 
 // ---------------------------------------------------------------------------
 
@@ -70,8 +68,7 @@ MM_OBJECT_TYPE::MM_OBJECT_TYPE(int id_, const QString& name)
 }
 MM_KIND_NAME(MM_OBJECT_TYPE, "OBJECT-TYPE")
 
-std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QString& name,
-                                                            MM_DATATYPE* datatype) {
+std::unique_ptr<MM_ATTRIBUTE> MM_OBJECT_TYPE::new_attribute(int id_, const QString& name, MM_DATATYPE* datatype) {
     return std::make_unique<MM_OBJECT_TYPE_ATTRIBUTE>(id_, name, datatype, this);
 }
 
@@ -84,8 +81,7 @@ MM_EVENT::MM_EVENT(int id_, const QString& name) : description(QStringLiteral(""
 }
 MM_KIND_NAME(MM_EVENT, "EVENT")
 
-std::unique_ptr<MM_ATTRIBUTE> MM_EVENT::new_attribute(int id_, const QString& name,
-                                                      MM_DATATYPE* datatype) {
+std::unique_ptr<MM_ATTRIBUTE> MM_EVENT::new_attribute(int id_, const QString& name, MM_DATATYPE* datatype) {
     return std::make_unique<MM_EVENT_ATTRIBUTE>(id_, name, datatype, this);
 }
 
@@ -95,7 +91,9 @@ bool MM_EVENT::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
     return false;
 }
 
-MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id_, name), event(event_) { kind_ = MM_KIND::alias; }
+MM_ALIAS::MM_ALIAS(int id_, const QString& name, MM_EVENT* event_) : MM_EVENT(id_, name), event(event_) {
+    kind_ = MM_KIND::alias;
+}
 MM_KIND_NAME(MM_ALIAS, "ALIAS")
 
 void MM_ALIAS::add_attribute(MM_ATTRIBUTE* a) {
@@ -117,8 +115,7 @@ bool MM_ALIAS::has_owned_method_in(const MM_OBJECT_TYPE* o) const {
     return e && e->has_owned_method_in(o);
 }
 
-MM_SPECIALISATION::MM_SPECIALISATION(int id_, const QString& name, MM_EVENT* event_,
-                                     MM_INHERITANCE* inheritance_)
+MM_SPECIALISATION::MM_SPECIALISATION(int id_, const QString& name, MM_EVENT* event_, MM_INHERITANCE* inheritance_)
     : MM_EVENT(id_, name), event(event_), inheritance(inheritance_) {
     kind_ = MM_KIND::specialisation;
 }
@@ -151,7 +148,9 @@ int MM_DEPENDENCY::cardinality() const {
 }
 
 MM_INHERITANCE::MM_INHERITANCE(int id_, MM_OBJECT_TYPE* sub_type_, MM_OBJECT_TYPE* super_type_)
-    : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) { kind_ = MM_KIND::inheritance; }
+    : MM_ELEMENT(id_), super_type(super_type_), sub_type(sub_type_) {
+    kind_ = MM_KIND::inheritance;
+}
 MM_KIND_NAME(MM_INHERITANCE, "INHERITANCE")
 
 DISPLAY_PIECES MM_INHERITANCE::display_pieces() const {
@@ -162,10 +161,7 @@ DISPLAY_PIECES MM_INHERITANCE::display_pieces() const {
 // ---------------------------------------------------------------------------
 
 MM_ATTRIBUTE::MM_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_ELEMENT* element)
-    : MM_ELEMENT(id_),
-      datatype(datatype_),
-      description(QStringLiteral("")),
-      validation_rule(QStringLiteral("")),
+    : MM_ELEMENT(id_), datatype(datatype_), description(QStringLiteral("")), validation_rule(QStringLiteral("")),
       mm_element(element) {
     kind_ = MM_KIND::attribute;
     name_ = name;
@@ -176,29 +172,26 @@ DISPLAY_PIECES MM_ATTRIBUTE::display_pieces() const {
     return {name(), QStringLiteral(": "), datatype ? datatype->name() : QString()};
 }
 
-MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const {
-    return mm_as<MM_ELEMENT_WITH_ATTRIBUTES>(mm_element);
-}
+MM_ELEMENT_WITH_ATTRIBUTES* MM_ATTRIBUTE::owner() const { return mm_as<MM_ELEMENT_WITH_ATTRIBUTES>(mm_element); }
 
 MM_OBJECT_TYPE_ATTRIBUTE::MM_OBJECT_TYPE_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
                                                    MM_OBJECT_TYPE* o_type_)
-    : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) { kind_ = MM_KIND::object_type_attribute; }
-MM_OBJECT_TYPE* MM_OBJECT_TYPE_ATTRIBUTE::o_type() const {
-    return mm_as<MM_OBJECT_TYPE>(mm_element);
+    : MM_ATTRIBUTE(id_, name, datatype_, o_type_), implementation(QStringLiteral("")) {
+    kind_ = MM_KIND::object_type_attribute;
 }
+MM_OBJECT_TYPE* MM_OBJECT_TYPE_ATTRIBUTE::o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
 
 MM_EVENT_ATTRIBUTE::MM_EVENT_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_EVENT* event_)
-    : MM_ATTRIBUTE(id_, name, datatype_, event_) { kind_ = MM_KIND::event_attribute; }
-MM_EVENT* MM_EVENT_ATTRIBUTE::event() const {
-    return mm_as<MM_EVENT>(mm_element);
+    : MM_ATTRIBUTE(id_, name, datatype_, event_) {
+    kind_ = MM_KIND::event_attribute;
 }
+MM_EVENT* MM_EVENT_ATTRIBUTE::event() const { return mm_as<MM_EVENT>(mm_element); }
 
-MM_METHOD_ATTRIBUTE::MM_METHOD_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_,
-                                         MM_METHOD* method_)
-    : MM_ATTRIBUTE(id_, name, datatype_, method_) { kind_ = MM_KIND::method_attribute; }
-MM_METHOD* MM_METHOD_ATTRIBUTE::method() const {
-    return mm_as<MM_METHOD>(mm_element);
+MM_METHOD_ATTRIBUTE::MM_METHOD_ATTRIBUTE(int id_, const QString& name, MM_DATATYPE* datatype_, MM_METHOD* method_)
+    : MM_ATTRIBUTE(id_, name, datatype_, method_) {
+    kind_ = MM_KIND::method_attribute;
 }
+MM_METHOD* MM_METHOD_ATTRIBUTE::method() const { return mm_as<MM_METHOD>(mm_element); }
 
 MM_CONSTRAINT::MM_CONSTRAINT(int id_, MM_ELEMENT* element) : MM_ELEMENT(id_), mm_element(element) {
     kind_ = MM_KIND::constraint;
@@ -250,10 +243,14 @@ MM_TRANSITION* MM_STATE::outgoing_transition_for_event(const MM_METHOD* m) const
     return nullptr;
 }
 
-MM_INITIAL_STATE::MM_INITIAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) { kind_ = MM_KIND::initial_state; }
+MM_INITIAL_STATE::MM_INITIAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {
+    kind_ = MM_KIND::initial_state;
+}
 MM_KIND_NAME(MM_INITIAL_STATE, "INITIAL-STATE")
 
-MM_FINAL_STATE::MM_FINAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) { kind_ = MM_KIND::final_state; }
+MM_FINAL_STATE::MM_FINAL_STATE(int id_, const QString& name, MM_ROLE_FSM* f) : MM_STATE(id_, name, f) {
+    kind_ = MM_KIND::final_state;
+}
 MM_KIND_NAME(MM_FINAL_STATE, "FINAL-STATE")
 
 COMPOSED_STATE::COMPOSED_STATE(MM_STATE* first, MM_STATE* second) : first_state(first), second_state(second) {
@@ -263,7 +260,9 @@ COMPOSED_STATE::COMPOSED_STATE(MM_STATE* first, MM_STATE* second) : first_state(
 }
 
 MM_TRANSITION::MM_TRANSITION(int id_, MM_STATE* from, MM_STATE* to, MM_METHOD* method_)
-    : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) { kind_ = MM_KIND::transition; }
+    : MM_ELEMENT(id_), from_state(from), to_state(to), method(method_) {
+    kind_ = MM_KIND::transition;
+}
 MM_KIND_NAME(MM_TRANSITION, "TRANSITION")
 
 DISPLAY_PIECES MM_TRANSITION::display_pieces() const {

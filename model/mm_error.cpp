@@ -1,9 +1,9 @@
 #include "model/mm_error.h"
 
-#define MM_ONCE_TEXT(fn, text) \
-    const QString& ERROR_CST::fn() {            \
-        static const QString s = QStringLiteral(text); \
-        return s;                                \
+#define MM_ONCE_TEXT(fn, text)                                                                                         \
+    const QString& ERROR_CST::fn() {                                                                                   \
+        static const QString s = QStringLiteral(text);                                                                 \
+        return s;                                                                                                      \
     }
 
 MM_ONCE_TEXT(acquired_method_exists_msg, "Acquired method for same event in same object-type already exists :")
@@ -21,33 +21,50 @@ MM_ONCE_TEXT(unknown_method_msg, "Method does not exist in meta model :")
 MM_ONCE_TEXT(unknown_datatype_msg, "Datatype does not exist in meta model :")
 MM_ONCE_TEXT(unknown_o_type_msg, "Object type does not exist in meta model :")
 MM_ONCE_TEXT(no_initial_state_msg, "You didn't create an initial state")
-MM_ONCE_TEXT(abstract_dependency_loop_msg, "Changing object-type to abstract is not allowed. \nWhen changing this a dependency-loop is created.")
+MM_ONCE_TEXT(abstract_dependency_loop_msg,
+             "Changing object-type to abstract is not allowed. \nWhen changing this a dependency-loop is created.")
 MM_ONCE_TEXT(dependency_loop_msg, "Dependency is not allowed. \nWhen adding this dependency, a loop is created.")
 MM_ONCE_TEXT(unknown_attribute_msg, "Attribute does not exist in meta model :")
-MM_ONCE_TEXT(dependency_ox_rule_msg, "Dependency is not allowed. When adding this dependency, the following\nrule is violated:\nIf D is existence dependent of M then M can not have an O/X for an event D already has an O/X for.")
-MM_ONCE_TEXT(inheritance_loop_msg, "Inheritance is not allowed. \nWhen adding this inheritance, an inheritance-loop is created.")
-MM_ONCE_TEXT(inheritance_dependency_loop_msg, "Inheritance is not allowed. \nWhen adding this inheritance, a dependency-loop is created.")
-MM_ONCE_TEXT(event_owned_by_dependent_msg, "This event is already owned by a\ndependent object type of this object type\n (or by one of its subtypes)")
+MM_ONCE_TEXT(dependency_ox_rule_msg,
+             "Dependency is not allowed. When adding this dependency, the following\nrule is violated:\nIf D is "
+             "existence dependent of M then M can not have an O/X for an event D already has an O/X for.")
+MM_ONCE_TEXT(inheritance_loop_msg,
+             "Inheritance is not allowed. \nWhen adding this inheritance, an inheritance-loop is created.")
+MM_ONCE_TEXT(inheritance_dependency_loop_msg,
+             "Inheritance is not allowed. \nWhen adding this inheritance, a dependency-loop is created.")
+MM_ONCE_TEXT(
+    event_owned_by_dependent_msg,
+    "This event is already owned by a\ndependent object type of this object type\n (or by one of its subtypes)")
 MM_ONCE_TEXT(event_owned_by_master_msg, "This event is already owned by a\nmaster object type of this object type\n")
 MM_ONCE_TEXT(specialisation_not_usable_msg, "The selected specialisation cannot be used for the inherited method")
 MM_ONCE_TEXT(multiple_inheritance_msg, "Multiple inheritance is not allowed")
-MM_ONCE_TEXT(transition_final_to_initial_msg, "Transition not allowed. \nCan't create a transition from \na final state to an initial state")
-MM_ONCE_TEXT(transition_final_to_final_msg, "Transition not allowed. \nCan't create a transition from \na final state to another final state")
+MM_ONCE_TEXT(transition_final_to_initial_msg,
+             "Transition not allowed. \nCan't create a transition from \na final state to an initial state")
+MM_ONCE_TEXT(transition_final_to_final_msg,
+             "Transition not allowed. \nCan't create a transition from \na final state to another final state")
 MM_ONCE_TEXT(transition_from_final_msg, "Transition not allowed. \nFinal state can't be a from-state")
 MM_ONCE_TEXT(transition_to_initial_msg, "Transition not allowed. \nInitial state can't be a to-state")
-MM_ONCE_TEXT(transition_outside_machine_msg, "Transition not allowed. \nBoth states must be states \nof the same state machine")
-MM_ONCE_TEXT(transition_method_outside_o_type_msg, "Transition not allowed. \nThe method must be a method \nof the state machine's object type")
+MM_ONCE_TEXT(transition_outside_machine_msg,
+             "Transition not allowed. \nBoth states must be states \nof the same state machine")
+MM_ONCE_TEXT(transition_method_outside_o_type_msg,
+             "Transition not allowed. \nThe method must be a method \nof the state machine's object type")
 MM_ONCE_TEXT(no_method_to_specialise_msg, "Could not make specialisation: no inherited method found to specialise.")
 MM_ONCE_TEXT(dependency_in_use_msg, "Could not delete dependency. Dependency still has dependent meta model objects.")
 MM_ONCE_TEXT(comment_in_use_msg, "Could not delete comment. Comment still has dependent meta model objects.")
-MM_ONCE_TEXT(inheritance_in_use_msg, "Could not delete inheritance. Inheritance still has dependent meta model objects.")
+MM_ONCE_TEXT(inheritance_in_use_msg,
+             "Could not delete inheritance. Inheritance still has dependent meta model objects.")
 MM_ONCE_TEXT(datatype_in_use_msg, "Could not delete datatype. Datatype still has dependent meta model objects.")
 MM_ONCE_TEXT(incompatible_acquired_method_msg, "The method has an acquired method of incompatible type.")
 MM_ONCE_TEXT(acquired_create_to_end_msg, "An acquired creating method can not be changed to an ending method.")
-MM_ONCE_TEXT(acquired_modify_type_msg, "The type of a modifying acquired method can only be changed\nto the type of the method on which it depends.")
-MM_ONCE_TEXT(initial_state_delete_msg, "Could not delete initial state.\nDelete the other states first\nbefore deleting initial state")
-MM_ONCE_TEXT(transition_initial_to_final_msg, "Transition not allowed. \nCan't create a transition from \nan initial state to a final state")
-MM_ONCE_TEXT(inheritance_delete_loop_msg, "Could not delete inheritance. Deleting this inheritance would create a dependency-loop.")
+MM_ONCE_TEXT(
+    acquired_modify_type_msg,
+    "The type of a modifying acquired method can only be changed\nto the type of the method on which it depends.")
+MM_ONCE_TEXT(initial_state_delete_msg,
+             "Could not delete initial state.\nDelete the other states first\nbefore deleting initial state")
+MM_ONCE_TEXT(transition_initial_to_final_msg,
+             "Transition not allowed. \nCan't create a transition from \nan initial state to a final state")
+MM_ONCE_TEXT(inheritance_delete_loop_msg,
+             "Could not delete inheritance. Deleting this inheritance would create a dependency-loop.")
 MM_ONCE_TEXT(event_in_use_msg, "Could not delete event. Event still has dependent meta model objects.")
 MM_ONCE_TEXT(method_in_use_msg, "Could not delete method. Method still has dependent meta model objects.")
 MM_ONCE_TEXT(o_type_in_use_msg, "Could not delete object type. Object type still has dependent meta model objects.")
@@ -88,10 +105,10 @@ void MM_ERROR::reset() {
 }
 
 // Cardinality sentences.
-#define MM_DEP_TEXT(fn, text)                           \
-    const QString& DEP_CST::fn() {                      \
-        static const QString s = QStringLiteral(text);  \
-        return s;                                       \
+#define MM_DEP_TEXT(fn, text)                                                                                          \
+    const QString& DEP_CST::fn() {                                                                                     \
+        static const QString s = QStringLiteral(text);                                                                 \
+        return s;                                                                                                      \
     }
 
 MM_DEP_TEXT(zero_or_one_text, " object can have 0 or 1 dependent objects of type ")

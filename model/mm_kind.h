@@ -7,35 +7,35 @@
 
 // Every class of element that objects are made of, with its kind; the order
 // is that of MM_KIND.
-#define TORVALE_MM_KINDS(X)                                           \
-    X(element, MM_ELEMENT)                                            \
-    X(constrainable_element, MM_CONSTRAINABLE_ELEMENT)                \
-    X(datatype, MM_DATATYPE)                                          \
-    X(primitive_datatype, MM_PRIMITIVE_DATATYPE)                      \
-    X(object_type, MM_OBJECT_TYPE)                                    \
-    X(event, MM_EVENT)                                                \
-    X(alias, MM_ALIAS)                                                \
-    X(specialisation, MM_SPECIALISATION)                              \
-    X(dependency, MM_DEPENDENCY)                                      \
-    X(inheritance, MM_INHERITANCE)                                    \
-    X(attribute, MM_ATTRIBUTE)                                        \
-    X(object_type_attribute, MM_OBJECT_TYPE_ATTRIBUTE)                \
-    X(event_attribute, MM_EVENT_ATTRIBUTE)                            \
-    X(method_attribute, MM_METHOD_ATTRIBUTE)                          \
-    X(constraint, MM_CONSTRAINT)                                      \
-    X(multiple_propagation_constraint, MM_MULTIPLE_PROPAGATION_CONSTRAINT) \
-    X(comment, MM_COMMENT)                                            \
-    X(role_fsm, MM_ROLE_FSM)                                          \
-    X(state, MM_STATE)                                                \
-    X(initial_state, MM_INITIAL_STATE)                                \
-    X(final_state, MM_FINAL_STATE)                                    \
-    X(composed_state, COMPOSED_STATE)                                 \
-    X(transition, MM_TRANSITION)                                      \
-    X(owned_method, MM_OWNED_METHOD)                                  \
-    X(acquired_method, MM_ACQUIRED_METHOD)                            \
-    X(inherited_method, MM_INHERITED_METHOD)                          \
-    X(specialised_method, MM_SPECIALISED_METHOD)                      \
-    X(aliased_method, MM_ALIASED_METHOD)                              \
+#define TORVALE_MM_KINDS(X)                                                                                            \
+    X(element, MM_ELEMENT)                                                                                             \
+    X(constrainable_element, MM_CONSTRAINABLE_ELEMENT)                                                                 \
+    X(datatype, MM_DATATYPE)                                                                                           \
+    X(primitive_datatype, MM_PRIMITIVE_DATATYPE)                                                                       \
+    X(object_type, MM_OBJECT_TYPE)                                                                                     \
+    X(event, MM_EVENT)                                                                                                 \
+    X(alias, MM_ALIAS)                                                                                                 \
+    X(specialisation, MM_SPECIALISATION)                                                                               \
+    X(dependency, MM_DEPENDENCY)                                                                                       \
+    X(inheritance, MM_INHERITANCE)                                                                                     \
+    X(attribute, MM_ATTRIBUTE)                                                                                         \
+    X(object_type_attribute, MM_OBJECT_TYPE_ATTRIBUTE)                                                                 \
+    X(event_attribute, MM_EVENT_ATTRIBUTE)                                                                             \
+    X(method_attribute, MM_METHOD_ATTRIBUTE)                                                                           \
+    X(constraint, MM_CONSTRAINT)                                                                                       \
+    X(multiple_propagation_constraint, MM_MULTIPLE_PROPAGATION_CONSTRAINT)                                             \
+    X(comment, MM_COMMENT)                                                                                             \
+    X(role_fsm, MM_ROLE_FSM)                                                                                           \
+    X(state, MM_STATE)                                                                                                 \
+    X(initial_state, MM_INITIAL_STATE)                                                                                 \
+    X(final_state, MM_FINAL_STATE)                                                                                     \
+    X(composed_state, COMPOSED_STATE)                                                                                  \
+    X(transition, MM_TRANSITION)                                                                                       \
+    X(owned_method, MM_OWNED_METHOD)                                                                                   \
+    X(acquired_method, MM_ACQUIRED_METHOD)                                                                             \
+    X(inherited_method, MM_INHERITED_METHOD)                                                                           \
+    X(specialised_method, MM_SPECIALISED_METHOD)                                                                       \
+    X(aliased_method, MM_ALIASED_METHOD)                                                                               \
     X(error, MM_ERROR)
 
 enum class MM_KIND : std::uint8_t {

@@ -43,13 +43,13 @@ void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) { set.ins
 
 // What the loop tests note about an object type.
 enum LOOP_MARK : std::uint32_t {
-    above_mark = 1,     // reached by reach_up
-    below_mark = 2,     // reached by reach_down
-    master_mark = 4,    // listed as a master
+    above_mark = 1,  // reached by reach_up
+    below_mark = 2,  // reached by reach_down
+    master_mark = 4,  // listed as a master
     numbered_mark = 8,  // met by the component search
-    on_stack_mark = 16, // on the component search's stack
+    on_stack_mark = 16,  // on the component search's stack
     self_dependency_mark = 32,  // the master of a dependency of its own (component search)
-    alone_mark = 64,            // alone in its component (component search)
+    alone_mark = 64,  // alone in its component (component search)
 };
 
 bool has_mark(const MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
@@ -67,7 +67,8 @@ bool set_mark(MARKS& marks, const MM_OBJECT_TYPE* o, std::uint32_t mark) {
 // The object types one relation below n: its dependents, then its sub types.
 // self_dependency is told of each dependency of n on itself.
 template <class F, class SELF = void (*)()>
-void for_each_below(const MM_OBJECT_TYPE* n, F&& f, SELF&& self_dependency = [] {}) {
+void for_each_below(
+    const MM_OBJECT_TYPE* n, F&& f, SELF&& self_dependency = [] {}) {
     for (MM_DEPENDENCY* d : n->dependent_list)
         if (d != nullptr && d->dependent != nullptr) {
             if (d->dependent == n) self_dependency();
@@ -249,9 +250,12 @@ private:
         stack_.push_back(v);
         const std::size_t begin = below_.size();
         bool self_dependency = false;
-        for_each_below(v, [&](const MM_OBJECT_TYPE* w) {
-            if (takes_part(w)) below_.push_back(w);
-        }, [&] { self_dependency = true; });
+        for_each_below(
+            v,
+            [&](const MM_OBJECT_TYPE* w) {
+                if (takes_part(w)) below_.push_back(w);
+            },
+            [&] { self_dependency = true; });
         if (self_dependency) marks_.of(v).flags |= self_dependency_mark;
         frames_.push_back(FRAME{v, begin, begin, below_.size()});
     }
@@ -279,8 +283,7 @@ bool has_sub_type_except(const MM_OBJECT_TYPE* m, const MM_INHERITANCE* e) {
 // n: the dependency about to be added, x: the relation under test, e: the
 // inheritance taken as deleted, a: the object type taken as abstract.
 std::vector<MM_OBJECT_TYPE*> MM_DEPENDENCY::free_upper_types(const MM_DEPENDENCY* n, const MM_ELEMENT* x,
-                                                             const MM_INHERITANCE* e,
-                                                             const MM_OBJECT_TYPE* a) const {
+                                                             const MM_INHERITANCE* e, const MM_OBJECT_TYPE* a) const {
     std::vector<MM_OBJECT_TYPE*> result;
     if (master == nullptr) return result;
 
@@ -332,8 +335,7 @@ bool MM_DEPENDENCY::is_loop_free() const {
     if (dependent != nullptr && has_mark(marks, dependent, above_mark)) reach_down(marks, {dependent}, true);
 
     for (const auto& [m, d] : masters) {
-        if (!m->specialisation_total && !has_mark(marks, m, below_mark) && !components.below_itself(m))
-            continue;
+        if (!m->specialisation_total && !has_mark(marks, m, below_mark) && !components.below_itself(m)) continue;
         if (!has_sub_type_except(m, nullptr)) return false;
         // The free upper types of a dependency depend only on its master.
         if (d->free_upper_types(this, nullptr, nullptr, nullptr).empty()) return false;

@@ -69,8 +69,7 @@ bool constrained_here(const MM_ACQUIRED_METHOD* m) {
 
 // The equivalence test of two methods, one step per pair of the two chains.
 bool same_base(const MM_METHOD* a, const MM_METHOD* b) {
-    return a->type_name() == b->type_name() && a->in_o_type() == b->in_o_type() &&
-           a->for_event() == b->for_event();
+    return a->type_name() == b->type_name() && a->in_o_type() == b->in_o_type() && a->for_event() == b->for_event();
 }
 
 bool equivalent(const MM_METHOD* a, const MM_METHOD* b) {
@@ -93,8 +92,7 @@ bool equivalent(const MM_METHOD* a, const MM_METHOD* b) {
             b = sb->inherited_method;
         } else if (const auto* qa = mm_as<MM_ACQUIRED_METHOD>(a)) {
             const auto* qb = mm_as<MM_ACQUIRED_METHOD>(b);
-            if (!qb || qa->via_dependency != qb->via_dependency || !qa->types_compatible(qb))
-                return false;
+            if (!qb || qa->via_dependency != qb->via_dependency || !qa->types_compatible(qb)) return false;
             a = qb->via_method;
             b = qa->via_method;
         } else if (const auto* la = mm_as<MM_ALIASED_METHOD>(a)) {
@@ -165,12 +163,9 @@ void MM_METHOD::collect_origin(std::vector<MM_METHOD*>& out) const {
         out.push_back(const_cast<MM_METHOD*>(m));
 }
 
-bool MM_METHOD::is_equivalent(const MM_METHOD* other) const {
-    return equivalent(this, other);
-}
+bool MM_METHOD::is_equivalent(const MM_METHOD* other) const { return equivalent(this, other); }
 
-std::unique_ptr<MM_ATTRIBUTE> MM_METHOD::new_attribute(int id_, const QString& attribute_name,
-                                                       MM_DATATYPE* datatype) {
+std::unique_ptr<MM_ATTRIBUTE> MM_METHOD::new_attribute(int id_, const QString& attribute_name, MM_DATATYPE* datatype) {
     return std::make_unique<MM_METHOD_ATTRIBUTE>(id_, attribute_name, datatype, this);
 }
 
@@ -190,12 +185,8 @@ QString MM_OWNED_METHOD::type_name() const {
 // ---------------------------------------------------------------------------
 // Acquired methods.
 
-MM_ACQUIRED_METHOD::MM_ACQUIRED_METHOD(int id_, MM_METHOD* via_method_, MM_DEPENDENCY* via_dependency_,
-                                       MM_DB* mm_db_)
-    : MM_ELEMENT(id_),
-      MM_METHOD(id_, modifying_type),
-      mm_db(mm_db_),
-      via_method(via_method_),
+MM_ACQUIRED_METHOD::MM_ACQUIRED_METHOD(int id_, MM_METHOD* via_method_, MM_DEPENDENCY* via_dependency_, MM_DB* mm_db_)
+    : MM_ELEMENT(id_), MM_METHOD(id_, modifying_type), mm_db(mm_db_), via_method(via_method_),
       via_dependency(via_dependency_) {
     kind_ = MM_KIND::acquired_method;
 }
@@ -205,21 +196,13 @@ QString MM_ACQUIRED_METHOD::type_name() const {
     return s;
 }
 
-QString MM_ACQUIRED_METHOD::name() const {
-    return has_alias_name() ? alias_name : MM_METHOD::name();
-}
+QString MM_ACQUIRED_METHOD::name() const { return has_alias_name() ? alias_name : MM_METHOD::name(); }
 
-MM_EVENT* MM_ACQUIRED_METHOD::for_event() const {
-    return root_event(this);
-}
+MM_EVENT* MM_ACQUIRED_METHOD::for_event() const { return root_event(this); }
 
-MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::in_o_type() const {
-    return via_dependency ? via_dependency->master : nullptr;
-}
+MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::in_o_type() const { return via_dependency ? via_dependency->master : nullptr; }
 
-QString MM_ACQUIRED_METHOD::event_name() const {
-    return has_alias_name() ? alias_name : MM_METHOD::event_name();
-}
+QString MM_ACQUIRED_METHOD::event_name() const { return has_alias_name() ? alias_name : MM_METHOD::event_name(); }
 
 bool MM_ACQUIRED_METHOD::is_effectively_disabled() const {
     SEEN_SET<const MM_METHOD*> seen;
@@ -233,9 +216,7 @@ bool MM_ACQUIRED_METHOD::is_effectively_disabled() const {
     return false;
 }
 
-bool MM_ACQUIRED_METHOD::is_equivalent(const MM_METHOD* other) const {
-    return equivalent(this, other);
-}
+bool MM_ACQUIRED_METHOD::is_equivalent(const MM_METHOD* other) const { return equivalent(this, other); }
 
 void MM_ACQUIRED_METHOD::set_type(char new_type) {
     type = new_type;
@@ -313,8 +294,7 @@ MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::origin_o_type() const {
 
 bool MM_ACQUIRED_METHOD::is_constrained() const {
     SEEN_SET<const MM_METHOD*> seen;
-    for (const MM_ACQUIRED_METHOD* m = this; m && seen.first_visit(m);
-         m = mm_as<MM_ACQUIRED_METHOD>(m->via_method)) {
+    for (const MM_ACQUIRED_METHOD* m = this; m && seen.first_visit(m); m = mm_as<MM_ACQUIRED_METHOD>(m->via_method)) {
         if (constrained_here(m)) return true;
     }
     return false;
@@ -352,9 +332,7 @@ MM_OBJECT_TYPE* MM_ACQUIRED_METHOD::disabled_by() const {
     return nullptr;
 }
 
-PATH MM_ACQUIRED_METHOD::new_path() const {
-    return PATH(this);
-}
+PATH MM_ACQUIRED_METHOD::new_path() const { return PATH(this); }
 
 bool MM_ACQUIRED_METHOD::types_compatible(const MM_ACQUIRED_METHOD* other) const {
     if (!other) return true;
@@ -366,9 +344,7 @@ bool MM_ACQUIRED_METHOD::types_compatible(const MM_ACQUIRED_METHOD* other) const
 // Inherited methods.
 
 MM_INHERITED_METHOD::MM_INHERITED_METHOD(int id_, MM_METHOD* via_method_, MM_INHERITANCE* via_inheritance_)
-    : MM_ELEMENT(id_),
-      MM_METHOD(id_, via_method_ ? via_method_->type : modifying_type),
-      via_method(via_method_),
+    : MM_ELEMENT(id_), MM_METHOD(id_, via_method_ ? via_method_->type : modifying_type), via_method(via_method_),
       via_inheritance(via_inheritance_) {
     kind_ = MM_KIND::inherited_method;
 }
@@ -378,17 +354,11 @@ QString MM_INHERITED_METHOD::type_name() const {
     return s;
 }
 
-MM_EVENT* MM_INHERITED_METHOD::for_event() const {
-    return root_event(this);
-}
+MM_EVENT* MM_INHERITED_METHOD::for_event() const { return root_event(this); }
 
-MM_OBJECT_TYPE* MM_INHERITED_METHOD::in_o_type() const {
-    return via_inheritance ? via_inheritance->sub_type : nullptr;
-}
+MM_OBJECT_TYPE* MM_INHERITED_METHOD::in_o_type() const { return via_inheritance ? via_inheritance->sub_type : nullptr; }
 
-bool MM_INHERITED_METHOD::is_equivalent(const MM_METHOD* other) const {
-    return equivalent(this, other);
-}
+bool MM_INHERITED_METHOD::is_equivalent(const MM_METHOD* other) const { return equivalent(this, other); }
 
 bool MM_INHERITED_METHOD::can_be_specialised() const {
     if (!via_method || specialised_method) return false;
@@ -401,10 +371,8 @@ bool MM_INHERITED_METHOD::can_be_specialised() const {
 
 MM_SPECIALISED_METHOD::MM_SPECIALISED_METHOD(int id_, MM_SPECIALISATION* for_event,
                                              MM_INHERITED_METHOD* inherited_method_)
-    : MM_ELEMENT(id_),
-      MM_METHOD(id_, inherited_method_ ? inherited_method_->type : modifying_type),
-      inherited_method(inherited_method_),
-      for_event_(for_event) {
+    : MM_ELEMENT(id_), MM_METHOD(id_, inherited_method_ ? inherited_method_->type : modifying_type),
+      inherited_method(inherited_method_), for_event_(for_event) {
     kind_ = MM_KIND::specialised_method;
 }
 
@@ -413,30 +381,22 @@ QString MM_SPECIALISED_METHOD::type_name() const {
     return s;
 }
 
-MM_EVENT* MM_SPECIALISED_METHOD::for_event() const {
-    return for_event_;
-}
+MM_EVENT* MM_SPECIALISED_METHOD::for_event() const { return for_event_; }
 
 MM_OBJECT_TYPE* MM_SPECIALISED_METHOD::in_o_type() const {
     return inherited_method ? inherited_method->in_o_type() : nullptr;
 }
 
-MM_METHOD* MM_SPECIALISED_METHOD::source_method() const {
-    return inherited_method;
-}
+MM_METHOD* MM_SPECIALISED_METHOD::source_method() const { return inherited_method; }
 
-bool MM_SPECIALISED_METHOD::is_equivalent(const MM_METHOD* other) const {
-    return equivalent(this, other);
-}
+bool MM_SPECIALISED_METHOD::is_equivalent(const MM_METHOD* other) const { return equivalent(this, other); }
 
 // ---------------------------------------------------------------------------
 // Aliased methods.
 
 MM_ALIASED_METHOD::MM_ALIASED_METHOD(int id_, MM_ALIAS* for_event, MM_ACQUIRED_METHOD* acquired_method_)
-    : MM_ELEMENT(id_),
-      MM_METHOD(id_, acquired_method_ ? acquired_method_->type : modifying_type),
-      acquired_method(acquired_method_),
-      for_event_(for_event) {
+    : MM_ELEMENT(id_), MM_METHOD(id_, acquired_method_ ? acquired_method_->type : modifying_type),
+      acquired_method(acquired_method_), for_event_(for_event) {
     kind_ = MM_KIND::aliased_method;
 }
 
@@ -445,18 +405,12 @@ QString MM_ALIASED_METHOD::type_name() const {
     return s;
 }
 
-MM_EVENT* MM_ALIASED_METHOD::for_event() const {
-    return for_event_;
-}
+MM_EVENT* MM_ALIASED_METHOD::for_event() const { return for_event_; }
 
 MM_OBJECT_TYPE* MM_ALIASED_METHOD::in_o_type() const {
     return acquired_method ? acquired_method->in_o_type() : nullptr;
 }
 
-MM_METHOD* MM_ALIASED_METHOD::source_method() const {
-    return acquired_method;
-}
+MM_METHOD* MM_ALIASED_METHOD::source_method() const { return acquired_method; }
 
-bool MM_ALIASED_METHOD::is_equivalent(const MM_METHOD* other) const {
-    return equivalent(this, other);
-}
+bool MM_ALIASED_METHOD::is_equivalent(const MM_METHOD* other) const { return equivalent(this, other); }

@@ -61,9 +61,9 @@ using STEP_SET = std::unordered_set<STEP, STEP_HASH>;
 // --- Lists of object types below an object type ----------------------------
 
 enum OBJECT_TYPE_WALK : int {
-    emit_object_type,   // list the task's object type
-    dependents_walk,    // dependents_closure
-    sub_types_walk,     // sub_types_closure
+    emit_object_type,  // list the task's object type
+    dependents_walk,  // dependents_closure
+    sub_types_walk,  // sub_types_closure
     sub_types_except_walk,
 };
 
@@ -227,14 +227,11 @@ bool MM_OBJECT_TYPE::has_creating_method() const { return creating_method() != n
 
 bool MM_OBJECT_TYPE::has_ending_method() const {
     for (MM_METHOD* m : method_list)
-        if ((owned_or_specialised(m) || is_kind(m, METHOD_CST::inherited_letter)) && m->is_ending())
-            return true;
+        if ((owned_or_specialised(m) || is_kind(m, METHOD_CST::inherited_letter)) && m->is_ending()) return true;
     return false;
 }
 
-bool MM_OBJECT_TYPE::has_creating_and_ending_method() const {
-    return has_creating_method() && has_ending_method();
-}
+bool MM_OBJECT_TYPE::has_creating_and_ending_method() const { return has_creating_method() && has_ending_method(); }
 
 std::vector<MM_METHOD*> MM_OBJECT_TYPE::owned_creating_methods() const {
     std::vector<MM_METHOD*> result;
@@ -260,8 +257,7 @@ std::vector<MM_METHOD*> MM_OBJECT_TYPE::methods_for_event(const MM_EVENT* e) con
 std::vector<MM_ACQUIRED_METHOD*> MM_OBJECT_TYPE::methods_for_event_of_kind(const MM_EVENT* e) const {
     std::vector<MM_ACQUIRED_METHOD*> result;
     for (MM_METHOD* m : method_list)
-        if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m); a != nullptr && a->for_event() == e)
-            result.push_back(a);
+        if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m); a != nullptr && a->for_event() == e) result.push_back(a);
     return result;
 }
 
@@ -383,9 +379,8 @@ bool MM_OBJECT_TYPE::reaches_through_sub_types(const MM_OBJECT_TYPE* o) const {
 
 bool MM_OBJECT_TYPE::is_related_to(const MM_OBJECT_TYPE* o) const {
     if (o == this) return true;
-    return reaches(o, {{through_masters, this, false},
-                       {through_super_types, this, false},
-                       {through_sub_types, this, false}});
+    return reaches(
+        o, {{through_masters, this, false}, {through_super_types, this, false}, {through_sub_types, this, false}});
 }
 
 bool MM_OBJECT_TYPE::has_descendant_type(const MM_OBJECT_TYPE* o) const {

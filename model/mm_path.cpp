@@ -10,9 +10,7 @@
 
 namespace {
 
-QString type_name_of(const MM_OBJECT_TYPE* o) {
-    return o ? o->name() : QString();
-}
+QString type_name_of(const MM_OBJECT_TYPE* o) { return o ? o->name() : QString(); }
 
 // The role name of a dependency: its own name, else the name of the type at
 // the given end.
@@ -183,16 +181,13 @@ bool PATH::is_disabled_path(const PATH& path, const MM_OBJECT_TYPE* sink, const 
 // Multiple-propagation constraints.
 
 MM_MULTIPLE_PROPAGATION_CONSTRAINT::MM_MULTIPLE_PROPAGATION_CONSTRAINT(int id_, const PATH& primary,
-                                                                       const PATH& alternate,
-                                                                       MM_OBJECT_TYPE* o_type_)
+                                                                       const PATH& alternate, MM_OBJECT_TYPE* o_type_)
     : MM_CONSTRAINT(id_, o_type_), primary_path(primary), alternate_path(alternate) {
     kind_ = MM_KIND::multiple_propagation_constraint;
     compute_method_list();
 }
 
-MM_OBJECT_TYPE* MM_MULTIPLE_PROPAGATION_CONSTRAINT::o_type() const {
-    return mm_as<MM_OBJECT_TYPE>(mm_element);
-}
+MM_OBJECT_TYPE* MM_MULTIPLE_PROPAGATION_CONSTRAINT::o_type() const { return mm_as<MM_OBJECT_TYPE>(mm_element); }
 
 QString MM_MULTIPLE_PROPAGATION_CONSTRAINT::constraint_text() const {
     return primary_path.dot_text() + QStringLiteral(" = ") + alternate_path.dot_text();

@@ -8,23 +8,21 @@
 namespace {
 
 // One entry: the list `expr` reached from `e`, an element of class E.
-#define MM_REL(label, E, expr)                                    \
-    MM_RELATION {                                                 \
-        label, [](MM_ELEMENT* x, MM_DB* db) -> MM_LIST* {         \
-            (void)db;                                             \
-            E* e = mm_as<E>(x);                                   \
-            if (!e) return nullptr;                               \
-            return expr;                                          \
-        }                                                         \
+#define MM_REL(label, E, expr)                                                                                         \
+    MM_RELATION {                                                                                                      \
+        label, [](MM_ELEMENT* x, MM_DB* db) -> MM_LIST* {                                                              \
+            (void)db;                                                                                                  \
+            E* e = mm_as<E>(x);                                                                                        \
+            if (!e) return nullptr;                                                                                    \
+            return expr;                                                                                               \
+        }                                                                                                              \
     }
 
 // The three method lists every method that is not computed enters last.
 void add_method_lists(std::vector<MM_RELATION>& out) {
     out.push_back(MM_REL("db.method_list", MM_METHOD, db ? &db->method_list : nullptr));
-    out.push_back(MM_REL("in_o_type.method_list", MM_METHOD,
-                         e->in_o_type() ? &e->in_o_type()->method_list : nullptr));
-    out.push_back(
-        MM_REL("for_event.methods", MM_METHOD, e->for_event() ? &e->for_event()->methods : nullptr));
+    out.push_back(MM_REL("in_o_type.method_list", MM_METHOD, e->in_o_type() ? &e->in_o_type()->method_list : nullptr));
+    out.push_back(MM_REL("for_event.methods", MM_METHOD, e->for_event() ? &e->for_event()->methods : nullptr));
 }
 
 std::vector<MM_RELATION> with_method_lists(std::vector<MM_RELATION> own) {
@@ -55,22 +53,19 @@ struct TABLE {
         put("DEPENDENCY",
             {MM_REL("db.dependency_list", MM_DEPENDENCY, db ? &db->dependency_list : nullptr),
              MM_REL("master.dependent_list", MM_DEPENDENCY, e->master ? &e->master->dependent_list : nullptr),
-             MM_REL("dependent.master_list", MM_DEPENDENCY,
-                    e->dependent ? &e->dependent->master_list : nullptr)});
-        put("INHERITANCE",
-            {MM_REL("db.inheritance_list", MM_INHERITANCE, db ? &db->inheritance_list : nullptr),
-             MM_REL("super_type.sub_type_list", MM_INHERITANCE,
-                    e->super_type ? &e->super_type->sub_type_list : nullptr),
-             MM_REL("sub_type.super_type_list", MM_INHERITANCE,
-                    e->sub_type ? &e->sub_type->super_type_list : nullptr)});
+             MM_REL("dependent.master_list", MM_DEPENDENCY, e->dependent ? &e->dependent->master_list : nullptr)});
+        put("INHERITANCE", {MM_REL("db.inheritance_list", MM_INHERITANCE, db ? &db->inheritance_list : nullptr),
+                            MM_REL("super_type.sub_type_list", MM_INHERITANCE,
+                                   e->super_type ? &e->super_type->sub_type_list : nullptr),
+                            MM_REL("sub_type.super_type_list", MM_INHERITANCE,
+                                   e->sub_type ? &e->sub_type->super_type_list : nullptr)});
         // The owner files the attribute in the list it reports (an alias in
         // its event's).
         put("ATTRIBUTE",
             {MM_REL("db.attribute_list", MM_ATTRIBUTE, db ? &db->attribute_list : nullptr),
              MM_REL("datatype.is_type_of", MM_ATTRIBUTE, e->datatype ? &e->datatype->is_type_of : nullptr),
              MM_REL("owner.attributes", MM_ATTRIBUTE,
-                    e->owner() ? const_cast<LINKED_LIST_MM<MM_ATTRIBUTE>*>(&e->owner()->attribute_list())
-                               : nullptr)});
+                    e->owner() ? const_cast<LINKED_LIST_MM<MM_ATTRIBUTE>*>(&e->owner()->attribute_list()) : nullptr)});
         put("CONSTRAINT", {MM_REL("db.constraint_list", MM_CONSTRAINT, db ? &db->constraint_list : nullptr),
                            MM_REL("mm_element.has_constraints", MM_CONSTRAINT,
                                   mm_as<MM_CONSTRAINABLE_ELEMENT>(e->mm_element)
@@ -90,27 +85,24 @@ struct TABLE {
                     e->from_state ? &e->from_state->transition_list : nullptr),
              MM_REL("to_state.transition_list", MM_TRANSITION,
                     (e->to_state && e->to_state != e->from_state) ? &e->to_state->transition_list : nullptr),
-             MM_REL("method.transition_list", MM_TRANSITION,
-                    e->method ? &e->method->transition_list : nullptr)});
+             MM_REL("method.transition_list", MM_TRANSITION, e->method ? &e->method->transition_list : nullptr)});
         put("OWNED METHOD", with_method_lists({MM_REL("for_event.owned_methods", MM_OWNED_METHOD,
                                                       e->for_event() ? &e->for_event()->owned_methods : nullptr)}));
         put("ACQUIRED METHOD",
-            with_method_lists(
-                {MM_REL("via_method.acquired_methods", MM_ACQUIRED_METHOD,
-                        e->via_method ? &e->via_method->acquired_methods : nullptr),
-                 MM_REL("via_dependency.acquired_methods", MM_ACQUIRED_METHOD,
-                        e->via_dependency ? &e->via_dependency->acquired_methods : nullptr),
-                 MM_REL("constraint.method_list", MM_ACQUIRED_METHOD,
-                        e->constraint ? &e->constraint->method_list : nullptr)}));
+            with_method_lists({MM_REL("via_method.acquired_methods", MM_ACQUIRED_METHOD,
+                                      e->via_method ? &e->via_method->acquired_methods : nullptr),
+                               MM_REL("via_dependency.acquired_methods", MM_ACQUIRED_METHOD,
+                                      e->via_dependency ? &e->via_dependency->acquired_methods : nullptr),
+                               MM_REL("constraint.method_list", MM_ACQUIRED_METHOD,
+                                      e->constraint ? &e->constraint->method_list : nullptr)}));
         put("ALIASED METHOD", with_method_lists({MM_REL("alias.aliased_methods", MM_ALIASED_METHOD,
                                                         e->alias() ? &e->alias()->aliased_methods : nullptr)}));
         put("SPECIALISED METHOD", with_method_lists({}));
         put("INHERITED METHOD",
-            with_method_lists(
-                {MM_REL("via_method.inherited_methods", MM_INHERITED_METHOD,
-                        e->via_method ? &e->via_method->inherited_methods : nullptr),
-                 MM_REL("via_inheritance.inherited_methods", MM_INHERITED_METHOD,
-                        e->via_inheritance ? &e->via_inheritance->inherited_methods : nullptr)}));
+            with_method_lists({MM_REL("via_method.inherited_methods", MM_INHERITED_METHOD,
+                                      e->via_method ? &e->via_method->inherited_methods : nullptr),
+                               MM_REL("via_inheritance.inherited_methods", MM_INHERITED_METHOD,
+                                      e->via_inheritance ? &e->via_inheritance->inherited_methods : nullptr)}));
     }
 };
 
@@ -134,9 +126,7 @@ const std::vector<MM_RELATION>& mm_relations_of(const MM_ELEMENT* element) {
     return element ? mm_relations_of_kind(element->type_name()) : none;
 }
 
-const std::vector<QString>& mm_related_kinds() {
-    return table().kinds;
-}
+const std::vector<QString>& mm_related_kinds() { return table().kinds; }
 
 std::vector<int> mm_positions_in_relations(MM_ELEMENT* element, MM_DB* db) {
     std::vector<int> out;

@@ -39,15 +39,14 @@ inline constexpr bool block_pools_used = true;
 template <std::size_t SIZE>
 class BLOCK_POOL {
 public:
-    static constexpr std::size_t block_alignment =
-        SIZE % 64 == 0 ? 64 : SIZE % 32 == 0 ? 32 : alignof(std::max_align_t);
+    static constexpr std::size_t block_alignment = SIZE % 64 == 0   ? 64
+                                                   : SIZE % 32 == 0 ? 32
+                                                                    : alignof(std::max_align_t);
 
-    static void* allocate()
-    {
+    static void* allocate() {
         CHUNK*& current = current_chunk();
         if (current == nullptr || current->handed_out == blocks_per_chunk) {
-            if (current != nullptr)
-                drop_reference(current);
+            if (current != nullptr) drop_reference(current);
             current = new_chunk();
         }
         void* block = current->block(current->handed_out++);
@@ -55,8 +54,7 @@ public:
         return block;
     }
 
-    static void release(void* block)
-    {
+    static void release(void* block) {
         drop_reference(reinterpret_cast<CHUNK*>(reinterpret_cast<std::uintptr_t>(block) & ~(chunk_bytes - 1)));
     }
 
@@ -82,13 +80,11 @@ private:
     // chunk has gone back, where an aligned allocation costs it twice the
     // size, in pages that only blocks of that size use again. When a plain
     // block is not aligned, aligned allocations are asked for from then on.
-    static CHUNK* new_chunk()
-    {
+    static CHUNK* new_chunk() {
         static std::atomic<bool> plain_blocks_aligned{true};
         if (plain_blocks_aligned.load(std::memory_order_relaxed)) {
             void* memory = ::operator new(chunk_bytes);
-            if ((reinterpret_cast<std::uintptr_t>(memory) & (chunk_bytes - 1)) == 0)
-                return ::new (memory) CHUNK(false);
+            if ((reinterpret_cast<std::uintptr_t>(memory) & (chunk_bytes - 1)) == 0) return ::new (memory) CHUNK(false);
             ::operator delete(memory);
             plain_blocks_aligned.store(false, std::memory_order_relaxed);
         }
@@ -96,8 +92,7 @@ private:
         return ::new (memory) CHUNK(true);
     }
 
-    static void drop_reference(CHUNK* chunk)
-    {
+    static void drop_reference(CHUNK* chunk) {
         if (chunk->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             const bool aligned = chunk->aligned_allocation;
             chunk->~CHUNK();
@@ -112,14 +107,11 @@ private:
     // blocks, as the thread's reference goes with the thread.
     struct CURRENT {
         CHUNK* chunk = nullptr;
-        ~CURRENT()
-        {
-            if (chunk != nullptr)
-                drop_reference(chunk);
+        ~CURRENT() {
+            if (chunk != nullptr) drop_reference(chunk);
         }
     };
-    static CHUNK*& current_chunk()
-    {
+    static CHUNK*& current_chunk() {
         thread_local CURRENT current;
         return current.chunk;
     }
@@ -129,17 +121,14 @@ private:
 // come from the pool of blocks of STRIDE bytes (at least the class's size),
 // those of a larger derived class from the heap, with the class's alignment.
 template <typename T, std::size_t STRIDE>
-constexpr bool served_by_pool(std::size_t size)
-{
+constexpr bool served_by_pool(std::size_t size) {
     static_assert(STRIDE >= sizeof(T));
     return block_pools_used && size == sizeof(T) && alignof(T) <= BLOCK_POOL<STRIDE>::block_alignment;
 }
 
 template <typename T, std::size_t STRIDE = sizeof(T)>
-void* pooled_new(std::size_t size)
-{
-    if (served_by_pool<T, STRIDE>(size))
-        return BLOCK_POOL<STRIDE>::allocate();
+void* pooled_new(std::size_t size) {
+    if (served_by_pool<T, STRIDE>(size)) return BLOCK_POOL<STRIDE>::allocate();
     if constexpr (alignof(T) > alignof(std::max_align_t))
         return ::operator new(size, std::align_val_t(alignof(T)));
     else
@@ -147,8 +136,7 @@ void* pooled_new(std::size_t size)
 }
 
 template <typename T, std::size_t STRIDE = sizeof(T)>
-void pooled_delete(void* object, std::size_t size)
-{
+void pooled_delete(void* object, std::size_t size) {
     if (served_by_pool<T, STRIDE>(size))
         BLOCK_POOL<STRIDE>::release(object);
     else if constexpr (alignof(T) > alignof(std::max_align_t))

@@ -10,8 +10,7 @@
 #include <QFileInfo>
 
 
-QString config_file_path()
-{
+QString config_file_path() {
     const QString folder = settings_folder();
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + PRJ_CST::config_file_name();
@@ -39,8 +38,7 @@ private:
 };
 
 // The first of <file>.damaged, <file>.damaged-2, ... that names no file yet.
-QString free_backup_name(const QString& path)
-{
+QString free_backup_name(const QString& path) {
     const QString base = path + QStringLiteral(".damaged");
     QString name = base;
     for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
@@ -51,35 +49,30 @@ QString free_backup_name(const QString& path)
 // Moves the settings file that could not be read out of the way of the next
 // write, to a name no other file has; the name, or empty when it could be
 // neither moved nor copied.
-QString keep_unreadable_file(const QString& path)
-{
+QString keep_unreadable_file(const QString& path) {
     const QString backup = free_backup_name(path);
-    if (QFile::rename(path, backup))
-        return backup;
-    if (QFile::copy(path, backup) && QFile::remove(path))
-        return backup;
+    if (QFile::rename(path, backup)) return backup;
+    if (QFile::copy(path, backup) && QFile::remove(path)) return backup;
     return QString();
 }
 
-} // namespace
+}  // namespace
 
-bool read_config_file(const QString& path, XML_IO_REPORTER& reporter, OPTIONS& options,
-                      PREFERENCES_FILTERS& filters, UPDATE_SETTINGS* update)
-{
+bool read_config_file(const QString& path, XML_IO_REPORTER& reporter, OPTIONS& options, PREFERENCES_FILTERS& filters,
+                      UPDATE_SETTINGS* update) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path))
-        return false;
+    if (!QFileInfo::exists(path)) return false;
     HELD_ERROR_REPORTER held(reporter);
     XML_INPUTTER input(path, held);
     if (input.error()) {
         // The user's settings are never replaced by the defaults unseen.
         const QString backup = keep_unreadable_file(path);
-        reporter.show_error(held.error + QLatin1Char('\n')
-                            + (backup.isEmpty()
-                                   ? QStringLiteral("The settings file could not be kept under another name; "
-                                                    "it will be replaced when the settings are saved.")
-                                   : QStringLiteral("The settings file is kept as ") + backup
-                                         + QStringLiteral("; the settings start from their defaults.")));
+        reporter.show_error(held.error + QLatin1Char('\n') +
+                            (backup.isEmpty()
+                                 ? QStringLiteral("The settings file could not be kept under another name; "
+                                                  "it will be replaced when the settings are saved.")
+                                 : QStringLiteral("The settings file is kept as ") + backup +
+                                       QStringLiteral("; the settings start from their defaults.")));
         return true;
     }
     IN_CONFIG reader(input.root_element(), reporter, options, filters, update);
@@ -87,9 +80,8 @@ bool read_config_file(const QString& path, XML_IO_REPORTER& reporter, OPTIONS& o
     return true;
 }
 
-bool write_config_file(const QString& path, XML_IO_REPORTER& reporter,
-                       const PREFERENCES_FILTERS& filters, const UPDATE_SETTINGS* update)
-{
+bool write_config_file(const QString& path, XML_IO_REPORTER& reporter, const PREFERENCES_FILTERS& filters,
+                       const UPDATE_SETTINGS* update) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     CONFIG_DOCUMENT document;
     EXPORT_CONFIG fill(document, filters, update);

@@ -29,24 +29,21 @@ const std::pair<const char*, BOOLEAN_SETTER> boolean_options[] = {
     {"option_start_maximised", &OPTIONS::set_option_start_maximised},
 };
 
-} // namespace
+}  // namespace
 
 // --- CONFIG_DOCUMENT / EXPORT_CONFIG -------------------------------------------
 
-CONFIG_DOCUMENT::CONFIG_DOCUMENT()
-{
+CONFIG_DOCUMENT::CONFIG_DOCUMENT() {
     set_xml_declaration(true);
     make_root(root_tag);
 }
 
 EXPORT_CONFIG::EXPORT_CONFIG(CONFIG_DOCUMENT& document, const PREFERENCES_FILTERS& filters,
-                             const UPDATE_SETTINGS* update)
-{
+                             const UPDATE_SETTINGS* update) {
     XML_ELEMENT& root = *document.root_element();
     root.append_element(version_tag).append_text(product_version());
     XML_ELEMENT& filters_element = root.append_element(filters_tag);
-    for (const QString& each : filters.sort_filters())
-        filters_element.append_element(filter_tag).append_text(each);
+    for (const QString& each : filters.sort_filters()) filters_element.append_element(filter_tag).append_text(each);
     if (update != nullptr && !update->public_key_file.isEmpty())
         root.append_element(update_key_tag).append_text(update->public_key_file);
 }
@@ -55,28 +52,20 @@ EXPORT_CONFIG::EXPORT_CONFIG(CONFIG_DOCUMENT& document, const PREFERENCES_FILTER
 
 IN_CONFIG::IN_CONFIG(const XML_ELEMENT* root, XML_IO_REPORTER& reporter, OPTIONS& options,
                      PREFERENCES_FILTERS& preferences_filters, UPDATE_SETTINGS* update)
-    : IN_XML(root, reporter, QStringLiteral("Processing settings")),
-      options_(options),
-      preferences_filters_(preferences_filters),
-      update_(update)
-{
+    : IN_XML(root, reporter, QStringLiteral("Processing settings")), options_(options),
+      preferences_filters_(preferences_filters), update_(update) {}
+
+QString IN_CONFIG::older_version_message() {
+    return config_file_name() + QStringLiteral(" was generated with an older version of TORVALE.\nPlease delete it.");
 }
 
-QString IN_CONFIG::older_version_message()
-{
-    return config_file_name()
-        + QStringLiteral(" was generated with an older version of TORVALE.\nPlease delete it.");
-}
-
-void IN_CONFIG::process_node()
-{
+void IN_CONFIG::process_node() {
     for (const XML_ELEMENT* child : node()->child_elements()) {
         const QString& name = child->name();
         if (name == version_tag) {
             // An empty element is an empty version mark.
             project_version_ = child->text();
-            if (project_version_ != product_version())
-                show_error(older_version_message());
+            if (project_version_ != product_version()) show_error(older_version_message());
         } else if (name == options_tag) {
             process_options(*child);
         } else if (name == notation_tag) {
@@ -85,20 +74,17 @@ void IN_CONFIG::process_node()
             process_filters(*child);
         } else if (name == update_key_tag) {
             const QString path = child->text();
-            if (update_ != nullptr && !path.isEmpty())
-                update_->public_key_file = path;
+            if (update_ != nullptr && !path.isEmpty()) update_->public_key_file = path;
         }
     }
 }
 
-void IN_CONFIG::process_options(const XML_ELEMENT& element)
-{
+void IN_CONFIG::process_options(const XML_ELEMENT& element) {
     for (const XML_ELEMENT* child : element.child_elements()) {
         const QString& name = child->name();
         if (name == QLatin1String("option_directory_extention")) {
             const QString text = child->text();
-            if (!text.isEmpty())
-                options_.set_directory_extention(text);
+            if (!text.isEmpty()) options_.set_directory_extention(text);
             continue;
         }
         for (const auto& [option_name, setter] : boolean_options) {
@@ -111,8 +97,7 @@ void IN_CONFIG::process_options(const XML_ELEMENT& element)
     }
 }
 
-void IN_CONFIG::process_edg_notation(const XML_ELEMENT& element)
-{
+void IN_CONFIG::process_edg_notation(const XML_ELEMENT& element) {
     const QString text = element.text();
     if (text == QLatin1String("VORANE"))
         options_.set_edg_notation(OPTIONS::vorane_notation);
@@ -120,11 +105,9 @@ void IN_CONFIG::process_edg_notation(const XML_ELEMENT& element)
         options_.set_edg_notation(OPTIONS::uml_notation);
 }
 
-void IN_CONFIG::process_filters(const XML_ELEMENT& element)
-{
+void IN_CONFIG::process_filters(const XML_ELEMENT& element) {
     for (const XML_ELEMENT* child : element.child_elements()) {
         const QString text = child->text();
-        if (!text.isEmpty())
-            preferences_filters_.sort_filters().append(text);
+        if (!text.isEmpty()) preferences_filters_.sort_filters().append(text);
     }
 }

@@ -6,64 +6,45 @@
 
 namespace {
 
-QString& namespace_base_value()
-{
+QString& namespace_base_value() {
     static QString value = QStringLiteral("https://torvale.org/");
     return value;
 }
 
-} // namespace
+}  // namespace
 
-const QString& KVX_CST::kvx_version()
-{
+const QString& KVX_CST::kvx_version() {
     static const QString value = QStringLiteral("1.1");
     return value;
 }
 
-const QString& KVX_CST::namespace_base()
-{
-    return namespace_base_value();
-}
+const QString& KVX_CST::namespace_base() { return namespace_base_value(); }
 
-void KVX_CST::set_namespace_base(const QString& base)
-{
+void KVX_CST::set_namespace_base(const QString& base) {
     namespace_base_value() = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
 }
 
-QString KVX_CST::namespace_uri()
-{
-    return namespace_base() + QStringLiteral("torvale/kvx/") + kvx_version();
-}
+QString KVX_CST::namespace_uri() { return namespace_base() + QStringLiteral("torvale/kvx/") + kvx_version(); }
 
-QString KVX_CST::schema_location()
-{
-    return namespace_base() + QStringLiteral("torvale/kvx/1.1 kvxSchema.xsd");
-}
+QString KVX_CST::schema_location() { return namespace_base() + QStringLiteral("torvale/kvx/1.1 kvxSchema.xsd"); }
 
-const QString& KVX_CST::xsi_namespace_uri()
-{
+const QString& KVX_CST::xsi_namespace_uri() {
     static const QString value = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
     return value;
 }
 
-const QString& KVX_CST::prefix()
-{
+const QString& KVX_CST::prefix() {
     static const QString value = QStringLiteral("kvx");
     return value;
 }
 
-QString KVX_CST::stylesheet_instruction_data()
-{
+QString KVX_CST::stylesheet_instruction_data() {
     return QStringLiteral("type=\"text/xsl\" href=\"") + stylesheet_file_name() + QStringLiteral("\" ");
 }
 
-QString KVX_CST::timestamp_text(const QDateTime& moment)
-{
-    return moment_text(moment.toUTC(), u"GMT");
-}
+QString KVX_CST::timestamp_text(const QDateTime& moment) { return moment_text(moment.toUTC(), u"GMT"); }
 
-QString KVX_CST::moment_text(const QDateTime& moment, QStringView zone)
-{
+QString KVX_CST::moment_text(const QDateTime& moment, QStringView zone) {
     static const char* const days[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -83,8 +64,7 @@ QString KVX_CST::moment_text(const QDateTime& moment, QStringView zone)
     return text + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString KVX_CST::method_code(const MM_METHOD* method)
-{
+QString KVX_CST::method_code(const MM_METHOD* method) {
     char kind = '?';
     if (mm_as<MM_ACQUIRED_METHOD>(method))
         kind = 'A';
@@ -99,21 +79,17 @@ QString KVX_CST::method_code(const MM_METHOD* method)
     return QString(QLatin1Char(kind)) + QLatin1Char('/') + QLatin1Char(method->type);
 }
 
-int KVX_CST::cardinality_code(bool optional, bool many)
-{
-    if (optional)
-        return many ? 2 : 1;
+int KVX_CST::cardinality_code(bool optional, bool many) {
+    if (optional) return many ? 2 : 1;
     return many ? 4 : 3;
 }
 
-const QString& KVX_CST::invalid_file_message()
-{
+const QString& KVX_CST::invalid_file_message() {
     static const QString value = QStringLiteral("Invalid XML!\nImport of the model aborted.\n");
     return value;
 }
 
-const QString& KVX_CST::importing_status_text()
-{
+const QString& KVX_CST::importing_status_text() {
     static const QString value = QStringLiteral("Importing TORVALE model");
     return value;
 }

@@ -9,11 +9,9 @@
 
 KVX_EXPORTER::KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view,
                            const QString& project_name, const QDateTime& moment)
-    : mm_db_(database.mm_db)
-{
+    : mm_db_(database.mm_db) {
     set_xml_declaration(true);
-    append(std::make_unique<XML_PROCESSING_INSTRUCTION>(KVX_NAME::xml_stylesheet,
-                                                        stylesheet_instruction_data()));
+    append(std::make_unique<XML_PROCESSING_INSTRUCTION>(KVX_NAME::xml_stylesheet, stylesheet_instruction_data()));
     // The namespace declarations stand among the root's attributes in the
     // file's fixed order, so the elements carry the prefix without a
     // namespace of their own and nothing declares it a second time.
@@ -39,34 +37,27 @@ KVX_EXPORTER::KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODE
 // ---------------------------------------------------------------------------
 // Helpers
 
-XML_ELEMENT& KVX_EXPORTER::element(XML_ELEMENT& parent, const QString& name) const
-{
+XML_ELEMENT& KVX_EXPORTER::element(XML_ELEMENT& parent, const QString& name) const {
     return parent.append_element(name, QString(), prefix());
 }
 
-void KVX_EXPORTER::put(XML_ELEMENT& e, const QString& name, const QString& value)
-{
+void KVX_EXPORTER::put(XML_ELEMENT& e, const QString& name, const QString& value) {
     e.append_attribute(XML_ATTRIBUTE(name, QString(), value));
 }
 
-void KVX_EXPORTER::put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred)
-{
-    if (referred != nullptr)
-        put(e, name, referred->internal_id);
+void KVX_EXPORTER::put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred) {
+    if (referred != nullptr) put(e, name, referred->internal_id);
 }
 
-void KVX_EXPORTER::text_child(XML_ELEMENT& parent, const QString& name, const QString& text) const
-{
+void KVX_EXPORTER::text_child(XML_ELEMENT& parent, const QString& name, const QString& text) const {
     XML_ELEMENT& child = element(parent, name);
-    if (!text.isEmpty())
-        child.append_text(text);
+    if (!text.isEmpty()) child.append_text(text);
 }
 
 // ---------------------------------------------------------------------------
 // Model section
 
-void KVX_EXPORTER::export_meta_model()
-{
+void KVX_EXPORTER::export_meta_model() {
     export_object_type(element(*meta_model, KVX_NAME::object_types));
     export_comment(element(*meta_model, KVX_NAME::comments));
     export_event(element(*meta_model, KVX_NAME::events));
@@ -77,8 +68,7 @@ void KVX_EXPORTER::export_meta_model()
     export_fsm(element(*meta_model, KVX_NAME::fsms));
 }
 
-void KVX_EXPORTER::export_object_type(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_object_type(XML_ELEMENT& list) {
     for (const MM_OBJECT_TYPE* o : mm_db_->o_type_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_object_type);
         put_id(e, KVX_NAME::id, o);
@@ -91,12 +81,10 @@ void KVX_EXPORTER::export_object_type(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_constraints(XML_ELEMENT& list, const MM_OBJECT_TYPE* o_type)
-{
+void KVX_EXPORTER::export_constraints(XML_ELEMENT& list, const MM_OBJECT_TYPE* o_type) {
     for (const MM_CONSTRAINT* c : o_type->has_constraints) {
         const auto* mpc = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
-        if (mpc == nullptr)
-            continue;
+        if (mpc == nullptr) continue;
         XML_ELEMENT& e = element(list, KVX_NAME::el_multiple_propagation_constraint);
         const MM_DEPENDENCY* first = mpc->primary_path.first();
         const MM_DEPENDENCY* last = mpc->primary_path.last();
@@ -112,8 +100,7 @@ void KVX_EXPORTER::export_constraints(XML_ELEMENT& list, const MM_OBJECT_TYPE* o
     }
 }
 
-void KVX_EXPORTER::export_attribute(XML_ELEMENT& list, const LINKED_LIST_MM<MM_ATTRIBUTE>& attributes)
-{
+void KVX_EXPORTER::export_attribute(XML_ELEMENT& list, const LINKED_LIST_MM<MM_ATTRIBUTE>& attributes) {
     for (const MM_ATTRIBUTE* a : attributes) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_attribute);
         put_id(e, KVX_NAME::id, a);
@@ -126,8 +113,7 @@ void KVX_EXPORTER::export_attribute(XML_ELEMENT& list, const LINKED_LIST_MM<MM_A
     }
 }
 
-void KVX_EXPORTER::export_comment(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_comment(XML_ELEMENT& list) {
     for (const MM_COMMENT* c : mm_db_->comment_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_comment);
         put_id(e, KVX_NAME::id, c);
@@ -135,8 +121,7 @@ void KVX_EXPORTER::export_comment(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_event(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_event(XML_ELEMENT& list) {
     for (const MM_EVENT* ev : mm_db_->event_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_event);
         put_id(e, KVX_NAME::id, ev);
@@ -160,13 +145,11 @@ void KVX_EXPORTER::export_event(XML_ELEMENT& list)
         text_child(e, KVX_NAME::description, ev->description);
         // An alias shares the attributes of its event, which carries them.
         XML_ELEMENT& attributes = element(e, KVX_NAME::has_attributes);
-        if (alias == nullptr)
-            export_attribute(attributes, ev->l_attributes);
+        if (alias == nullptr) export_attribute(attributes, ev->l_attributes);
     }
 }
 
-void KVX_EXPORTER::export_dependency(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_dependency(XML_ELEMENT& list) {
     for (const MM_DEPENDENCY* d : mm_db_->dependency_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_dependency);
         put_id(e, KVX_NAME::id, d);
@@ -178,8 +161,7 @@ void KVX_EXPORTER::export_dependency(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_inheritance(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_inheritance(XML_ELEMENT& list) {
     for (const MM_INHERITANCE* i : mm_db_->inheritance_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_inheritance);
         put_id(e, KVX_NAME::id, i);
@@ -189,19 +171,16 @@ void KVX_EXPORTER::export_inheritance(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_datatype(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_datatype(XML_ELEMENT& list) {
     for (const MM_DATATYPE* d : mm_db_->datatype_list) {
-        if (mm_as<MM_PRIMITIVE_DATATYPE>(d) == nullptr)
-            continue;
+        if (mm_as<MM_PRIMITIVE_DATATYPE>(d) == nullptr) continue;
         XML_ELEMENT& e = element(list, KVX_NAME::el_datatype);
         put_id(e, KVX_NAME::id, d);
         put(e, KVX_NAME::name, d->name());
     }
 }
 
-void KVX_EXPORTER::export_method(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_method(XML_ELEMENT& list) {
     for (const MM_METHOD* m : mm_db_->method_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_method);
         put_id(e, KVX_NAME::id, m);
@@ -236,8 +215,7 @@ void KVX_EXPORTER::export_method(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_fsm(XML_ELEMENT& list)
-{
+void KVX_EXPORTER::export_fsm(XML_ELEMENT& list) {
     for (const MM_ROLE_FSM* f : mm_db_->role_fsm_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_fsm);
         put_id(e, KVX_NAME::id, f);
@@ -250,8 +228,7 @@ void KVX_EXPORTER::export_fsm(XML_ELEMENT& list)
     }
 }
 
-void KVX_EXPORTER::export_state(XML_ELEMENT& list, const MM_ROLE_FSM* fsm)
-{
+void KVX_EXPORTER::export_state(XML_ELEMENT& list, const MM_ROLE_FSM* fsm) {
     for (const MM_STATE* s : fsm->state_list) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_state);
         put_id(e, KVX_NAME::id, s);
@@ -268,8 +245,7 @@ void KVX_EXPORTER::export_state(XML_ELEMENT& list, const MM_ROLE_FSM* fsm)
     }
 }
 
-void KVX_EXPORTER::export_transition(XML_ELEMENT& list, const MM_STATE* state)
-{
+void KVX_EXPORTER::export_transition(XML_ELEMENT& list, const MM_STATE* state) {
     for (const MM_TRANSITION* t : state->outgoing_transitions()) {
         XML_ELEMENT& e = element(list, KVX_NAME::el_transition);
         put_id(e, KVX_NAME::id, t);
@@ -284,16 +260,13 @@ void KVX_EXPORTER::export_transition(XML_ELEMENT& list, const MM_STATE* state)
 // ---------------------------------------------------------------------------
 // Layout section
 
-void KVX_EXPORTER::export_views(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view)
-{
+void KVX_EXPORTER::export_views(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view) {
     export_view(main_view, true);
     for (const SUB_VIEW_MODEL* view : database.sub_views)
-        if (view != nullptr && view != main_view)
-            export_view(view, false);
+        if (view != nullptr && view != main_view) export_view(view, false);
 }
 
-void KVX_EXPORTER::export_view(const SUB_VIEW_MODEL* view, bool is_main)
-{
+void KVX_EXPORTER::export_view(const SUB_VIEW_MODEL* view, bool is_main) {
     XML_ELEMENT& e = element(*draw_model, KVX_NAME::view);
     put_flag(e, KVX_NAME::main_view, is_main);
     put(e, KVX_NAME::title, view != nullptr ? view->title : QStringLiteral("Main View"));
@@ -307,8 +280,7 @@ void KVX_EXPORTER::export_view(const SUB_VIEW_MODEL* view, bool is_main)
     export_fsm_view(element(e, KVX_NAME::fsm), view != nullptr ? view->fsm_db : nullptr);
 }
 
-void KVX_EXPORTER::export_add_list(XML_ELEMENT& view, const EDG_DB& edg_db)
-{
+void KVX_EXPORTER::export_add_list(XML_ELEMENT& view, const EDG_DB& edg_db) {
     XML_ELEMENT& list = element(view, KVX_NAME::add_list);
     for (const EDG_O_TYPE* f : edg_db.o_type_list)
         put_id(element(list, KVX_NAME::o_type), KVX_NAME::idref, f->mm_element);
@@ -317,8 +289,7 @@ void KVX_EXPORTER::export_add_list(XML_ELEMENT& view, const EDG_DB& edg_db)
 namespace {
 
 template <class LINE>
-void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, LINE&& element_of)
-{
+void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, LINE&& element_of) {
     for (int i = 1; i <= points.count(); ++i) {
         XML_ELEMENT& p = element_of(line);
         const QPoint at = points.point(i);
@@ -328,16 +299,14 @@ void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, LINE&& element_of
     }
 }
 
-} // namespace
+}  // namespace
 
-void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db)
-{
+void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db) {
     XML_ELEMENT& o_types = element(edg, KVX_NAME::o_types);
     XML_ELEMENT& dependencies = element(edg, KVX_NAME::dependencies);
     XML_ELEMENT& inheritances = element(edg, KVX_NAME::inheritances);
     XML_ELEMENT& comments = element(edg, KVX_NAME::comments);
-    if (edg_db == nullptr)
-        return;
+    if (edg_db == nullptr) return;
     auto point_element = [this](XML_ELEMENT& line) -> XML_ELEMENT& { return element(line, KVX_NAME::point); };
     for (const EDG_O_TYPE* f : edg_db->o_type_list) {
         XML_ELEMENT& e = element(o_types, KVX_NAME::pos);
@@ -360,9 +329,9 @@ void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db)
         put_id(e, KVX_NAME::idref, f->mm_element);
         // The middle of the line's two ends, halved toward zero.
         const EDG_POLYLINE& line = f->super_polyline();
-        const QPoint middle =
-            line.is_empty() ? QPoint() : QPoint((line.first_point().x() + line.last_point().x()) / 2,
-                                                (line.first_point().y() + line.last_point().y()) / 2);
+        const QPoint middle = line.is_empty() ? QPoint()
+                                              : QPoint((line.first_point().x() + line.last_point().x()) / 2,
+                                                       (line.first_point().y() + line.last_point().y()) / 2);
         put(e, KVX_NAME::x, middle.x());
         put(e, KVX_NAME::y, middle.y());
         put(e, KVX_NAME::point_count, f->super_polyline().count());
@@ -376,12 +345,10 @@ void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db)
     }
 }
 
-void KVX_EXPORTER::export_oet_view(XML_ELEMENT& oet, const OET* table)
-{
+void KVX_EXPORTER::export_oet_view(XML_ELEMENT& oet, const OET* table) {
     XML_ELEMENT& events = element(oet, KVX_NAME::event_sequence);
     XML_ELEMENT& classes = element(oet, KVX_NAME::class_sequence);
-    if (table == nullptr)
-        return;
+    if (table == nullptr) return;
     int index = 0;
     for (const OET_EVENT* row : table->event_header.events) {
         XML_ELEMENT& e = element(events, KVX_NAME::seq);
@@ -396,11 +363,9 @@ void KVX_EXPORTER::export_oet_view(XML_ELEMENT& oet, const OET* table)
     }
 }
 
-void KVX_EXPORTER::export_fsm_view(XML_ELEMENT& fsm, const FSM_DB* fsm_db)
-{
+void KVX_EXPORTER::export_fsm_view(XML_ELEMENT& fsm, const FSM_DB* fsm_db) {
     XML_ELEMENT& states = element(fsm, KVX_NAME::states);
-    if (fsm_db == nullptr)
-        return;
+    if (fsm_db == nullptr) return;
     for (const FSM_ROLE* role : fsm_db->fsm_role_list) {
         XML_ELEMENT& e = element(states, KVX_NAME::role_fsm);
         put_id(e, KVX_NAME::idref, role->mm_element);
@@ -408,8 +373,7 @@ void KVX_EXPORTER::export_fsm_view(XML_ELEMENT& fsm, const FSM_DB* fsm_db)
     }
 }
 
-void KVX_EXPORTER::export_state_layout(XML_ELEMENT& role_fsm, const FSM_ROLE& role)
-{
+void KVX_EXPORTER::export_state_layout(XML_ELEMENT& role_fsm, const FSM_ROLE& role) {
     for (const FSM_STATE* figure : role.state_list) {
         XML_ELEMENT& e = element(role_fsm, KVX_NAME::state);
         put_id(e, KVX_NAME::idref, figure->mm_element);
@@ -419,16 +383,13 @@ void KVX_EXPORTER::export_state_layout(XML_ELEMENT& role_fsm, const FSM_ROLE& ro
     }
 }
 
-void KVX_EXPORTER::export_transition_layout(XML_ELEMENT& list, const FSM_STATE& figure)
-{
-    if (figure.mm_element == nullptr)
-        return;
+void KVX_EXPORTER::export_transition_layout(XML_ELEMENT& list, const FSM_STATE& figure) {
+    if (figure.mm_element == nullptr) return;
     for (const MM_TRANSITION* t : figure.mm_element->outgoing_transitions()) {
         XML_ELEMENT& e = element(list, KVX_NAME::transition);
         put_id(e, KVX_NAME::idref, t);
         const FSM_TRANSITION* curve = figure.transition_by_mm_element(t);
-        if (curve == nullptr || curve->polyline == nullptr || curve->polyline->count() < 4)
-            continue;
+        if (curve == nullptr || curve->polyline == nullptr || curve->polyline->count() < 4) continue;
         XML_ELEMENT& bezier = element(e, KVX_NAME::bezier);
         put(bezier, KVX_NAME::x1, curve->polyline->point(2).x());
         put(bezier, KVX_NAME::y1, curve->polyline->point(2).y());

@@ -18,10 +18,8 @@
 // ---------------------------------------------------------------------------
 // Tables
 
-bool KVX_ID_INDEX::add(int table, int id, int place)
-{
-    if (find(table, id) >= 0)
-        return false;
+bool KVX_ID_INDEX::add(int table, int id, int place) {
+    if (find(table, id) >= 0) return false;
     ++entries_;
     // The array reaches as far as sixteen ids an entry, and never beyond
     // what a place can say.
@@ -39,28 +37,24 @@ bool KVX_ID_INDEX::add(int table, int id, int place)
     return true;
 }
 
-void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot)
-{
+void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, int slot) {
     if (!ids_->add(number_, id, static_cast<int>(entries_.size())))
         KVX_HASH::fail(QStringLiteral("the id %1 is given to two elements").arg(id));
     entries_.emplace_back(element, id, owner, slot);
 }
 
-void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PARTS kept)
-{
+void KVX_TABLE::add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PARTS kept) {
     add(id, element, owner);
     kept_.resize(entries_.size() - 1);
     kept_.push_back(std::move(kept));
 }
 
-KVX_HASH_EL* KVX_TABLE::find(int id)
-{
+KVX_HASH_EL* KVX_TABLE::find(int id) {
     const int place = ids_->find(number_, id);
     return place < 0 ? nullptr : &entries_[static_cast<std::size_t>(place)];
 }
 
-const KVX_HASH_EL* KVX_TABLE::find(int id) const
-{
+const KVX_HASH_EL* KVX_TABLE::find(int id) const {
     const int place = ids_->find(number_, id);
     return place < 0 ? nullptr : &entries_[static_cast<std::size_t>(place)];
 }
@@ -68,8 +62,7 @@ const KVX_HASH_EL* KVX_TABLE::find(int id) const
 // ---------------------------------------------------------------------------
 // Attributes
 
-const QString& KVX_HASH::required(const XML_ELEMENT& e, QStringView name)
-{
+const QString& KVX_HASH::required(const XML_ELEMENT& e, QStringView name) {
     const QString* value = e.attribute(name);
     if (value == nullptr)
         fail(QStringLiteral("the element %1 lacks its attribute %2").arg(e.qualified_name(), name.toString()));
@@ -80,38 +73,33 @@ namespace {
 
 // The digits of text as a number no larger than limit; false for anything
 // else (empty, a sign, blanks, other characters, too large).
-bool digits_value(QStringView text, qint64 limit, qint64& value)
-{
-    if (text.isEmpty() || text.size() > 12)
-        return false;
+bool digits_value(QStringView text, qint64 limit, qint64& value) {
+    if (text.isEmpty() || text.size() > 12) return false;
     value = 0;
     for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
         value = value * 10 + (c.unicode() - '0');
     }
     return value <= limit;
 }
 
-} // namespace
+}  // namespace
 
-int KVX_HASH::id_value(const XML_ELEMENT& e, QStringView name)
-{
+int KVX_HASH::id_value(const XML_ELEMENT& e, QStringView name) {
     qint64 value = 0;
     if (!digits_value(required(e, name), std::numeric_limits<int>::max(), value) || value == 0)
-        fail(QStringLiteral("the element %1 has no valid id in its attribute %2").arg(e.qualified_name(), name.toString()));
+        fail(QStringLiteral("the element %1 has no valid id in its attribute %2")
+                 .arg(e.qualified_name(), name.toString()));
     return static_cast<int>(value);
 }
 
-KVX_KEPT_PARTS KVX_HASH::kept_parts_of(const XML_ELEMENT& e, std::initializer_list<QStringView> ids, bool name)
-{
+KVX_KEPT_PARTS KVX_HASH::kept_parts_of(const XML_ELEMENT& e, std::initializer_list<QStringView> ids, bool name) {
     KVX_KEPT_PARTS kept;
     kept.element_name = e.qualified_name();
     if (name) {
         const QString* value = e.attribute(KVX_NAME::name);
         kept.has_name = value != nullptr;
-        if (value != nullptr)
-            kept.name = *value;
+        if (value != nullptr) kept.name = *value;
     }
     int index = 0;
     for (const QStringView attribute : ids) {
@@ -128,8 +116,7 @@ KVX_KEPT_PARTS KVX_HASH::kept_parts_of(const XML_ELEMENT& e, std::initializer_li
     return kept;
 }
 
-int KVX_HASH::kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribute)
-{
+int KVX_HASH::kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribute) {
     const KVX_KEPT_PARTS::ID& id = kept.ids[index];
     if (id.fault == KVX_KEPT_PARTS::ID::FAULT::missing)
         fail(QStringLiteral("the element %1 lacks its attribute %2").arg(kept.element_name, attribute.toString()));
@@ -139,49 +126,37 @@ int KVX_HASH::kept_id(const KVX_KEPT_PARTS& kept, int index, QStringView attribu
     return id.value;
 }
 
-const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept)
-{
+const QString& KVX_HASH::kept_name(const KVX_KEPT_PARTS& kept) {
     if (!kept.has_name)
         fail(QStringLiteral("the element %1 lacks its attribute %2").arg(kept.element_name, KVX_NAME::name));
     return kept.name;
 }
 
-QString KVX_HASH::element_text(const XML_ELEMENT& e, int id)
-{
-    return element_text(e.qualified_name(), id);
-}
+QString KVX_HASH::element_text(const XML_ELEMENT& e, int id) { return element_text(e.qualified_name(), id); }
 
-QString KVX_HASH::element_text(const QString& qualified_name, int id)
-{
+QString KVX_HASH::element_text(const QString& qualified_name, int id) {
     QString text = QStringLiteral("the element ") + qualified_name;
-    if (id != 0)
-        text += QStringLiteral(" with id ") + QString::number(id);
+    if (id != 0) text += QStringLiteral(" with id ") + QString::number(id);
     return text;
 }
 
-QString KVX_HASH::shown_value(QStringView value)
-{
+QString KVX_HASH::shown_value(QStringView value) {
     constexpr qsizetype longest_shown = 24;
-    if (value.size() <= longest_shown)
-        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    if (value.size() <= longest_shown) return QLatin1Char('"') + value.toString() + QLatin1Char('"');
     return QStringLiteral("a value of %1 characters").arg(value.size());
 }
 
-bool KVX_HASH::integer_of(QStringView written, int max_magnitude, int& value)
-{
+bool KVX_HASH::integer_of(QStringView written, int max_magnitude, int& value) {
     QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text = text.mid(1);
+    if (negative) text = text.mid(1);
     qint64 magnitude = 0;
-    if (!digits_value(text, max_magnitude, magnitude))
-        return false;
+    if (!digits_value(text, max_magnitude, magnitude)) return false;
     value = static_cast<int>(negative ? -magnitude : magnitude);
     return true;
 }
 
-int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude)
-{
+int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magnitude) {
     const QString& written = required(e, name);
     int value = 0;
     if (!integer_of(written, max_magnitude, value))
@@ -191,33 +166,26 @@ int KVX_HASH::integer_value(const XML_ELEMENT& e, QStringView name, int max_magn
     return value;
 }
 
-bool KVX_HASH::coordinate_of(QStringView written, int& value)
-{
+bool KVX_HASH::coordinate_of(QStringView written, int& value) {
     QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text = text.mid(1);
+    if (negative) text = text.mid(1);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     qint64 magnitude = 0;
-    if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, magnitude))
-        return false;
+    if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, magnitude)) return false;
     if (point >= 0) {
         const QStringView fraction = text.mid(point + 1);
-        if (fraction.isEmpty())
-            return false;
+        if (fraction.isEmpty()) return false;
         for (const QChar c : fraction)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
         // Halves and more round away from zero.
-        if (fraction.front() >= QLatin1Char('5') && ++magnitude > max_coordinate)
-            return false;
+        if (fraction.front() >= QLatin1Char('5') && ++magnitude > max_coordinate) return false;
     }
     value = static_cast<int>(negative ? -magnitude : magnitude);
     return true;
 }
 
-int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
-{
+int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name) {
     const QString& written = required(e, name);
     int value = 0;
     if (!coordinate_of(written, value))
@@ -231,28 +199,19 @@ int KVX_HASH::coordinate_value(const XML_ELEMENT& e, QStringView name)
 // Making
 
 KVX_HASH::KVX_HASH(MAIN_EVH* main_evh, XML_IO_REPORTER& status_bar)
-    : main_evh_(main_evh), create_(main_evh->create_evh), status_bar_(status_bar)
-{
-}
+    : main_evh_(main_evh), create_(main_evh->create_evh), status_bar_(status_bar) {}
 
-void KVX_HASH::show_progress(const QString& text) const
-{
-    status_bar_.set_progress_text(text);
-}
+void KVX_HASH::show_progress(const QString& text) const { status_bar_.set_progress_text(text); }
 
-KVX_HASH_EL& KVX_HASH::entry(KVX_TABLE& table, int id)
-{
+KVX_HASH_EL& KVX_HASH::entry(KVX_TABLE& table, int id) {
     KVX_HASH_EL* e = table.find(id);
-    if (e == nullptr)
-        fail(QStringLiteral("the id %1 names no element of the kind it must name").arg(id));
+    if (e == nullptr) fail(QStringLiteral("the id %1 names no element of the kind it must name").arg(id));
     return *e;
 }
 
-void KVX_HASH::begin(KVX_HASH_EL& e)
-{
+void KVX_HASH::begin(KVX_HASH_EL& e) {
     if (e.state == KVX_HASH_EL::STATE::in_progress) {
-        if (e.xm_el == nullptr)
-            fail();
+        if (e.xm_el == nullptr) fail();
         fail(element_text(*e.xm_el, e.id) + QStringLiteral(" refers back to itself through the elements it names"));
     }
     e.state = KVX_HASH_EL::STATE::in_progress;
@@ -261,28 +220,24 @@ void KVX_HASH::begin(KVX_HASH_EL& e)
 namespace {
 
 // What is wrong with a name the naming rules refused.
-QString name_fault(const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("has an empty name");
+QString name_fault(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("has an empty name");
     const char16_t first = name.front().unicode();
     if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')))
         return QStringLiteral("has a name that does not start with a letter");
     return QStringLiteral("has a name with a character that names may not hold");
 }
 
-} // namespace
+}  // namespace
 
-void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const
-{
-    if (x == nullptr)
-        fail();
+void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const {
+    if (x == nullptr) fail();
     const MM_ERROR& error = *main_evh_->error;
     const QString& type = error.error_type;
     QString what;
-    if (type == ERROR_CST::invalid_o_type_name_msg() || type == ERROR_CST::invalid_event_name_msg()
-        || type == ERROR_CST::invalid_datatype_name_msg() || type == ERROR_CST::invalid_attribute_name_msg()
-        || type == ERROR_CST::invalid_character_msg()) {
+    if (type == ERROR_CST::invalid_o_type_name_msg() || type == ERROR_CST::invalid_event_name_msg() ||
+        type == ERROR_CST::invalid_datatype_name_msg() || type == ERROR_CST::invalid_attribute_name_msg() ||
+        type == ERROR_CST::invalid_character_msg()) {
         const QString* name = x->attribute(KVX_NAME::name);
         what = name_fault(name != nullptr ? *name : QString());
     } else if (type == ERROR_CST::inheritance_loop_msg()) {
@@ -292,8 +247,7 @@ void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const
     } else if (!type.isEmpty()) {
         // The first line of the rule's own text, without its closing colon.
         QString rule = type.section(QLatin1Char('\n'), 0, 0).trimmed();
-        if (rule.endsWith(QLatin1Char(':')))
-            rule.chop(1);
+        if (rule.endsWith(QLatin1Char(':'))) rule.chop(1);
         what = QStringLiteral("is refused by the rules of the model: ") + rule.trimmed();
     } else {
         what = QStringLiteral("could not be made");
@@ -301,8 +255,7 @@ void KVX_HASH::fail_refused(const XML_ELEMENT* x, int id) const
     fail(element_text(*x, id) + QLatin1Char(' ') + what);
 }
 
-void KVX_HASH::before_creation()
-{
+void KVX_HASH::before_creation() {
     // Between two creations no command runs: those of the creations before
     // are done with (nothing a reading does is undone).
     main_evh_->mm_db->drop_passing_commands();
@@ -313,12 +266,10 @@ void KVX_HASH::before_creation()
 // The element a creation made, when the engine accepted it and it is of the
 // expected class; anything else makes the file invalid.
 template <class T>
-T* KVX_HASH::made(KVX_HASH_EL& e, MM_ELEMENT* element)
-{
+T* KVX_HASH::made(KVX_HASH_EL& e, MM_ELEMENT* element) {
     create_->take_last_object();
     T* result = mm_as<T>(element);
-    if (result == nullptr || !main_evh_->error->no_error())
-        fail_refused(e.xm_el, e.id);
+    if (result == nullptr || !main_evh_->error->no_error()) fail_refused(e.xm_el, e.id);
     e.set_object(result);
     return result;
 }
@@ -328,60 +279,47 @@ namespace {
 // The list's elements in the order of the wanted ones, the others after them
 // as they stand.
 template <class E>
-void put_in_order(LINKED_LIST_MM<E>& list, const std::vector<MM_ELEMENT*>& wanted)
-{
+void put_in_order(LINKED_LIST_MM<E>& list, const std::vector<MM_ELEMENT*>& wanted) {
     // Whether each element of the list has taken its place yet.
     MM_POINTER_MAP<MM_ELEMENT, bool> present(static_cast<std::size_t>(list.count()));
-    for (E* e : list)
-        present.emplace(e);
+    for (E* e : list) present.emplace(e);
     std::vector<E*> order;
     order.reserve(static_cast<std::size_t>(list.count()));
     for (MM_ELEMENT* w : wanted) {
         bool* placed = present.find(w);
-        if (placed == nullptr || *placed)
-            continue;
+        if (placed == nullptr || *placed) continue;
         *placed = true;
         order.push_back(mm_as<E>(w));
     }
     for (E* e : list)
-        if (!present.value(e))
-            order.push_back(e);
+        if (!present.value(e)) order.push_back(e);
     list.wipe_out();
-    for (E* e : order)
-        list.extend(e);
+    for (E* e : order) list.extend(e);
 }
 
-std::vector<MM_ELEMENT*> objects_of(const KVX_TABLE& table)
-{
+std::vector<MM_ELEMENT*> objects_of(const KVX_TABLE& table) {
     std::vector<MM_ELEMENT*> out;
     out.reserve(table.entries().size());
     for (const KVX_HASH_EL& e : table.entries())
-        if (e.object != nullptr)
-            out.push_back(e.object);
+        if (e.object != nullptr) out.push_back(e.object);
     return out;
 }
 
-KVX_HASH_EL::SWITCH saved_switch_of(const XML_ELEMENT& e)
-{
+KVX_HASH_EL::SWITCH saved_switch_of(const XML_ELEMENT& e) {
     const QString* value = e.attribute(KVX_NAME::is_disabled);
-    if (value == nullptr)
-        return KVX_HASH_EL::SWITCH::none;
-    if (*value == KVX_NAME::true_value)
-        return KVX_HASH_EL::SWITCH::on;
-    if (*value == KVX_NAME::false_value)
-        return KVX_HASH_EL::SWITCH::off;
+    if (value == nullptr) return KVX_HASH_EL::SWITCH::none;
+    if (*value == KVX_NAME::true_value) return KVX_HASH_EL::SWITCH::on;
+    if (*value == KVX_NAME::false_value) return KVX_HASH_EL::SWITCH::off;
     return KVX_HASH_EL::SWITCH::none;
 }
 
-bool has_type(const KVX_HASH_EL& e, const QString& type)
-{
+bool has_type(const KVX_HASH_EL& e, const QString& type) {
     return KVX_HASH::required(*e.xm_el, KVX_NAME::type) == type;
 }
 
-} // namespace
+}  // namespace
 
-void KVX_HASH::make_objects()
-{
+void KVX_HASH::make_objects() {
     show_progress(QStringLiteral("making metamodel objects"));
     // Each loop takes its entries in document order; an element that another
     // one needs before its turn is made on demand then. The order of the
@@ -391,12 +329,13 @@ void KVX_HASH::make_objects()
     auto loop = [this](const char* progress, KVX_TABLE& table, auto&& make, auto&& wanted) {
         show_progress(QString::fromLatin1(progress));
         for (const KVX_HASH_EL& e : table.entries())
-            if (wanted(e))
-                make(e.id);
+            if (wanted(e)) make(e.id);
     };
     auto all = [](const KVX_HASH_EL&) { return true; };
-    loop("making datatype objects", datatype, [&](int id) { datatype_object(id); }, all);
-    loop("making o_type objects", o_type, [&](int id) { o_type_object(id); }, all);
+    loop(
+        "making datatype objects", datatype, [&](int id) { datatype_object(id); }, all);
+    loop(
+        "making o_type objects", o_type, [&](int id) { o_type_object(id); }, all);
     // Attributes may be typed by any object type: they come once all exist.
     for (const KVX_HASH_EL& e : o_type.entries())
         make_attributes(mm_as<MM_OBJECT_TYPE>(e.object), child(*e.xm_el, KVX_NAME::has_attributes));
@@ -407,41 +346,50 @@ void KVX_HASH::make_objects()
             x->keep_only_attributes({});
             for (std::size_t i = 0; i < x->children().size(); ++i)
                 if (const XML_NODE* c = x->children()[i].get();
-                    c != nullptr && !(c->is_element()
-                                      && static_cast<const XML_ELEMENT*>(c)->name()
-                                             == KVX_NAME::multiple_propagation_constraints))
+                    c != nullptr && !(c->is_element() && static_cast<const XML_ELEMENT*>(c)->name() ==
+                                                             KVX_NAME::multiple_propagation_constraints))
                     x->release_child_at(i);
         }
-    loop("making comment objects", comment, [&](int id) { comment_object(id); }, all);
-    loop("making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
-    loop("making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
+    loop(
+        "making comment objects", comment, [&](int id) { comment_object(id); }, all);
+    loop(
+        "making inheritance objects", inheritance, [&](int id) { inheritance_object(id); }, all);
+    loop(
+        "making dependency objects", dependency, [&](int id) { dependency_object(id); }, all);
     // What is made from here on refers to these by id alone.
     release_made(comment);
     release_made(inheritance);
     release_made(dependency);
     // Methods make the most of the model: each one's element goes as soon
     // as it is made, so the model grows into the memory of the file's.
-    loop("making method objects", method,
-         [&](int id) {
-             method_object(id);
-             release_entry(*method.find(id));
-         },
-         all);
+    loop(
+        "making method objects", method,
+        [&](int id) {
+            method_object(id);
+            release_entry(*method.find(id));
+        },
+        all);
     release_made(method);
-    loop("making event objects", event, [&](int id) { event_object(id); }, all);
+    loop(
+        "making event objects", event, [&](int id) { event_object(id); }, all);
     release_made(event);
-    loop("making fsm objects", fsm, [&](int id) { fsm_object(id); }, all);
-    loop("making state objects", state, [&](int id) { state_object(id); },
-         [](const KVX_HASH_EL& e) { return has_type(e, KVX_NAME::state_type_initial); });
-    loop("making state objects", state, [&](int id) { state_object(id); }, all);
-    loop("making transition objects", transition, [&](int id) { transition_object(id); }, all);
+    loop(
+        "making fsm objects", fsm, [&](int id) { fsm_object(id); }, all);
+    loop(
+        "making state objects", state, [&](int id) { state_object(id); },
+        [](const KVX_HASH_EL& e) { return has_type(e, KVX_NAME::state_type_initial); });
+    loop(
+        "making state objects", state, [&](int id) { state_object(id); }, all);
+    loop(
+        "making transition objects", transition, [&](int id) { transition_object(id); }, all);
     // Nothing of the machines' elements is read again.
     release_made(fsm);
     if (release_read_parts) {
         state.forget_elements(all);
         transition.forget_elements(all);
     }
-    loop("making constraint objects", constraint, [&](int id) { constraint_object(id); }, all);
+    loop(
+        "making constraint objects", constraint, [&](int id) { constraint_object(id); }, all);
 
     // The model's lists in the file's order, whatever order the making took.
     MM_DB& db = *main_evh_->mm_db;
@@ -463,16 +411,14 @@ void KVX_HASH::make_objects()
     restore_default_machines();
 }
 
-void KVX_HASH::release_entry(KVX_HASH_EL& e)
-{
-    if (!release_read_parts || e.released || e.state != KVX_HASH_EL::STATE::made)
-        return;
+void KVX_HASH::release_entry(KVX_HASH_EL& e) {
+    if (!release_read_parts || e.released || e.state != KVX_HASH_EL::STATE::made) return;
     e.saved_switch = saved_switch_of(*e.xm_el);
     // The tree is the reading's own (release_read_parts says so).
     auto* x = const_cast<XML_ELEMENT*>(e.xm_el);
     XML_ELEMENT* parent = x->parent();
-    if (parent != nullptr && e.slot >= 0 && static_cast<std::size_t>(e.slot) < parent->children().size()
-        && parent->children()[static_cast<std::size_t>(e.slot)].get() == x) {
+    if (parent != nullptr && e.slot >= 0 && static_cast<std::size_t>(e.slot) < parent->children().size() &&
+        parent->children()[static_cast<std::size_t>(e.slot)].get() == x) {
         // The element itself goes, so that whole blocks of the tree's memory
         // come free while the kind is still being made.
         parent->release_child_at(static_cast<std::size_t>(e.slot));
@@ -483,14 +429,11 @@ void KVX_HASH::release_entry(KVX_HASH_EL& e)
     e.released = true;
 }
 
-void KVX_HASH::release_model_section(const XML_ELEMENT& metamodel)
-{
-    if (!release_read_parts)
-        return;
+void KVX_HASH::release_model_section(const XML_ELEMENT& metamodel) {
+    if (!release_read_parts) return;
     // The tree is the reading's own (release_read_parts says so).
     auto& section = const_cast<XML_ELEMENT&>(metamodel);
-    for (std::size_t i = 0; i < section.children().size(); ++i)
-        section.release_child_at(i);
+    for (std::size_t i = 0; i < section.children().size(); ++i) section.release_child_at(i);
     fsm_order.clear();
     const auto all = [](const KVX_HASH_EL&) { return true; };
     for (KVX_TABLE* table : {&o_type, &comment, &constraint, &method, &dependency, &inheritance, &event, &datatype,
@@ -498,56 +441,44 @@ void KVX_HASH::release_model_section(const XML_ELEMENT& metamodel)
         table->forget_elements(all);
 }
 
-void KVX_HASH::release_made(KVX_TABLE& table)
-{
-    if (!release_read_parts)
-        return;
+void KVX_HASH::release_made(KVX_TABLE& table) {
+    if (!release_read_parts) return;
     for (const KVX_HASH_EL& e : table.entries())
-        if (e.state != KVX_HASH_EL::STATE::made)
-            return;
-    for (KVX_HASH_EL& e : table.entries())
-        release_entry(e);
+        if (e.state != KVX_HASH_EL::STATE::made) return;
+    for (KVX_HASH_EL& e : table.entries()) release_entry(e);
     // The lists hold nothing else that is read: the elements themselves go.
-    for (const XML_ELEMENT* list : table.lists())
-        const_cast<XML_ELEMENT*>(list)->release_contents();
-    for (KVX_HASH_EL& e : table.entries())
-        e.xm_el = nullptr;
+    for (const XML_ELEMENT* list : table.lists()) const_cast<XML_ELEMENT*>(list)->release_contents();
+    for (KVX_HASH_EL& e : table.entries()) e.xm_el = nullptr;
 }
 
-void KVX_HASH::restore_method_switches()
-{
+void KVX_HASH::restore_method_switches() {
     // The switches as saved, set once everything is made: what the making
     // derived by itself stays where the file agrees.
     for (const KVX_HASH_EL& e : method.entries()) {
         auto* m = mm_as<MM_METHOD>(e.object);
         const KVX_HASH_EL::SWITCH switch_value = e.released ? e.saved_switch : saved_switch_of(*e.xm_el);
-        if (m == nullptr || switch_value == KVX_HASH_EL::SWITCH::none)
-            continue;
+        if (m == nullptr || switch_value == KVX_HASH_EL::SWITCH::none) continue;
         const bool saved = switch_value == KVX_HASH_EL::SWITCH::on;
         if (saved != m->is_disabled) {
             main_evh_->error->reset();
             main_evh_->update_evh->set_method_disabled(m, saved);
-            if (!main_evh_->error->no_error())
-                fail();
+            if (!main_evh_->error->no_error()) fail();
         }
     }
 }
 
-void KVX_HASH::restore_default_machines()
-{
+void KVX_HASH::restore_default_machines() {
     // A default machine comes anew with its object type and gains a
     // transition for each method made while it was switched on; which ones
     // it holds depends on the order of the edits that built the model. The
     // file's machine says which it held: the others go and the missing come.
     std::unordered_map<int, std::vector<KVX_HASH_EL*>> by_machine;
     for (KVX_HASH_EL& t : default_transition.entries())
-        if (const KVX_HASH_EL* from = default_state.find(t.owner))
-            by_machine[from->owner].push_back(&t);
+        if (const KVX_HASH_EL* from = default_state.find(t.owner)) by_machine[from->owner].push_back(&t);
     for (const KVX_HASH_EL& f : default_fsm.entries()) {
         const int fsm_id = f.id;
         MM_ROLE_FSM* machine = default_fsm_object(fsm_id);
-        if (machine == nullptr)
-            continue;
+        if (machine == nullptr) continue;
         struct WANTED {
             KVX_HASH_EL* entry;
             MM_STATE* from;
@@ -565,8 +496,7 @@ void KVX_HASH::restore_default_machines()
         }
         std::vector<MM_TRANSITION*> present;
         for (MM_STATE* s : machine->state_list)
-            for (MM_TRANSITION* t : s->outgoing_transitions())
-                present.push_back(t);
+            for (MM_TRANSITION* t : s->outgoing_transitions()) present.push_back(t);
         std::vector<bool> kept(present.size(), false);
         // The present transitions by what they join, in list order among
         // those that join the same: each is found once, the first first.
@@ -596,8 +526,7 @@ void KVX_HASH::restore_default_machines()
                 before_creation();
                 found = create_->add_transition(0, w.from, w.to, w.method);
                 create_->take_last_object();
-                if (found == nullptr || !main_evh_->error->no_error())
-                    fail();
+                if (found == nullptr || !main_evh_->error->no_error()) fail();
             }
             w.entry->object = found;
             w.entry->state = KVX_HASH_EL::STATE::made;
@@ -608,18 +537,14 @@ void KVX_HASH::restore_default_machines()
                 COMMAND::make<AD_TRANSITION>(main_evh_, present[i], false)->execute();
             }
         std::vector<MM_ELEMENT*> order;
-        for (const WANTED& w : wanted)
-            order.push_back(w.entry->object);
-        for (MM_STATE* s : machine->state_list)
-            put_in_order(s->transition_list, order);
+        for (const WANTED& w : wanted) order.push_back(w.entry->object);
+        for (MM_STATE* s : machine->state_list) put_in_order(s->transition_list, order);
     }
 }
 
-MM_PRIMITIVE_DATATYPE* KVX_HASH::datatype_object(int id)
-{
+MM_PRIMITIVE_DATATYPE* KVX_HASH::datatype_object(int id) {
     KVX_HASH_EL& e = entry(datatype, id);
-    if (e.object != nullptr)
-        return mm_as<MM_PRIMITIVE_DATATYPE>(e.object);
+    if (e.object != nullptr) return mm_as<MM_PRIMITIVE_DATATYPE>(e.object);
     begin(e);
     const QString& name = required(*e.xm_el, KVX_NAME::name);
     before_creation();
@@ -627,11 +552,9 @@ MM_PRIMITIVE_DATATYPE* KVX_HASH::datatype_object(int id)
     return made<MM_PRIMITIVE_DATATYPE>(e, create_->last_object);
 }
 
-MM_OBJECT_TYPE* KVX_HASH::o_type_object(int id)
-{
+MM_OBJECT_TYPE* KVX_HASH::o_type_object(int id) {
     KVX_HASH_EL& e = entry(o_type, id);
-    if (e.object != nullptr)
-        return mm_as<MM_OBJECT_TYPE>(e.object);
+    if (e.object != nullptr) return mm_as<MM_OBJECT_TYPE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -643,18 +566,14 @@ MM_OBJECT_TYPE* KVX_HASH::o_type_object(int id)
         o->set_specialisation_total(true);
     else if (total == KVX_NAME::false_value)
         o->set_specialisation_total(false);
-    if (const XML_ELEMENT* d = child(x, KVX_NAME::description))
-        o->set_description(text_or_empty(d));
-    if (const XML_ELEMENT* c = child(x, KVX_NAME::constraints))
-        o->set_constraints(text_or_empty(c));
+    if (const XML_ELEMENT* d = child(x, KVX_NAME::description)) o->set_description(text_or_empty(d));
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::constraints)) o->set_constraints(text_or_empty(c));
     return o;
 }
 
-MM_COMMENT* KVX_HASH::comment_object(int id)
-{
+MM_COMMENT* KVX_HASH::comment_object(int id) {
     KVX_HASH_EL& e = entry(comment, id);
-    if (e.object != nullptr)
-        return mm_as<MM_COMMENT>(e.object);
+    if (e.object != nullptr) return mm_as<MM_COMMENT>(e.object);
     begin(e);
     const QString& name = required(*e.xm_el, KVX_NAME::name);
     before_creation();
@@ -662,11 +581,9 @@ MM_COMMENT* KVX_HASH::comment_object(int id)
     return made<MM_COMMENT>(e, create_->last_object);
 }
 
-MM_INHERITANCE* KVX_HASH::inheritance_object(int id)
-{
+MM_INHERITANCE* KVX_HASH::inheritance_object(int id) {
     KVX_HASH_EL& e = entry(inheritance, id);
-    if (e.object != nullptr)
-        return mm_as<MM_INHERITANCE>(e.object);
+    if (e.object != nullptr) return mm_as<MM_INHERITANCE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -677,11 +594,9 @@ MM_INHERITANCE* KVX_HASH::inheritance_object(int id)
     return made<MM_INHERITANCE>(e, create_->last_object);
 }
 
-MM_DEPENDENCY* KVX_HASH::dependency_object(int id)
-{
+MM_DEPENDENCY* KVX_HASH::dependency_object(int id) {
     KVX_HASH_EL& e = entry(dependency, id);
-    if (e.object != nullptr)
-        return mm_as<MM_DEPENDENCY>(e.object);
+    if (e.object != nullptr) return mm_as<MM_DEPENDENCY>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -694,11 +609,9 @@ MM_DEPENDENCY* KVX_HASH::dependency_object(int id)
     return made<MM_DEPENDENCY>(e, create_->last_object);
 }
 
-MM_EVENT* KVX_HASH::event_object(int id)
-{
+MM_EVENT* KVX_HASH::event_object(int id) {
     KVX_HASH_EL& e = entry(event, id);
-    if (e.object != nullptr)
-        return mm_as<MM_EVENT>(e.object);
+    if (e.object != nullptr) return mm_as<MM_EVENT>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -707,8 +620,7 @@ MM_EVENT* KVX_HASH::event_object(int id)
     bool is_alias = false;
     if (type == KVX_NAME::event_type_alias) {
         const XML_ELEMENT* a = child(x, KVX_NAME::alias);
-        if (a == nullptr)
-            fail();
+        if (a == nullptr) fail();
         MM_EVENT* aliased = event_object(id_value(*a, KVX_NAME::event));
         before_creation();
         create_->add_alias(0, name, aliased);
@@ -716,8 +628,7 @@ MM_EVENT* KVX_HASH::event_object(int id)
         is_alias = true;
     } else if (type == KVX_NAME::event_type_specialisation) {
         const XML_ELEMENT* s = child(x, KVX_NAME::specialisation);
-        if (s == nullptr)
-            fail();
+        if (s == nullptr) fail();
         MM_EVENT* general = event_object(id_value(*s, KVX_NAME::event));
         MM_INHERITANCE* via = inheritance_object(id_value(*s, KVX_NAME::inheritance));
         before_creation();
@@ -728,19 +639,15 @@ MM_EVENT* KVX_HASH::event_object(int id)
         create_->add_event(0, name, false);
         result = made<MM_EVENT>(e, create_->last_object);
     }
-    if (const XML_ELEMENT* d = child(x, KVX_NAME::description))
-        result->set_description(text_or_empty(d));
+    if (const XML_ELEMENT* d = child(x, KVX_NAME::description)) result->set_description(text_or_empty(d));
     // An alias's attributes are its event's; the file repeats none under it.
-    if (!is_alias)
-        make_attributes(result, child(x, KVX_NAME::has_attributes));
+    if (!is_alias) make_attributes(result, child(x, KVX_NAME::has_attributes));
     return result;
 }
 
-MM_METHOD* KVX_HASH::method_object(int id)
-{
+MM_METHOD* KVX_HASH::method_object(int id) {
     KVX_HASH_EL& e = entry(method, id);
-    if (e.object != nullptr)
-        return mm_as<MM_METHOD>(e.object);
+    if (e.object != nullptr) return mm_as<MM_METHOD>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     required(x, KVX_NAME::name);
@@ -749,30 +656,18 @@ MM_METHOD* KVX_HASH::method_object(int id)
         fail(QStringLiteral("%1 has %2 in its attribute %3, which is no method type")
                  .arg(element_text(x, id), shown_value(code), KVX_NAME::type));
     };
-    if (code.size() != 3 || code.at(1) != QLatin1Char('/'))
-        unknown_type();
+    if (code.size() != 3 || code.at(1) != QLatin1Char('/')) unknown_type();
     const char type = code.at(2).toLatin1();
     if (type != METHOD_CST::creating_type && type != METHOD_CST::modifying_type && type != METHOD_CST::ending_type)
         unknown_type();
     MM_METHOD* m = nullptr;
     switch (code.at(0).toLatin1()) {
-    case 'O':
-        m = make_owned_method(x, type);
-        break;
-    case 'A':
-        m = make_acquired_method(x, type);
-        break;
-    case 'I':
-        m = make_inherited_method(x);
-        break;
-    case 'S':
-        m = make_specialised_method(x);
-        break;
-    case 'L':
-        m = make_aliased_method(x);
-        break;
-    default:
-        unknown_type();
+        case 'O': m = make_owned_method(x, type); break;
+        case 'A': m = make_acquired_method(x, type); break;
+        case 'I': m = make_inherited_method(x); break;
+        case 'S': m = make_specialised_method(x); break;
+        case 'L': m = make_aliased_method(x); break;
+        default: unknown_type();
     }
     e.set_object(m);
     // A text is set only when it changes anything: an acquired method's
@@ -790,39 +685,32 @@ MM_METHOD* KVX_HASH::method_object(int id)
 namespace {
 
 // The method's kind element, which its code requires.
-const XML_ELEMENT& kind_element(const XML_ELEMENT& method, QStringView name)
-{
+const XML_ELEMENT& kind_element(const XML_ELEMENT& method, QStringView name) {
     const XML_ELEMENT* e = method.first_child_element(name);
-    if (e == nullptr)
-        KVX_HASH::fail();
+    if (e == nullptr) KVX_HASH::fail();
     return *e;
 }
 
 template <class T>
-T* of_class(MM_ELEMENT* element)
-{
+T* of_class(MM_ELEMENT* element) {
     T* result = mm_as<T>(element);
-    if (result == nullptr)
-        KVX_HASH::fail();
+    if (result == nullptr) KVX_HASH::fail();
     return result;
 }
 
-} // namespace
+}  // namespace
 
-MM_METHOD* KVX_HASH::make_owned_method(const XML_ELEMENT& x, char type)
-{
+MM_METHOD* KVX_HASH::make_owned_method(const XML_ELEMENT& x, char type) {
     MM_EVENT* ev = event_object(id_value(x, KVX_NAME::for_event));
     MM_OBJECT_TYPE* o = o_type_object(id_value(x, KVX_NAME::in_o_type));
     before_creation();
     MM_ELEMENT* m = create_->add_owned_method(0, type, ev, o);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, KVX_NAME::id));
+    if (!main_evh_->error->no_error()) fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_OWNED_METHOD>(m);
 }
 
-MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
-{
+MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type) {
     const QString& name = required(x, KVX_NAME::name);
     const XML_ELEMENT& k = kind_element(x, KVX_NAME::acquired);
     MM_METHOD* via_method = method_object(id_value(k, KVX_NAME::via_method));
@@ -830,58 +718,48 @@ MM_METHOD* KVX_HASH::make_acquired_method(const XML_ELEMENT& x, char type)
     before_creation();
     MM_ELEMENT* made_element = create_->add_acquired_method(0, via_method, via_dependency, type);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, KVX_NAME::id));
+    if (!main_evh_->error->no_error()) fail_refused(&x, id_value(x, KVX_NAME::id));
     auto* m = of_class<MM_ACQUIRED_METHOD>(made_element);
     const MM_EVENT* ev = m->for_event();
-    if (ev == nullptr || name != ev->name())
-        m->set_alias_name(name);
+    if (ev == nullptr || name != ev->name()) m->set_alias_name(name);
     return m;
 }
 
-MM_METHOD* KVX_HASH::make_inherited_method(const XML_ELEMENT& x)
-{
+MM_METHOD* KVX_HASH::make_inherited_method(const XML_ELEMENT& x) {
     const XML_ELEMENT& k = kind_element(x, KVX_NAME::inherited);
     MM_METHOD* via_method = method_object(id_value(k, KVX_NAME::via_method));
     MM_INHERITANCE* via_inheritance = inheritance_object(id_value(k, KVX_NAME::via_inheritance));
     before_creation();
     MM_ELEMENT* m = create_->add_inherited_method(0, via_method, via_inheritance);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, KVX_NAME::id));
+    if (!main_evh_->error->no_error()) fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_INHERITED_METHOD>(m);
 }
 
-MM_METHOD* KVX_HASH::make_specialised_method(const XML_ELEMENT& x)
-{
+MM_METHOD* KVX_HASH::make_specialised_method(const XML_ELEMENT& x) {
     const XML_ELEMENT& k = kind_element(x, KVX_NAME::specialised);
     auto* inherited = of_class<MM_INHERITED_METHOD>(method_object(id_value(k, KVX_NAME::inherited_method)));
     auto* specialisation = of_class<MM_SPECIALISATION>(event_object(id_value(k, KVX_NAME::for_event)));
     before_creation();
     MM_ELEMENT* m = create_->add_specialised_method(0, specialisation, inherited);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, KVX_NAME::id));
+    if (!main_evh_->error->no_error()) fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_SPECIALISED_METHOD>(m);
 }
 
-MM_METHOD* KVX_HASH::make_aliased_method(const XML_ELEMENT& x)
-{
+MM_METHOD* KVX_HASH::make_aliased_method(const XML_ELEMENT& x) {
     const XML_ELEMENT& k = kind_element(x, KVX_NAME::aliased);
     auto* acquired = of_class<MM_ACQUIRED_METHOD>(method_object(id_value(k, KVX_NAME::acquired_method)));
     auto* alias = of_class<MM_ALIAS>(event_object(id_value(k, KVX_NAME::for_event)));
     before_creation();
     MM_ELEMENT* m = create_->add_aliased_method(0, alias, acquired);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id_value(x, KVX_NAME::id));
+    if (!main_evh_->error->no_error()) fail_refused(&x, id_value(x, KVX_NAME::id));
     return of_class<MM_ALIASED_METHOD>(m);
 }
 
-void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes)
-{
-    if (has_attributes == nullptr)
-        return;
+void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEMENT* has_attributes) {
+    if (has_attributes == nullptr) return;
     for (const XML_ELEMENT* a : has_attributes->child_elements()) {
         const QString& name = required(*a, KVX_NAME::name);
         const int attribute_id = id_value(*a, KVX_NAME::id);
@@ -894,24 +772,19 @@ void KVX_HASH::make_attributes(MM_ELEMENT_WITH_ATTRIBUTES* owner, const XML_ELEM
         before_creation();
         MM_ELEMENT* made_element = create_->add_attribute(0, name, type, owner);
         create_->take_last_object();
-        if (!main_evh_->error->no_error())
-            fail_refused(a, attribute_id);
+        if (!main_evh_->error->no_error()) fail_refused(a, attribute_id);
         auto* attribute = of_class<MM_ATTRIBUTE>(made_element);
         if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(attribute))
-            if (const XML_ELEMENT* c = child(*a, KVX_NAME::implementation))
-                oa->set_implementation(text_or_empty(c));
+            if (const XML_ELEMENT* c = child(*a, KVX_NAME::implementation)) oa->set_implementation(text_or_empty(c));
         if (const XML_ELEMENT* c = child(*a, KVX_NAME::validation_rule))
             attribute->set_validation_rule(text_or_empty(c));
-        if (const XML_ELEMENT* c = child(*a, KVX_NAME::description))
-            attribute->set_description(text_or_empty(c));
+        if (const XML_ELEMENT* c = child(*a, KVX_NAME::description)) attribute->set_description(text_or_empty(c));
     }
 }
 
-MM_ROLE_FSM* KVX_HASH::fsm_object(int id)
-{
+MM_ROLE_FSM* KVX_HASH::fsm_object(int id) {
     KVX_HASH_EL& e = entry(fsm, id);
-    if (e.object != nullptr)
-        return mm_as<MM_ROLE_FSM>(e.object);
+    if (e.object != nullptr) return mm_as<MM_ROLE_FSM>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -920,18 +793,14 @@ MM_ROLE_FSM* KVX_HASH::fsm_object(int id)
     before_creation();
     create_->create_role_fsm(0, o, name, false);
     MM_ROLE_FSM* f = made<MM_ROLE_FSM>(e, create_->last_object);
-    if (calculated)
-        f->set_calculated();
-    if (const XML_ELEMENT* c = child(x, KVX_NAME::not_used_events))
-        f->set_not_used_events(text_or_empty(c));
+    if (calculated) f->set_calculated();
+    if (const XML_ELEMENT* c = child(x, KVX_NAME::not_used_events)) f->set_not_used_events(text_or_empty(c));
     return f;
 }
 
-MM_STATE* KVX_HASH::state_object(int id)
-{
+MM_STATE* KVX_HASH::state_object(int id) {
     KVX_HASH_EL& e = entry(state, id);
-    if (e.object != nullptr)
-        return mm_as<MM_STATE>(e.object);
+    if (e.object != nullptr) return mm_as<MM_STATE>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     const QString& name = required(x, KVX_NAME::name);
@@ -947,11 +816,9 @@ MM_STATE* KVX_HASH::state_object(int id)
     return made<MM_STATE>(e, create_->last_object);
 }
 
-MM_TRANSITION* KVX_HASH::transition_object(int id)
-{
+MM_TRANSITION* KVX_HASH::transition_object(int id) {
     KVX_HASH_EL& e = entry(transition, id);
-    if (e.object != nullptr)
-        return mm_as<MM_TRANSITION>(e.object);
+    if (e.object != nullptr) return mm_as<MM_TRANSITION>(e.object);
     begin(e);
     const XML_ELEMENT& x = *e.xm_el;
     required(x, KVX_NAME::name);
@@ -968,8 +835,7 @@ MM_TRANSITION* KVX_HASH::transition_object(int id)
     return made<MM_TRANSITION>(e, create_->last_object);
 }
 
-MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id)
-{
+MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id) {
     KVX_HASH_EL& e = entry(constraint, id);
     const XML_ELEMENT& x = *e.xm_el;
     MM_OBJECT_TYPE* source = o_type_object(id_value(x, KVX_NAME::source));
@@ -978,26 +844,21 @@ MM_MULTIPLE_PROPAGATION_CONSTRAINT* KVX_HASH::constraint_object(int id)
     const QString& alternate_text = required(x, KVX_NAME::alternate);
     PATH primary;
     PATH alternate;
-    if (!find_path(sink, primary_text, primary) || !find_path(sink, alternate_text, alternate))
-        return nullptr;
+    if (!find_path(sink, primary_text, primary) || !find_path(sink, alternate_text, alternate)) return nullptr;
     before_creation();
     MM_ELEMENT* c = create_->add_constraint(0, primary, alternate, source);
     create_->take_last_object();
-    if (!main_evh_->error->no_error())
-        fail_refused(&x, id);
+    if (!main_evh_->error->no_error()) fail_refused(&x, id);
     return of_class<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(c);
 }
 
 // ---------------------------------------------------------------------------
 // Default state machines
 
-MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id)
-{
+MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id) {
     KVX_HASH_EL* e = default_fsm.find(id);
-    if (e == nullptr)
-        return nullptr;
-    if (e->state == KVX_HASH_EL::STATE::made)
-        return mm_as<MM_ROLE_FSM>(e->object);
+    if (e == nullptr) return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made) return mm_as<MM_ROLE_FSM>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
     MM_OBJECT_TYPE* o = o_type_object(kept_id(default_fsm.kept_of(*e), 0, KVX_NAME::o_type));
     for (MM_ROLE_FSM* f : o->fsm_list)
@@ -1008,13 +869,10 @@ MM_ROLE_FSM* KVX_HASH::default_fsm_object(int id)
     return mm_as<MM_ROLE_FSM>(e->object);
 }
 
-MM_STATE* KVX_HASH::default_state_object(int id)
-{
+MM_STATE* KVX_HASH::default_state_object(int id) {
     KVX_HASH_EL* e = default_state.find(id);
-    if (e == nullptr)
-        return nullptr;
-    if (e->state == KVX_HASH_EL::STATE::made)
-        return mm_as<MM_STATE>(e->object);
+    if (e == nullptr) return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made) return mm_as<MM_STATE>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
     MM_ROLE_FSM* f = default_fsm_object(e->owner);
     const QString& name = kept_name(default_state.kept_of(*e));
@@ -1027,13 +885,10 @@ MM_STATE* KVX_HASH::default_state_object(int id)
     return mm_as<MM_STATE>(e->object);
 }
 
-MM_TRANSITION* KVX_HASH::default_transition_object(int id)
-{
+MM_TRANSITION* KVX_HASH::default_transition_object(int id) {
     KVX_HASH_EL* e = default_transition.find(id);
-    if (e == nullptr)
-        return nullptr;
-    if (e->state == KVX_HASH_EL::STATE::made)
-        return mm_as<MM_TRANSITION>(e->object);
+    if (e == nullptr) return nullptr;
+    if (e->state == KVX_HASH_EL::STATE::made) return mm_as<MM_TRANSITION>(e->object);
     e->state = KVX_HASH_EL::STATE::made;
     const KVX_KEPT_PARTS& x = default_transition.kept_of(*e);
     MM_STATE* from = default_state_object(kept_id(x, 0, KVX_NAME::from_state));
@@ -1053,18 +908,15 @@ MM_TRANSITION* KVX_HASH::default_transition_object(int id)
 
 namespace {
 
-QString key_of(const MM_DEPENDENCY* d)
-{
+QString key_of(const MM_DEPENDENCY* d) {
     const QString own = d->name();
     return (own.isEmpty() ? (d->dependent ? d->dependent->name() : QString()) : own).toLower();
 }
 
-} // namespace
+}  // namespace
 
-bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& path)
-{
-    if (sink == nullptr)
-        return false;
+bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& path) {
+    if (sink == nullptr) return false;
     // A state is an object type reached with the first pos characters of
     // the key spelled. Its answer is the dependency to go on with (the last
     // one in list order that leads to a match) and whether the match ends
@@ -1077,8 +929,7 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
     };
     using STATE = std::pair<const MM_OBJECT_TYPE*, int>;
     struct STATE_HASH {
-        std::size_t operator()(const STATE& s) const
-        {
+        std::size_t operator()(const STATE& s) const {
             return std::hash<const void*>()(s.first) * 1000003u ^ std::hash<int>()(s.second);
         }
     };
@@ -1086,8 +937,7 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
     std::unordered_map<const MM_DEPENDENCY*, QString> keys;
     auto key_for = [&](const MM_DEPENDENCY* d) -> const QString& {
         auto it = keys.find(d);
-        if (it == keys.end())
-            it = keys.emplace(d, key_of(d)).first;
+        if (it == keys.end()) it = keys.emplace(d, key_of(d)).first;
         return it->second;
     };
     auto follows = [&](const MM_DEPENDENCY* d, int pos) {
@@ -1103,8 +953,7 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
     std::vector<FRAME> stack;
     auto open = [&](STATE s) {
         ANSWER& a = answers[s];
-        if (a.done || a.busy)
-            return;  // answered, or a cycle: nothing new below it
+        if (a.done || a.busy) return;  // answered, or a cycle: nothing new below it
         a.busy = true;
         stack.push_back(FRAME{s, 0});
     };
@@ -1116,8 +965,7 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
         const int count = o->dependent_list.count();
         if (top.child < count) {
             const MM_DEPENDENCY* d = o->dependent_list.i_th(++top.child);
-            if (follows(d, pos))
-                open(STATE{d->dependent, pos + static_cast<int>(key_for(d).size())});
+            if (follows(d, pos)) open(STATE{d->dependent, pos + static_cast<int>(key_for(d).size())});
             continue;
         }
         // Every child answered: the last one with a match wins, its own
@@ -1125,8 +973,7 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
         ANSWER result;
         for (int i = count; i >= 1 && result.next == nullptr; --i) {
             const MM_DEPENDENCY* d = o->dependent_list.i_th(i);
-            if (!follows(d, pos))
-                continue;
+            if (!follows(d, pos)) continue;
             const int next_pos = pos + static_cast<int>(key_for(d).size());
             const ANSWER& below = answers[STATE{d->dependent, next_pos}];
             if (below.done && below.next != nullptr)
@@ -1140,20 +987,17 @@ bool KVX_HASH::find_path(const MM_OBJECT_TYPE* sink, const QString& key, PATH& p
     }
 
     const ANSWER* a = &answers[STATE{sink, 0}];
-    if (a->next == nullptr)
-        return false;
+    if (a->next == nullptr) return false;
     path = PATH();
     int pos = 0;
     for (int steps = 0; a != nullptr && a->next != nullptr; ++steps) {
         const MM_DEPENDENCY* d = a->next;
         path.append(const_cast<MM_DEPENDENCY*>(d));
-        if (a->ends)
-            break;
+        if (a->ends) break;
         pos += static_cast<int>(key_for(d).size());
         auto it = answers.find(STATE{d->dependent, pos});
         a = it == answers.end() ? nullptr : &it->second;
-        if (steps > static_cast<int>(answers.size()))
-            return false;
+        if (steps > static_cast<int>(answers.size())) return false;
     }
     path.item_text = path.text();
     return path.key_text() == key;

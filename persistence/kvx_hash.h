@@ -34,9 +34,7 @@ public:
     enum class SWITCH : char { none, on, off };
 
     KVX_HASH_EL(const XML_ELEMENT* xm_el, int id, int owner, int slot)
-        : xm_el(xm_el), id(id), owner(owner), slot(slot)
-    {
-    }
+        : xm_el(xm_el), id(id), owner(owner), slot(slot) {}
 
     // Emptied once the element is made, and then dropped (null), when the
     // reading releases what it has read (see KVX_HASH::release_read_parts);
@@ -54,8 +52,7 @@ public:
     bool released = false;
     SWITCH saved_switch = SWITCH::none;
 
-    void set_object(MM_ELEMENT* element)
-    {
+    void set_object(MM_ELEMENT* element) {
         object = element;
         state = STATE::made;
     }
@@ -88,15 +85,12 @@ public:
     // False when the table holds an entry under the id already.
     bool add(int table, int id, int place);
     // The place of the table's entry under the id, -1 when none.
-    int find(int table, int id) const
-    {
+    int find(int table, int id) const {
         if (id >= 0 && std::size_t(id) < direct_.size()) {
             const std::uint32_t slot = direct_[std::size_t(id)];
-            if ((slot >> place_bits) == std::uint32_t(table) + 1)
-                return int(slot & place_mask);
+            if ((slot >> place_bits) == std::uint32_t(table) + 1) return int(slot & place_mask);
         }
-        if (far_.isEmpty())
-            return -1;
+        if (far_.isEmpty()) return -1;
         return far_.value(far_key(table, id), -1);
     }
 
@@ -122,8 +116,7 @@ public:
     void add(int id, const XML_ELEMENT* element, int owner = 0, int slot = -1);
     // The same, with what is read again of it (the default machines' tables).
     void add(int id, const XML_ELEMENT* element, int owner, KVX_KEPT_PARTS kept);
-    const KVX_KEPT_PARTS& kept_of(const KVX_HASH_EL& e) const
-    {
+    const KVX_KEPT_PARTS& kept_of(const KVX_HASH_EL& e) const {
         return kept_[static_cast<std::size_t>(&e - entries_.data())];
     }
     KVX_HASH_EL* find(int id);
@@ -138,11 +131,9 @@ public:
     // Forgets the elements of the entries the predicate picks, and the lists:
     // their part of the tree is gone.
     template <class PICK>
-    void forget_elements(PICK&& pick)
-    {
+    void forget_elements(PICK&& pick) {
         for (KVX_HASH_EL& e : entries_)
-            if (pick(e))
-                e.xm_el = nullptr;
+            if (pick(e)) e.xm_el = nullptr;
         lists_.clear();
     }
 

@@ -53,8 +53,7 @@ public:
     // each is read once the model is made, and each view, diagram, table and
     // machine's layout is used and dropped as soon as it is read whole, so
     // that the layouts' tree never stands beside the whole model.
-    void set_deferred_parts(std::vector<XML_DEFERRED_PART>* parts, const QByteArray* input)
-    {
+    void set_deferred_parts(std::vector<XML_DEFERRED_PART>* parts, const QByteArray* input) {
         deferred_parts_ = parts;
         deferred_input_ = input;
     }

@@ -24,9 +24,7 @@ QString PROJECT_NAMES::file_extension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString PROJECT_NAMES::base_name(const QString& path) {
-    return name_without_extension(path);
-}
+QString PROJECT_NAMES::base_name(const QString& path) { return name_without_extension(path); }
 
 QString PROJECT_NAMES::with_extension(const QString& name, const QString& extension) {
     if (extension.isEmpty() || name.endsWith(extension, Qt::CaseInsensitive)) return name;

@@ -19,11 +19,9 @@ public:
     SMALL_VECTOR() = default;
     SMALL_VECTOR(const SMALL_VECTOR&) = delete;
     SMALL_VECTOR& operator=(const SMALL_VECTOR&) = delete;
-    ~SMALL_VECTOR()
-    {
+    ~SMALL_VECTOR() {
         std::destroy_n(data_, size_);
-        if (data_ != inline_items())
-            ::operator delete(data_);
+        if (data_ != inline_items()) ::operator delete(data_);
     }
 
     using value_type = T;
@@ -42,35 +40,28 @@ public:
     T& back() { return data_[size_ - 1]; }
     const T& back() const { return data_[size_ - 1]; }
 
-    void reserve(std::size_t capacity)
-    {
-        if (capacity <= capacity_)
-            return;
+    void reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return;
         if (capacity > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("SMALL_VECTOR: too many items");
         T* moved = static_cast<T*>(::operator new(capacity * sizeof(T)));
         std::uninitialized_move_n(data_, size_, moved);
         std::destroy_n(data_, size_);
-        if (data_ != inline_items())
-            ::operator delete(data_);
+        if (data_ != inline_items()) ::operator delete(data_);
         data_ = moved;
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
 
-    void push_back(T item)
-    {
-        if (size_ == capacity_)
-            reserve(std::size_t{capacity_} * 2);
+    void push_back(T item) {
+        if (size_ == capacity_) reserve(std::size_t{capacity_} * 2);
         ::new (static_cast<void*>(data_ + size_)) T(std::move(item));
         ++size_;
     }
 
     // Back to no items and no heap storage.
-    void clear()
-    {
+    void clear() {
         std::destroy_n(data_, size_);
-        if (data_ != inline_items())
-            ::operator delete(data_);
+        if (data_ != inline_items()) ::operator delete(data_);
         data_ = inline_items();
         size_ = 0;
         capacity_ = N;

@@ -35,48 +35,38 @@ constexpr std::size_t value_cache_size = 4096;
 // Longer values are seldom repeated and are copied each time.
 constexpr qsizetype shared_value_length = 8;
 
-QString with_position(const QString& message, const QXmlStreamReader& reader)
-{
-    return QStringLiteral("%1 (line %2, column %3)")
-        .arg(message)
-        .arg(reader.lineNumber())
-        .arg(reader.columnNumber());
+QString with_position(const QString& message, const QXmlStreamReader& reader) {
+    return QStringLiteral("%1 (line %2, column %3)").arg(message).arg(reader.lineNumber()).arg(reader.columnNumber());
 }
 
 // The first place at or after from that holds one of the units of the set;
 // size when none. Bytes are compared sixteen at a time.
 template <class UNIT, std::size_t N>
-qsizetype find_any(const UNIT* text, qsizetype from, qsizetype size, const char (&set)[N])
-{
+qsizetype find_any(const UNIT* text, qsizetype from, qsizetype size, const char (&set)[N]) {
     static_assert(N >= 2, "a set of at least one unit, and its terminating zero");
     constexpr std::size_t count = N - 1;
     qsizetype i = from;
 #if defined(__SSE2__)
     if constexpr (sizeof(UNIT) == 1) {
         __m128i wanted[count];
-        for (std::size_t k = 0; k < count; ++k)
-            wanted[k] = _mm_set1_epi8(set[k]);
+        for (std::size_t k = 0; k < count; ++k) wanted[k] = _mm_set1_epi8(set[k]);
         for (; i + 16 <= size; i += 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
             __m128i hit = _mm_cmpeq_epi8(block, wanted[0]);
-            for (std::size_t k = 1; k < count; ++k)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, wanted[k]));
-            if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-                return i + __builtin_ctz(unsigned(mask));
+            for (std::size_t k = 1; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, wanted[k]));
+            if (const int mask = _mm_movemask_epi8(hit); mask != 0) return i + __builtin_ctz(unsigned(mask));
         }
     }
 #endif
     for (; i < size; ++i)
         for (std::size_t k = 0; k < count; ++k)
-            if (text[i] == static_cast<UNIT>(set[k]))
-                return i;
+            if (text[i] == static_cast<UNIT>(set[k])) return i;
     return size;
 }
 
 // The first place at or after from where the word starts; size when none.
 template <class UNIT>
-qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char* word)
-{
+qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char* word) {
     const std::size_t n = std::strlen(word);
     if constexpr (sizeof(UNIT) == 1) {
         const void* at = memmem(text + from, std::size_t(size - from), word, n);
@@ -91,40 +81,28 @@ qsizetype find_word(const UNIT* text, qsizetype from, qsizetype size, const char
 // the pass needs to tell: anything but the blanks and delimiters that end a
 // name.
 template <class UNIT>
-bool in_reference_name(UNIT c)
-{
-    return !(c == ';' || c == '&' || c == '%' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ' '
-             || c == '\t' || c == '\n' || c == '\r');
+bool in_reference_name(UNIT c) {
+    return !(c == ';' || c == '&' || c == '%' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ' ' ||
+             c == '\t' || c == '\n' || c == '\r');
 }
 
 // The units as a string: each byte one character (bytes of an 8-bit
 // encoding; a UTF-8 sequence gives as many characters as it has bytes,
 // never fewer than it means), or the UTF-16 units themselves.
-QString units_text(const char* text, qsizetype size)
-{
-    return QString::fromLatin1(text, size);
-}
+QString units_text(const char* text, qsizetype size) { return QString::fromLatin1(text, size); }
 
-QString units_text(const char16_t* text, qsizetype size)
-{
-    return QString(reinterpret_cast<const QChar*>(text), size);
-}
+QString units_text(const char16_t* text, qsizetype size) { return QString(reinterpret_cast<const QChar*>(text), size); }
 
-const char16_t* units_of(const QString& text)
-{
-    return reinterpret_cast<const char16_t*>(text.constData());
-}
+const char16_t* units_of(const QString& text) { return reinterpret_cast<const char16_t*>(text.constData()); }
 
-bool is_predefined_entity(QStringView name)
-{
+bool is_predefined_entity(QStringView name) {
     return name == u"lt" || name == u"gt" || name == u"amp" || name == u"apos" || name == u"quot";
 }
 
 // The replacement text of an internal entity: its literal value with the
 // character references replaced by their characters. References to general
 // entities stay as written; they are expanded where the entity is used.
-QString replacement_text(QStringView literal)
-{
+QString replacement_text(QStringView literal) {
     QString out;
     out.reserve(literal.size());
     for (qsizetype i = 0; i < literal.size(); ++i) {
@@ -162,10 +140,8 @@ public:
     bool empty() const { return entities_.empty(); }
 
     // The first declaration of a name is the one that counts.
-    void declare(const QString& name, QStringView literal)
-    {
-        if (index_.contains(name))
-            return;
+    void declare(const QString& name, QStringView literal) {
+        if (index_.contains(name)) return;
         index_.insert(name, int(entities_.size()));
         entities_.push_back(ENTITY{replacement_text(literal)});
     }
@@ -173,11 +149,9 @@ public:
     // The characters a reference to the name gives: its entity's expansion,
     // 1 for a predefined entity, none for a name that is not declared (the
     // parser refuses it).
-    qint64 expansion(const QString& name)
-    {
+    qint64 expansion(const QString& name) {
         const auto at = index_.constFind(name);
-        if (at == index_.cend())
-            return is_predefined_entity(name) ? 1 : 0;
+        if (at == index_.cend()) return is_predefined_entity(name) ? 1 : 0;
         return expansion_of(*at);
     }
 
@@ -191,10 +165,8 @@ private:
     // Walks the entity's text and, depth first without recursion, the texts
     // of the entities it refers to. A reference back to an entity being
     // walked (which the parser refuses) counts as more than the limit.
-    qint64 expansion_of(int root)
-    {
-        if (entities_[std::size_t(root)].size >= 0)
-            return entities_[std::size_t(root)].size;
+    qint64 expansion_of(int root) {
+        if (entities_[std::size_t(root)].size >= 0) return entities_[std::size_t(root)].size;
         struct FRAME {
             int entity;
             qsizetype at;
@@ -219,8 +191,7 @@ private:
                 }
                 frame.total += amp - frame.at;
                 qsizetype end = amp + 1;
-                while (end < text.size() && in_reference_name(text[end].unicode()))
-                    ++end;
+                while (end < text.size() && in_reference_name(text[end].unicode())) ++end;
                 if (end == amp + 1 || end >= text.size() || text[end] != u';') {
                     frame.total += 1;
                     frame.at = amp + 1;
@@ -256,8 +227,7 @@ private:
             done.size = size;
             done.busy = false;
             stack.pop_back();
-            if (!stack.empty())
-                stack.back().total += size;
+            if (!stack.empty()) stack.back().total += size;
         }
         return entities_[std::size_t(root)].size;
     }
@@ -303,8 +273,7 @@ public:
     // are UTF-8, whose sequences are one character each.
     XML_PRESCANNER(const UNIT* text, qsizetype size, bool latin1) : text_(text), size_(size), latin1_(latin1) {}
 
-    XML_PRESCAN run()
-    {
+    XML_PRESCAN run() {
         // Where the character data since the last markup starts.
         qsizetype text_start = 0;
         while (i_ < size_ && found_.refusal.isEmpty()) {
@@ -314,8 +283,7 @@ public:
                 refuse(QStringLiteral("A text is longer than %1 characters").arg(xml_max_text_length), text_start);
                 break;
             }
-            if (i_ >= size_)
-                break;
+            if (i_ >= size_) break;
             const UNIT next = i_ + 1 < size_ ? text_[i_ + 1] : UNIT(0);
             if (text_[i_] == '&') {
                 i_ = reference(i_);
@@ -339,8 +307,7 @@ public:
             } else {
                 start_tag();
                 // (It stops at the tag's '>'.)
-                if (i_ < size_ && text_[i_] == '>')
-                    ++i_;
+                if (i_ < size_ && text_[i_] == '>') ++i_;
             }
             text_start = i_;
         }
@@ -348,36 +315,29 @@ public:
     }
 
 private:
-    bool starts(qsizetype at, const char* word) const
-    {
+    bool starts(qsizetype at, const char* word) const {
         for (qsizetype k = 0; word[k] != 0; ++k)
-            if (at + k >= size_ || text_[at + k] != static_cast<UNIT>(word[k]))
-                return false;
+            if (at + k >= size_ || text_[at + k] != static_cast<UNIT>(word[k])) return false;
         return true;
     }
 
-    qsizetype line_at(qsizetype at) const
-    {
+    qsizetype line_at(qsizetype at) const {
         return 1 + qsizetype(std::count(text_, text_ + std::min(at, size_), static_cast<UNIT>('\n')));
     }
 
-    void refuse(const QString& message, qsizetype at)
-    {
-        if (found_.refusal.isEmpty())
-            found_.refusal = QStringLiteral("%1 (line %2)").arg(message).arg(line_at(at));
+    void refuse(const QString& message, qsizetype at) {
+        if (found_.refusal.isEmpty()) found_.refusal = QStringLiteral("%1 (line %2)").arg(message).arg(line_at(at));
         i_ = size_;
     }
 
     // Moves past the next occurrence of end.
-    void skip_past(qsizetype from, const char* end)
-    {
+    void skip_past(qsizetype from, const char* end) {
         i_ = std::min(size_, find_word(text_, from, size_, end) + qsizetype(std::strlen(end)));
     }
 
     // The same past a text that ends there, which what names (a comment,
     // say) may not be longer than xml_max_text_length characters.
-    void skip_text_past(qsizetype from, const char* end, const char* what)
-    {
+    void skip_text_past(qsizetype from, const char* end, const char* what) {
         const qsizetype found = find_word(text_, from, size_, end);
         if (too_long(from, found)) {
             refuse(QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(what)).arg(xml_max_text_length),
@@ -390,21 +350,16 @@ private:
     // Whether the units from begin to end hold more than
     // xml_max_text_length characters. Only a run of more units than that
     // is counted.
-    bool too_long(qsizetype begin, qsizetype end) const
-    {
-        if (end - begin <= xml_max_text_length)
-            return false;
+    bool too_long(qsizetype begin, qsizetype end) const {
+        if (end - begin <= xml_max_text_length) return false;
         qint64 characters = 0;
         if constexpr (sizeof(UNIT) == 1) {
-            if (latin1_)
-                return true;
+            if (latin1_) return true;
             // (The bytes that do not continue a UTF-8 sequence.)
-            for (qsizetype k = begin; k < end; ++k)
-                characters += (static_cast<unsigned char>(text_[k]) & 0xC0) != 0x80;
+            for (qsizetype k = begin; k < end; ++k) characters += (static_cast<unsigned char>(text_[k]) & 0xC0) != 0x80;
         } else {
             // (The units that are not the second of a surrogate pair.)
-            for (qsizetype k = begin; k < end; ++k)
-                characters += !QChar::isLowSurrogate(text_[k]);
+            for (qsizetype k = begin; k < end; ++k) characters += !QChar::isLowSurrogate(text_[k]);
         }
         return characters > xml_max_text_length;
     }
@@ -412,8 +367,7 @@ private:
     // The place of the quote that closes the literal opened at open; size
     // when there is none. References in it are counted when asked. A
     // literal longer than xml_max_text_length characters is refused.
-    qsizetype literal_end(qsizetype open, bool count_references)
-    {
+    qsizetype literal_end(qsizetype open, bool count_references) {
         const qsizetype end = literal_close(open, count_references);
         if (too_long(open + 1, end)) {
             refuse(QStringLiteral("%1 is longer than %2 characters")
@@ -425,8 +379,7 @@ private:
         return end;
     }
 
-    qsizetype literal_close(qsizetype open, bool count_references)
-    {
+    qsizetype literal_close(qsizetype open, bool count_references) {
         const bool double_quote = text_[open] == '"';
         qsizetype at = open + 1;
         while (at < size_) {
@@ -434,8 +387,7 @@ private:
                 at = double_quote ? find_any(text_, at, size_, "\"&") : find_any(text_, at, size_, "'&");
             else
                 at = double_quote ? find_any(text_, at, size_, "\"") : find_any(text_, at, size_, "'");
-            if (at >= size_ || text_[at] != '&')
-                break;
+            if (at >= size_ || text_[at] != '&') break;
             at = reference(at);
         }
         return at;
@@ -443,32 +395,26 @@ private:
 
     // Counts the general entity reference that may start at the '&'; the
     // place after it (after the '&' alone when there is none).
-    qsizetype reference(qsizetype amp)
-    {
+    qsizetype reference(qsizetype amp) {
         qsizetype end = amp + 1;
-        while (end < size_ && in_reference_name(text_[end]))
-            ++end;
-        if (end == amp + 1 || end >= size_ || text_[end] != ';' || text_[amp + 1] == '#')
-            return amp + 1;
+        while (end < size_ && in_reference_name(text_[end])) ++end;
+        if (end == amp + 1 || end >= size_ || text_[end] != ';' || text_[amp + 1] == '#') return amp + 1;
         if (in_subset_) {
             // Expanded once the subset's entities are all known.
             subset_references_.push_back({amp, end});
         } else {
             total_ += entities_.expansion(units_text(text_ + amp + 1, end - amp - 1));
-            if (total_ > xml_expansion_limit)
-                refuse(expansion_message(), amp);
+            if (total_ > xml_expansion_limit) refuse(expansion_message(), amp);
         }
         return end + 1;
     }
 
-    static QString expansion_message()
-    {
+    static QString expansion_message() {
         return QStringLiteral("Entity expands to more characters than the entity expansion limit.");
     }
 
     // A parameter entity reference at the '%', if one starts there.
-    bool parameter_reference(qsizetype percent)
-    {
+    bool parameter_reference(qsizetype percent) {
         if (percent + 1 < size_ && in_reference_name(text_[percent + 1])) {
             refuse(QStringLiteral("The document type definition refers to a parameter entity, which is not read"),
                    percent);
@@ -478,16 +424,14 @@ private:
     }
 
     // From inside a declaration or an end tag to just past its '>'.
-    void declaration_end(qsizetype from)
-    {
+    void declaration_end(qsizetype from) {
         qsizetype at = from;
         while ((at = find_any(text_, at, size_, "\"'%>")) < size_) {
             const UNIT d = text_[at];
             if (d == '"' || d == '\'') {
                 at = literal_end(at, false) + 1;
             } else if (d == '%') {
-                if (in_subset_ && parameter_reference(at))
-                    return;
+                if (in_subset_ && parameter_reference(at)) return;
                 ++at;
             } else {
                 i_ = at + 1;
@@ -498,8 +442,7 @@ private:
     }
 
     // From after "<!DOCTYPE" to just past its '>', through the internal subset.
-    void doctype(qsizetype from)
-    {
+    void doctype(qsizetype from) {
         qsizetype at = from;
         while ((at = find_any(text_, at, size_, "\"'[>")) < size_) {
             const UNIT d = text_[at];
@@ -507,8 +450,7 @@ private:
                 at = literal_end(at, false) + 1;
             } else if (d == '[') {
                 subset(at + 1);
-                if (!found_.refusal.isEmpty())
-                    return;
+                if (!found_.refusal.isEmpty()) return;
                 at = i_;
             } else {
                 i_ = at + 1;
@@ -519,22 +461,19 @@ private:
     }
 
     // From after the '[' of the internal subset to just past its ']'.
-    void subset(qsizetype from)
-    {
+    void subset(qsizetype from) {
         in_subset_ = true;
         i_ = from;
         while (i_ < size_ && found_.refusal.isEmpty()) {
             i_ = find_any(text_, i_, size_, "<%]");
-            if (i_ >= size_)
-                break;
+            if (i_ >= size_) break;
             const UNIT d = text_[i_];
             if (d == ']') {
                 ++i_;
                 break;
             }
             if (d == '%') {
-                if (!parameter_reference(i_))
-                    ++i_;
+                if (!parameter_reference(i_)) ++i_;
             } else if (starts(i_, "<!--")) {
                 skip_past(i_ + 4, "-->");
             } else if (starts(i_, "<?")) {
@@ -550,8 +489,7 @@ private:
             }
         }
         in_subset_ = false;
-        if (!found_.refusal.isEmpty())
-            return;
+        if (!found_.refusal.isEmpty()) return;
         // The default values of attributes are expanded once, where they are declared.
         for (const auto& [amp, end] : subset_references_) {
             total_ += entities_.expansion(units_text(text_ + amp + 1, end - amp - 1));
@@ -566,22 +504,18 @@ private:
     static bool is_blank(UNIT c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     // Whether the unit ends the name of a start tag.
-    static bool ends_name(UNIT c)
-    {
+    static bool ends_name(UNIT c) {
         return is_blank(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\'';
     }
 
-    qsizetype skip_blanks(qsizetype at) const
-    {
-        while (at < size_ && is_blank(text_[at]))
-            ++at;
+    qsizetype skip_blanks(qsizetype at) const {
+        while (at < size_ && is_blank(text_[at])) ++at;
         return at;
     }
 
     // From after "<!ENTITY": a general entity with a literal value is
     // declared; a parameter entity's or an external entity's is not read.
-    void entity_declaration(qsizetype from)
-    {
+    void entity_declaration(qsizetype from) {
         qsizetype at = skip_blanks(from);
         bool parameter = false;
         if (at < size_ && text_[at] == '%') {
@@ -589,20 +523,16 @@ private:
             at = skip_blanks(at + 1);
         }
         const qsizetype name = at;
-        while (at < size_ && in_reference_name(text_[at]))
-            ++at;
+        while (at < size_ && in_reference_name(text_[at])) ++at;
         const qsizetype name_end = at;
         at = skip_blanks(at);
         if (at < size_ && (text_[at] == '"' || text_[at] == '\'')) {
             const qsizetype end = literal_end(at, false);
-            if (!found_.refusal.isEmpty())
-                return;
+            if (!found_.refusal.isEmpty()) return;
             for (qsizetype k = find_any(text_, at + 1, end, "%"); k < end; k = find_any(text_, k + 1, end, "%"))
-                if (parameter_reference(k))
-                    return;
+                if (parameter_reference(k)) return;
             if (!parameter && name_end > name)
-                entities_.declare(units_text(text_ + name, name_end - name),
-                                  units_text(text_ + at + 1, end - at - 1));
+                entities_.declare(units_text(text_ + name, name_end - name), units_text(text_ + at + 1, end - at - 1));
             at = end + 1;
         }
         declaration_end(at);
@@ -611,8 +541,7 @@ private:
     // From after "<!ATTLIST": each attribute it declares has one default, a
     // literal value or #REQUIRED or #IMPLIED; references in the values
     // are counted.
-    void attribute_declaration(qsizetype from)
-    {
+    void attribute_declaration(qsizetype from) {
         qsizetype at = from;
         while ((at = find_any(text_, at, size_, "\"'#%>")) < size_) {
             const UNIT d = text_[at];
@@ -620,12 +549,10 @@ private:
                 at = literal_end(at, true) + 1;
                 ++declared_attributes_;
             } else if (d == '#') {
-                if (starts(at, "#REQUIRED") || starts(at, "#IMPLIED"))
-                    ++declared_attributes_;
+                if (starts(at, "#REQUIRED") || starts(at, "#IMPLIED")) ++declared_attributes_;
                 ++at;
             } else if (d == '%') {
-                if (parameter_reference(at))
-                    return;
+                if (parameter_reference(at)) return;
                 ++at;
             } else {
                 break;
@@ -643,10 +570,8 @@ private:
     // Counts the name written from begin to end (none when empty) among the
     // document's different names; refuses the document at the first name
     // past xml_max_names.
-    void count_name(qsizetype begin, qsizetype end, qsizetype at)
-    {
-        if (end <= begin)
-            return;
+    void count_name(qsizetype begin, qsizetype end, qsizetype at) {
+        if (end <= begin) return;
         names_.emplace(text_ + begin, std::size_t(end - begin));
         if (names_.size() > std::size_t(xml_max_names))
             refuse(QStringLiteral("The document has more than %1 different names of elements and attributes")
@@ -654,17 +579,14 @@ private:
                    at);
     }
 
-    void start_tag()
-    {
+    void start_tag() {
         const qsizetype tag = i_;
         int attributes = 0;
         const bool count_references = !entities_.empty();
         qsizetype name_end = i_ + 1;
-        while (name_end < size_ && !ends_name(text_[name_end]))
-            ++name_end;
+        while (name_end < size_ && !ends_name(text_[name_end])) ++name_end;
         count_name(i_ + 1, name_end, tag);
-        if (!found_.refusal.isEmpty())
-            return;
+        if (!found_.refusal.isEmpty()) return;
         // Where the text before the next attribute's '=' starts.
         qsizetype after = name_end;
         for (i_ = name_end; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
@@ -673,8 +595,7 @@ private:
                 in_start_tag_ = true;
                 i_ = literal_end(i_, count_references);
                 in_start_tag_ = false;
-                if (i_ >= size_)
-                    break;
+                if (i_ >= size_) break;
                 after = i_ + 1;
             } else if (d == '=') {
                 if (++attributes > xml_max_attributes) {
@@ -683,11 +604,9 @@ private:
                 }
                 const qsizetype begin = skip_blanks(after);
                 qsizetype end = i_;
-                while (end > begin && is_blank(text_[end - 1]))
-                    --end;
+                while (end > begin && is_blank(text_[end - 1])) --end;
                 count_name(begin, end, tag);
-                if (!found_.refusal.isEmpty())
-                    return;
+                if (!found_.refusal.isEmpty()) return;
                 after = i_ + 1;
             } else {
                 break;  // at a '>' or '<'
@@ -712,8 +631,7 @@ private:
 };
 
 template <class UNIT>
-XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size, bool latin1 = false)
-{
+XML_PRESCAN prescan_xml(const UNIT* text, qsizetype size, bool latin1 = false) {
     return XML_PRESCANNER<UNIT>(text, size, latin1).run();
 }
 
@@ -731,79 +649,58 @@ struct XML_INPUT_FORM {
     QString refusal;
 };
 
-bool is_xml_blank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
+bool is_xml_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // The encoding the XML declaration at the start of the text names: empty
 // when there is no declaration or it names none. False when the
 // declaration cannot be read as name="value" pairs.
 template <class UNIT>
-bool declared_encoding(const UNIT* text, qsizetype size, QString& encoding)
-{
+bool declared_encoding(const UNIT* text, qsizetype size, QString& encoding) {
     const auto at_word = [&](qsizetype at, const char* word) {
         for (qsizetype k = 0; word[k] != 0; ++k)
-            if (at + k >= size || text[at + k] != static_cast<UNIT>(word[k]))
-                return false;
+            if (at + k >= size || text[at + k] != static_cast<UNIT>(word[k])) return false;
         return true;
     };
     encoding.clear();
-    if (!at_word(0, "<?xml") || size < 6 || !is_xml_blank(char16_t(text[5])))
-        return true;
+    if (!at_word(0, "<?xml") || size < 6 || !is_xml_blank(char16_t(text[5]))) return true;
     const qsizetype end = find_word(text, 5, size, "?>");
-    if (end >= size)
-        return false;
+    if (end >= size) return false;
     qsizetype at = 5;
     for (;;) {
-        while (at < end && is_xml_blank(char16_t(text[at])))
-            ++at;
-        if (at >= end)
-            return true;
+        while (at < end && is_xml_blank(char16_t(text[at]))) ++at;
+        if (at >= end) return true;
         const qsizetype name = at;
-        while (at < end && text[at] != '=' && !is_xml_blank(char16_t(text[at])))
-            ++at;
+        while (at < end && text[at] != '=' && !is_xml_blank(char16_t(text[at]))) ++at;
         const qsizetype name_end = at;
-        while (at < end && is_xml_blank(char16_t(text[at])))
-            ++at;
-        if (at >= end || text[at] != '=' || name_end == name)
-            return false;
+        while (at < end && is_xml_blank(char16_t(text[at]))) ++at;
+        if (at >= end || text[at] != '=' || name_end == name) return false;
         ++at;
-        while (at < end && is_xml_blank(char16_t(text[at])))
-            ++at;
-        if (at >= end || (text[at] != '"' && text[at] != '\''))
-            return false;
+        while (at < end && is_xml_blank(char16_t(text[at]))) ++at;
+        if (at >= end || (text[at] != '"' && text[at] != '\'')) return false;
         const UNIT quote = text[at];
         const qsizetype value = at + 1;
         at = value;
-        while (at < end && text[at] != quote)
-            ++at;
-        if (at >= end)
-            return false;
+        while (at < end && text[at] != quote) ++at;
+        if (at >= end) return false;
         if (units_text(text + name, name_end - name) == QLatin1String("encoding"))
             encoding = units_text(text + value, at - value);
         ++at;
     }
 }
 
-bool named_among(const QString& name, std::initializer_list<const char*> names)
-{
+bool named_among(const QString& name, std::initializer_list<const char*> names) {
     for (const char* each : names)
-        if (name.compare(QLatin1String(each), Qt::CaseInsensitive) == 0)
-            return true;
+        if (name.compare(QLatin1String(each), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-XML_INPUT_FORM input_form(const QByteArray& input)
-{
+XML_INPUT_FORM input_form(const QByteArray& input) {
     XML_INPUT_FORM form;
     const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(input, u'<');
-    const bool utf16 = detected
-        && (*detected == QStringConverter::Utf16 || *detected == QStringConverter::Utf16LE
-            || *detected == QStringConverter::Utf16BE);
-    const bool utf32 = detected
-        && (*detected == QStringConverter::Utf32 || *detected == QStringConverter::Utf32LE
-            || *detected == QStringConverter::Utf32BE);
+    const bool utf16 = detected && (*detected == QStringConverter::Utf16 || *detected == QStringConverter::Utf16LE ||
+                                    *detected == QStringConverter::Utf16BE);
+    const bool utf32 = detected && (*detected == QStringConverter::Utf32 || *detected == QStringConverter::Utf32LE ||
+                                    *detected == QStringConverter::Utf32BE);
     QString encoding;
     bool readable = false;
     if (utf16 || utf32) {
@@ -819,78 +716,61 @@ XML_INPUT_FORM input_form(const QByteArray& input)
         form.refusal = QStringLiteral("The XML declaration cannot be read (line 1)");
         return form;
     }
-    if (encoding.isEmpty())
-        return form;
+    if (encoding.isEmpty()) return form;
     const QString shown = encoding.size() > 40 ? encoding.left(40) + QStringLiteral("...") : encoding;
-    if (!named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1", "UTF-16", "UTF-16LE", "UTF-16BE",
-                                "UTF-32", "UTF-32LE", "UTF-32BE"})) {
+    if (!named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1", "UTF-16", "UTF-16LE", "UTF-16BE", "UTF-32",
+                                "UTF-32LE", "UTF-32BE"})) {
         form.refusal = QStringLiteral("The encoding %1 is not read: a document must be in UTF-8, UTF-16, UTF-32, "
                                       "ISO-8859-1 or US-ASCII (line 1)")
                            .arg(shown);
         return form;
     }
     form.latin1 = !form.wide && named_among(encoding, {"ISO-8859-1", "latin1"});
-    const bool fits = utf16 ? named_among(encoding, {"UTF-16", "UTF-16LE", "UTF-16BE"})
-        : utf32             ? named_among(encoding, {"UTF-32", "UTF-32LE", "UTF-32BE"})
-                            : named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1"});
+    const bool fits = utf16   ? named_among(encoding, {"UTF-16", "UTF-16LE", "UTF-16BE"})
+                      : utf32 ? named_among(encoding, {"UTF-32", "UTF-32LE", "UTF-32BE"})
+                              : named_among(encoding, {"UTF-8", "US-ASCII", "ISO-8859-1", "latin1"});
     if (!fits)
-        form.refusal = QStringLiteral("The document declares the encoding %1, in which it is not written (line 1)")
-                           .arg(shown);
+        form.refusal =
+            QStringLiteral("The document declares the encoding %1, in which it is not written (line 1)").arg(shown);
     return form;
 }
 
-QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
-{
+QString run_parse(QXmlStreamReader& reader, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder) {
     reader.setNamespaceProcessing(true);
     reader.setEntityExpansionLimit(xml_entity_expansion_limit);
     // No entity resolver is set: external entities are never fetched.
     reader.setEntityResolver(nullptr);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.hasError())
-            break;
-        if (!first.on_token(reader))
-            return builder.error_message();
+        if (reader.hasError()) break;
+        if (!first.on_token(reader)) return builder.error_message();
     }
-    if (reader.hasError())
-        return with_position(reader.errorString(), reader);
+    if (reader.hasError()) return with_position(reader.errorString(), reader);
     return QString();
 }
 
-} // namespace
+}  // namespace
 
-XML_TREE_BUILDER::XML_TREE_BUILDER()
-{
-    open_.reserve(64);
-}
+XML_TREE_BUILDER::XML_TREE_BUILDER() { open_.reserve(64); }
 
-QString XML_TREE_BUILDER::intern(QStringView text)
-{
-    if (text.isEmpty())
-        return QString();
+QString XML_TREE_BUILDER::intern(QStringView text) {
+    if (text.isEmpty()) return QString();
     // (Made at the first name: the faster parser shares its names itself.)
-    if (names_.empty())
-        names_.resize(name_cache_size);
+    if (names_.empty()) names_.resize(name_cache_size);
     QString& slot = names_[qHash(text) % name_cache_size];
-    if (slot != text)
-        slot = text.toString();
+    if (slot != text) slot = text.toString();
     return slot;
 }
 
-QString XML_TREE_BUILDER::intern_value(QStringView text)
-{
-    if (text.isEmpty() || text.size() > shared_value_length)
-        return text.toString();
-    if (values_.empty())
-        values_.resize(value_cache_size);
+QString XML_TREE_BUILDER::intern_value(QStringView text) {
+    if (text.isEmpty() || text.size() > shared_value_length) return text.toString();
+    if (values_.empty()) values_.resize(value_cache_size);
     QString& slot = values_[qHash(text) % value_cache_size];
-    if (slot != text)
-        slot = text.toString();
+    if (slot != text) slot = text.toString();
     return slot;
 }
 
-void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text)
-{
+void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text) {
     const auto& children = parent.children();
     // (The last slot is empty where a watcher dropped the element it held.)
     if (!children.empty() && children.back() && children.back()->kind() == XML_NODE::KIND::text) {
@@ -903,8 +783,7 @@ void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text)
     }
 }
 
-void XML_TREE_BUILDER::start_again()
-{
+void XML_TREE_BUILDER::start_again() {
     document_ = XML_DOCUMENT();
     open_.clear();
     error_message_.clear();
@@ -912,8 +791,7 @@ void XML_TREE_BUILDER::start_again()
     defaulted_ = 0;
 }
 
-void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
-{
+void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input) {
     for (XML_DEFERRED_PART& part : deferred_)
         if (part.bytes.isEmpty() && (part.end - part.begin) * 2 >= input.size()) {
             part.bytes = input;
@@ -924,112 +802,97 @@ void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input)
         }
 }
 
-bool XML_TREE_BUILDER::fail(const QString& message)
-{
-    if (error_message_.isEmpty())
-        error_message_ = message;
+bool XML_TREE_BUILDER::fail(const QString& message) {
+    if (error_message_.isEmpty()) error_message_ = message;
     return false;
 }
 
-bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader)
-{
+bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader) {
     XML_ELEMENT* parent = open_.empty() ? nullptr : open_.back();
     switch (reader.tokenType()) {
-    case QXmlStreamReader::StartDocument:
-        document_.set_xml_declaration(!reader.documentVersion().isEmpty());
-        break;
-    case QXmlStreamReader::DTD:
-        for (const QXmlStreamEntityDeclaration& each : reader.entityDeclarations()) {
-            if (!each.systemId().isEmpty() || !each.publicId().isEmpty())
-                return fail(with_position(
-                    QStringLiteral("The document declares the external entity '%1'; "
-                                   "external entities are not read")
-                        .arg(each.name()),
-                    reader));
-        }
-        break;
-    case QXmlStreamReader::StartElement: {
-        if (open_.size() >= static_cast<std::size_t>(max_depth))
-            return fail(with_position(
-                QStringLiteral("Elements are nested deeper than %1 levels").arg(max_depth), reader));
-        const QXmlStreamAttributes attributes = reader.attributes();
-        // The defaults of the internal subset are copied into every element
-        // that omits the attribute: their copies count against the limit
-        // of the document's expansion.
-        for (const QXmlStreamAttribute& each : attributes)
-            if (each.isDefault()) {
-                defaulted_ += each.qualifiedName().size() + each.value().size();
-                if (defaulted_ > xml_expansion_limit)
-                    return fail(with_position(
-                        QStringLiteral("Default attributes expand to more characters than the expansion limit"),
-                        reader));
+        case QXmlStreamReader::StartDocument: document_.set_xml_declaration(!reader.documentVersion().isEmpty()); break;
+        case QXmlStreamReader::DTD:
+            for (const QXmlStreamEntityDeclaration& each : reader.entityDeclarations()) {
+                if (!each.systemId().isEmpty() || !each.publicId().isEmpty())
+                    return fail(with_position(QStringLiteral("The document declares the external entity '%1'; "
+                                                             "external entities are not read")
+                                                  .arg(each.name()),
+                                              reader));
             }
-        auto element = std::make_unique<XML_ELEMENT>(
-            intern(reader.name()), intern(reader.namespaceUri()), intern(reader.prefix()));
-        for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
-            element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
-        element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
-        for (const QXmlStreamAttribute& each : attributes)
-            element->append_attribute(
-                XML_ATTRIBUTE(intern(each.qualifiedName()), intern(each.namespaceUri()), intern_value(each.value())));
-        XML_ELEMENT* made = element.get();
-        if (parent != nullptr)
-            parent->append(std::move(element));
-        else if (!document_.append(std::move(element)))
-            return fail(with_position(QStringLiteral("The document has a second root element"), reader));
-        open_.push_back(made);
-        break;
-    }
-    case QXmlStreamReader::EndElement:
-        if (!open_.empty())
-            open_.pop_back();
-        break;
-    case QXmlStreamReader::Characters: {
-        // Whitespace between tags is layout; the writer indents anew.
-        if (parent == nullptr || (reader.isWhitespace() && !reader.isCDATA()))
             break;
-        append_characters(*parent, reader.text());
-        break;
-    }
-    case QXmlStreamReader::Comment: {
-        auto comment = std::make_unique<XML_COMMENT>(reader.text().toString());
-        if (parent != nullptr)
-            parent->append(std::move(comment));
-        else
-            document_.append(std::move(comment));
-        break;
-    }
-    case QXmlStreamReader::ProcessingInstruction: {
-        auto instruction = std::make_unique<XML_PROCESSING_INSTRUCTION>(
-            reader.processingInstructionTarget().toString(),
-            reader.processingInstructionData().toString());
-        if (parent != nullptr)
-            parent->append(std::move(instruction));
-        else
-            document_.append(std::move(instruction));
-        break;
-    }
-    case QXmlStreamReader::EntityReference:
-        return fail(with_position(
-            QStringLiteral("The entity '%1' cannot be expanded").arg(reader.name()), reader));
-    default:
-        break;
+        case QXmlStreamReader::StartElement: {
+            if (open_.size() >= static_cast<std::size_t>(max_depth))
+                return fail(
+                    with_position(QStringLiteral("Elements are nested deeper than %1 levels").arg(max_depth), reader));
+            const QXmlStreamAttributes attributes = reader.attributes();
+            // The defaults of the internal subset are copied into every element
+            // that omits the attribute: their copies count against the limit
+            // of the document's expansion.
+            for (const QXmlStreamAttribute& each : attributes)
+                if (each.isDefault()) {
+                    defaulted_ += each.qualifiedName().size() + each.value().size();
+                    if (defaulted_ > xml_expansion_limit)
+                        return fail(with_position(
+                            QStringLiteral("Default attributes expand to more characters than the expansion limit"),
+                            reader));
+                }
+            auto element = std::make_unique<XML_ELEMENT>(intern(reader.name()), intern(reader.namespaceUri()),
+                                                         intern(reader.prefix()));
+            for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
+                element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
+            element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
+            for (const QXmlStreamAttribute& each : attributes)
+                element->append_attribute(XML_ATTRIBUTE(intern(each.qualifiedName()), intern(each.namespaceUri()),
+                                                        intern_value(each.value())));
+            XML_ELEMENT* made = element.get();
+            if (parent != nullptr)
+                parent->append(std::move(element));
+            else if (!document_.append(std::move(element)))
+                return fail(with_position(QStringLiteral("The document has a second root element"), reader));
+            open_.push_back(made);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open_.empty()) open_.pop_back();
+            break;
+        case QXmlStreamReader::Characters: {
+            // Whitespace between tags is layout; the writer indents anew.
+            if (parent == nullptr || (reader.isWhitespace() && !reader.isCDATA())) break;
+            append_characters(*parent, reader.text());
+            break;
+        }
+        case QXmlStreamReader::Comment: {
+            auto comment = std::make_unique<XML_COMMENT>(reader.text().toString());
+            if (parent != nullptr)
+                parent->append(std::move(comment));
+            else
+                document_.append(std::move(comment));
+            break;
+        }
+        case QXmlStreamReader::ProcessingInstruction: {
+            auto instruction = std::make_unique<XML_PROCESSING_INSTRUCTION>(
+                reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString());
+            if (parent != nullptr)
+                parent->append(std::move(instruction));
+            else
+                document_.append(std::move(instruction));
+            break;
+        }
+        case QXmlStreamReader::EntityReference:
+            return fail(with_position(QStringLiteral("The entity '%1' cannot be expanded").arg(reader.name()), reader));
+        default: break;
     }
     return true;
 }
 
 namespace {
 
-bool xml_fast_is_space(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
+bool xml_fast_is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // The parser's UTF-8 text as a string. QString::fromUtf8 takes U+FEFF at
 // the start for a byte order mark and leaves it out; in a text, a value or
 // a name it is a character of its own, which the token parser keeps.
-QString xml_fast_text(const char* text, qsizetype size)
-{
+QString xml_fast_text(const char* text, qsizetype size) {
     if (size >= 3 && static_cast<unsigned char>(text[0]) == 0xEF) {
         QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         return decode(QByteArrayView(text, size));
@@ -1037,13 +900,11 @@ QString xml_fast_text(const char* text, qsizetype size)
     return QString::fromUtf8(text, size);
 }
 
-QString xml_fast_text(const char* text)
-{
+QString xml_fast_text(const char* text) {
     return text == nullptr ? QString() : xml_fast_text(text, qsizetype(std::strlen(text)));
 }
 
-bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* word)
-{
+bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* word) {
     const qsizetype n = qsizetype(std::strlen(word));
     return at + n <= input.size() && std::memcmp(input.constData() + at, word, std::size_t(n)) == 0;
 }
@@ -1055,38 +916,32 @@ bool xml_fast_starts_with(const QByteArray& input, qsizetype at, const char* wor
 // holds, is left to the other parser: the streaming parser takes a zero
 // byte after the root element for the end of the input, and would pass
 // over whatever follows it.
-bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration)
-{
-    if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2)
-        return false;
-    if (std::memchr(input.constData(), 0, std::size_t(input.size())) != nullptr)
-        return false;
+bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration) {
+    if (input.size() < 4 || input.size() > std::numeric_limits<int>::max() / 2) return false;
+    if (std::memchr(input.constData(), 0, std::size_t(input.size())) != nullptr) return false;
     qsizetype start = 0;
-    if (xml_fast_starts_with(input, 0, "\xEF\xBB\xBF"))
-        start = 3;
+    if (xml_fast_starts_with(input, 0, "\xEF\xBB\xBF")) start = 3;
     const auto first = static_cast<unsigned char>(input.at(start));
     if (first != '<' && first != ' ' && first != '\t' && first != '\n' && first != '\r')
         return false;  // another encoding's byte order mark, or not XML
-    has_declaration = xml_fast_starts_with(input, start, "<?xml")
-        && start + 5 < input.size() && xml_fast_is_space(char16_t(input.at(start + 5)));
+    has_declaration = xml_fast_starts_with(input, start, "<?xml") && start + 5 < input.size() &&
+                      xml_fast_is_space(char16_t(input.at(start + 5)));
     if (has_declaration) {
         const qsizetype end = input.indexOf("?>", start);
-        if (end < 0)
-            return false;
+        if (end < 0) return false;
         const QByteArray declaration = input.mid(start, end - start);
         const qsizetype encoding = declaration.indexOf("encoding");
         if (encoding >= 0) {
             const QByteArray rest = declaration.mid(encoding + 8).trimmed();
             if (!rest.startsWith('=')) return false;
             const QByteArray value = rest.mid(1).trimmed();
-            if (value.size() < 7 || value.mid(1, 5).toLower() != "utf-8" || value.at(0) != value.at(6))
-                return false;
+            if (value.size() < 7 || value.mid(1, 5).toLower() != "utf-8" || value.at(0) != value.at(6)) return false;
         }
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // Builds the tree from libxml2's streaming events, as the token stage would
 // from QXmlStreamReader's: the same elements, names, namespaces, attributes,
@@ -1102,14 +957,14 @@ class XML_FAST_TREE_READER {
         qsizetype size;
         qsizetype at = 0;
 
-        static int read(void* context, char* buffer, int length)
-        {
+        static int read(void* context, char* buffer, int length) {
             auto& source = *static_cast<PART_SOURCE*>(context);
             const qsizetype head_size = source.head->size();
             int given = 0;
             while (given < length && source.at < head_size + source.size) {
                 const bool in_head = source.at < head_size;
-                const char* from = in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
+                const char* from =
+                    in_head ? source.head->constData() + source.at : source.bytes + (source.at - head_size);
                 const qsizetype left = in_head ? head_size - source.at : head_size + source.size - source.at;
                 const int n = int(std::min<qsizetype>(left, length - given));
                 std::memcpy(buffer + given, from, std::size_t(n));
@@ -1123,8 +978,7 @@ class XML_FAST_TREE_READER {
 public:
     XML_FAST_TREE_READER(XML_PARSE_STAGE& first, XML_TREE_BUILDER& builder) : first_(first), builder_(builder) {}
 
-    bool read(const QByteArray& input, bool has_declaration)
-    {
+    bool read(const QByteArray& input, bool has_declaration) {
         const QByteArray no_head;
         PART_SOURCE source{&no_head, input.constData(), input.size()};
         input_ = &input;
@@ -1137,8 +991,7 @@ public:
     // Reads the bytes of a deferred part into its element, after a start tag
     // that stands for the element's own and declares its namespaces; the
     // bytes end with the element's end tag.
-    bool read_part(XML_DEFERRED_PART& part, const char* bytes, qsizetype size, XML_CLOSE_WATCHER& watcher)
-    {
+    bool read_part(XML_DEFERRED_PART& part, const char* bytes, qsizetype size, XML_CLOSE_WATCHER& watcher) {
         QByteArray head = "<" + part.element->qualified_name().toUtf8();
         for (const XML_NAMESPACE_DECLARATION& each : part.namespaces) {
             head += each.prefix.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + each.prefix.toUtf8() + "=\"";
@@ -1151,14 +1004,12 @@ public:
         const bool whole = parse(source);
         watcher_ = nullptr;
         adopted_root_ = nullptr;
-        if (thrown_)
-            std::rethrow_exception(std::exchange(thrown_, nullptr));
+        if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
         return whole && builder_.open_.empty();
     }
 
 private:
-    void prepare(xmlSAXHandler& handler)
-    {
+    void prepare(xmlSAXHandler& handler) {
         static std::once_flag initialised;
         std::call_once(initialised, [] { xmlInitParser(); });
         std::memset(&handler, 0, sizeof handler);
@@ -1181,14 +1032,12 @@ private:
     // Parses the source with this reader's handlers; whether it read
     // everything without a fault. The parser reads the source a piece at a
     // time, keeping no copy of the whole.
-    bool parse(PART_SOURCE& source)
-    {
+    bool parse(PART_SOURCE& source) {
         xmlSAXHandler handler;
         prepare(handler);
         xmlParserCtxtPtr context =
             xmlCreateIOParserCtxt(nullptr, nullptr, &PART_SOURCE::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
-        if (context == nullptr)
-            return false;
+        if (context == nullptr) return false;
         // The predefined entities and character references only: without a
         // document type definition there are no others, and nothing is
         // fetched from the network. The parser's own bounds on the length of
@@ -1211,8 +1060,7 @@ private:
         return whole;
     }
 
-    static XML_FAST_TREE_READER& of(void* context)
-    {
+    static XML_FAST_TREE_READER& of(void* context) {
         return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
 
@@ -1222,18 +1070,14 @@ private:
         START_TAG(XML_FAST_TREE_READER& reader, const xmlChar* local, const xmlChar* uri, const xmlChar* prefix,
                   int attribute_count, const xmlChar** attributes)
             : reader_(reader), local_(local), uri_(uri), prefix_(prefix), attribute_count_(attribute_count),
-              attributes_(attributes)
-        {
-        }
+              attributes_(attributes) {}
         const QString& local_name() const override { return name()->local_name; }
         const QString& qualified_name() const override { return name()->qualified_name; }
         int attribute_count() const override { return attribute_count_; }
-        QByteArrayView attribute_local_name(int i) const override
-        {
+        QByteArrayView attribute_local_name(int i) const override {
             return QByteArrayView(reinterpret_cast<const char*>(attributes_[5 * i]));
         }
-        QByteArrayView attribute_value(int i) const override
-        {
+        QByteArrayView attribute_value(int i) const override {
             const xmlChar** a = attributes_ + 5 * i;
             return QByteArrayView(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
         }
@@ -1251,32 +1095,25 @@ private:
     // Inside an element whose contents are not read into the tree.
     bool passing_over() const { return skipped_ > 0 || taken_ > 0; }
 
-    void give_up()
-    {
+    void give_up() {
         failed_ = true;
-        if (context_ != nullptr)
-            xmlStopParser(context_);
+        if (context_ != nullptr) xmlStopParser(context_);
     }
 
     // A name of the parser's dictionary (each name is one pointer for the
     // whole parse) as a shared string.
-    const QString& name(const xmlChar* text)
-    {
-        if (text == nullptr)
-            return empty_;
+    const QString& name(const xmlChar* text) {
+        if (text == nullptr) return empty_;
         auto [at, added] = names_.try_emplace(text);
-        if (added)
-            at->second = xml_fast_text(reinterpret_cast<const char*>(text));
+        if (added) at->second = xml_fast_text(reinterpret_cast<const char*>(text));
         return at->second;
     }
 
     // The one name, shared by every element and attribute that bears it, of
     // the parser's dictionary names.
-    const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix)
-    {
+    const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
         auto [at, added] = shared_names_.try_emplace(NAME_KEY{local, uri, prefix});
-        if (added)
-            at->second = XML_NAME::of(name(local), name(uri), name(prefix));
+        if (added) at->second = XML_NAME::of(name(local), name(uri), name(prefix));
         return at->second;
     }
 
@@ -1286,18 +1123,16 @@ private:
     // so a value that was asked for again keeps its place until a value
     // met since has asked for it once: the ids pass through without
     // pushing out the flags and small numbers that come again and again.
-    QString value(const char* begin, const char* end)
-    {
+    QString value(const char* begin, const char* end) {
         const qsizetype size = end - begin;
         static_assert(shared_value_length <= qsizetype(sizeof(std::uint64_t)));
         if (size > 0 && size <= shared_value_length) {
             std::uint64_t word = 0;
             std::memcpy(&word, begin, std::size_t(size));
             if ((word & 0x8080808080808080ull) == 0) {
-                if (short_values_.empty())
-                    short_values_.resize(short_value_table_size);
-                SHORT_VALUE& slot =
-                    short_values_[std::size_t(((word ^ std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >> short_value_shift)];
+                if (short_values_.empty()) short_values_.resize(short_value_table_size);
+                SHORT_VALUE& slot = short_values_[std::size_t(((word ^ std::uint64_t(size)) * 0x9E3779B97F4A7C15ull) >>
+                                                              short_value_shift)];
                 if (slot.word == word && slot.size == size) {
                     slot.asked_again = true;
                     return slot.text;
@@ -1321,10 +1156,8 @@ private:
     //
     // The text is gathered as the parser's bytes and made a string only
     // when it is kept: most runs are the indentation between tags.
-    void flush_text()
-    {
-        if (text_.empty())
-            return;
+    void flush_text() {
+        if (text_.empty()) return;
         XML_ELEMENT* parent = builder_.open_.empty() ? nullptr : builder_.open_.back();
         bool blank = !text_has_reference_;
         for (std::size_t i = 0; blank && i < text_.size(); ++i)
@@ -1336,8 +1169,7 @@ private:
     }
 
     template <class NODE>
-    void add_leaf(std::unique_ptr<NODE> node)
-    {
+    void add_leaf(std::unique_ptr<NODE> node) {
         if (builder_.open_.empty())
             builder_.document_.append(std::move(node));
         else
@@ -1346,16 +1178,14 @@ private:
 
     static void on_start(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri,
                          int namespace_count, const xmlChar** namespaces, int attribute_count, int,
-                         const xmlChar** attributes)
-    {
+                         const xmlChar** attributes) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_)
-            return;
+        if (r.failed_) return;
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
         // (A deferred part's element is open itself while it is passed over.)
-        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1)) + std::size_t(r.taken_)
-            >= static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
+        if (b.open_.size() + std::size_t(std::max(0, r.skipped_ - 1)) + std::size_t(r.taken_) >=
+            static_cast<std::size_t>(XML_TREE_BUILDER::max_depth)) {
             r.give_up();
             return;
         }
@@ -1367,8 +1197,7 @@ private:
         if (r.skipped_ > 0) {
             // Inside a deferred part: only its end is looked for.
             ++r.skipped_;
-            if (!r.first_.on_start_tag(r.shared_name(local, uri, prefix)->local_name))
-                r.give_up();
+            if (!r.first_.on_start_tag(r.shared_name(local, uri, prefix)->local_name)) r.give_up();
             return;
         }
         if (r.adopted_root_ != nullptr && b.open_.empty()) {
@@ -1397,9 +1226,9 @@ private:
         element->reserve_attributes(static_cast<std::size_t>(attribute_count));
         for (int i = 0; i < attribute_count; ++i) {
             const xmlChar** a = attributes + 5 * i;
-            element->append_attribute(XML_ATTRIBUTE(r.shared_name(a[0], a[2], a[1]),
-                                                    r.value(reinterpret_cast<const char*>(a[3]),
-                                                            reinterpret_cast<const char*>(a[4]))));
+            element->append_attribute(
+                XML_ATTRIBUTE(r.shared_name(a[0], a[2], a[1]),
+                              r.value(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]))));
         }
         XML_ELEMENT* made = element.get();
         if (!b.open_.empty())
@@ -1410,22 +1239,19 @@ private:
         }
         b.open_.push_back(made);
         r.maybe_defer(*made, static_cast<xmlParserCtxtPtr>(context));
-        if (!r.first_.on_start_tag(made->name()))
-            r.give_up();
+        if (!r.first_.on_start_tag(made->name())) r.give_up();
     }
 
     // Leaves the contents of the element just opened out of the tree when it
     // is of the name and depth the builder defers (and not empty).
-    void maybe_defer(XML_ELEMENT& element, xmlParserCtxtPtr context)
-    {
+    void maybe_defer(XML_ELEMENT& element, xmlParserCtxtPtr context) {
         XML_TREE_BUILDER& b = builder_;
-        if (input_ == nullptr || b.deferred_depth_ < 0 || b.open_.size() != std::size_t(b.deferred_depth_) + 1
-            || element.name() != b.deferred_name_)
+        if (input_ == nullptr || b.deferred_depth_ < 0 || b.open_.size() != std::size_t(b.deferred_depth_) + 1 ||
+            element.name() != b.deferred_name_)
             return;
         // The parser stands at the end of the start tag: a ">" or "/>".
         const long at = xmlByteConsumed(context);
-        if (at <= 0 || at >= input_->size() || input_->at(at) != '>')
-            return;
+        if (at <= 0 || at >= input_->size() || input_->at(at) != '>') return;
         XML_DEFERRED_PART part;
         part.element = &element;
         part.begin = at + 1;
@@ -1439,21 +1265,18 @@ private:
         skipped_ = 1;
     }
 
-    static void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
-    {
+    static void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_)
-            return;
+        if (r.failed_) return;
         r.flush_text();
         XML_TREE_BUILDER& b = r.builder_;
         if (r.taken_ > 0) {
             --r.taken_;
             return;
         }
-        if (r.skipped_ > 0 && --r.skipped_ > 0)
-            return;
-        if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty()
-            && b.open_.back() == b.deferred_.back().element) {
+        if (r.skipped_ > 0 && --r.skipped_ > 0) return;
+        if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty() &&
+            b.open_.back() == b.deferred_.back().element) {
             // The end of a deferred part: just past its end tag.
             const long at = xmlByteConsumed(static_cast<xmlParserCtxtPtr>(context));
             XML_DEFERRED_PART& part = b.deferred_.back();
@@ -1463,8 +1286,7 @@ private:
             }
             part.end = at;
         }
-        if (b.open_.empty())
-            return;
+        if (b.open_.empty()) return;
         XML_ELEMENT* closed = b.open_.back();
         b.open_.pop_back();
         if (r.watcher_ != nullptr) {
@@ -1477,11 +1299,9 @@ private:
         }
     }
 
-    static void on_characters(void* context, const xmlChar* text, int size)
-    {
+    static void on_characters(void* context, const xmlChar* text, int size) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || size <= 0 || r.passing_over())
-            return;
+        if (r.failed_ || size <= 0 || r.passing_over()) return;
         // A run of whitespace that a reference gave ends where the
         // reference's ";" stands.
         const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
@@ -1491,59 +1311,43 @@ private:
         r.text_.append(reinterpret_cast<const char*>(text), std::size_t(size));
     }
 
-    static void on_cdata(void* context, const xmlChar* text, int size)
-    {
+    static void on_cdata(void* context, const xmlChar* text, int size) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over())
-            return;
+        if (r.failed_ || r.passing_over()) return;
         r.flush_text();
         if (!r.builder_.open_.empty())
-            XML_TREE_BUILDER::append_characters(
-                *r.builder_.open_.back(), xml_fast_text(reinterpret_cast<const char*>(text), size));
+            XML_TREE_BUILDER::append_characters(*r.builder_.open_.back(),
+                                                xml_fast_text(reinterpret_cast<const char*>(text), size));
     }
 
-    static void on_comment(void* context, const xmlChar* text)
-    {
+    static void on_comment(void* context, const xmlChar* text) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over())
-            return;
+        if (r.failed_ || r.passing_over()) return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
     }
 
-    static void on_instruction(void* context, const xmlChar* target, const xmlChar* data)
-    {
+    static void on_instruction(void* context, const xmlChar* target, const xmlChar* data) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over())
-            return;
+        if (r.failed_ || r.passing_over()) return;
         r.flush_text();
-        r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(
-            xml_fast_text(reinterpret_cast<const char*>(target)),
-            xml_fast_text(reinterpret_cast<const char*>(data))));
+        r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(xml_fast_text(reinterpret_cast<const char*>(target)),
+                                                                xml_fast_text(reinterpret_cast<const char*>(data))));
     }
 
-    static void on_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
-    {
-        of(context).give_up();
-    }
+    static void on_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { of(context).give_up(); }
 
-    static void on_end_document(void* context)
-    {
+    static void on_end_document(void* context) {
         XML_FAST_TREE_READER& r = of(context);
-        if (!r.failed_)
-            r.first_.on_end_document();
+        if (!r.failed_) r.first_.on_end_document();
     }
 
-    static void on_error(void* context, xmlError*)
-    {
-        if (context != nullptr)
-            of(context).give_up();
+    static void on_error(void* context, xmlError*) {
+        if (context != nullptr) of(context).give_up();
     }
 
-    static void on_message(void* context, const char*, ...)
-    {
-        if (context != nullptr)
-            of(context).give_up();
+    static void on_message(void* context, const char*, ...) {
+        if (context != nullptr) of(context).give_up();
     }
 
     XML_PARSE_STAGE& first_;
@@ -1580,8 +1384,7 @@ private:
         bool operator==(const NAME_KEY&) const = default;
     };
     struct NAME_KEY_HASH {
-        std::size_t operator()(const NAME_KEY& k) const
-        {
+        std::size_t operator()(const NAME_KEY& k) const {
             const std::hash<const void*> h;
             return h(k.local) * 961u ^ h(k.uri) * 31u ^ h(k.prefix);
         }
@@ -1593,21 +1396,17 @@ namespace {
 
 // The builder at the end of the chain when every stage before it needs no
 // tokens; none otherwise.
-XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
-{
+XML_TREE_BUILDER* xml_fast_chain_end(XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder) {
     for (XML_PARSE_STAGE* stage = &first; stage != nullptr; stage = stage->next()) {
-        if (stage == &builder)
-            return static_cast<XML_TREE_BUILDER*>(stage);
-        if (stage->needs_tokens())
-            return nullptr;
+        if (stage == &builder) return static_cast<XML_TREE_BUILDER*>(stage);
+        if (stage->needs_tokens()) return nullptr;
     }
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
-bool XML_START_TAG::attribute(QStringView local_name, QByteArrayView& value) const
-{
+bool XML_START_TAG::attribute(QStringView local_name, QByteArrayView& value) const {
     for (int i = 0; i < attribute_count(); ++i)
         if (is_name(attribute_local_name(i), local_name)) {
             value = attribute_value(i);
@@ -1616,52 +1415,42 @@ bool XML_START_TAG::attribute(QStringView local_name, QByteArrayView& value) con
     return false;
 }
 
-bool XML_START_TAG::is_name(QByteArrayView utf8, QStringView name)
-{
+bool XML_START_TAG::is_name(QByteArrayView utf8, QStringView name) {
     if (utf8.size() != name.size())
         // (A name in other letters than ASCII takes more bytes than characters.)
         return utf8.size() > name.size() && QString::fromUtf8(utf8) == name;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x80)
-            return QString::fromUtf8(utf8) == name;
-        if (c != name[i].unicode())
-            return false;
+        if (c >= 0x80) return QString::fromUtf8(utf8) == name;
+        if (c != name[i].unicode()) return false;
     }
     return true;
 }
 
-bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher)
-{
+bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher) {
     const bool own = !part.bytes.isEmpty();
     if (part.element == nullptr || (!own && (part.begin < 0 || part.end > input.size() || part.begin >= part.end)))
         return false;
     XML_TREE_BUILDER builder;
     XML_FAST_TREE_READER reader(builder, builder);
-    if (own && (part.bytes_at < 0 || part.end - part.begin > part.bytes.size() - part.bytes_at))
-        return false;
-    const bool whole = own ? reader.read_part(part, part.bytes.constData() + part.bytes_at, part.end - part.begin,
-                                              watcher)
-                           : reader.read_part(part, input.constData() + part.begin, part.end - part.begin, watcher);
+    if (own && (part.bytes_at < 0 || part.end - part.begin > part.bytes.size() - part.bytes_at)) return false;
+    const bool whole =
+        own ? reader.read_part(part, part.bytes.constData() + part.bytes_at, part.end - part.begin, watcher)
+            : reader.read_part(part, input.constData() + part.begin, part.end - part.begin, watcher);
     part.bytes = QByteArray();
     return whole;
 }
 
-QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
-{
+QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder) {
     return parse_xml(input.readAll(), first, builder);
 }
 
-QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder)
-{
+QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder) {
     const XML_INPUT_FORM form = input_form(input);
-    if (!form.refusal.isEmpty())
-        return form.refusal;
-    const XML_PRESCAN scan =
-        form.wide ? prescan_xml(units_of(form.text), form.text.size())
-                  : prescan_xml(input.constData(), input.size(), form.latin1);
-    if (!scan.refusal.isEmpty())
-        return scan.refusal;
+    if (!form.refusal.isEmpty()) return form.refusal;
+    const XML_PRESCAN scan = form.wide ? prescan_xml(units_of(form.text), form.text.size())
+                                       : prescan_xml(input.constData(), input.size(), form.latin1);
+    if (!scan.refusal.isEmpty()) return scan.refusal;
     if (form.wide) {
         // Read as the text decoded here: the parser then takes no encoding
         // from the document.
@@ -1669,12 +1458,11 @@ QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TRE
         return run_parse(reader, first, builder);
     }
     bool has_declaration = false;
-    if (XML_TREE_BUILDER* end = xml_fast_chain_end(first, builder);
-        end != nullptr && end->document().nodes().empty() && !scan.has_doctype
-        && xml_fast_input_allowed(input, has_declaration)) {
+    if (XML_TREE_BUILDER* end = xml_fast_chain_end(first, builder); end != nullptr && end->document().nodes().empty() &&
+                                                                    !scan.has_doctype &&
+                                                                    xml_fast_input_allowed(input, has_declaration)) {
         XML_FAST_TREE_READER fast(first, *end);
-        if (fast.read(input, has_declaration))
-            return QString();
+        if (fast.read(input, has_declaration)) return QString();
         end->start_again();
     }
     QXmlStreamReader reader(input);

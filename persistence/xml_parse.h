@@ -27,10 +27,7 @@ public:
     void set_next(XML_PARSE_STAGE* next) { next_ = next; }
 
     // Passes the event on; false stops the parse.
-    virtual bool on_token(const QXmlStreamReader& reader)
-    {
-        return next_ == nullptr || next_->on_token(reader);
-    }
+    virtual bool on_token(const QXmlStreamReader& reader) { return next_ == nullptr || next_->on_token(reader); }
 
     // Whether the stage looks at the reader's tokens. A chain whose stages
     // need no more than each start tag's local name and the end of the
@@ -38,14 +35,9 @@ public:
     // document type definition be read by the faster parser, which has no
     // QXmlStreamReader to show.
     virtual bool needs_tokens() const { return true; }
-    virtual bool on_start_tag(QStringView local_name)
-    {
-        return next_ == nullptr || next_->on_start_tag(local_name);
-    }
-    virtual void on_end_document()
-    {
-        if (next_ != nullptr)
-            next_->on_end_document();
+    virtual bool on_start_tag(QStringView local_name) { return next_ == nullptr || next_->on_start_tag(local_name); }
+    virtual void on_end_document() {
+        if (next_ != nullptr) next_->on_end_document();
     }
 
 private:
@@ -105,8 +97,7 @@ class XML_CLOSE_WATCHER {
 public:
     virtual ~XML_CLOSE_WATCHER() = default;
     virtual void on_close(XML_ELEMENT& element, int depth) = 0;
-    virtual bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag)
-    {
+    virtual bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag) {
         (void)parent;
         (void)depth;
         (void)tag;
@@ -136,8 +127,7 @@ public:
     // Elements of the local name at the depth (0: the root) are left without
     // their contents, which are kept as deferred parts, when the document is
     // read by the faster parser. The other parser reads them whole.
-    void defer_contents_of(QString local_name, int depth)
-    {
+    void defer_contents_of(QString local_name, int depth) {
         deferred_name_ = std::move(local_name);
         deferred_depth_ = depth;
     }

@@ -7,16 +7,13 @@
 
 
 PROGRESS_CALLBACKS::PROGRESS_CALLBACKS(XML_IO_REPORTER& status_bar, XML_PARSE_STAGE* next)
-    : XML_PARSE_STAGE(next), status_bar_(status_bar)
-{
+    : XML_PARSE_STAGE(next), status_bar_(status_bar) {
     status_bar_.set_status_text(QStringLiteral("Building tree nodes"));
 }
 
-bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader)
-{
+bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader) {
     const bool go_on = XML_PARSE_STAGE::on_token(reader);
-    if (!go_on)
-        return false;
+    if (!go_on) return false;
     if (reader.tokenType() == QXmlStreamReader::StartElement)
         status_bar_.set_progress_text(start_tag_text(reader.name()));
     else if (reader.tokenType() == QXmlStreamReader::EndDocument)
@@ -24,28 +21,23 @@ bool PROGRESS_CALLBACKS::on_token(const QXmlStreamReader& reader)
     return true;
 }
 
-bool PROGRESS_CALLBACKS::on_start_tag(QStringView local_name)
-{
-    if (!XML_PARSE_STAGE::on_start_tag(local_name))
-        return false;
+bool PROGRESS_CALLBACKS::on_start_tag(QStringView local_name) {
+    if (!XML_PARSE_STAGE::on_start_tag(local_name)) return false;
     status_bar_.set_progress_text(start_tag_text(local_name));
     return true;
 }
 
-const QString& PROGRESS_CALLBACKS::start_tag_text(QStringView local_name)
-{
+const QString& PROGRESS_CALLBACKS::start_tag_text(QStringView local_name) {
     static constexpr QStringView lead = u"start tag: ";
     constexpr std::size_t kept = 128;
-    if (start_tag_texts_.empty())
-        start_tag_texts_.resize(kept);
+    if (start_tag_texts_.empty()) start_tag_texts_.resize(kept);
     QString& text = start_tag_texts_[qHash(local_name) % kept];
     if (text.size() != lead.size() + local_name.size() || QStringView(text).mid(lead.size()) != local_name)
         text = lead.toString().append(local_name);
     return text;
 }
 
-void PROGRESS_CALLBACKS::on_end_document()
-{
+void PROGRESS_CALLBACKS::on_end_document() {
     XML_PARSE_STAGE::on_end_document();
     status_bar_.clear_status_label();
 }

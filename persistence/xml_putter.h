@@ -26,10 +26,7 @@ public:
     void show_error(const QString& message) const { reporter_.show_error(message); }
 
 protected:
-    XML_PUTTER(QString filename, XML_IO_REPORTER& reporter)
-        : reporter_(reporter), filename_(std::move(filename))
-    {
-    }
+    XML_PUTTER(QString filename, XML_IO_REPORTER& reporter) : reporter_(reporter), filename_(std::move(filename)) {}
 
     XML_IO_REPORTER& reporter_;
     QString filename_;
@@ -55,8 +52,7 @@ public:
     XML_INPUTTER(QString name, XML_IO_REPORTER& reporter, PROGRESS progress = PROGRESS::quiet,
                  XML_DEFERRAL deferral = {});
     // With the progress stage between the parser and the tree builder.
-    static XML_INPUTTER make_with_progress(QString name, XML_IO_REPORTER& reporter, XML_DEFERRAL deferral = {})
-    {
+    static XML_INPUTTER make_with_progress(QString name, XML_IO_REPORTER& reporter, XML_DEFERRAL deferral = {}) {
         return XML_INPUTTER(std::move(name), reporter, PROGRESS::reported, std::move(deferral));
     }
 

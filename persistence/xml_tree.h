@@ -67,9 +67,7 @@ private:
 class XML_PROCESSING_INSTRUCTION final : public XML_NODE {
 public:
     XML_PROCESSING_INSTRUCTION(QString target, QString data)
-        : XML_NODE(KIND::processing_instruction), target_(std::move(target)), data_(std::move(data))
-    {
-    }
+        : XML_NODE(KIND::processing_instruction), target_(std::move(target)), data_(std::move(data)) {}
     const QString& target() const { return target_; }
     const QString& data() const { return data_; }
 
@@ -122,26 +120,19 @@ class XML_NAME_REF {
 public:
     XML_NAME_REF() = default;
     // Takes the first hold on a name just made.
-    explicit XML_NAME_REF(XML_NAME* made) : name_(made)
-    {
-        if (name_ != nullptr)
-            ++name_->holders_;
+    explicit XML_NAME_REF(XML_NAME* made) : name_(made) {
+        if (name_ != nullptr) ++name_->holders_;
     }
-    XML_NAME_REF(const XML_NAME_REF& other) : name_(other.name_)
-    {
-        if (name_ != nullptr)
-            ++name_->holders_;
+    XML_NAME_REF(const XML_NAME_REF& other) : name_(other.name_) {
+        if (name_ != nullptr) ++name_->holders_;
     }
     XML_NAME_REF(XML_NAME_REF&& other) noexcept : name_(std::exchange(other.name_, nullptr)) {}
-    XML_NAME_REF& operator=(XML_NAME_REF other) noexcept
-    {
+    XML_NAME_REF& operator=(XML_NAME_REF other) noexcept {
         std::swap(name_, other.name_);
         return *this;
     }
-    ~XML_NAME_REF()
-    {
-        if (name_ != nullptr && --name_->holders_ == 0)
-            delete name_;
+    ~XML_NAME_REF() {
+        if (name_ != nullptr && --name_->holders_ == 0) delete name_;
     }
 
     const XML_NAME* get() const { return name_; }

@@ -40,9 +40,7 @@ bool CODE_GEN_D::check_name(const QString& name) {
     return ok;
 }
 
-QString CODE_GEN_D::explanation() const {
-    return report_text->toPlainText();
-}
+QString CODE_GEN_D::explanation() const { return report_text->toPlainText(); }
 
 // ---- The verification report ------------------------------------------------------
 
@@ -191,6 +189,8 @@ void CODE_GEN_D::check_dependencies() {
 
 void CODE_GEN_D::check_inheritances() {
     append(QStringLiteral("\n\nInheritances:\n"), header_format);
-    if (!mm_db || mm_db->inheritance_list.is_empty()) append(QStringLiteral("Ok"), ok_format);
-    else append(QStringLiteral("\tUsing inheritance is forbidden"), not_ok_format);
+    if (!mm_db || mm_db->inheritance_list.is_empty())
+        append(QStringLiteral("Ok"), ok_format);
+    else
+        append(QStringLiteral("\tUsing inheritance is forbidden"), not_ok_format);
 }

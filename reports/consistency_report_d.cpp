@@ -20,8 +20,10 @@ void CONSISTENCY_SECTIONS::write(REPORT_D& report, const MM_DB* db) {
 
 void CONSISTENCY_SECTIONS::write_section(REPORT_D& report, const QString& heading, const QString& text) {
     report.append(heading, report.header_format);
-    if (text.isEmpty()) report.append(QStringLiteral("OK\n"), report.ok_format);
-    else report.append(text + QStringLiteral("\n"), report.default_format);
+    if (text.isEmpty())
+        report.append(QStringLiteral("OK\n"), report.ok_format);
+    else
+        report.append(text + QStringLiteral("\n"), report.default_format);
 }
 
 void CONSISTENCY_SECTIONS::check_events(REPORT_D& report, const MM_DB* db) {
@@ -40,7 +42,8 @@ void CONSISTENCY_SECTIONS::check_objects(REPORT_D& report, const MM_DB* db) {
         for (MM_OBJECT_TYPE* o : db->o_type_list) {
             if (!o) continue;
             if (!o->has_creating_method() || !o->has_ending_method())
-                text += o->display_name() + QStringLiteral(" doesn't have at least one creating and one ending method.\n");
+                text +=
+                    o->display_name() + QStringLiteral(" doesn't have at least one creating and one ending method.\n");
             if (o->specialisation_total && o->sub_type_list.is_empty())
                 text += o->display_name() + QStringLiteral(" is abstract, but does not have any sub-types.\n");
         }
@@ -76,10 +79,11 @@ void CONSISTENCY_SECTIONS::check_contract_rule(REPORT_D& report, const MM_DB* db
             if (first == second || first->may_share_events_with(second)) continue;
             QStringList names;
             for (const MM_EVENT* e : first->common_events(second)) names << e->display_name();
-            text += first->display_name() + QStringLiteral(" and ") + second->display_name() +
-                    QStringLiteral(" share 2 or more common owned events: ") + names.join(QStringLiteral(", ")) +
-                    QStringLiteral(". These common owned events should be owned by a common contract object type for ") +
-                    first->display_name() + QStringLiteral(" and ") + second->display_name() + QStringLiteral("\n");
+            text +=
+                first->display_name() + QStringLiteral(" and ") + second->display_name() +
+                QStringLiteral(" share 2 or more common owned events: ") + names.join(QStringLiteral(", ")) +
+                QStringLiteral(". These common owned events should be owned by a common contract object type for ") +
+                first->display_name() + QStringLiteral(" and ") + second->display_name() + QStringLiteral("\n");
         }
     }
     write_section(report, QStringLiteral("Consistency of contract rule.\n"), text);

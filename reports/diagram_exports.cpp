@@ -68,7 +68,8 @@ const QString& xml_report_title() {
 }
 
 void show_failures(const VIEW_EXPORT_PARTS& parts, const QStringList& failed) {
-    if (parts.messages) parts.messages->show_error(parts.window, QStringLiteral("Error"), failed.join(QLatin1Char('\n')));
+    if (parts.messages)
+        parts.messages->show_error(parts.window, QStringLiteral("Error"), failed.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void show_failures(const VIEW_EXPORT_PARTS& parts, const QStringList& failed) {
 
 EXPORT_DA_DIALOG::EXPORT_DA_DIALOG(DRAW_AREA* area, const QString& suggested_name)
     : SAVE_DIALOG(area->draw_w), da(area) {
-    setNameFilters({QStringLiteral("Portable network graphics (.png) (*.png)"), QStringLiteral("Bitmap (.bmp) (*.bmp)")});
+    setNameFilters(
+        {QStringLiteral("Portable network graphics (.png) (*.png)"), QStringLiteral("Bitmap (.bmp) (*.bmp)")});
     // The labels name their patterns already.
     setOption(QFileDialog::HideNameFilterDetails, true);
     selectFile(suggested_name);
@@ -99,7 +101,8 @@ QString EXPORT_DA_DIALOG::image_format() const {
 void EXPORT_DA_DIALOG::save(const QString& file_name) {
     // Through a copy beside the file: a failed write leaves the old file whole.
     const QString format = image_format();
-    const auto written = FILE_REPLACEMENT::write(file_name, [&](QIODevice& out) { return da->write_image(format, out); });
+    const auto written =
+        FILE_REPLACEMENT::write(file_name, [&](QIODevice& out) { return da->write_image(format, out); });
     if (written != FILE_REPLACEMENT::RESULT::written)
         show_export_error(da->main_evh, da->draw_w, REPORT_FILES::cannot_write(file_name));
 }
@@ -124,7 +127,8 @@ EXPORT_EXCEL_DIALOG::EXPORT_EXCEL_DIALOG(QWidget* window, OET* table, MAIN_EVH* 
 }
 
 void EXPORT_EXCEL_DIALOG::save(const QString& file_name) {
-    if (!EXCEL_REPORT(oet).generate(file_name)) show_export_error(main_evh, blocked_w, REPORT_FILES::cannot_write(file_name));
+    if (!EXCEL_REPORT(oet).generate(file_name))
+        show_export_error(main_evh, blocked_w, REPORT_FILES::cannot_write(file_name));
 }
 
 // ---------------------------------------------------------------------------
@@ -213,7 +217,8 @@ void TORVALE_EXPORTS::print(DRAW_AREA& area) {
 void TORVALE_EXPORTS::export_tabbed_text(DRAW_AREA& area) {
     auto* table = dynamic_cast<OET_DA*>(&area);
     if (!table) return;
-    EXPORT_EXCEL_DIALOG dialog(area.draw_w, table->oet, area.main_evh, area.project_base_name() + QStringLiteral("_OET"));
+    EXPORT_EXCEL_DIALOG dialog(area.draw_w, table->oet, area.main_evh,
+                               area.project_base_name() + QStringLiteral("_OET"));
     dialog.run();
 }
 

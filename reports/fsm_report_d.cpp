@@ -10,8 +10,7 @@
 
 #include <unordered_set>
 
-FSM_REPORT_D::FSM_REPORT_D(const QString& title, MAIN_EVH* evh, MM_ROLE_FSM* fsm, QWidget* parent)
-    : REPORT_D(parent) {
+FSM_REPORT_D::FSM_REPORT_D(const QString& title, MAIN_EVH* evh, MM_ROLE_FSM* fsm, QWidget* parent) : REPORT_D(parent) {
     remarks = QStringLiteral("Consistency check results:\n(Problems are marked red in the draw area)");
     make(title, evh);
     fill_report(fsm);

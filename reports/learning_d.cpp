@@ -10,9 +10,7 @@
 
 namespace {
 
-QString name_of(const MM_ELEMENT* e) {
-    return e ? e->display_name() : QString();
-}
+QString name_of(const MM_ELEMENT* e) { return e ? e->display_name() : QString(); }
 
 // The article of the element's display name, then the name.
 QString art(const MM_ELEMENT* e) {
@@ -52,9 +50,7 @@ void LEARNING_D::build_layout() {
     form = qobject_cast<QVBoxLayout*>(layout());
 }
 
-void LEARNING_D::set_actions() {
-    connect(ok_button, &QPushButton::clicked, this, &QDialog::accept);
-}
+void LEARNING_D::set_actions() { connect(ok_button, &QPushButton::clicked, this, &QDialog::accept); }
 
 void LEARNING_D::write_all() {
     if (!main_evh || !main_evh->mm_db) return;
@@ -73,7 +69,8 @@ void LEARNING_D::write_object_type(MM_OBJECT_TYPE* o) {
         append(art(d->master) + cannot_end_text() + name_of(d->dependent) + QStringLiteral(" objects.\n"),
                default_format);
     }
-    append(QStringLiteral("\n") + name_of(o) + QStringLiteral(" exists as a dependent in the following relationships:\n"),
+    append(QStringLiteral("\n") + name_of(o) +
+               QStringLiteral(" exists as a dependent in the following relationships:\n"),
            header_format);
     for (MM_DEPENDENCY* d : o->master_list) {
         append(art(d->dependent) + phrase_for(o, d) + name_of(d->master) + refers_to_same_text() + name_of(d->master) +

@@ -24,7 +24,9 @@ namespace {
 // shown; the user's own drag of the divider stands after that.
 class PLACES_WIDENER : public QObject {
 public:
-    explicit PLACES_WIDENER(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+    explicit PLACES_WIDENER(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        dialog->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == dialog_ && event->type() == QEvent::Show) {
             dialog_->removeEventFilter(this);
@@ -52,9 +54,7 @@ private:
 
 }  // namespace
 
-void FILE_DIALOG_LOOK::show_whole_places(QFileDialog& dialog) {
-    new PLACES_WIDENER(&dialog);
-}
+void FILE_DIALOG_LOOK::show_whole_places(QFileDialog& dialog) { new PLACES_WIDENER(&dialog); }
 
 SAVE_DIALOG::SAVE_DIALOG(QWidget* window) : QFileDialog(window), blocked_w(window) {
     setAcceptMode(QFileDialog::AcceptSave);

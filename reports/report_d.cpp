@@ -19,15 +19,15 @@ REPORT_D::REPORT_D(QWidget* parent) : ANY_D(parent) {
     not_ok_format.setFont(bold);
     not_ok_format.setForeground(QColor::fromRgbF(1, 0, 0));
     QFont larger = bold;
-    if (larger.pixelSize() > 0) larger.setPixelSize(larger.pixelSize() + 2);
-    else larger.setPointSizeF(larger.pointSizeF() + 2);
+    if (larger.pixelSize() > 0)
+        larger.setPixelSize(larger.pixelSize() + 2);
+    else
+        larger.setPointSizeF(larger.pointSizeF() + 2);
     header_format.setFont(larger);
     header_format.setForeground(QColor::fromRgbF(0, 0, 0));
 }
 
-void REPORT_D::append(const QString& text, const QTextCharFormat& format) {
-    pending_.emplace_back(text, format);
-}
+void REPORT_D::append(const QString& text, const QTextCharFormat& format) { pending_.emplace_back(text, format); }
 
 void REPORT_D::put_text() {
     QTextCursor cursor(report_text->document());

@@ -60,8 +60,11 @@ std::vector<const MM_METHOD*> REPORT::methods_in_order(const MM_OBJECT_TYPE* o_t
 }
 
 void REPORT::write_object_type(QString& out, const MM_OBJECT_TYPE* o) const {
-    out += QStringLiteral("Domain object type ") + QString::number(o->id) + QStringLiteral(": ") + o->name() + report_nl + report_nl;
-    if (description) out += QStringLiteral("Description :") + report_nl + indented(o->description, 1) + report_nl + report_nl + report_nl;
+    out += QStringLiteral("Domain object type ") + QString::number(o->id) + QStringLiteral(": ") + o->name() +
+           report_nl + report_nl;
+    if (description)
+        out += QStringLiteral("Description :") + report_nl + indented(o->description, 1) + report_nl + report_nl +
+               report_nl;
     if (constraints) {
         out += QStringLiteral("Constraints :") + report_nl + indented(o->constraints, 1);
         for (MM_CONSTRAINT* c : o->has_constraints)
@@ -70,17 +73,19 @@ void REPORT::write_object_type(QString& out, const MM_OBJECT_TYPE* o) const {
         out += report_nl + report_nl + report_nl;
     }
     if (attributes) {
-        out += QStringLiteral("Attributes :") + report_nl + QStringLiteral("Id\tName\tDatatype\tDesc\tVal_rule") + report_nl;
+        out += QStringLiteral("Attributes :") + report_nl + QStringLiteral("Id\tName\tDatatype\tDesc\tVal_rule") +
+               report_nl;
         for (const MM_ATTRIBUTE* a : o->has_attributes)
-            out += QString::number(a->id) + report_tab + a->name() + report_tab + (a->datatype ? a->datatype->name() : QString()) +
-                   report_tab + yes_no(!a->description.isEmpty()) + report_tab + yes_no(!a->validation_rule.isEmpty()) + report_nl;
+            out += QString::number(a->id) + report_tab + a->name() + report_tab +
+                   (a->datatype ? a->datatype->name() : QString()) + report_tab + yes_no(!a->description.isEmpty()) +
+                   report_tab + yes_no(!a->validation_rule.isEmpty()) + report_nl;
         out += report_nl + report_nl;
     }
     if (dependents) {
         out += QStringLiteral("Dependents :") + report_nl + QStringLiteral("Id\tName\tMin\tMax") + report_nl;
         for (const MM_DEPENDENCY* d : o->dependent_list)
-            out += QString::number(d->dependent->id) + report_tab + d->dependent->name() + report_tab + QLatin1Char(d->min_char()) + report_tab +
-                   QLatin1Char(d->max_char()) + report_nl;
+            out += QString::number(d->dependent->id) + report_tab + d->dependent->name() + report_tab +
+                   QLatin1Char(d->min_char()) + report_tab + QLatin1Char(d->max_char()) + report_nl;
         out += report_nl + report_nl;
     }
     if (masters) {
@@ -104,28 +109,32 @@ void REPORT::write_object_type(QString& out, const MM_OBJECT_TYPE* o) const {
     if (!methods && !method_detail) return;
     const std::vector<const MM_METHOD*> ordered = methods_in_order(o);
     if (methods) {
-        out += QStringLiteral("Methods :") + report_nl + QStringLiteral("Id\tName\tProv\tType\tPre\tImpl\tPost\tAtt") + report_nl;
+        out += QStringLiteral("Methods :") + report_nl + QStringLiteral("Id\tName\tProv\tType\tPre\tImpl\tPost\tAtt") +
+               report_nl;
         for (const MM_METHOD* m : ordered)
-            out += QString::number(m->id) + report_tab + m->name() + report_tab + QLatin1Char(m->kind_letter()) + report_tab + QLatin1Char(m->type) +
-                   report_tab + yes_no(!m->precondition.isEmpty()) + report_tab + yes_no(!m->implementation.isEmpty()) + report_tab +
-                   yes_no(!m->postcondition.isEmpty()) + report_tab + yes_no(!m->has_attributes.is_empty()) + report_nl;
+            out += QString::number(m->id) + report_tab + m->name() + report_tab + QLatin1Char(m->kind_letter()) +
+                   report_tab + QLatin1Char(m->type) + report_tab + yes_no(!m->precondition.isEmpty()) + report_tab +
+                   yes_no(!m->implementation.isEmpty()) + report_tab + yes_no(!m->postcondition.isEmpty()) +
+                   report_tab + yes_no(!m->has_attributes.is_empty()) + report_nl;
         out += report_nl;
     }
     if (method_detail) {
         QString blocks;
         for (const MM_METHOD* m : ordered) {
             if (m->precondition.isEmpty() && m->implementation.isEmpty() && m->postcondition.isEmpty()) continue;
-            blocks += report_nl + m->name() + report_nl + QStringLiteral("\tPrecondition:") + report_nl + QStringLiteral("\t\t") +
-                      m->precondition + report_nl + QStringLiteral("\tImplementation:") + report_nl + QStringLiteral("\t\t") +
-                      m->implementation + report_nl + QStringLiteral("\tPostcondition:") + report_nl + QStringLiteral("\t\t") +
-                      m->postcondition + report_nl;
+            blocks += report_nl + m->name() + report_nl + QStringLiteral("\tPrecondition:") + report_nl +
+                      QStringLiteral("\t\t") + m->precondition + report_nl + QStringLiteral("\tImplementation:") +
+                      report_nl + QStringLiteral("\t\t") + m->implementation + report_nl +
+                      QStringLiteral("\tPostcondition:") + report_nl + QStringLiteral("\t\t") + m->postcondition +
+                      report_nl;
         }
         if (!blocks.isEmpty()) out += QStringLiteral("Method detail :") + report_nl + blocks + report_nl;
     }
 }
 
 QString REPORT::text(const QDateTime& moment) const {
-    QString out = QStringLiteral("VORANE PROJECT generated on ") + REPORT_FILES::date_text(moment) + report_nl + report_nl;
+    QString out =
+        QStringLiteral("VORANE PROJECT generated on ") + REPORT_FILES::date_text(moment) + report_nl + report_nl;
     if (!mm_db) return out;
     if (alpha) {
         std::vector<const MM_OBJECT_TYPE*> sorted(mm_db->o_type_list.begin(), mm_db->o_type_list.end());
@@ -135,7 +144,8 @@ QString REPORT::text(const QDateTime& moment) const {
         });
         for (const MM_OBJECT_TYPE* o : sorted) write_object_type(out, o);
         if (comments)
-            for (const MM_COMMENT* c : mm_db->comment_list) out += report_nl + report_nl + QStringLiteral("Comment:") + report_nl + c->name();
+            for (const MM_COMMENT* c : mm_db->comment_list)
+                out += report_nl + report_nl + QStringLiteral("Comment:") + report_nl + c->name();
     } else if (oet_order && oet) {
         for (const OET_O_TYPE* column : oet->o_type_header.o_types) write_object_type(out, column->mm_element);
     }
@@ -149,8 +159,7 @@ bool REPORT::generate(const QString& file_name) const {
 // ---------------------------------------------------------------------------
 // The options dialog
 
-SELECT_REPORT_OPTIONS_D::SELECT_REPORT_OPTIONS_D(MAIN_EVH* evh, REPORT* r, QWidget* parent)
-    : ANY_D(parent), report(r) {
+SELECT_REPORT_OPTIONS_D::SELECT_REPORT_OPTIONS_D(MAIN_EVH* evh, REPORT* r, QWidget* parent) : ANY_D(parent), report(r) {
     make_with_title(QStringLiteral("Report generation options"), evh);
 }
 
@@ -183,9 +192,8 @@ void SELECT_REPORT_OPTIONS_D::build_layout() {
     auto* feature_box = new QVBoxLayout(features);
     feature_box->setContentsMargins(5, 5, 5, 5);
     feature_box->setSpacing(2);
-    for (QCheckBox* b :
-         {description, constraints, attributes, dependents, masters, supertypes, subtypes, methods, method_detail,
-          comments})
+    for (QCheckBox* b : {description, constraints, attributes, dependents, masters, supertypes, subtypes, methods,
+                         method_detail, comments})
         feature_box->addWidget(b);
     auto* sorting = new QGroupBox(QStringLiteral("O-type sorting"), this);
     auto* sorting_box = new QVBoxLayout(sorting);
@@ -208,9 +216,8 @@ void SELECT_REPORT_OPTIONS_D::build_layout() {
 }
 
 void SELECT_REPORT_OPTIONS_D::fill() {
-    for (QCheckBox* b :
-         {description, constraints, attributes, dependents, masters, supertypes, subtypes, methods, method_detail,
-          comments})
+    for (QCheckBox* b : {description, constraints, attributes, dependents, masters, supertypes, subtypes, methods,
+                         method_detail, comments})
         b->setChecked(true);
     alpha->setChecked(true);
     ok_button->setDefault(true);

@@ -7,7 +7,7 @@ TORVALE_PACKAGES=(
   qt6-base-dev libxkbcommon-dev libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev libpugixml-dev libxml2-dev libfst-dev libmimalloc-dev
   xvfb xauth xdotool fonts-dejavu-core
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   python3 file pngcheck xsltproc libxml2-utils poppler-utils libreoffice-calc-nogui
 )
 

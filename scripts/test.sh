@@ -9,6 +9,22 @@ cd "$TORVALE_ROOT"
 
 torvale_install_packages
 
+# The sources keep the one style of .clang-format: a file the formatter would
+# change fails the run before anything is built.
+torvale_check_style() {
+  local files=()
+  if git -C "$TORVALE_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -d '' files < <(git -C "$TORVALE_ROOT" ls-files -z -- '*.cpp' '*.h')
+  else
+    mapfile -d '' files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0)
+  fi
+  if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
+    echo "These files are not in the sources' style: clang-format-14 -i <file> puts them in it." >&2
+    return 1
+  fi
+}
+torvale_check_style
+
 # One build of every target (the program, the tests, the benchmarks, which
 # are only compiled here: under the sanitizers they would measure nothing, and
 # the reader's fuzz target), with clang: it compiles this code faster than

@@ -88,4 +88,3 @@ public:
 private:
     QStringList sort_filters_;
 };
-

@@ -147,4 +147,3 @@ private:
     std::vector<std::unique_ptr<PREFERENCE_MANAGER>> managers_;
     QHash<QString, PREFERENCE*> by_key_;
 };
-

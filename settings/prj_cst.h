@@ -41,7 +41,5 @@ public:
 
     // The rule behind home_directory: the value of TORVALE_HOME (none when
     // unset) or else the given current directory, less one trailing separator.
-    static QString home_directory_for(const std::optional<QString>& torvale_home,
-                                      const QString& current_directory);
+    static QString home_directory_for(const std::optional<QString>& torvale_home, const QString& current_directory);
 };
-

@@ -4,14 +4,10 @@
 #include <QtGlobal>
 
 
-QString settings_folder()
-{
-    if (qEnvironmentVariableIsSet("TORVALE_SETTINGS_DIR"))
-        return qEnvironmentVariable("TORVALE_SETTINGS_DIR");
+QString settings_folder() {
+    if (qEnvironmentVariableIsSet("TORVALE_SETTINGS_DIR")) return qEnvironmentVariable("TORVALE_SETTINGS_DIR");
 
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (base.isEmpty())
-        base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty()) base = qEnvironmentVariable("APPDATA");
     return base + QStringLiteral("/torvale");
 }
-

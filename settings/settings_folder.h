@@ -8,4 +8,3 @@
 // folder "torvale" in the user's configuration folder (or in $APPDATA when the
 // platform gives none). Looked up on every call; the folder is not created.
 QString settings_folder();
-

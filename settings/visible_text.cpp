@@ -12,20 +12,17 @@ namespace {
 constexpr char16_t first_joining = 0x0300;
 
 // The place at or before at that splits no surrogate pair.
-qsizetype pair_kept(QStringView text, qsizetype at)
-{
-    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
-        return at - 1;
+qsizetype pair_kept(QStringView text, qsizetype at) {
+    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate()) return at - 1;
     return at;
 }
 
 // Where the visible form of the text ends: the text's length when it is
 // shown whole. Only the characters up to the length are read.
-qsizetype visible_end(QStringView text)
-{
+qsizetype visible_end(QStringView text) {
     const QStringView scanned = text.first(std::min(text.size(), visible_text_length + 1));
-    const bool simple = std::all_of(scanned.begin(), scanned.end(),
-                                    [](QChar c) { return c.unicode() < first_joining; });
+    const bool simple =
+        std::all_of(scanned.begin(), scanned.end(), [](QChar c) { return c.unicode() < first_joining; });
     if (simple) return std::min(text.size(), visible_text_length);
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, scanned);
     qsizetype start = 0;
@@ -37,12 +34,11 @@ qsizetype visible_end(QStringView text)
     return text.size();
 }
 
-} // namespace
+}  // namespace
 
 bool is_visible_whole(QStringView text) { return visible_end(text) == text.size(); }
 
-QString visible_text(const QString& text)
-{
+QString visible_text(const QString& text) {
     const qsizetype end = visible_end(text);
     if (end == text.size()) return text;
     QString shown;
@@ -52,8 +48,7 @@ QString visible_text(const QString& text)
     return shown;
 }
 
-QString visible_text(QStringView text)
-{
+QString visible_text(QStringView text) {
     const qsizetype end = visible_end(text);
     if (end == text.size()) return text.toString();
     QString shown;
@@ -63,8 +58,7 @@ QString visible_text(QStringView text)
     return shown;
 }
 
-QString visible_join(std::span<const QString> pieces)
-{
+QString visible_join(std::span<const QString> pieces) {
     if (pieces.size() == 1) return visible_text(pieces.front());
     // One character past the length decides what is shown.
     const qsizetype wanted = visible_text_length + 1;
@@ -76,8 +70,7 @@ QString visible_join(std::span<const QString> pieces)
     return visible_text(joined);
 }
 
-QString visible_lines(const QString& text)
-{
+QString visible_lines(const QString& text) {
     if (text.size() <= visible_text_length && is_visible_whole(text)) return text;
     QString shown;
     qsizetype start = 0;
@@ -97,10 +90,8 @@ QString visible_lines(const QString& text)
     return shown;
 }
 
-const QString& VISIBLE_TEXT::of(const QString& text)
-{
-    const bool same = made_ && text.size() == text_.size()
-        && (text.constData() == text_.constData() || text == text_);
+const QString& VISIBLE_TEXT::of(const QString& text) {
+    const bool same = made_ && text.size() == text_.size() && (text.constData() == text_.constData() || text == text_);
     if (!same) {
         shown_ = visible_text(text);
         made_ = true;

@@ -43,8 +43,7 @@ QString visible_text(QStringView text);
 // shows (a list of them, such as an element's display pieces, too).
 QString visible_join(std::span<const QString> pieces);
 template <class PIECES>
-QString visible_join(const PIECES& pieces)
-{
+QString visible_join(const PIECES& pieces) {
     return visible_join(std::span<const QString>(std::data(pieces), std::size_t(std::size(pieces))));
 }
 

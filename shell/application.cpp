@@ -32,7 +32,8 @@ void APPLICATION::start_up(WINDOWS& windows) {
     } else {
         // Never larger than the screen, so that all of it can be on screen.
         if (QScreen* screen = window->screen())
-            window->resize(window->sizeHint().expandedTo(window->minimumSize()).boundedTo(screen->availableGeometry().size()));
+            window->resize(
+                window->sizeHint().expandedTo(window->minimumSize()).boundedTo(screen->availableGeometry().size()));
         window->show();
     }
     // The window is painted whole before a project given on the command

@@ -36,8 +36,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // Delivers an event; a failure escaping the delivery is handled here,
     // with the backup of the window's project.
-    static bool deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event,
-                                MAIN_W* window);
+    static bool deliver_guarded(const std::function<bool()>& deliver, QObject* receiver, QEvent* event, MAIN_W* window);
 
 private:
     WINDOWS* windows_ = nullptr;

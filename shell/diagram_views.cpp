@@ -55,12 +55,12 @@ protected:
     QToolButton* button(DIAGRAM_TOOL tool) const override {
         auto* tb = static_cast<EDG_TB*>(window_->tb());
         switch (tool) {
-        case DIAGRAM_TOOL::pen: return tb->pen_b;
-        case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
-        case DIAGRAM_TOOL::o_type: return tb->o_type_b;
-        case DIAGRAM_TOOL::dependency: return tb->dependency_b;
-        case DIAGRAM_TOOL::inheritance: return tb->inheritance_b;
-        default: return nullptr;
+            case DIAGRAM_TOOL::pen: return tb->pen_b;
+            case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
+            case DIAGRAM_TOOL::o_type: return tb->o_type_b;
+            case DIAGRAM_TOOL::dependency: return tb->dependency_b;
+            case DIAGRAM_TOOL::inheritance: return tb->inheritance_b;
+            default: return nullptr;
         }
     }
 };
@@ -73,13 +73,13 @@ protected:
     QToolButton* button(DIAGRAM_TOOL tool) const override {
         auto* tb = static_cast<OET_TB*>(window_->tb());
         switch (tool) {
-        case DIAGRAM_TOOL::pen: return tb->pen_b;
-        case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
-        case DIAGRAM_TOOL::create_method: return tb->create_method_b;
-        case DIAGRAM_TOOL::alias: return tb->alias_b;
-        case DIAGRAM_TOOL::switch_tool: return tb->switch_b;
-        case DIAGRAM_TOOL::hide_disabled: return tb->hide_b;
-        default: return nullptr;
+            case DIAGRAM_TOOL::pen: return tb->pen_b;
+            case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
+            case DIAGRAM_TOOL::create_method: return tb->create_method_b;
+            case DIAGRAM_TOOL::alias: return tb->alias_b;
+            case DIAGRAM_TOOL::switch_tool: return tb->switch_b;
+            case DIAGRAM_TOOL::hide_disabled: return tb->hide_b;
+            default: return nullptr;
         }
     }
 };
@@ -92,13 +92,13 @@ protected:
     QToolButton* button(DIAGRAM_TOOL tool) const override {
         auto* tb = static_cast<FSM_TB*>(window_->tb());
         switch (tool) {
-        case DIAGRAM_TOOL::pen: return tb->pen_b;
-        case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
-        case DIAGRAM_TOOL::state: return tb->state_b;
-        case DIAGRAM_TOOL::initial_state: return tb->initial_state_b;
-        case DIAGRAM_TOOL::final_state: return tb->final_state_b;
-        case DIAGRAM_TOOL::transition: return tb->transition_b;
-        default: return nullptr;
+            case DIAGRAM_TOOL::pen: return tb->pen_b;
+            case DIAGRAM_TOOL::delete_tool: return tb->delete_b;
+            case DIAGRAM_TOOL::state: return tb->state_b;
+            case DIAGRAM_TOOL::initial_state: return tb->initial_state_b;
+            case DIAGRAM_TOOL::final_state: return tb->final_state_b;
+            case DIAGRAM_TOOL::transition: return tb->transition_b;
+            default: return nullptr;
         }
     }
 };
@@ -148,15 +148,15 @@ void MAIN_VIEW_WINDOWS::show_project(TORVALE_DATABASE* database) {
     sub_view_->show_model(model);
 }
 
-void MAIN_VIEW_WINDOWS::project_read() {
-    redraw_active_view();
-}
+void MAIN_VIEW_WINDOWS::project_read() { redraw_active_view(); }
 
 void MAIN_VIEW_WINDOWS::redraw_active_view() {
     DRAW_W* active = sub_view_->edg_w.get();
     DIAGRAM_PAGE* page = active_view();
-    if (page == oet_page_.get()) active = sub_view_->oet_w.get();
-    else if (page == fsm_page_.get()) active = sub_view_->fsm_w.get();
+    if (page == oet_page_.get())
+        active = sub_view_->oet_w.get();
+    else if (page == fsm_page_.get())
+        active = sub_view_->fsm_w.get();
     sub_view_->actieve_view = active;
     sub_view_->redraw_active_view();
 }

@@ -120,9 +120,7 @@ struct QUIET {
     bool was;
 };
 
-SUB_VIEW_PORT* fsm_window(ELEMENT_TREE& tree) {
-    return tree.main_w->main_sub_view();
-}
+SUB_VIEW_PORT* fsm_window(ELEMENT_TREE& tree) { return tree.main_w->main_sub_view(); }
 
 }  // namespace
 
@@ -174,8 +172,10 @@ void TREE_LIST_MM_ELEMENT::reload(const std::vector<MM_ELEMENT*>& elements,
     for (MM_ELEMENT* e : elements) {
         if (!e || nodes_.contains(e)) continue;
         TREE_MM_ELEMENT* node = previous.take(e);
-        if (!node) node = make_node(e);
-        else if (const QString label = node->label(); node->text(0) != label) node->setText(0, label);
+        if (!node)
+            node = make_node(e);
+        else if (const QString label = node->label(); node->text(0) != label)
+            node->setText(0, label);
         if (prepare) prepare(node);
         entries.push_back({SORT_KEY(e, filters), node});
         nodes_.insert(e, node);
@@ -212,8 +212,10 @@ void TREE_LIST_MM_ELEMENT::add_sorted(TREE_MM_ELEMENT* node) {
         int low = 0, high = childCount();
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            if (greater(middle)) high = middle;
-            else low = middle + 1;
+            if (greater(middle))
+                high = middle;
+            else
+                low = middle + 1;
         }
         place = low;
     } else {
@@ -277,9 +279,7 @@ void TREE_LIST_MM_ELEMENT::add_request(ELEMENT_TREE& tree) {
     }
 }
 
-void TREE_LIST_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) {
-    fsm_window(tree)->show_fsm(nullptr, nullptr);
-}
+void TREE_LIST_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) { fsm_window(tree)->show_fsm(nullptr, nullptr); }
 
 // ---------------------------------------------------------------------------
 // Element nodes
@@ -297,9 +297,7 @@ std::unique_ptr<QMenu> TREE_MM_ELEMENT::popup_menu(ELEMENT_TREE& tree) {
     return menu;
 }
 
-void TREE_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) {
-    fsm_window(tree)->show_fsm(nullptr, nullptr);
-}
+void TREE_MM_ELEMENT::on_press(ELEMENT_TREE& tree, int) { fsm_window(tree)->show_fsm(nullptr, nullptr); }
 
 void TREE_MM_ELEMENT::delete_element(ELEMENT_TREE& tree) {
     // The node goes with the notification of the deletion.
@@ -326,7 +324,8 @@ void TREE_MM_OBJECT_TYPE::add_fsm(ELEMENT_TREE& tree, MM_ROLE_FSM* machine, bool
     int place = childCount();
     bool past = false;
     for (MM_ROLE_FSM* m : o_type()->fsm_list) {
-        if (m == machine) past = true;
+        if (m == machine)
+            past = true;
         else if (TREE_MM_FSM* later = past ? fsm_node(m) : nullptr) {
             place = indexOfChild(later);
             break;
@@ -365,9 +364,7 @@ void TREE_MM_OBJECT_TYPE::modify(ELEMENT_TREE& tree) {
     if (MAIN_EVH* evh = tree.main_evh()) evh->open_o_type_window(tree.main_w, o_type());
 }
 
-void TREE_MM_OBJECT_TYPE::on_press(ELEMENT_TREE& tree, int) {
-    fsm_window(tree)->show_fsm(nullptr, o_type());
-}
+void TREE_MM_OBJECT_TYPE::on_press(ELEMENT_TREE& tree, int) { fsm_window(tree)->show_fsm(nullptr, o_type()); }
 
 void TREE_MM_OBJECT_TYPE::add_fsm_request(ELEMENT_TREE& tree) {
     if (MAIN_EVH* evh = tree.main_evh()) evh->ask_new_fsm(tree.main_w, o_type());
@@ -406,8 +403,7 @@ void TREE_MM_INHERITANCE::modify(ELEMENT_TREE& tree) {
 }
 
 void TREE_MM_DATATYPE::modify(ELEMENT_TREE& tree) {
-    if (MAIN_EVH* evh = tree.main_evh())
-        evh->open_datatype_window(tree.main_w, dynamic_cast<MM_DATATYPE*>(mm_element));
+    if (MAIN_EVH* evh = tree.main_evh()) evh->open_datatype_window(tree.main_w, dynamic_cast<MM_DATATYPE*>(mm_element));
 }
 
 TREE_MM_FSM::TREE_MM_FSM(MM_ROLE_FSM* machine) : TREE_MM_ELEMENT(machine), machine_(machine) { refresh_text(); }
@@ -462,9 +458,7 @@ std::unique_ptr<QMenu> TREE_VIEW_OBJECT::popup_menu(ELEMENT_TREE& tree) {
     return menu;
 }
 
-void TREE_VIEW_OBJECT::modify(ELEMENT_TREE& tree) {
-    tree.main_w->modify_sub_view(sub_view_model);
-}
+void TREE_VIEW_OBJECT::modify(ELEMENT_TREE& tree) { tree.main_w->modify_sub_view(sub_view_model); }
 
 void TREE_VIEW_OBJECT::delete_view(ELEMENT_TREE& tree) {
     if (sub_view_model->main_view) return;
@@ -548,9 +542,7 @@ ELEMENT_TREE::ELEMENT_TREE(MAIN_W* main_w, QWidget* parent) : QTreeWidget(parent
     connect(this, &QWidget::customContextMenuRequested, this, &ELEMENT_TREE::show_popup);
 }
 
-ELEMENT_TREE::~ELEMENT_TREE() {
-    quiet_ = true;
-}
+ELEMENT_TREE::~ELEMENT_TREE() { quiet_ = true; }
 
 MAIN_EVH* ELEMENT_TREE::main_evh() const { return main_w->main_evh(); }
 
@@ -572,7 +564,8 @@ void ELEMENT_TREE::reload() {
             for (int i = 0; same && i < o_node->childCount(); ++i)
                 same = static_cast<TREE_MM_FSM*>(o_node->child(i))->mm_element == machines.i_th(i + 1);
             if (same) {
-                for (int i = 0; i < o_node->childCount(); ++i) static_cast<TREE_MM_FSM*>(o_node->child(i))->refresh_text();
+                for (int i = 0; i < o_node->childCount(); ++i)
+                    static_cast<TREE_MM_FSM*>(o_node->child(i))->refresh_text();
                 return;
             }
             qDeleteAll(o_node->takeChildren());
@@ -695,7 +688,10 @@ void ELEMENT_TREE::on_item_pressed(QTreeWidgetItem* item) {
     auto* node = dynamic_cast<TREE_NODE*>(item);
     if (!node) return;
     const Qt::MouseButtons buttons = QApplication::mouseButtons();
-    const int button = buttons & Qt::LeftButton ? 1 : buttons & Qt::RightButton ? 3 : buttons & Qt::MiddleButton ? 2 : 1;
+    const int button = buttons & Qt::LeftButton     ? 1
+                       : buttons & Qt::RightButton  ? 3
+                       : buttons & Qt::MiddleButton ? 2
+                                                    : 1;
     node->on_press(*this, button);
 }
 

@@ -49,8 +49,7 @@ public:
     // Empties the category and fills it from the elements, sorted; equal keys
     // keep the elements' order. Each new node is given to prepare before the
     // nodes join the tree.
-    void reload(const std::vector<MM_ELEMENT*>& elements,
-                const std::function<void(TREE_MM_ELEMENT*)>& prepare = {});
+    void reload(const std::vector<MM_ELEMENT*>& elements, const std::function<void(TREE_MM_ELEMENT*)>& prepare = {});
     // A node for the element, inserted before the first node whose key is
     // greater (after the nodes with an equal key).
     TREE_MM_ELEMENT* add_element(MM_ELEMENT* element);

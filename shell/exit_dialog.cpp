@@ -74,25 +74,30 @@ EXIT_DIALOG::EXIT_DIALOG(const QString& file_name, QWidget* parent) : QDialog(pa
 
 void EXIT_DIALOG::on_button(const QString& caption) {
     selected_button = caption;
-    if (caption == cancel_label()) reject();
-    else accept();
+    if (caption == cancel_label())
+        reject();
+    else
+        accept();
 }
 
 bool EXIT_DIALOG::answer_key(int key) {
     switch (key) {
-    case Qt::Key_Y: on_button(yes_label()); return true;
-    case Qt::Key_N: on_button(no_label()); return true;
-    case Qt::Key_Left: focus_previous(); return true;
-    case Qt::Key_Right: focus_next(); return true;
-    case Qt::Key_Escape: on_button(cancel_label()); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Yes is the default; a button the user moved the focus to answers.
-        if (discard_button->hasFocus()) on_button(no_label());
-        else if (cancel_button->hasFocus()) on_button(cancel_label());
-        else on_button(yes_label());
-        return true;
-    default: return false;
+        case Qt::Key_Y: on_button(yes_label()); return true;
+        case Qt::Key_N: on_button(no_label()); return true;
+        case Qt::Key_Left: focus_previous(); return true;
+        case Qt::Key_Right: focus_next(); return true;
+        case Qt::Key_Escape: on_button(cancel_label()); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Yes is the default; a button the user moved the focus to answers.
+            if (discard_button->hasFocus())
+                on_button(no_label());
+            else if (cancel_button->hasFocus())
+                on_button(cancel_label());
+            else
+                on_button(yes_label());
+            return true;
+        default: return false;
     }
 }
 
@@ -106,11 +111,15 @@ bool EXIT_DIALOG::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EXIT_DIALOG::focus_next() {
-    if (discard_button->hasFocus()) cancel_button->setFocus();
-    else if (yes_button->hasFocus()) discard_button->setFocus();
+    if (discard_button->hasFocus())
+        cancel_button->setFocus();
+    else if (yes_button->hasFocus())
+        discard_button->setFocus();
 }
 
 void EXIT_DIALOG::focus_previous() {
-    if (discard_button->hasFocus()) yes_button->setFocus();
-    else if (cancel_button->hasFocus()) discard_button->setFocus();
+    if (discard_button->hasFocus())
+        yes_button->setFocus();
+    else if (cancel_button->hasFocus())
+        discard_button->setFocus();
 }

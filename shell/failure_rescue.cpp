@@ -40,13 +40,11 @@ QString FAILURE_RESCUE::message(const QString& path, bool written) {
     const QString tail = QStringLiteral("\n\nPlease attach the file 'exception_trace.log' in a bug report!");
     if (written)
         return QStringLiteral("A runtime error has occured!\nA backup of the project is stored in:\n") + path + tail;
-    return QStringLiteral("A runtime error has occured!\nThe backup of the project could not be stored in:\n") +
-           path + tail;
+    return QStringLiteral("A runtime error has occured!\nThe backup of the project could not be stored in:\n") + path +
+           tail;
 }
 
-QString FAILURE_RESCUE::trace_file_name() {
-    return QDir::current().filePath(QStringLiteral("exception_trace.log"));
-}
+QString FAILURE_RESCUE::trace_file_name() { return QDir::current().filePath(QStringLiteral("exception_trace.log")); }
 
 QString FAILURE_RESCUE::describe(const std::exception_ptr& failure) {
     try {
@@ -83,8 +81,8 @@ QString FAILURE_RESCUE::rescue(MAIN_W* window, const QString& description, const
             const bool written = window->save_project();
             if (!written) path.clear();
             if (window->shell_services().messages)
-                window->shell_services().messages->show_error(window, QString(),
-                                                      message(written ? path : window->project_name(), written));
+                window->shell_services().messages->show_error(
+                    window, QString(), message(written ? path : window->project_name(), written));
         } catch (...) {
             // A failure of the rescue itself: no backup, no message.
             path.clear();

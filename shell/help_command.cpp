@@ -29,6 +29,4 @@ bool HELP_COMMAND::open_manual(QWidget* parent, const QString& file, const std::
     return false;
 }
 
-bool HELP_COMMAND::open_in_desktop(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
+bool HELP_COMMAND::open_in_desktop(const QUrl& url) { return QDesktopServices::openUrl(url); }

@@ -50,4 +50,3 @@ FILE_RESULT KVX_PROJECT_FILES::write(const QString& file, const QString& base_na
     STATUS_BAR_REPORTER reporter(nullptr);
     return result_of(write_kvx_file(file, base_name, *database, database->main_view, reporter));
 }
-

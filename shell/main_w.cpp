@@ -81,9 +81,7 @@ void MAIN_W::modify_sub_view(SUB_VIEW_MODEL* view) {
     if (services.modify_sub_view) services.modify_sub_view(this, main_evh_.get(), view, element_tree_);
 }
 
-void MAIN_W::build_widgets() {
-    build_menus();
-}
+void MAIN_W::build_widgets() { build_menus(); }
 
 void MAIN_W::initialize() {
     project_ = std::make_unique<PROJECT>(figure_steps);
@@ -232,15 +230,15 @@ void MAIN_W::set_idle() {
 bool MAIN_W::eventFilter(QObject* watched, QEvent* event) {
     if (busy_depth_ > 0) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut: {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == this) return true;
-            break;
-        }
-        default: break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut: {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (widget && widget->window() == this) return true;
+                break;
+            }
+            default: break;
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -262,9 +260,7 @@ void MAIN_W::set_status_text(const QString& text) {
     if (status_bar_) status_bar_->set_status_text(text);
 }
 
-void MAIN_W::run_at_idle(std::function<void()> action) {
-    QTimer::singleShot(0, this, std::move(action));
-}
+void MAIN_W::run_at_idle(std::function<void()> action) { QTimer::singleShot(0, this, std::move(action)); }
 
 // ---------------------------------------------------------------------------
 // Model notifications

@@ -205,8 +205,8 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
         {R::separator, view},
         {R::checked, view, TORVALE_ENTRY(show_otree_entry), "Show Element Tree", nullptr, nullptr,
          [this] { on_show_element_tree(); }},
-        {R::check, view, TORVALE_ENTRY(hide_disabled_methods_entry), "Hide Disabled Methods in OET", nullptr,
-         nullptr, oet_tool(DIAGRAM_TOOL::hide_disabled)},
+        {R::check, view, TORVALE_ENTRY(hide_disabled_methods_entry), "Hide Disabled Methods in OET", nullptr, nullptr,
+         oet_tool(DIAGRAM_TOOL::hide_disabled)},
         {R::separator, view},
         {R::entry, view, TORVALE_ENTRY(zoom_in_entry), "Zoom In", nullptr, "zoom_plus",
          [this] { views_->active_view()->zoom_in(); }},
@@ -229,8 +229,8 @@ std::vector<MAIN_W::MENU_ROW> MAIN_W::menu_rows() {
          edg_tool(DIAGRAM_TOOL::o_type)},
         {R::radio, edg_tools, TORVALE_ENTRY(edg_dependency_tool_entry), "Add Dependency Tool", nullptr, "Dependency",
          edg_tool(DIAGRAM_TOOL::dependency)},
-        {R::radio, edg_tools, TORVALE_ENTRY(edg_inheritance_tool_entry), "Add Inheritance Tool", nullptr,
-         "Inheritance", edg_tool(DIAGRAM_TOOL::inheritance)},
+        {R::radio, edg_tools, TORVALE_ENTRY(edg_inheritance_tool_entry), "Add Inheritance Tool", nullptr, "Inheritance",
+         edg_tool(DIAGRAM_TOOL::inheritance)},
         {R::menu, tools, TORVALE_MENU(oet_tool_menu), "Set OET Active Tool", nullptr, nullptr,
          [this] { sync_oet_tools(); }},
         {R::radio, oet_tools, TORVALE_ENTRY(oet_pen_tool_entry), "Pen Tool", nullptr, "Pen",
@@ -369,8 +369,8 @@ void MAIN_W::enable_service_entries() {
     contents_entry->setEnabled(static_cast<bool>(services.open_document));
     report_entry->setEnabled(static_cast<bool>(services.generate_text_report));
     // The exports need drawing areas, and their dialogs or a folder dialog.
-    const bool areas = views_->edg_w()->drawing_area() && views_->oet_w()->drawing_area() &&
-                       views_->fsm_w()->drawing_area();
+    const bool areas =
+        views_->edg_w()->drawing_area() && views_->oet_w()->drawing_area() && views_->fsm_w()->drawing_area();
     for (QAction* a : {print_entry, image_entry, export_oet_entry}) a->setEnabled(areas && services.exports);
     images_entry->setEnabled(areas && services.choose_folder && services.export_all_images);
     xml_report_entry->setEnabled(areas && services.choose_folder && services.project_files &&
@@ -390,8 +390,10 @@ void MAIN_W::enable_service_entries() {
 void MAIN_W::show_page(DIAGRAM_PAGE* page) {
     const int index = notebook_->indexOf(page->page());
     if (index < 0) return;
-    if (notebook_->currentIndex() == index) on_notebook_selection(index);
-    else notebook_->setCurrentIndex(index);
+    if (notebook_->currentIndex() == index)
+        on_notebook_selection(index);
+    else
+        notebook_->setCurrentIndex(index);
 }
 
 void MAIN_W::on_notebook_selection(int index) {
@@ -487,9 +489,7 @@ void empty_menu(QMenu* menu) {
     menu->clear();
 }
 
-void add_empty_text(QMenu* menu, const QString& text) {
-    menu->addAction(text)->setEnabled(false);
-}
+void add_empty_text(QMenu* menu, const QString& text) { menu->addAction(text)->setEnabled(false); }
 
 }  // namespace
 
@@ -593,17 +593,17 @@ void MAIN_W::fill_delete_fsm_menu(QMenu* menu) {
 }
 
 void MAIN_W::fill_verify_fsm_menu(QMenu* menu) {
-    fill_per_o_type(menu, QStringLiteral("FSM for object-type "),
-                    QStringLiteral("-- no object-types to verify FSM for --"), [this](MM_OBJECT_TYPE* o_type) {
-                        const auto* list = &o_type->fsm_list;
-                        return INNER_FILLING([this, list](QMenu* sub) {
-                            fill_items(
-                                sub, elements_of(*list),
-                                [](MM_ELEMENT* e) { return QStringLiteral("Verify ") + e->name(); },
-                                [this](MM_ELEMENT* e) { main_evh_->open_fsm_report(this, dynamic_cast<MM_ROLE_FSM*>(e)); },
-                                QStringLiteral("-- no items --"));
-                        });
-                    });
+    fill_per_o_type(
+        menu, QStringLiteral("FSM for object-type "), QStringLiteral("-- no object-types to verify FSM for --"),
+        [this](MM_OBJECT_TYPE* o_type) {
+            const auto* list = &o_type->fsm_list;
+            return INNER_FILLING([this, list](QMenu* sub) {
+                fill_items(
+                    sub, elements_of(*list), [](MM_ELEMENT* e) { return QStringLiteral("Verify ") + e->name(); },
+                    [this](MM_ELEMENT* e) { main_evh_->open_fsm_report(this, dynamic_cast<MM_ROLE_FSM*>(e)); },
+                    QStringLiteral("-- no items --"));
+            });
+        });
 }
 
 void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
@@ -612,7 +612,8 @@ void MAIN_W::fill_active_fsm_menu(QMenu* menu) {
                         const auto* list = &o_type->fsm_list;
                         return INNER_FILLING([this, list, o_type](QMenu* sub) {
                             fill_items(
-                                sub, elements_of(*list), [](MM_ELEMENT* e) { return QStringLiteral("Show ") + e->name(); },
+                                sub, elements_of(*list),
+                                [](MM_ELEMENT* e) { return QStringLiteral("Show ") + e->name(); },
                                 [this, o_type](MM_ELEMENT* e) {
                                     show_page(views_->fsm_w());
                                     views_->show_fsm(dynamic_cast<MM_ROLE_FSM*>(e), o_type);

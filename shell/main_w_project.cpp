@@ -58,8 +58,10 @@ QString MAIN_W::ask_about_changes() {
 }
 
 void MAIN_W::save_for_question() {
-    if (already_saved_) save();
-    else save_as();
+    if (already_saved_)
+        save();
+    else
+        save_as();
 }
 
 // ---------------------------------------------------------------------------
@@ -84,8 +86,10 @@ void MAIN_W::open_project_dialog() {
     if (is_locked()) return;
     if (modified) {
         const QString answer = ask_about_changes();
-        if (answer == EXIT_DIALOG_NAMES::no_label()) reset_workspace(default_project_name());
-        else if (answer == EXIT_DIALOG_NAMES::yes_label()) save_for_question();
+        if (answer == EXIT_DIALOG_NAMES::no_label())
+            reset_workspace(default_project_name());
+        else if (answer == EXIT_DIALOG_NAMES::yes_label())
+            save_for_question();
     }
     if (!modified) show_open_dialog();
 }
@@ -99,14 +103,16 @@ void MAIN_W::show_open_dialog() {
 void MAIN_W::save() {
     if (is_locked()) return;
     // Only a ".kvx" name can be written; any other makes Save ask for one.
-    if (already_saved_ && is_project_file_name(project_name_)) save_project();
-    else save_as();
+    if (already_saved_ && is_project_file_name(project_name_))
+        save_project();
+    else
+        save_as();
 }
 
 void MAIN_W::save_as() {
     if (is_locked() || !services.file_dialogs) return;
-    const std::optional<QString> file = services.file_dialogs->choose_file_to_save(
-        this, project_name_without_extension(), project_directory());
+    const std::optional<QString> file =
+        services.file_dialogs->choose_file_to_save(this, project_name_without_extension(), project_directory());
     if (!file) return;
     // A failed save leaves the project bound to the file it had.
     const QString previous = project_name_;
@@ -216,8 +222,7 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     reading_ = true;
     // The tree is built once, after the reading.
     element_tree_->set_following(false);
-    const FILE_RESULT result =
-        services.project_files->read(file, project_->database(), main_evh_.get(), status_bar_);
+    const FILE_RESULT result = services.project_files->read(file, project_->database(), main_evh_.get(), status_bar_);
     element_tree_->set_following(true);
     reading_ = false;
     const qint64 read_ms = clock.elapsed();
@@ -245,7 +250,8 @@ void MAIN_W::open_project(const QString& file, bool chosen) {
     main_evh_->set_not_busy();
     previous.reset();
     views_->project_read();
-    qCInfo(opening_log, "opened %s in %lld ms (processor %lld ms): reading %lld ms, element tree %lld ms, drawing %lld ms",
+    qCInfo(opening_log,
+           "opened %s in %lld ms (processor %lld ms): reading %lld ms, element tree %lld ms, drawing %lld ms",
            qUtf8Printable(file), clock.elapsed(),
            static_cast<long long>((std::clock() - processor_start) * 1000 / CLOCKS_PER_SEC), read_ms, tree_ms - read_ms,
            clock.elapsed() - tree_ms);
@@ -265,8 +271,7 @@ bool MAIN_W::save_project() {
         return false;
     }
     if (!services.project_files) {
-        report_failure(project_name_ +
-                       QStringLiteral(" was not saved: this program cannot write project files yet."));
+        report_failure(project_name_ + QStringLiteral(" was not saved: this program cannot write project files yet."));
         return false;
     }
     const FILE_RESULT result =
@@ -284,9 +289,7 @@ bool MAIN_W::save_project() {
 // ---------------------------------------------------------------------------
 // Settings
 
-QString MAIN_W::settings_file_name() {
-    return QDir(settings_folder()).filePath(config_file_name());
-}
+QString MAIN_W::settings_file_name() { return QDir(settings_folder()).filePath(config_file_name()); }
 
 void MAIN_W::read_settings() {
     QDir().mkpath(settings_folder());
@@ -306,9 +309,7 @@ void MAIN_W::read_settings() {
     }
 }
 
-SETTINGS_VALUES MAIN_W::settings_values() {
-    return {options, &preferences_filters_, &update_settings};
-}
+SETTINGS_VALUES MAIN_W::settings_values() { return {options, &preferences_filters_, &update_settings}; }
 
 void MAIN_W::write_settings() {
     if (!services.settings_file) return;

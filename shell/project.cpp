@@ -13,9 +13,7 @@ PROJECT::~PROJECT() {
     detach_views();
 }
 
-SUB_VIEW_MODEL* PROJECT::main_view() const {
-    return database_->main_view;
-}
+SUB_VIEW_MODEL* PROJECT::main_view() const { return database_->main_view; }
 
 void PROJECT::attach_views(EVENT_DISPATCHER_SUBJECT* handler) {
     if (database_->main_view) database_->main_view->attach(handler);
@@ -27,6 +25,4 @@ void PROJECT::detach_views() {
     for (SUB_VIEW_MODEL* view : database_->sub_views) view->detach();
 }
 
-bool PROJECT::file_exists(const QString& path) {
-    return QFileInfo(path).isFile();
-}
+bool PROJECT::file_exists(const QString& path) { return QFileInfo(path).isFile(); }

@@ -5,7 +5,8 @@
 #include "shell/status_bar.h"
 
 void SHELL_REPORTER::show_error(const QString& message) {
-    if (window_->shell_services().messages) window_->shell_services().messages->show_error(window_, QStringLiteral("Error"), message);
+    if (window_->shell_services().messages)
+        window_->shell_services().messages->show_error(window_, QStringLiteral("Error"), message);
 }
 
 void SHELL_REPORTER::set_status_text(const QString& text) {
@@ -16,9 +17,7 @@ void SHELL_REPORTER::set_progress_text(const QString& text) {
     if (window_->status_bar()) window_->status_bar()->set_progress_text(text);
 }
 
-void SHELL_REPORTER::clear_status_label() {
-    set_status_text(QString());
-}
+void SHELL_REPORTER::clear_status_label() { set_status_text(QString()); }
 
 void SHELL_REPORTER::set_busy() {
     if (window_->status_bar()) window_->status_bar()->set_busy();

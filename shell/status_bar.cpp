@@ -50,9 +50,7 @@ void STATUS_BAR::set_status_text(const QString& text) {
     process_pending_events();
 }
 
-void STATUS_BAR::empty_status_label() {
-    status_label->setText(QString());
-}
+void STATUS_BAR::empty_status_label() { status_label->setText(QString()); }
 
 void STATUS_BAR::set_progress_text(const QString& text) {
     if (text != progress_text) {

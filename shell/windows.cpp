@@ -5,13 +5,9 @@
 
 WINDOWS::WINDOWS() = default;
 
-WINDOWS::~WINDOWS() {
-    release();
-}
+WINDOWS::~WINDOWS() { release(); }
 
-void WINDOWS::install(SHELL_SERVICES services) {
-    services_ = std::move(services);
-}
+void WINDOWS::install(SHELL_SERVICES services) { services_ = std::move(services); }
 
 MAIN_W* WINDOWS::main_window() {
     if (window_) return window_.get();
@@ -29,29 +25,17 @@ MAIN_W* WINDOWS::main_window() {
     return window_.get();
 }
 
-MAIN_W* WINDOWS::existing_main_window() const {
-    return window_ ? window_.get() : under_construction_;
-}
+MAIN_W* WINDOWS::existing_main_window() const { return window_ ? window_.get() : under_construction_; }
 
-SUB_VIEW_PORT* WINDOWS::main_sub_view() {
-    return main_window()->main_sub_view();
-}
+SUB_VIEW_PORT* WINDOWS::main_sub_view() { return main_window()->main_sub_view(); }
 
-DIAGRAM_PAGE* WINDOWS::main_edg_w() {
-    return main_sub_view()->edg_w();
-}
+DIAGRAM_PAGE* WINDOWS::main_edg_w() { return main_sub_view()->edg_w(); }
 
-DIAGRAM_PAGE* WINDOWS::main_oet_w() {
-    return main_sub_view()->oet_w();
-}
+DIAGRAM_PAGE* WINDOWS::main_oet_w() { return main_sub_view()->oet_w(); }
 
-DIAGRAM_PAGE* WINDOWS::main_fsm_w() {
-    return main_sub_view()->fsm_w();
-}
+DIAGRAM_PAGE* WINDOWS::main_fsm_w() { return main_sub_view()->fsm_w(); }
 
-void WINDOWS::release() {
-    window_.reset();
-}
+void WINDOWS::release() { window_.reset(); }
 
 MAIN_EVH* WINDOWS::main_handler() const {
     MAIN_W* window = existing_main_window();

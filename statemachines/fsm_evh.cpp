@@ -13,8 +13,7 @@ const QString& error_title() {
 
 }  // namespace
 
-FSM_EVH::FSM_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* main_evh)
-    : main_evh(main_evh), mm_db(mm_db), error(error) {
+FSM_EVH::FSM_EVH(MM_DB* mm_db, MM_ERROR* error, MAIN_EVH* main_evh) : main_evh(main_evh), mm_db(mm_db), error(error) {
     owned_check_ = std::make_unique<CHECK_FSM_EVH>(mm_db, error, main_evh);
     check_fsm_evh = owned_check_.get();
     owned_calculated_ = std::make_unique<CALCULATED_FSM_EVH>(mm_db, error, main_evh);
@@ -48,13 +47,9 @@ void FSM_EVH::set_mm_db(MM_DB* db) {
     calculated_fsm_evh->mm_db = db;
 }
 
-void FSM_EVH::set_layout_port(FSM_LAYOUT_PORT* port) {
-    check_fsm_evh->layout_port = port;
-}
+void FSM_EVH::set_layout_port(FSM_LAYOUT_PORT* port) { check_fsm_evh->layout_port = port; }
 
-void FSM_EVH::check_fsm(MM_ROLE_FSM* fsm) {
-    check_fsm_evh->check_accessibility(fsm);
-}
+void FSM_EVH::check_fsm(MM_ROLE_FSM* fsm) { check_fsm_evh->check_accessibility(fsm); }
 
 bool FSM_EVH::can_minimize(MM_ROLE_FSM* fsm) {
     if (!fsm) return false;
@@ -95,16 +90,13 @@ CC_CASCADE* FSM_EVH::open_group() {
     return group;
 }
 
-void FSM_EVH::close_group(CC_CASCADE* group) {
-    CC_CASCADE::end(main_evh, group);
-}
+void FSM_EVH::close_group(CC_CASCADE* group) { CC_CASCADE::end(main_evh, group); }
 
 void FSM_EVH::abandon_group(CC_CASCADE* group) {
     MM_DB* db = main_evh->mm_db;
     if (db->active_command_list == group->commands) db->pop_command_list();
     group->undo();
-    if (main_evh->main_w && db->active_command_list == db->command_list)
-        main_evh->main_w->update_undo_redo_entries(db);
+    if (main_evh->main_w && db->active_command_list == db->command_list) main_evh->main_w->update_undo_redo_entries(db);
 }
 
 bool FSM_EVH::minimize_in_group(MM_ROLE_FSM* fsm) {
@@ -116,9 +108,7 @@ bool FSM_EVH::minimize_in_group(MM_ROLE_FSM* fsm) {
     return check_fsm_evh->minimize(fsm);
 }
 
-void FSM_EVH::minimize_fsm(MM_ROLE_FSM* fsm) {
-    minimize(fsm, true);
-}
+void FSM_EVH::minimize_fsm(MM_ROLE_FSM* fsm) { minimize(fsm, true); }
 
 void FSM_EVH::minimize(MM_ROLE_FSM* fsm, bool tell_reasons) {
     if (!fsm) return;

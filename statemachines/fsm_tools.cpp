@@ -132,8 +132,10 @@ void FSM_DELETE_TOOL::on_left_press() {
     selected_state = state_at(last_coord);
     selected_transition = transition_at(last_coord);
     selected_name_box = name_box_at(last_coord);
-    if (selected_name_box || selected_transition || !selected_state) selected_state = nullptr;
-    else selected_state->is_selected = true;
+    if (selected_name_box || selected_transition || !selected_state)
+        selected_state = nullptr;
+    else
+        selected_state->is_selected = true;
     if (selected_name_box) {
         selected_name_box->is_selected = true;
         selected_transition = selected_name_box->fsm_transition;
@@ -176,7 +178,8 @@ void FSM_DELETE_TOOL::on_left_release() {
 
 namespace {
 void report(FSM_DA* da, const QString& text) {
-    if (auto* tools = dynamic_cast<FSM_TOOLS*>(da->tools); tools && tools->set_status_text) tools->set_status_text(text);
+    if (auto* tools = dynamic_cast<FSM_TOOLS*>(da->tools); tools && tools->set_status_text)
+        tools->set_status_text(text);
 }
 }  // namespace
 
@@ -203,9 +206,12 @@ void FSM_PEN_TOOL::press() {
             selected_state->is_selected = true;
             role->set_selected_state(selected_state);
             const MM_STATE* s = selected_state->mm_element;
-            if (!s->backward_accessible && !s->forward_accessible) report(da, both_inaccessible_text());
-            else if (!s->backward_accessible) report(da, backward_inaccessible_text());
-            else if (!s->forward_accessible) report(da, forward_inaccessible_text());
+            if (!s->backward_accessible && !s->forward_accessible)
+                report(da, both_inaccessible_text());
+            else if (!s->backward_accessible)
+                report(da, backward_inaccessible_text());
+            else if (!s->forward_accessible)
+                report(da, forward_inaccessible_text());
         }
         if (selected_transition) {
             bezier_selected = true;
@@ -300,15 +306,19 @@ void FSM_PEN_TOOL::on_right_release() {
     const bool on_transition = selected_transition && !role->mm_element->is_calculated_fsm;
     if (!on_transition && !selected_state) return;
     std::unique_ptr<QMenu> menu(build_popup());
-    if (show_popup) show_popup(*menu, popup_position());
-    else menu->exec(da->mapToGlobal(popup_position()));
+    if (show_popup)
+        show_popup(*menu, popup_position());
+    else
+        menu->exec(da->mapToGlobal(popup_position()));
 }
 
 QMenu* FSM_PEN_TOOL::build_popup() {
     auto* menu = new QMenu(QStringLiteral("Popup"));
     QObject::connect(menu->addAction(QStringLiteral("Modify")), &QAction::triggered, menu, [this] {
-        if (selected_transition) modify_transition();
-        else modify_state();
+        if (selected_transition)
+            modify_transition();
+        else
+            modify_state();
     });
     return menu;
 }

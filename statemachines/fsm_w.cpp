@@ -94,17 +94,17 @@ void FSM_W::fill_widgets() {
         const char* pixmap;
         const char* tip;
     };
-    for (const LOOK& l : {LOOK{check_fsm_button, "Check_vink", "Check Finite State Machine"},
-                          LOOK{delete_fsm_button, "Delete_FSM", "Delete Finite State Machine"},
-                          LOOK{new_fsm_button, "New_FSM", "New Finite State Machine"},
-                          LOOK{rename_fsm_button, "rename", "Rename FSM"},
-                          LOOK{calculated_fsm_button, "Calculated_FSM", "Calculated FSM"},
-                          LOOK{minimize_fsm_button, "minimize_FSM", "Minimize FSM"}}) {
+    for (const LOOK& l :
+         {LOOK{check_fsm_button, "Check_vink", "Check Finite State Machine"},
+          LOOK{delete_fsm_button, "Delete_FSM", "Delete Finite State Machine"},
+          LOOK{new_fsm_button, "New_FSM", "New Finite State Machine"}, LOOK{rename_fsm_button, "rename", "Rename FSM"},
+          LOOK{calculated_fsm_button, "Calculated_FSM", "Calculated FSM"},
+          LOOK{minimize_fsm_button, "minimize_FSM", "Minimize FSM"}}) {
         l.button->setIcon(ICON_KEEPER::pixmap_by_name(QString::fromLatin1(l.pixmap)));
         l.button->setToolTip(QString::fromLatin1(l.tip));
     }
-    for (QToolButton* b : {delete_fsm_button, check_fsm_button, rename_fsm_button, calculated_fsm_button,
-                           minimize_fsm_button})
+    for (QToolButton* b :
+         {delete_fsm_button, check_fsm_button, rename_fsm_button, calculated_fsm_button, minimize_fsm_button})
         b->setEnabled(false);
     new_fsm_button->setEnabled(true);
 }
@@ -160,7 +160,7 @@ void FSM_W::show_fsm(MM_ROLE_FSM* machine) {
 
 void FSM_W::update_labels() {
     MM_ROLE_FSM* machine = shown_machine();
-    std::vector<QToolButton*> all{new_fsm_button, delete_fsm_button, rename_fsm_button,
+    std::vector<QToolButton*> all{new_fsm_button,      delete_fsm_button,     rename_fsm_button,
                                   minimize_fsm_button, calculated_fsm_button, check_fsm_button};
     if (!machine) {
         fsm_text->setText(QString());
@@ -169,8 +169,10 @@ void FSM_W::update_labels() {
     } else {
         fsm_text->setText(visible_text(machine->name()));
         const bool view_only = machine->is_default_fsm || machine->is_calculated_fsm;
-        if (view_only) tb_->enable_view_buttons();
-        else tb_->enable_state_tools();
+        if (view_only)
+            tb_->enable_view_buttons();
+        else
+            tb_->enable_state_tools();
         for (QToolButton* b : all) b->setEnabled(!view_only);
         new_fsm_button->setEnabled(true);
     }
@@ -194,7 +196,8 @@ void FSM_W::new_fsm_selected() {
                 break;
             }
         }
-    } else if (main_evh->dialogs) main_evh->dialogs->show_error(form, QStringLiteral("Error"), QStringLiteral("No object selected"));
+    } else if (main_evh->dialogs)
+        main_evh->dialogs->show_error(form, QStringLiteral("Error"), QStringLiteral("No object selected"));
 }
 
 void FSM_W::rename_fsm_selected() {

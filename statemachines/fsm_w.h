@@ -67,7 +67,8 @@ public:
     void check_fsm_selected();
 
     static QString minimize_question() {
-        return QStringLiteral("Minimizing this FSM will rename all states to numbers\nand revert to a default layout.\nAre you sure?");
+        return QStringLiteral(
+            "Minimizing this FSM will rename all states to numbers\nand revert to a default layout.\nAre you sure?");
     }
 
 protected:

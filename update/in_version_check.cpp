@@ -16,69 +16,58 @@ namespace {
 constexpr qint64 max_signature_bytes = 4096;
 constexpr qsizetype max_extension_length = 8;
 
-std::optional<std::vector<qulonglong>> dotted_parts(QStringView text)
-{
+std::optional<std::vector<qulonglong>> dotted_parts(QStringView text) {
     std::vector<qulonglong> parts;
     for (QStringView part : text.trimmed().split(QLatin1Char('.'))) {
-        if (part.isEmpty() || part.size() > 18)
-            return std::nullopt;
+        if (part.isEmpty() || part.size() > 18) return std::nullopt;
         for (QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
         }
         parts.push_back(part.toULongLong());
     }
     return parts;
 }
 
-std::optional<qlonglong> integer_of(QStringView text)
-{
+std::optional<qlonglong> integer_of(QStringView text) {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return value;
 }
 
-QString signature_address(const QString& url)
-{
+QString signature_address(const QString& url) {
     QUrl address(url, QUrl::TolerantMode);
     address.setPath(address.path() + QStringLiteral(".sig"));
     return address.toString();
 }
 
-QString verification_message(SIGNATURE_CHECK check, const QString& key_file)
-{
+QString verification_message(SIGNATURE_CHECK check, const QString& key_file) {
     const QString start = QStringLiteral("The update was not started: ");
     switch (check) {
-    case SIGNATURE_CHECK::no_key:
-        return start + QStringLiteral("the installation has no update key (") + key_file + QStringLiteral(").");
-    case SIGNATURE_CHECK::bad_key:
-        return start + QStringLiteral("the update key ") + key_file + QStringLiteral(" is not an Ed25519 public key.");
-    case SIGNATURE_CHECK::bad_signature:
-        return start + QStringLiteral("its signature does not match the installation's update key.");
-    case SIGNATURE_CHECK::unreadable_file:
-        return start + QStringLiteral("the downloaded file cannot be read.");
-    case SIGNATURE_CHECK::valid:
-        break;
+        case SIGNATURE_CHECK::no_key:
+            return start + QStringLiteral("the installation has no update key (") + key_file + QStringLiteral(").");
+        case SIGNATURE_CHECK::bad_key:
+            return start + QStringLiteral("the update key ") + key_file +
+                   QStringLiteral(" is not an Ed25519 public key.");
+        case SIGNATURE_CHECK::bad_signature:
+            return start + QStringLiteral("its signature does not match the installation's update key.");
+        case SIGNATURE_CHECK::unreadable_file: return start + QStringLiteral("the downloaded file cannot be read.");
+        case SIGNATURE_CHECK::valid: break;
     }
     return QString();
 }
 
-} // namespace
+}  // namespace
 
-std::optional<int> compare_dotted_versions(QStringView a, QStringView b)
-{
+std::optional<int> compare_dotted_versions(QStringView a, QStringView b) {
     const auto left = dotted_parts(a);
     const auto right = dotted_parts(b);
-    if (!left || !right)
-        return std::nullopt;
+    if (!left || !right) return std::nullopt;
     const std::size_t count = std::max(left->size(), right->size());
     for (std::size_t i = 0; i < count; ++i) {
         const qulonglong l = i < left->size() ? (*left)[i] : 0;
         const qulonglong r = i < right->size() ? (*right)[i] : 0;
-        if (l != r)
-            return l < r ? -1 : 1;
+        if (l != r) return l < r ? -1 : 1;
     }
     return 0;
 }
@@ -86,12 +75,9 @@ std::optional<int> compare_dotted_versions(QStringView a, QStringView b)
 // --- URL_TO_FILE -------------------------------------------------------------------
 
 URL_TO_FILE::URL_TO_FILE(XML_IO_REPORTER& reporter, QString url, QString filename)
-    : reporter_(reporter), url_(std::move(url)), filename_(std::move(filename))
-{
-}
+    : reporter_(reporter), url_(std::move(url)), filename_(std::move(filename)) {}
 
-bool URL_TO_FILE::download()
-{
+bool URL_TO_FILE::download() {
     QFile file(filename_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         show_error(filename_ + QStringLiteral(" cannot be opened in write mode"));
@@ -123,52 +109,40 @@ bool URL_TO_FILE::download()
 
 // --- IN_VERSION_CHECK ----------------------------------------------------------------
 
-QString IN_VERSION_CHECK::announcement_header()
-{
+QString IN_VERSION_CHECK::announcement_header() {
     return QStringLiteral("There is a new  version of torvale available:\n");
 }
 
-IN_VERSION_CHECK::IN_VERSION_CHECK(const XML_ELEMENT* root, XML_IO_REPORTER& reporter,
-                                   UPDATE_DIALOG_PORT& update_d, const UPDATE_SETTINGS* update_settings)
-    : IN_XML(root, reporter, QStringLiteral("Processing update check")),
-      reporter_(reporter),
-      update_d_(update_d),
-      update_settings_(update_settings)
-{
-}
+IN_VERSION_CHECK::IN_VERSION_CHECK(const XML_ELEMENT* root, XML_IO_REPORTER& reporter, UPDATE_DIALOG_PORT& update_d,
+                                   const UPDATE_SETTINGS* update_settings)
+    : IN_XML(root, reporter, QStringLiteral("Processing update check")), reporter_(reporter), update_d_(update_d),
+      update_settings_(update_settings) {}
 
-void IN_VERSION_CHECK::process_node()
-{
+void IN_VERSION_CHECK::process_node() {
     for (const XML_ELEMENT* entry : node()->child_elements()) {
-        if (entry->name() != QLatin1String("version"))
-            continue;
+        if (entry->name() != QLatin1String("version")) continue;
         const QString& major = required_attribute(*entry, u"major");
         const QString& minor = required_attribute(*entry, u"minor");
         const QString& build = required_attribute(*entry, u"build");
         const QString& type = required_attribute(*entry, u"type");
         const QString& url = required_attribute(*entry, u"url");
         const QString notes = entry->text();
-        if (type != product_type())
-            continue;
+        if (type != product_type()) continue;
 
         const std::optional<int> major_order = compare_dotted_versions(major, product_version());
         const std::optional<qlonglong> entry_minor = integer_of(minor);
         const std::optional<qlonglong> own_minor = integer_of(product_subversion());
-        if (!major_order || !entry_minor || !own_minor)
-            fail();
+        if (!major_order || !entry_minor || !own_minor) fail();
         const bool newer = *major_order > 0 || (*major_order == 0 && *entry_minor > *own_minor);
-        if (!newer)
-            continue;
+        if (!newer) continue;
 
-        const QString header = announcement_header() + major + QLatin1Char('.') + minor
-            + QStringLiteral(" build ") + build + QLatin1Char(' ') + type + QLatin1Char('\n');
-        if (update_d_.show_update_report(header, notes, is_http_address(url)))
-            download_and_run_update(url);
+        const QString header = announcement_header() + major + QLatin1Char('.') + minor + QStringLiteral(" build ") +
+                               build + QLatin1Char(' ') + type + QLatin1Char('\n');
+        if (update_d_.show_update_report(header, notes, is_http_address(url))) download_and_run_update(url);
     }
 }
 
-QString IN_VERSION_CHECK::installer_file_name(const QString& url)
-{
+QString IN_VERSION_CHECK::installer_file_name(const QString& url) {
     QString name = QStringLiteral("torvale_update");
     const QString path = QUrl(url, QUrl::TolerantMode).path();
     const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -176,16 +150,13 @@ QString IN_VERSION_CHECK::installer_file_name(const QString& url)
     if (dot > 0) {
         const QString extension = segment.mid(dot + 1);
         bool plain = !extension.isEmpty() && extension.size() <= max_extension_length;
-        for (QChar c : extension)
-            plain = plain && c.isLetterOrNumber() && c.unicode() < 0x80;
-        if (plain)
-            name += QLatin1Char('.') + extension;
+        for (QChar c : extension) plain = plain && c.isLetterOrNumber() && c.unicode() < 0x80;
+        if (plain) name += QLatin1Char('.') + extension;
     }
     return name;
 }
 
-IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::download_and_run_update(const QString& url)
-{
+IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::download_and_run_update(const QString& url) {
     reporter_.set_busy();
     reporter_.set_status_text(QStringLiteral("Getting Update..."));
     reporter_.set_progress_text(QStringLiteral("Starting Download."));
@@ -202,8 +173,7 @@ IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::download_and_run_update(const
         if (loader.download()) {
             outcome = verify_and_start(url, target, folder.path());
             // The started installer and its folder stay.
-            if (outcome == UPDATE_OUTCOME::started)
-                folder.setAutoRemove(false);
+            if (outcome == UPDATE_OUTCOME::started) folder.setAutoRemove(false);
         }
     }
     reporter_.set_idle();
@@ -211,14 +181,13 @@ IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::download_and_run_update(const
 }
 
 IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::verify_and_start(const QString& url, const QString& target,
-                                                                  const QString& folder)
-{
+                                                                    const QString& folder) {
     HTTP_REQUEST signature_request(signature_address(url));
     signature_request.set_max_bytes(max_signature_bytes);
     const HTTP_RESULT signature = signature_request.perform();
     if (!signature.ok()) {
-        show_error(QStringLiteral("The update was not started: its signature could not be fetched.\n")
-                   + http_failure_message(signature_request.address(), signature));
+        show_error(QStringLiteral("The update was not started: its signature could not be fetched.\n") +
+                   http_failure_message(signature_request.address(), signature));
         return UPDATE_OUTCOME::not_verified;
     }
     const QString key_file = update_public_key_file(update_settings_);
@@ -239,12 +208,10 @@ IN_VERSION_CHECK::UPDATE_OUTCOME IN_VERSION_CHECK::verify_and_start(const QStrin
     return UPDATE_OUTCOME::started;
 }
 
-void check_for_updates(XML_IO_REPORTER& reporter, UPDATE_DIALOG_PORT& update_d,
-                       const UPDATE_SETTINGS* update_settings, const QString& address)
-{
+void check_for_updates(XML_IO_REPORTER& reporter, UPDATE_DIALOG_PORT& update_d, const UPDATE_SETTINGS* update_settings,
+                       const QString& address) {
     XML_INPUTTER input(address, reporter);
-    if (input.error())
-        return;
+    if (input.error()) return;
     IN_VERSION_CHECK check(input.root_element(), reporter, update_d, update_settings);
     check.process();
 }

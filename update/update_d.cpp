@@ -5,9 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-UPDATE_D::UPDATE_D(MAIN_EVH* evh, QWidget* parent) : REPORT_D(parent) {
-    make(QStringLiteral("Update report"), evh);
-}
+UPDATE_D::UPDATE_D(MAIN_EVH* evh, QWidget* parent) : REPORT_D(parent) { make(QStringLiteral("Update report"), evh); }
 
 void UPDATE_D::build_widgets() {
     label = new QLabel(QStringLiteral("Update report"), this);
@@ -15,9 +13,7 @@ void UPDATE_D::build_widgets() {
     update_button = new QPushButton(QStringLiteral("Update now"), this);
 }
 
-void UPDATE_D::build_layout() {
-    lay_out_report(label, ok_button, update_button, 400, 400);
-}
+void UPDATE_D::build_layout() { lay_out_report(label, ok_button, update_button, 400, 400); }
 
 void UPDATE_D::set_actions() {
     connect(ok_button, &QPushButton::clicked, this, [this] { close_report(); });

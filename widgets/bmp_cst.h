@@ -19,6 +19,5 @@ public:
 
     // The rule behind home_directory, for the given environment value and
     // executable folder.
-    static QString home_directory_for(const std::optional<QString>& torvale_home,
-                                      const QString& executable_directory);
+    static QString home_directory_for(const std::optional<QString>& torvale_home, const QString& executable_directory);
 };

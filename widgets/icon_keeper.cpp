@@ -4,13 +4,11 @@
 #include <QSet>
 #include <QtDebug>
 
-QPixmap ICON_KEEPER::pixmap_by_name(const QString& name)
-{
+QPixmap ICON_KEEPER::pixmap_by_name(const QString& name) {
     return pixmap_from_file(pixmap_path() + name + pixmap_extension());
 }
 
-QPixmap ICON_KEEPER::pixmap_from_file(const QString& path)
-{
+QPixmap ICON_KEEPER::pixmap_from_file(const QString& path) {
     QPixmap pixmap;
     if (pixmap.load(path) && !pixmap.isNull()) return pixmap;
     static QSet<QString> reported;
@@ -21,8 +19,7 @@ QPixmap ICON_KEEPER::pixmap_from_file(const QString& path)
     return placeholder();
 }
 
-QPixmap ICON_KEEPER::placeholder()
-{
+QPixmap ICON_KEEPER::placeholder() {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::white);
     QPainter painter(&pixmap);

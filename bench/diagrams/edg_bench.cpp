@@ -159,7 +159,8 @@ QPoint line_point(LINE_SHAPE shape, int i) {
     switch (shape) {
         case straight_on: return QPoint(1000, 1100 + i);
         case tight_zigzag: return QPoint(1000 + (i % 2) * 4, 1026 + i);
-        case dense_sweep: return i <= 2 ? QPoint(1003, 1027) : QPoint(i % 2 ? 600 : 1400, 700 + (dense_rows * 4 - i) / 4);
+        case dense_sweep:
+            return i <= 2 ? QPoint(1003, 1027) : QPoint(i % 2 ? 600 : 1400, 700 + (dense_rows * 4 - i) / 4);
     }
     return QPoint();
 }

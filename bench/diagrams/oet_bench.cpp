@@ -32,7 +32,8 @@ struct MODEL {
         // Each object type is the master of the next one and acquires its
         // first method.
         for (int i = 0; i + 1 < n; ++i) {
-            MM_DEPENDENCY* d = build.dependency(types[static_cast<std::size_t>(i)], types[static_cast<std::size_t>(i + 1)]);
+            MM_DEPENDENCY* d =
+                build.dependency(types[static_cast<std::size_t>(i)], types[static_cast<std::size_t>(i + 1)]);
             build.acquired(types[static_cast<std::size_t>(i + 1)]->method_list.first(), d);
         }
     }

@@ -14,14 +14,12 @@
 
 namespace {
 
-const std::vector<hostile::FILE_CASE>& rows()
-{
+const std::vector<hostile::FILE_CASE>& rows() {
     static const std::vector<hostile::FILE_CASE> table = hostile::all_files();
     return table;
 }
 
-void BM_AnswerHostileFile(benchmark::State& state)
-{
+void BM_AnswerHostileFile(benchmark::State& state) {
     const hostile::FILE_CASE& row = rows().at(std::size_t(state.range(0)));
     const QByteArray bytes = row.make();
     state.SetLabel(row.label);
@@ -49,14 +47,13 @@ BENCHMARK(BM_AnswerHostileFile)
 
 // The property window of the opened file's second object type, from its
 // opening to the window idle again.
-void BM_ShowPropertyWindow(benchmark::State& state)
-{
+void BM_ShowPropertyWindow(benchmark::State& state) {
     const hostile::FILE_CASE& row = rows().at(std::size_t(state.range(0)));
     state.SetLabel(row.label);
     hostile::WINDOW program;
     program.open(program.write(QStringLiteral("hostile.kvx"), row.make()));
-    MM_OBJECT_TYPE* second = program.shell->db()->o_type_list.count() == 2 ? program.shell->db()->o_type_list.last()
-                                                                           : nullptr;
+    MM_OBJECT_TYPE* second =
+        program.shell->db()->o_type_list.count() == 2 ? program.shell->db()->o_type_list.last() : nullptr;
     if (second == nullptr || !program.shell->messages.shown.empty()) {
         state.SkipWithError("the file did not open");
         return;
@@ -79,4 +76,4 @@ BENCHMARK(BM_ShowPropertyWindow)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

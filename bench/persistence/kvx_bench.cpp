@@ -53,8 +53,7 @@ struct PROJECT {
     std::unique_ptr<SUB_VIEW_MAKER> maker;
     std::unique_ptr<SUB_VIEW_MODEL> main_view;
 
-    PROJECT()
-    {
+    PROJECT() {
         window.options->set_option_auto_propagation(true);
         database = std::make_unique<TORVALE_DATABASE>();
         evh = std::make_unique<MAIN_EVH>(database->mm_db);
@@ -65,8 +64,7 @@ struct PROJECT {
         main_view = SUB_VIEW_MODEL::make_main_view(steps);
         main_view->observe(evh.get());
     }
-    ~PROJECT()
-    {
+    ~PROJECT() {
         main_view.reset();
         database.reset();
     }
@@ -76,8 +74,7 @@ struct PROJECT {
 // one a tenth of its number), each with its creating and ending event and
 // method and one more event and method; every tenth has a state machine of
 // its own; boxes moved off their first places.
-void build(PROJECT& p, int o_types)
-{
+void build(PROJECT& p, int o_types) {
     CREATE_EVH& c = *p.evh->create_evh;
     std::vector<MM_OBJECT_TYPE*> made;
     for (int i = 0; i < o_types; ++i) {
@@ -85,8 +82,7 @@ void build(PROJECT& p, int o_types)
         c.create_o_type(0, name, "cr_" + name, "end_" + name);
         auto* o = mm_as<MM_OBJECT_TYPE>(c.take_last_object());
         made.push_back(o);
-        if (i > 0)
-            c.create_dependency(0, made[std::size_t(i / 10)], o, 1 + i % 4, QString());
+        if (i > 0) c.create_dependency(0, made[std::size_t(i / 10)], o, 1 + i % 4, QString());
         MM_EVENT* e = c.add_event(0, QStringLiteral("use_%1").arg(i), true);
         c.create_owned_method(0, 'M', e, o);
         if (i % 10 == 0) {
@@ -115,8 +111,7 @@ struct SAVED {
     QByteArray file;
 };
 
-SAVED& saved(int o_types)
-{
+SAVED& saved(int o_types) {
     // Kept to the end of the process: the projects' figures are not to be
     // destroyed after the application, among the static objects.
     static auto* cache = new std::map<int, SAVED>;
@@ -130,8 +125,7 @@ SAVED& saved(int o_types)
         const QString dump = qEnvironmentVariable("TORVALE_KVX_BENCH_DUMP");
         if (!dump.isEmpty()) {
             QFile out(dump + QStringLiteral("/project_%1.kvx").arg(o_types));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(s.file);
+            if (out.open(QIODevice::WriteOnly)) out.write(s.file);
         }
     }
     return s;
@@ -141,8 +135,7 @@ SAVED& saved(int o_types)
 // TORVALE_KVX_BENCH_FILES names when it holds one (so that an opening can be
 // measured, or profiled, in a process that made no project), else the saved
 // project's.
-const QByteArray& project_file(int o_types)
-{
+const QByteArray& project_file(int o_types) {
     static auto* files = new std::map<int, QByteArray>;
     auto [at, fresh] = files->try_emplace(o_types);
     if (fresh) {
@@ -157,29 +150,25 @@ const QByteArray& project_file(int o_types)
 }
 
 // A figure of /proc/self/status in bytes ("VmHWM", "VmRSS"); 0 when unknown.
-double status_bytes(const char* field)
-{
+double status_bytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::string key = std::string(field) + ":";
     while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) * 1024.0;
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) * 1024.0;
     return 0;
 }
 
 // Starts the peak of the resident memory anew at what is resident now;
 // false when the system does not let it.
-bool reset_peak_memory()
-{
+bool reset_peak_memory() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     clear.flush();
     return bool(clear);
 }
 
-void BM_Save(benchmark::State& state)
-{
+void BM_Save(benchmark::State& state) {
     SAVED& s = saved(int(state.range(0)));
     for (auto _ : state) {
         QByteArray bytes = kvx_bytes("bench", *s.project->database, s.project->main_view.get());
@@ -188,8 +177,7 @@ void BM_Save(benchmark::State& state)
     state.counters["bytes"] = double(s.file.size());
 }
 
-void BM_BareWrite(benchmark::State& state)
-{
+void BM_BareWrite(benchmark::State& state) {
     SAVED& s = saved(int(state.range(0)));
     // The file's events, read once; the pass writes them again.
     struct EVENT {
@@ -237,8 +225,7 @@ void BM_BareWrite(benchmark::State& state)
     state.counters["bytes"] = double(written);
 }
 
-void BM_Open(benchmark::State& state)
-{
+void BM_Open(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     // The peak of the first opening above what was resident before it, in
     // files' sizes (the goal: at most 5).
@@ -277,8 +264,7 @@ void BM_Open(benchmark::State& state)
 
 // The opening the program does: from the file on disk, with the progress
 // stage in the chain.
-void BM_OpenFile(benchmark::State& state)
-{
+void BM_OpenFile(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     // A folder of the run's own: another run beside this one writes its own.
     const QTemporaryDir folder;
@@ -316,15 +302,13 @@ void BM_OpenFile(benchmark::State& state)
     state.counters["first_ms"] = first_ms;
 }
 
-void BM_BareRead(benchmark::State& state)
-{
+void BM_BareRead(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
         QXmlStreamReader reader(file);
         qsizetype attributes = 0;
         while (!reader.atEnd())
-            if (reader.readNext() == QXmlStreamReader::StartElement)
-                attributes += reader.attributes().size();
+            if (reader.readNext() == QXmlStreamReader::StartElement) attributes += reader.attributes().size();
         benchmark::DoNotOptimize(attributes);
     }
     state.counters["bytes"] = double(file.size());
@@ -332,8 +316,7 @@ void BM_BareRead(benchmark::State& state)
 
 // The parse of the file into our element tree, nothing more; its peak and
 // what stays resident, in files' sizes.
-void BM_ParseTree(benchmark::State& state)
-{
+void BM_ParseTree(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     double peak = -1;
     double kept = 0;
@@ -362,8 +345,7 @@ void BM_ParseTree(benchmark::State& state)
 }
 
 // The parse of the file into pugixml's document, nothing more.
-void BM_PugixmlParse(benchmark::State& state)
-{
+void BM_PugixmlParse(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
         pugi::xml_document document;
@@ -380,8 +362,7 @@ void BM_PugixmlParse(benchmark::State& state)
 
 // The parse of the file into libxml2's tree, without the network and
 // without entity substitution.
-void BM_Libxml2Parse(benchmark::State& state)
-{
+void BM_Libxml2Parse(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
         xmlDocPtr document = xmlReadMemory(file.constData(), int(file.size()), "bench.kvx", nullptr,
@@ -395,7 +376,7 @@ void BM_Libxml2Parse(benchmark::State& state)
     state.counters["bytes"] = double(file.size());
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PugixmlParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libxml2Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -32,8 +32,7 @@ public:
 
 // Emits a project-like document: object types with methods and events.
 template <typename SINK>
-void generate(SINK& sink, int object_types)
-{
+void generate(SINK& sink, int object_types) {
     sink.start(QStringLiteral("project"), true);
     sink.attribute(QStringLiteral("kvx:name"), QStringLiteral("benchmark"));
     for (int o = 0; o < object_types; ++o) {
@@ -57,8 +56,7 @@ struct TREE_SINK {
     XML_DOCUMENT document;
     std::vector<XML_ELEMENT*> open;
 
-    void start(const QString& name, bool root)
-    {
+    void start(const QString& name, bool root) {
         if (root) {
             XML_ELEMENT& element = document.make_root(name, kvx_uri, kvx);
             element.declare_namespace(kvx, kvx_uri);
@@ -75,11 +73,9 @@ struct TREE_SINK {
 struct WRITER_SINK {
     QXmlStreamWriter& writer;
 
-    void start(const QString& name, bool root)
-    {
+    void start(const QString& name, bool root) {
         writer.writeStartElement(kvx + QLatin1Char(':') + name);
-        if (root)
-            writer.writeNamespace(kvx_uri, kvx);
+        if (root) writer.writeNamespace(kvx_uri, kvx);
     }
     void attribute(const QString& name, const QString& value) { writer.writeAttribute(name, value); }
     void text(const QString& text) { writer.writeCharacters(text); }
@@ -94,9 +90,7 @@ struct FIXTURE {
     qint64 bytes = 0;
     int object_types = 0;
 
-    explicit FIXTURE(int types)
-        : object_types(types)
-    {
+    explicit FIXTURE(int types) : object_types(types) {
         source = folder.filePath(QStringLiteral("source.kvx"));
         TREE_SINK sink;
         sink.document.set_xml_declaration(true);
@@ -108,18 +102,15 @@ struct FIXTURE {
     }
 };
 
-FIXTURE& fixture(const benchmark::State& state)
-{
+FIXTURE& fixture(const benchmark::State& state) {
     static std::map<int, std::unique_ptr<FIXTURE>> by_size;
     const int types = static_cast<int>(state.range(0));
     std::unique_ptr<FIXTURE>& slot = by_size[types];
-    if (!slot)
-        slot = std::make_unique<FIXTURE>(types);
+    if (!slot) slot = std::make_unique<FIXTURE>(types);
     return *slot;
 }
 
-void BM_TreeRead(benchmark::State& state)
-{
+void BM_TreeRead(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     for (auto _ : state) {
@@ -131,8 +122,7 @@ void BM_TreeRead(benchmark::State& state)
 
 // The same read, leaving the tree's destruction (closing the document) out
 // of the timing.
-void BM_TreeReadWithoutRelease(benchmark::State& state)
-{
+void BM_TreeReadWithoutRelease(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     for (auto _ : state) {
@@ -145,8 +135,7 @@ void BM_TreeReadWithoutRelease(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-void BM_BareRead(benchmark::State& state)
-{
+void BM_BareRead(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     for (auto _ : state) {
         QFile file(f.source);
@@ -166,8 +155,7 @@ void BM_BareRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-void BM_TreeWrite(benchmark::State& state)
-{
+void BM_TreeWrite(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     XML_INPUTTER input(f.source, reporter);
@@ -180,8 +168,7 @@ void BM_TreeWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 
-void BM_BareWrite(benchmark::State& state)
-{
+void BM_BareWrite(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     const QString target = f.folder.filePath(QStringLiteral("bare.kvx"));
     for (auto _ : state) {
@@ -199,8 +186,7 @@ void BM_BareWrite(benchmark::State& state)
 }
 
 // The whole save as the program does it: temporary file, disk flush, rename.
-void BM_OutputterWrite(benchmark::State& state)
-{
+void BM_OutputterWrite(benchmark::State& state) {
     FIXTURE& f = fixture(state);
     QUIET_REPORTER reporter;
     XML_INPUTTER input(f.source, reporter);
@@ -219,4 +205,4 @@ BENCHMARK(BM_BareWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_TreeWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OutputterWrite)->Arg(2600)->Arg(26000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+}  // namespace

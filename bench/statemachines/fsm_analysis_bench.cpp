@@ -152,7 +152,8 @@ void minimise_machine(benchmark::State& state) {
     for (int s = 0; s < n; ++s)
         for (int e = 0; e < event_count; ++e)
             if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
-                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)], "e" + QString::number(e));
+                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
+                      "e" + QString::number(e));
     // The fixture's log of every notification is the tests' own, and it grows
     // from one run to the next; the program's observers are its views.
     f.evh->remove_observer(&f.observer);
@@ -191,7 +192,8 @@ void calculate_machine(benchmark::State& state) {
     for (int s = 0; s < n; ++s)
         for (int e = 0; e < event_count; ++e)
             if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
-                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)], "e" + QString::number(e));
+                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
+                      "e" + QString::number(e));
     // The default machine takes part in no calculation here: it has every
     // event's method in its one ordinary state, so the combination would end
     // in the initial state. It leaves the list for the run and comes back.

@@ -103,13 +103,9 @@ std::unique_ptr<T, std::function<void(T*)>> made_by(const MAKE& make, const DROP
 
 }  // namespace
 
-DRAW_HOOKS::OET_HANDLE DRAW_HOOKS::make_oet() const {
-    return made_by<OET>(make_oet_, drop_oet_);
-}
+DRAW_HOOKS::OET_HANDLE DRAW_HOOKS::make_oet() const { return made_by<OET>(make_oet_, drop_oet_); }
 
-DRAW_HOOKS::FSM_DB_HANDLE DRAW_HOOKS::make_fsm_db() const {
-    return made_by<FSM_DB>(make_fsm_db_, drop_fsm_db_);
-}
+DRAW_HOOKS::FSM_DB_HANDLE DRAW_HOOKS::make_fsm_db() const { return made_by<FSM_DB>(make_fsm_db_, drop_fsm_db_); }
 
 void DRAW_HOOKS::install_fsm_show_machines(FSM_SHOW_MACHINES show) { show_machines_ = std::move(show); }
 

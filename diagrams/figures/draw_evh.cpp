@@ -24,10 +24,7 @@ void DRAW_UPDATE_EVH::modify_element(MM_ELEMENT* element) {
 }
 
 DRAW_EVH::DRAW_EVH(EDG_DB* edg_db, OET* oet, FSM_DB* fsm_db, const DRAW_HOOKS* hooks)
-    : hooks(hooks),
-      edg_db(edg_db),
-      oet(oet),
-      fsm_db(fsm_db),
+    : hooks(hooks), edg_db(edg_db), oet(oet), fsm_db(fsm_db),
       draw_create_evh(std::make_unique<DRAW_CREATE_EVH>(edg_db, oet, fsm_db, this)),
       draw_delete_evh(std::make_unique<DRAW_DELETE_EVH>(edg_db, oet, fsm_db, this)),
       draw_update_evh(std::make_unique<DRAW_UPDATE_EVH>(edg_db, oet, fsm_db, this)) {}

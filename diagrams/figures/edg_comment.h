@@ -21,7 +21,7 @@ public:
     QString eerstelijn = QStringLiteral("Er moet iets in deze variabele zitten om te starten");
     bool eerstelijntest = false;
     int breedtegrootstelijn = 0;  // the largest cut position of the last wrapping
-    int aantallijnen = 1;         // lines of the last wrapping
+    int aantallijnen = 1;  // lines of the last wrapping
 
     // The text cut into lines: at a blank at place 50, else after the last
     // blank before it, else hard after 50 characters.

@@ -64,7 +64,8 @@ EDG_DEPENDENCY* EDG_DB::add_dependency(MM_DEPENDENCY* dependency) {
             d.master_polyline().set_points(k->points);
             d.master_line.raster = d.master_polyline().first_point();
             d.dependent_line.raster = d.master_polyline().last_point();
-            if (!master->put_back_line(&d.master_line, k->first_side, k->first_place)) master->attach_line(&d.master_line);
+            if (!master->put_back_line(&d.master_line, k->first_side, k->first_place))
+                master->attach_line(&d.master_line);
             if (!dependent->put_back_line(&d.dependent_line, k->last_side, k->last_place))
                 dependent->attach_line(&d.dependent_line);
         }
@@ -103,7 +104,8 @@ void EDG_DB::drop_dependency(EDG_DEPENDENCY* figure) {
     k.next = element_after(dependency_list, figure);
     k.points = figure->master_polyline().points();
     k.first_side = figure->master->side_holding(&figure->master_line);
-    if (EDG_SORTED_LINE_LIST* side = figure->master->side_list(k.first_side)) k.first_place = side->place_of(&figure->master_line);
+    if (EDG_SORTED_LINE_LIST* side = figure->master->side_list(k.first_side))
+        k.first_place = side->place_of(&figure->master_line);
     k.last_side = figure->dependent->side_holding(&figure->dependent_line);
     if (EDG_SORTED_LINE_LIST* side = figure->dependent->side_list(k.last_side))
         k.last_place = side->place_of(&figure->dependent_line);

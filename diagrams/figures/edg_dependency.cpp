@@ -36,13 +36,10 @@ int EDG_NAME_BOX::width() const { return measured_name_.width(name_metrics(), de
 
 int EDG_NAME_BOX::height() const { return name_metrics().height(); }
 
-QRect EDG_NAME_BOX::extent() const {
-    return QRect(QPoint(0, -height()), QPoint(width(), name_metrics().descent()));
-}
+QRect EDG_NAME_BOX::extent() const { return QRect(QPoint(0, -height()), QPoint(width(), name_metrics().descent())); }
 
 bool EDG_NAME_BOX::has_point(QPoint p) const {
-    return coord.x() <= p.x() && p.x() <= coord.x() + width() && coord.y() - height() <= p.y() &&
-           p.y() <= coord.y();
+    return coord.x() <= p.x() && p.x() <= coord.x() + width() && coord.y() - height() <= p.y() && p.y() <= coord.y();
 }
 
 void EDG_NAME_BOX::draw(DRAW_CONTEXT& context) const {
@@ -91,10 +88,7 @@ void EDG_CARD_BOX::draw(DRAW_CONTEXT& context) {
 // The line
 
 EDG_DEPENDENCY::EDG_DEPENDENCY(MM_DEPENDENCY* dependency, EDG_O_TYPE* master, EDG_O_TYPE* dependent)
-    : mm_element(dependency),
-      master(master),
-      dependent(dependent),
-      master_line(QPoint(0, 0), dependent),
+    : mm_element(dependency), master(master), dependent(dependent), master_line(QPoint(0, 0), dependent),
       dependent_line(QPoint(0, 0), master) {
     polyline_.append(master_line.raster);
     polyline_.append(dependent_line.raster);
@@ -223,7 +217,8 @@ void EDG_DEPENDENCY::draw(DRAW_CONTEXT& context) {
     name_box.draw(context);
     if (context.vorane_notation) {
         const QPoint m = master_line.raster;
-        const QRect circle(context.zoomed(m.x() - 7), context.zoomed(m.y() - 7), context.zoomed(14), context.zoomed(14));
+        const QRect circle(context.zoomed(m.x() - 7), context.zoomed(m.y() - 7), context.zoomed(14),
+                           context.zoomed(14));
         canvas.set_pen(colour);
         canvas.set_brush(mm_element && mm_element->optional ? white() : colour);
         canvas.draw_ellipse(circle);

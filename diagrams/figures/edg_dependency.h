@@ -77,7 +77,7 @@ public:
     EDG_O_TYPE* master;
     EDG_O_TYPE* dependent;
     EDG_NAME_BOX name_box{this};
-    EDG_SORTABLE_LINE master_line;     // first point of the polyline
+    EDG_SORTABLE_LINE master_line;  // first point of the polyline
     EDG_SORTABLE_LINE dependent_line;  // last point
     EDG_CARD_BOX master_card{this, true};
     EDG_CARD_BOX dep_card{this, false};

@@ -7,10 +7,7 @@
 // EDG_INHERITANCE
 
 EDG_INHERITANCE::EDG_INHERITANCE(MM_INHERITANCE* inheritance, EDG_O_TYPE* super_type, EDG_O_TYPE* sub_type)
-    : mm_element(inheritance),
-      super_type(super_type),
-      sub_type(sub_type),
-      super_line(QPoint(0, 0), sub_type),
+    : mm_element(inheritance), super_type(super_type), sub_type(sub_type), super_line(QPoint(0, 0), sub_type),
       sub_line(QPoint(0, 0), super_type) {
     super_type->add_inheritance(this);
     sub_type->add_inheritance(this);
@@ -56,10 +53,8 @@ void EDG_INHERITANCE::draw(DRAW_CONTEXT& context) {
 // EDG_CLUSTER
 
 EDG_CLUSTER::EDG_CLUSTER(EDG_INHERITANCE* inheritance, int position)
-    : mm_element(inheritance->super_type->mm_element),
-      edg_o_type(inheritance->super_type),
-      sortable_line(QPoint(0, 0), nullptr),
-      position(position) {
+    : mm_element(inheritance->super_type->mm_element), edg_o_type(inheritance->super_type),
+      sortable_line(QPoint(0, 0), nullptr), position(position) {
     sortable_line.set_polyline(&inheritance->super_polyline());
     sortable_line.set_first(true);
 }
@@ -105,10 +100,22 @@ void EDG_CLUSTER::layout() {
     const QPoint t = sortable_line.raster;
     coordinates[0] = t;
     switch (position) {
-        case 1: coordinates[1] = t + QPoint(-15, -15); coordinates[2] = t + QPoint(15, -15); break;
-        case 2: coordinates[1] = t + QPoint(-15, -15); coordinates[2] = t + QPoint(-15, 15); break;
-        case 3: coordinates[1] = t + QPoint(-15, 15); coordinates[2] = t + QPoint(15, 15); break;
-        default: coordinates[1] = t + QPoint(15, -15); coordinates[2] = t + QPoint(15, 15); break;
+        case 1:
+            coordinates[1] = t + QPoint(-15, -15);
+            coordinates[2] = t + QPoint(15, -15);
+            break;
+        case 2:
+            coordinates[1] = t + QPoint(-15, -15);
+            coordinates[2] = t + QPoint(-15, 15);
+            break;
+        case 3:
+            coordinates[1] = t + QPoint(-15, 15);
+            coordinates[2] = t + QPoint(15, 15);
+            break;
+        default:
+            coordinates[1] = t + QPoint(15, -15);
+            coordinates[2] = t + QPoint(15, 15);
+            break;
     }
     const QPoint j = joint();
     for (EDG_SORTABLE_LINE* line : raster) line->place_at(j);

@@ -19,7 +19,7 @@ public:
     EDG_O_TYPE* super_type;
     EDG_O_TYPE* sub_type;
     EDG_SORTABLE_LINE super_line;  // first point: the joint of its cluster
-    EDG_SORTABLE_LINE sub_line;    // last point: on a side of the sub box
+    EDG_SORTABLE_LINE sub_line;  // last point: on a side of the sub box
 
     MM_ELEMENT* element() const override { return mm_element; }
     EDG_POLYLINE& super_polyline() { return polyline_; }
@@ -51,7 +51,7 @@ public:
     EDG_O_TYPE* edg_o_type;
     EDG_SORTED_LINE_LIST raster;  // the super ends of the lines that join here
     std::array<QPoint, 3> coordinates{};  // the tip on the side, then the base corners
-    EDG_SORTABLE_LINE sortable_line;      // the cluster's own end on the side
+    EDG_SORTABLE_LINE sortable_line;  // the cluster's own end on the side
     int position;
 
     MM_ELEMENT* element() const override { return mm_element; }

@@ -25,10 +25,8 @@ void EDG_SORTABLE_LINE::place_at(QPoint p) {
 namespace {
 
 // This line's point and the other's point as precedes_by_x/y compare them.
-bool ordered_points(const EDG_SORTABLE_LINE& self, const EDG_SORTABLE_LINE& other, QPoint& mine,
-                    QPoint& theirs) {
-    if (!self.polyline || self.polyline->is_empty() || !other.polyline || other.polyline->is_empty())
-        return false;
+bool ordered_points(const EDG_SORTABLE_LINE& self, const EDG_SORTABLE_LINE& other, QPoint& mine, QPoint& theirs) {
+    if (!self.polyline || self.polyline->is_empty() || !other.polyline || other.polyline->is_empty()) return false;
     mine = self.first ? self.polyline->first_point() : self.polyline->last_point();
     theirs = self.first ? other.polyline->last_point() : other.polyline->first_point();
     return true;
@@ -57,15 +55,13 @@ bool EDG_SORTABLE_LINE::precedes_by_y(const EDG_SORTABLE_LINE& other) const {
 }
 
 void EDG_SORTED_LINE_LIST::insert_by_x(EDG_SORTABLE_LINE* line) {
-    insert_ordered(lines_, line, [](const EDG_SORTABLE_LINE& a, const EDG_SORTABLE_LINE& b) {
-        return a.precedes_by_x(b);
-    });
+    insert_ordered(lines_, line,
+                   [](const EDG_SORTABLE_LINE& a, const EDG_SORTABLE_LINE& b) { return a.precedes_by_x(b); });
 }
 
 void EDG_SORTED_LINE_LIST::insert_by_y(EDG_SORTABLE_LINE* line) {
-    insert_ordered(lines_, line, [](const EDG_SORTABLE_LINE& a, const EDG_SORTABLE_LINE& b) {
-        return a.precedes_by_y(b);
-    });
+    insert_ordered(lines_, line,
+                   [](const EDG_SORTABLE_LINE& a, const EDG_SORTABLE_LINE& b) { return a.precedes_by_y(b); });
 }
 
 bool EDG_SORTED_LINE_LIST::remove(const EDG_SORTABLE_LINE* line) {

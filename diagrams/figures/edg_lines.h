@@ -20,12 +20,12 @@ public:
     EDG_SORTABLE_LINE(QPoint raster = QPoint(), EDG_OBJECT* edg_object = nullptr)
         : raster(raster), edg_object(edg_object) {}
 
-    QPoint raster;                     // the attachment point on the side
+    QPoint raster;  // the attachment point on the side
     EDG_OBJECT* edg_object = nullptr;  // the figure this end faces
     EDG_POLYLINE* polyline = nullptr;  // shared by both ends of one line
     EDG_CARD_BOX* card_box = nullptr;  // dependency ends only
-    bool first = false;                // the polyline's first point, else its last
-    int raster_orientation = 0;        // RASTER_CST side code
+    bool first = false;  // the polyline's first point, else its last
+    int raster_orientation = 0;  // RASTER_CST side code
 
     void set_edg_object(EDG_OBJECT* o) { edg_object = o; }
     void set_polyline(EDG_POLYLINE* p) { polyline = p; }

@@ -64,9 +64,7 @@ void EDG_O_TYPE::layout_clusters() {
 
 void EDG_O_TYPE::draw(DRAW_CONTEXT& context) {
     CANVAS& canvas = context.canvas;
-    const QColor& colour = is_selected ? red()
-                           : (mm_element && mm_element->specialisation_total) ? grey()
-                                                                                : black();
+    const QColor& colour = is_selected ? red() : (mm_element && mm_element->specialisation_total) ? grey() : black();
     QFont& font = name_font();
     font = reference_font();
     if (context.zoom_factor != 100) {
@@ -78,8 +76,7 @@ void EDG_O_TYPE::draw(DRAW_CONTEXT& context) {
     if (left() < 0) keep_on_canvas();
     canvas.set_font(font);
     canvas.set_pen(colour);
-    const QRect box(context.zoomed(left()), context.zoomed(top()), context.zoomed(width()),
-                    context.zoomed(height()));
+    const QRect box(context.zoomed(left()), context.zoomed(top()), context.zoomed(width()), context.zoomed(height()));
     if (is_contract) {
         canvas.set_brush(colour);
         canvas.draw_rectangle(box);
@@ -169,11 +166,13 @@ void spread(EDG_SORTED_LINE_LIST& raster, int length, int start, MAKE make, ALON
 }  // namespace
 
 void EDG_O_TYPE::spread_horizontal(EDG_SORTED_LINE_LIST& raster, int length, int y, int start_x) {
-    spread(raster, length, start_x, [y](int x) { return QPoint(x, y); }, [](QPoint p) { return p.x(); });
+    spread(
+        raster, length, start_x, [y](int x) { return QPoint(x, y); }, [](QPoint p) { return p.x(); });
 }
 
 void EDG_O_TYPE::spread_vertical(EDG_SORTED_LINE_LIST& raster, int length, int x, int start_y) {
-    spread(raster, length, start_y, [x](int y) { return QPoint(x, y); }, [](QPoint p) { return p.y(); });
+    spread(
+        raster, length, start_y, [x](int y) { return QPoint(x, y); }, [](QPoint p) { return p.y(); });
 }
 
 std::unique_ptr<EDG_CLUSTER>& EDG_O_TYPE::cluster_at(int position) {

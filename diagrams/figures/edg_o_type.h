@@ -28,7 +28,7 @@ public:
     MM_OBJECT_TYPE* mm_element;
     EDG_SORTED_LINE_LIST upper_raster;  // ordered by x
     EDG_SORTED_LINE_LIST lower_raster;  // ordered by x
-    EDG_SORTED_LINE_LIST left_raster;   // ordered by y
+    EDG_SORTED_LINE_LIST left_raster;  // ordered by y
     EDG_SORTED_LINE_LIST right_raster;  // ordered by y
     std::vector<EDG_DEPENDENCY*> dependencies;
     std::unique_ptr<EDG_CLUSTER> left_cluster, right_cluster, top_cluster, bottom_cluster;

@@ -97,8 +97,10 @@ public:
         if (!raw || has(raw)) return nullptr;
         owned_[raw] = std::move(figure);
         const int at = next && has(next) ? this->place_of(next) : 0;
-        if (at == 0) this->extend(raw);
-        else this->insert_at(at, raw);
+        if (at == 0)
+            this->extend(raw);
+        else
+            this->insert_at(at, raw);
         return raw;
     }
     // The figure after this one, or null.
@@ -128,8 +130,7 @@ public:
     // The last figure, in list order, that shows this very element; null when none.
     T* last_of(const MM_ELEMENT* element) const {
         if (!element) return nullptr;
-        if (const auto* index = this->index())
-            return index->figure(index->keys.by_element.last(element, index->order));
+        if (const auto* index = this->index()) return index->figure(index->keys.by_element.last(element, index->order));
         T* found = nullptr;
         for (T* f : *this)
             if (f->element() == element) found = f;

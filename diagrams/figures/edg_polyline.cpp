@@ -97,8 +97,8 @@ bool EDG_POLYLINE::in_segment_box(int px, int py, int x1, int y1, int x2, int y2
 
 int EDG_POLYLINE::line_distance(int px, int py, int x1, int y1, int x2, int y2) {
     // 64-bit numerator: diagram coordinates multiplied together overflow int.
-    const std::int64_t numerator = std::int64_t(y1 - y2) * px + std::int64_t(x2 - x1) * py +
-                                   std::int64_t(x1) * y2 - std::int64_t(y1) * x2;
+    const std::int64_t numerator =
+        std::int64_t(y1 - y2) * px + std::int64_t(x2 - x1) * py + std::int64_t(x1) * y2 - std::int64_t(y1) * x2;
     const double length = std::sqrt(std::pow(double(y2 - y1), 2.0) + std::pow(double(x2 - x1), 2.0));
     if (length == 0.0) return 0;
     return int(double(numerator < 0 ? -numerator : numerator) / length);

@@ -52,8 +52,8 @@ bool LABEL_CLEARANCE::segment_meets(QPoint a, QPoint b, const QRect& r) {
     if (r.contains(a) || r.contains(b)) return true;
     if (a == b) return false;
     const QLineF segment(a, b);
-    const QPointF corners[4] = {QPointF(r.left(), r.top()), QPointF(r.right(), r.top()),
-                                QPointF(r.right(), r.bottom()), QPointF(r.left(), r.bottom())};
+    const QPointF corners[4] = {QPointF(r.left(), r.top()), QPointF(r.right(), r.top()), QPointF(r.right(), r.bottom()),
+                                QPointF(r.left(), r.bottom())};
     for (int i = 0; i < 4; ++i)
         if (segment.intersects(QLineF(corners[i], corners[(i + 1) % 4]), nullptr) == QLineF::BoundedIntersection)
             return true;
@@ -107,9 +107,8 @@ public:
                 near_.push_back({a, b, zone, PIECE::key(a), PIECE::key(b)});
             }
         if (near_.empty()) return;
-        std::sort(near_.begin(), near_.end(), [](const PIECE& p, const PIECE& q) {
-            return p.from < q.from || (p.from == q.from && p.to < q.to);
-        });
+        std::sort(near_.begin(), near_.end(),
+                  [](const PIECE& p, const PIECE& q) { return p.from < q.from || (p.from == q.from && p.to < q.to); });
         near_.erase(std::unique(near_.begin(), near_.end(),
                                 [](const PIECE& p, const PIECE& q) { return p.from == q.from && p.to == q.to; }),
                     near_.end());
@@ -134,7 +133,8 @@ public:
         for (std::size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
         filed_.resize(first_.back());
         std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
-        for_each_cell([&](std::size_t cell, std::size_t piece) { filed_[next[cell]++] = static_cast<std::uint32_t>(piece); });
+        for_each_cell(
+            [&](std::size_t cell, std::size_t piece) { filed_[next[cell]++] = static_cast<std::uint32_t>(piece); });
     }
 
     // Whether a segment meets the label, with its gap, at the text point
@@ -150,8 +150,9 @@ public:
             const PIECE& p = near_[filed ? filed_[k] : k];
             if (!p.zone.holds(x, y)) continue;
             if (!area_made) {
-                area = clearance_.area_at(QPoint(x, y)).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap,
-                                                                  LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap);
+                area = clearance_.area_at(QPoint(x, y))
+                           .adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap,
+                                     LABEL_CLEARANCE::gap);
                 area_made = true;
             }
             if (LABEL_CLEARANCE::segment_meets(p.a, p.b, area)) return true;

@@ -10,48 +10,38 @@ namespace {
 // Short enough that its advance cannot overflow the engine's fixed-point sums.
 constexpr qsizetype piece_length = 4096;
 
-} // namespace
+}  // namespace
 
-int text_width(const QFontMetrics& metrics, const QString& text)
-{
-    if (text.size() <= piece_length)
-        return std::clamp(metrics.horizontalAdvance(text), 0, max_text_width);
+int text_width(const QFontMetrics& metrics, const QString& text) {
+    if (text.size() <= piece_length) return std::clamp(metrics.horizontalAdvance(text), 0, max_text_width);
     qint64 width = 0;
     qsizetype start = 0;
     while (start < text.size() && width <= max_text_width) {
         qsizetype length = std::min(piece_length, text.size() - start);
         // Never split a surrogate pair between two pieces.
-        if (start + length < text.size() && text.at(start + length).isLowSurrogate())
-            --length;
+        if (start + length < text.size() && text.at(start + length).isLowSurrogate()) --length;
         width += std::max(0, metrics.horizontalAdvance(QStringView(text).mid(start, length).toString()));
         start += length;
     }
     return static_cast<int>(std::min<qint64>(width, max_text_width));
 }
 
-int TEXT_ADVANCES::advance(const QString& text)
-{
-    if (const auto found = advances_.constFind(text); found != advances_.constEnd())
-        return found.value();
-    if (advances_.size() >= max_texts)
-        advances_.clear();
+int TEXT_ADVANCES::advance(const QString& text) {
+    if (const auto found = advances_.constFind(text); found != advances_.constEnd()) return found.value();
+    if (advances_.size() >= max_texts) advances_.clear();
     const int measured = metrics_.horizontalAdvance(text);
     advances_.insert(text, measured);
     return measured;
 }
 
-int TEXT_ADVANCES::width(const QString& text)
-{
+int TEXT_ADVANCES::width(const QString& text) {
     // Long texts are measured in pieces, and rarely twice.
-    if (text.size() > piece_length)
-        return text_width(metrics_, text);
+    if (text.size() > piece_length) return text_width(metrics_, text);
     return std::clamp(advance(text), 0, max_text_width);
 }
 
-const QString& MEASURED_TEXT::shown(const QString& text) const
-{
-    const bool same = made_ && text.size() == text_.size()
-        && (text.constData() == text_.constData() || text == text_);
+const QString& MEASURED_TEXT::shown(const QString& text) const {
+    const bool same = made_ && text.size() == text_.size() && (text.constData() == text_.constData() || text == text_);
     if (!same) {
         shown_ = visible_text(text);
         made_ = true;
@@ -62,8 +52,7 @@ const QString& MEASURED_TEXT::shown(const QString& text) const
     return shown_;
 }
 
-int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const
-{
+int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const {
     const QString& s = shown(text);
     if (!measured_) {
         width_ = advances.width(s);
@@ -72,8 +61,7 @@ int MEASURED_TEXT::width(TEXT_ADVANCES& advances, const QString& text) const
     return width_;
 }
 
-int MEASURED_TEXT::width(const QFontMetrics& metrics, const QString& text) const
-{
+int MEASURED_TEXT::width(const QFontMetrics& metrics, const QString& text) const {
     const QString& s = shown(text);
     if (!measured_) {
         width_ = text_width(metrics, s);

@@ -564,7 +564,9 @@ void OET::clear() {
 // ---- Dump -----------------------------------------------------------------------
 
 namespace {
-QString tag(const MM_ELEMENT* e) { return e ? e->name() + QLatin1Char('#') + QString::number(e->id) : QStringLiteral("-"); }
+QString tag(const MM_ELEMENT* e) {
+    return e ? e->name() + QLatin1Char('#') + QString::number(e->id) : QStringLiteral("-");
+}
 QString place(const OET_ITEM* item) {
     return QStringLiteral("@%1,%2 %3x%4").arg(item->x()).arg(item->y()).arg(item->width()).arg(item->height());
 }
@@ -594,12 +596,12 @@ QString OET::layout_dump() const {
     }
     for (const OET_METHOD* c : methods.methods)
         lines << QStringLiteral("cell %1 %2 %3 column=%4 row=%5 under=%6%7")
-                     .arg(c->label(), c->mm_element->type_name() + QLatin1Char('#') + QString::number(c->mm_element->id),
-                          place(c), tag(c->oet_o_type->mm_element), tag(c->oet_event->mm_element),
+                     .arg(c->label(),
+                          c->mm_element->type_name() + QLatin1Char('#') + QString::number(c->mm_element->id), place(c),
+                          tag(c->oet_o_type->mm_element), tag(c->oet_event->mm_element),
                           c->parent_cell() ? QString::number(c->parent_cell()->mm_element->id) : QStringLiteral("-"),
                           c->disabled ? QStringLiteral(" disabled") : QString());
     for (const OET_METHOD* c : methods.gray_methods)
-        if (!methods.shown_place(c))
-            lines << QStringLiteral("hidden %1#%2").arg(c->label()).arg(c->mm_element->id);
+        if (!methods.shown_place(c)) lines << QStringLiteral("hidden %1#%2").arg(c->label()).arg(c->mm_element->id);
     return lines.join(QLatin1Char('\n'));
 }

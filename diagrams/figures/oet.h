@@ -150,7 +150,9 @@ public:
     void add_cell(OET_METHOD* cell);
     void remove_sub_cell(OET_METHOD* cell);
     void restore_sub_cell(OET_METHOD* cell);
-    OET_METHOD* cell_of(const MM_METHOD* method, bool by_identity) const { return methods.cell_of(method, by_identity); }
+    OET_METHOD* cell_of(const MM_METHOD* method, bool by_identity) const {
+        return methods.cell_of(method, by_identity);
+    }
     OET_METHOD* cell_at(int x, int y) const;
     std::vector<OET_METHOD*> origin_cells(const OET_METHOD* cell) const;
 

@@ -52,8 +52,7 @@ public:
 
     // Takes out every entry of the cell under the key.
     void remove_all(const KEY& key, const OET_METHOD* cell) {
-        while (remove(key, cell)) {
-        }
+        while (remove(key, cell)) {}
     }
 
     // Every entry goes, and the room with them.

@@ -40,9 +40,7 @@ QFont OET_FONTS::zoomed(int zoom) {
 // ---------------------------------------------------------------------------
 // Columns.
 
-OET_O_TYPE::OET_O_TYPE(MM_OBJECT_TYPE* o_type) : OET_OBJECT(o_type), select_color(black()) {
-    methods_.reserve(3);
-}
+OET_O_TYPE::OET_O_TYPE(MM_OBJECT_TYPE* o_type) : OET_OBJECT(o_type), select_color(black()) { methods_.reserve(3); }
 
 namespace {
 int row_key(const OET_EVENT* row) { return row && row->mm_element ? row->mm_element->id : 0; }

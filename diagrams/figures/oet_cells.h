@@ -41,7 +41,7 @@ class OET_O_TYPE : public OET_OBJECT<MM_OBJECT_TYPE> {
 public:
     explicit OET_O_TYPE(MM_OBJECT_TYPE* o_type);
 
-    std::vector<OET_INHERITANCE*> sub_types;    // marks whose super type is this column
+    std::vector<OET_INHERITANCE*> sub_types;  // marks whose super type is this column
     std::vector<OET_INHERITANCE*> super_types;  // marks whose sub type is this column
     QColor select_color;
 

@@ -31,7 +31,8 @@ void index_remove(std::unordered_map<K, std::vector<T*>>& index, const K& key, T
 // place the item took.
 template <class T>
 int insert_in(std::vector<T*>& list, int position, T* item) {
-    const int place = position < 1 || position > static_cast<int>(list.size()) ? static_cast<int>(list.size()) + 1 : position;
+    const int place =
+        position < 1 || position > static_cast<int>(list.size()) ? static_cast<int>(list.size()) + 1 : position;
     OET_LISTS::insert_at(list, position, item);
     return place;
 }
@@ -270,9 +271,7 @@ OET_EVENT* OET_EVENT_HEADER::event_at_y(int py) const {
     return nullptr;
 }
 
-OET_EVENT* OET_EVENT_HEADER::event_at(int px, int py) const {
-    return contains(px, py) ? event_at_y(py) : nullptr;
-}
+OET_EVENT* OET_EVENT_HEADER::event_at(int px, int py) const { return contains(px, py) ? event_at_y(py) : nullptr; }
 
 void OET_EVENT_HEADER::clear() {
     events.clear();

@@ -78,8 +78,7 @@ public:
             else
                 ranked.push_back({r, item});
         }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         list.clear();
         for (const auto& r : ranked) list.push_back(r.second);
         list.insert(list.end(), rest.begin(), rest.end());

@@ -10,9 +10,9 @@
 namespace {
 
 const QStringList& method_kinds() {
-    static const QStringList kinds{QStringLiteral("METHOD"), QStringLiteral("OWNED METHOD"),
-                                   QStringLiteral("ACQUIRED METHOD"), QStringLiteral("INHERITED METHOD"),
-                                   QStringLiteral("SPECIALISED METHOD"), QStringLiteral("ALIASED METHOD")};
+    static const QStringList kinds{
+        QStringLiteral("METHOD"),           QStringLiteral("OWNED METHOD"),       QStringLiteral("ACQUIRED METHOD"),
+        QStringLiteral("INHERITED METHOD"), QStringLiteral("SPECIALISED METHOD"), QStringLiteral("ALIASED METHOD")};
     return kinds;
 }
 

@@ -334,6 +334,8 @@ void SUB_VIEW_MAKER::create_sub_view(const QString& title, const std::vector<MM_
     project->add_sub_view(raw);
     last_view = raw;
     // A new view is no command: it keeps the project modified until saved.
-    if (main_evh->history) main_evh->history->mark_changed_outside();
-    else if (main_evh->main_w) main_evh->main_w->set_modified(true);
+    if (main_evh->history)
+        main_evh->history->mark_changed_outside();
+    else if (main_evh->main_w)
+        main_evh->main_w->set_modified(true);
 }

@@ -42,6 +42,8 @@ void SUB_VIEW_MODEL::detach() {
 }
 
 void SUB_VIEW_MODEL::attach(EVENT_DISPATCHER_SUBJECT* subject) {
-    if (auto* handler = dynamic_cast<SUB_VIEW_EVH*>(draw_evh)) handler->observe(subject);
-    else observe(subject);
+    if (auto* handler = dynamic_cast<SUB_VIEW_EVH*>(draw_evh))
+        handler->observe(subject);
+    else
+        observe(subject);
 }

@@ -28,7 +28,7 @@ public:
 
     const DRAW_HOOKS* hooks;
     EDG_DB* edg_db = nullptr;
-    OET* oet = nullptr;        // null while the hooks have no table factory
+    OET* oet = nullptr;  // null while the hooks have no table factory
     FSM_DB* fsm_db = nullptr;  // null while the hooks have no state-machine factory
     DRAW_EVH* draw_evh = nullptr;
     QString title;

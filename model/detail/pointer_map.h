@@ -131,9 +131,7 @@ private:
         const T* key = nullptr;
         V value{};
     };
-    std::size_t start(const T* p) const {
-        return static_cast<std::size_t>(probing::mix(p)) & (slots_.size() - 1);
-    }
+    std::size_t start(const T* p) const { return static_cast<std::size_t>(probing::mix(p)) & (slots_.size() - 1); }
     void rehash(std::size_t capacity) {
         if (capacity < 16) capacity = 16;
         std::vector<SLOT> old = std::move(slots_);

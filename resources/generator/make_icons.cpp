@@ -26,17 +26,17 @@ const QColor leaf(40, 150, 70);
 
 using DRAW = std::function<void(QPainter&)>;
 
-void pen(QPainter& p, const QColor& c, qreal w = 1.6) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); }
+void pen(QPainter& p, const QColor& c, qreal w = 1.6) {
+    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
 
-void box(QPainter& p, QRectF r, const QColor& fill = soft)
-{
+void box(QPainter& p, QRectF r, const QColor& fill = soft) {
     pen(p, ink);
     p.setBrush(fill);
     p.drawRect(r);
 }
 
-void arrow_head(QPainter& p, QPointF tip, QPointF from, qreal size = 5)
-{
+void arrow_head(QPainter& p, QPointF tip, QPointF from, qreal size = 5) {
     const QLineF line(tip, from);
     QLineF a = line;
     a.setLength(size);
@@ -47,8 +47,7 @@ void arrow_head(QPainter& p, QPointF tip, QPointF from, qreal size = 5)
     p.drawPolygon(QPolygonF({tip, a.p2(), b.p2()}));
 }
 
-void plus_badge(QPainter& p, QPointF c, const QColor& col = leaf)
-{
+void plus_badge(QPainter& p, QPointF c, const QColor& col = leaf) {
     p.setBrush(col);
     p.setPen(Qt::NoPen);
     p.drawEllipse(c, 5, 5);
@@ -57,8 +56,7 @@ void plus_badge(QPainter& p, QPointF c, const QColor& col = leaf)
     p.drawLine(c + QPointF(0, -3), c + QPointF(0, 3));
 }
 
-void magnifier(QPainter& p, const QString& sign)
-{
+void magnifier(QPainter& p, const QString& sign) {
     pen(p, ink, 2);
     p.setBrush(soft);
     p.drawEllipse(QPointF(10, 10), 7, 7);
@@ -73,15 +71,13 @@ void magnifier(QPainter& p, const QString& sign)
     }
 }
 
-void state(QPainter& p, QPointF c, qreal r, const QColor& fill = soft)
-{
+void state(QPainter& p, QPointF c, qreal r, const QColor& fill = soft) {
     pen(p, ink);
     p.setBrush(fill);
     p.drawEllipse(c, r, r);
 }
 
-void table(QPainter& p)
-{
+void table(QPainter& p) {
     box(p, QRectF(2.5, 3.5, 15, 13), Qt::white);
     pen(p, ink, 1);
     p.drawLine(QPointF(2.5, 7.5), QPointF(17.5, 7.5));
@@ -90,8 +86,7 @@ void table(QPainter& p)
     p.drawLine(QPointF(2.5, 12), QPointF(17.5, 12));
 }
 
-void letter(QPainter& p, QRectF r, const QString& text, const QColor& col, int size, bool bold = true)
-{
+void letter(QPainter& p, QRectF r, const QString& text, const QColor& col, int size, bool bold = true) {
     QFont f(QStringLiteral("Sans"));
     f.setPixelSize(size);
     f.setBold(bold);
@@ -100,8 +95,7 @@ void letter(QPainter& p, QRectF r, const QString& text, const QColor& col, int s
     p.drawText(r, Qt::AlignCenter, text);
 }
 
-void page(QPainter& p)
-{
+void page(QPainter& p) {
     pen(p, ink);
     p.setBrush(Qt::white);
     QPolygonF sheet({QPointF(5, 2.5), QPointF(15, 2.5), QPointF(19.5, 7), QPointF(19.5, 21.5), QPointF(5, 21.5)});
@@ -109,21 +103,23 @@ void page(QPainter& p)
     p.drawPolyline(QPolygonF({QPointF(15, 2.5), QPointF(15, 7), QPointF(19.5, 7)}));
 }
 
-const std::map<QString, DRAW>& pictures()
-{
+const std::map<QString, DRAW>& pictures() {
     static const std::map<QString, DRAW> table_of_pictures = {
-        {"Pen", [](QPainter& p) {
+        {"Pen",
+         [](QPainter& p) {
              pen(p, ink);
              p.setBrush(accent);
              p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(4, 19), QPointF(8.5, 15), QPointF(11.5, 21.5),
                                       QPointF(14, 20.5), QPointF(11, 14), QPointF(17, 14)}));
          }},
-        {"O_type", [](QPainter& p) {
+        {"O_type",
+         [](QPainter& p) {
              box(p, QRectF(2.5, 6.5, 19, 11));
              pen(p, ink, 1.2);
              p.drawLine(QPointF(6, 12), QPointF(18, 12));
          }},
-        {"Dependency", [](QPainter& p) {
+        {"Dependency",
+         [](QPainter& p) {
              box(p, QRectF(2.5, 2.5, 9, 6));
              box(p, QRectF(12.5, 15.5, 9, 6));
              pen(p, ink);
@@ -132,7 +128,8 @@ const std::map<QString, DRAW>& pictures()
              p.drawEllipse(QPointF(7, 9.5), 2, 2);
              arrow_head(p, QPointF(17, 15.5), QPointF(7, 8.5));
          }},
-        {"Inheritance", [](QPainter& p) {
+        {"Inheritance",
+         [](QPainter& p) {
              box(p, QRectF(7.5, 2.5, 9, 6));
              box(p, QRectF(7.5, 15.5, 9, 6));
              pen(p, ink);
@@ -140,7 +137,8 @@ const std::map<QString, DRAW>& pictures()
              p.setBrush(Qt::white);
              p.drawPolygon(QPolygonF({QPointF(12, 8.5), QPointF(8.5, 12.5), QPointF(15.5, 12.5)}));
          }},
-        {"Comment", [](QPainter& p) {
+        {"Comment",
+         [](QPainter& p) {
              pen(p, ink);
              p.setBrush(QColor(255, 246, 180));
              p.drawPolygon(QPolygonF({QPointF(3.5, 3.5), QPointF(20.5, 3.5), QPointF(20.5, 15.5), QPointF(10, 15.5),
@@ -149,29 +147,34 @@ const std::map<QString, DRAW>& pictures()
              p.drawLine(QPointF(6.5, 7.5), QPointF(17.5, 7.5));
              p.drawLine(QPointF(6.5, 11.5), QPointF(14.5, 11.5));
          }},
-        {"Delete", [](QPainter& p) {
+        {"Delete",
+         [](QPainter& p) {
              pen(p, warm, 3.2);
              p.drawLine(QPointF(5, 5), QPointF(19, 19));
              p.drawLine(QPointF(19, 5), QPointF(5, 19));
          }},
-        {"Export_paint", [](QPainter& p) {
+        {"Export_paint",
+         [](QPainter& p) {
              box(p, QRectF(2.5, 4.5, 15, 13), Qt::white);
              p.setPen(Qt::NoPen);
              p.setBrush(leaf);
-             p.drawPolygon(QPolygonF({QPointF(3, 17), QPointF(8, 10), QPointF(12, 15), QPointF(14, 12), QPointF(17, 17)}));
+             p.drawPolygon(
+                 QPolygonF({QPointF(3, 17), QPointF(8, 10), QPointF(12, 15), QPointF(14, 12), QPointF(17, 17)}));
              p.setBrush(QColor(240, 190, 40));
              p.drawEllipse(QPointF(13.5, 8), 1.8, 1.8);
              pen(p, accent, 2);
              p.drawLine(QPointF(15, 20), QPointF(21.5, 20));
              arrow_head(p, QPointF(22, 20), QPointF(15, 20), 4);
          }},
-        {"Export_excell", [](QPainter& p) {
+        {"Export_excell",
+         [](QPainter& p) {
              table(p);
              pen(p, leaf, 2);
              p.drawLine(QPointF(15, 20), QPointF(21.5, 20));
              arrow_head(p, QPointF(22, 20), QPointF(15, 20), 4);
          }},
-        {"print", [](QPainter& p) {
+        {"print",
+         [](QPainter& p) {
              box(p, QRectF(6.5, 2.5, 11, 7), Qt::white);
              box(p, QRectF(2.5, 9.5, 19, 8), QColor(200, 205, 215));
              box(p, QRectF(6.5, 14.5, 11, 7), Qt::white);
@@ -181,19 +184,22 @@ const std::map<QString, DRAW>& pictures()
         {"zoom_plus", [](QPainter& p) { magnifier(p, QStringLiteral("+")); }},
         {"zoom_min", [](QPainter& p) { magnifier(p, QStringLiteral("-")); }},
         {"zoom_normal", [](QPainter& p) { magnifier(p, QStringLiteral("=")); }},
-        {"Initial_state", [](QPainter& p) {
+        {"Initial_state",
+         [](QPainter& p) {
              p.setPen(Qt::NoPen);
              p.setBrush(ink);
              p.drawEllipse(QPointF(12, 12), 6, 6);
          }},
         {"State", [](QPainter& p) { state(p, QPointF(12, 12), 8); }},
-        {"Final_state", [](QPainter& p) {
+        {"Final_state",
+         [](QPainter& p) {
              state(p, QPointF(12, 12), 8, Qt::white);
              p.setPen(Qt::NoPen);
              p.setBrush(ink);
              p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
          }},
-        {"Transition", [](QPainter& p) {
+        {"Transition",
+         [](QPainter& p) {
              state(p, QPointF(5.5, 17), 3.5);
              state(p, QPointF(18.5, 17), 3.5);
              pen(p, ink);
@@ -203,37 +209,43 @@ const std::map<QString, DRAW>& pictures()
              p.drawPath(curve);
              arrow_head(p, QPointF(18, 13), QPointF(17, 7));
          }},
-        {"Eo_cr_object_new", [](QPainter& p) {
+        {"Eo_cr_object_new",
+         [](QPainter& p) {
              table(p);
              pen(p, accent, 2);
              p.drawLine(QPointF(10, 3.5), QPointF(10, 16.5));
              plus_badge(p, QPointF(18, 18));
          }},
-        {"Eo_cr_event_new", [](QPainter& p) {
+        {"Eo_cr_event_new",
+         [](QPainter& p) {
              table(p);
              pen(p, accent, 2);
              p.drawLine(QPointF(2.5, 9.8), QPointF(17.5, 9.8));
              plus_badge(p, QPointF(18, 18));
          }},
-        {"Eo_cr_method_new", [](QPainter& p) {
+        {"Eo_cr_method_new",
+         [](QPainter& p) {
              table(p);
              p.setPen(Qt::NoPen);
              p.setBrush(accent);
              p.drawRect(QRectF(8, 8, 4.5, 3.5));
              plus_badge(p, QPointF(18, 18));
          }},
-        {"alias", [](QPainter& p) {
+        {"alias",
+         [](QPainter& p) {
              letter(p, QRectF(0, 0, 24, 24), QStringLiteral("L"), accent, 16);
              pen(p, ink, 1.2);
              p.drawLine(QPointF(4, 21), QPointF(20, 21));
          }},
-        {"question", [](QPainter& p) {
+        {"question",
+         [](QPainter& p) {
              p.setBrush(accent);
              p.setPen(Qt::NoPen);
              p.drawEllipse(QPointF(12, 12), 10, 10);
              letter(p, QRectF(0, 0, 24, 24), QStringLiteral("?"), Qt::white, 16);
          }},
-        {"Hide_gray", [](QPainter& p) {
+        {"Hide_gray",
+         [](QPainter& p) {
              table(p);
              p.setPen(Qt::NoPen);
              p.setBrush(QColor(170, 170, 170));
@@ -242,7 +254,8 @@ const std::map<QString, DRAW>& pictures()
              p.drawLine(QPointF(13, 14), QPointF(22, 23));
              p.drawLine(QPointF(22, 14), QPointF(13, 23));
          }},
-        {"switch_horizontal_left", [](QPainter& p) {
+        {"switch_horizontal_left",
+         [](QPainter& p) {
              pen(p, accent, 2);
              p.drawLine(QPointF(4, 8), QPointF(19, 8));
              arrow_head(p, QPointF(20, 8), QPointF(4, 8));
@@ -250,21 +263,25 @@ const std::map<QString, DRAW>& pictures()
              p.drawLine(QPointF(20, 16), QPointF(5, 16));
              arrow_head(p, QPointF(4, 16), QPointF(20, 16));
          }},
-        {"Check_vink", [](QPainter& p) {
+        {"Check_vink",
+         [](QPainter& p) {
              pen(p, leaf, 3.2);
              p.drawPolyline(QPolygonF({QPointF(4, 13), QPointF(10, 19), QPointF(20, 5)}));
          }},
-        {"Delete_FSM", [](QPainter& p) {
+        {"Delete_FSM",
+         [](QPainter& p) {
              state(p, QPointF(10, 12), 7);
              pen(p, warm, 2.6);
              p.drawLine(QPointF(15, 15), QPointF(21, 21));
              p.drawLine(QPointF(21, 15), QPointF(15, 21));
          }},
-        {"New_FSM", [](QPainter& p) {
+        {"New_FSM",
+         [](QPainter& p) {
              state(p, QPointF(10, 11), 7);
              plus_badge(p, QPointF(18, 18));
          }},
-        {"rename", [](QPainter& p) {
+        {"rename",
+         [](QPainter& p) {
              box(p, QRectF(2.5, 7.5, 19, 9), Qt::white);
              pen(p, ink, 1.2);
              p.drawLine(QPointF(5, 12), QPointF(11, 12));
@@ -273,7 +290,8 @@ const std::map<QString, DRAW>& pictures()
              p.drawLine(QPointF(12, 5), QPointF(16, 5));
              p.drawLine(QPointF(12, 19), QPointF(16, 19));
          }},
-        {"Calculated_FSM", [](QPainter& p) {
+        {"Calculated_FSM",
+         [](QPainter& p) {
              state(p, QPointF(6, 7), 3.5);
              state(p, QPointF(18, 7), 3.5);
              state(p, QPointF(12, 18), 3.5);
@@ -282,18 +300,21 @@ const std::map<QString, DRAW>& pictures()
              p.drawLine(QPointF(17, 10), QPointF(13.5, 15));
              letter(p, QRectF(0, 12, 9, 12), QStringLiteral("="), accent, 11);
          }},
-        {"minimize_FSM", [](QPainter& p) {
+        {"minimize_FSM",
+         [](QPainter& p) {
              state(p, QPointF(12, 7), 4);
              pen(p, accent, 2);
              p.drawLine(QPointF(12, 12), QPointF(12, 20));
              arrow_head(p, QPointF(12, 21), QPointF(12, 12));
              p.drawLine(QPointF(5, 21.5), QPointF(19, 21.5));
          }},
-        {"create-new", [](QPainter& p) {
+        {"create-new",
+         [](QPainter& p) {
              page(p);
              plus_badge(p, QPointF(17, 17));
          }},
-        {"open", [](QPainter& p) {
+        {"open",
+         [](QPainter& p) {
              pen(p, ink);
              p.setBrush(QColor(240, 200, 90));
              p.drawPolygon(QPolygonF({QPointF(2.5, 5.5), QPointF(9, 5.5), QPointF(11, 7.5), QPointF(19.5, 7.5),
@@ -301,13 +322,15 @@ const std::map<QString, DRAW>& pictures()
              p.setBrush(QColor(250, 220, 120));
              p.drawPolygon(QPolygonF({QPointF(5, 11), QPointF(22.5, 11), QPointF(19.5, 19.5), QPointF(2.5, 19.5)}));
          }},
-        {"save", [](QPainter& p) {
+        {"save",
+         [](QPainter& p) {
              box(p, QRectF(3.5, 3.5, 17, 17), accent);
              p.setBrush(Qt::white);
              p.drawRect(QRectF(7.5, 3.5, 9, 6));
              p.drawRect(QRectF(6.5, 13.5, 11, 7));
          }},
-        {"undo", [](QPainter& p) {
+        {"undo",
+         [](QPainter& p) {
              pen(p, accent, 2.2);
              p.setBrush(Qt::NoBrush);
              QPainterPath path(QPointF(7, 9));
@@ -315,7 +338,8 @@ const std::map<QString, DRAW>& pictures()
              p.drawPath(path);
              arrow_head(p, QPointF(4, 10), QPointF(10, 8), 6);
          }},
-        {"redo", [](QPainter& p) {
+        {"redo",
+         [](QPainter& p) {
              pen(p, accent, 2.2);
              p.setBrush(Qt::NoBrush);
              QPainterPath path(QPointF(17, 9));
@@ -323,7 +347,8 @@ const std::map<QString, DRAW>& pictures()
              p.drawPath(path);
              arrow_head(p, QPointF(20, 10), QPointF(14, 8), 6);
          }},
-        {"icon", [](QPainter& p) {
+        {"icon",
+         [](QPainter& p) {
              p.setPen(Qt::NoPen);
              p.setBrush(accent);
              p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
@@ -336,8 +361,7 @@ const std::map<QString, DRAW>& pictures()
     return table_of_pictures;
 }
 
-void draw_splash(QImage& image)
-{
+void draw_splash(QImage& image) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, image.height());
@@ -352,10 +376,9 @@ void draw_splash(QImage& image)
     letter(p, QRectF(0, 80, image.width(), 80), QStringLiteral("TORVALE"), Qt::white, 48);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);

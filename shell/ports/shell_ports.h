@@ -264,8 +264,7 @@ struct SHELL_SERVICES {
     // "Generate Report...": the options, then the file, then the text report
     // of the handler's model with the table's order of the main view; an
     // error dialog names a file that cannot be written.
-    std::function<void(QWidget* parent, MAIN_EVH* handler, OET* table, SHELL_MESSAGES* messages)>
-        generate_text_report;
+    std::function<void(QWidget* parent, MAIN_EVH* handler, OET* table, SHELL_MESSAGES* messages)> generate_text_report;
     // A folder chosen in the folder dialog with the title, starting in the
     // working directory; none when cancelled.
     std::function<std::optional<QString>(QWidget* parent, const QString& title)> choose_folder;

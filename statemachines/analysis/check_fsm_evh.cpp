@@ -83,13 +83,13 @@ class CHECK_FSM_GRAPH {
 public:
     std::vector<MM_STATE*> states;
     std::size_t own = 0;  // the machine's states: numbers 0 .. own - 1
-    int start = -1;       // the last initial state of the machine's list
+    int start = -1;  // the last initial state of the machine's list
     std::vector<int> finals;
     std::vector<int> starts;  // room for the start of the forward walk
     std::vector<int> forward_first, forward_targets, backward_first, backward_targets;
     std::vector<unsigned char> forward, backward;  // room for the walks' marks
-    std::vector<int> breadth, next_breadth;        // room for the walks
-    MM_POINTER_SET<MM_METHOD> used_methods;        // by a transition of the machine's states
+    std::vector<int> breadth, next_breadth;  // room for the walks
+    MM_POINTER_SET<MM_METHOD> used_methods;  // by a transition of the machine's states
 
     // Gathers the machine, in place of the one gathered before, and sets the
     // conflict flag of every transition leaving one of its states.
@@ -143,7 +143,8 @@ private:
     // of every later gathering.
     template <class TABLE>
     static void start_afresh(TABLE& table, std::size_t expected) {
-        if (table.capacity() > 8 * (2 * expected + 16)) table = TABLE(expected);
+        if (table.capacity() > 8 * (2 * expected + 16))
+            table = TABLE(expected);
         else {
             table.clear();
             table.reserve(expected);
@@ -186,7 +187,8 @@ private:
         backward_first.push_back(static_cast<int>(backward_n_));
         // Every entry gives at most one edge each way.
         if (forward_targets.size() < forward_n_ + items.size()) forward_targets.resize(2 * (forward_n_ + items.size()));
-        if (backward_targets.size() < backward_n_ + items.size()) backward_targets.resize(2 * (backward_n_ + items.size()));
+        if (backward_targets.size() < backward_n_ + items.size())
+            backward_targets.resize(2 * (backward_n_ + items.size()));
         int* const fwd = forward_targets.data();
         int* const bwd = backward_targets.data();
         std::size_t fn = forward_n_, bn = backward_n_;
@@ -376,9 +378,7 @@ void CHECK_FSM_EVH::mark_forward_from_initial(MM_ROLE_FSM* m) {
     if (MM_STATE* start = start_state(m)) mark_forward(start);
 }
 
-void CHECK_FSM_EVH::mark_forward(MM_STATE* s) {
-    mark_reachable(s, true);
-}
+void CHECK_FSM_EVH::mark_forward(MM_STATE* s) { mark_reachable(s, true); }
 
 void CHECK_FSM_EVH::mark_backward_from_finals(MM_ROLE_FSM* m) {
     if (!m) return;
@@ -386,9 +386,7 @@ void CHECK_FSM_EVH::mark_backward_from_finals(MM_ROLE_FSM* m) {
         if (is_final_state(s) && !s->backward_accessible) mark_backward(s);
 }
 
-void CHECK_FSM_EVH::mark_backward(MM_STATE* s) {
-    mark_reachable(s, false);
-}
+void CHECK_FSM_EVH::mark_backward(MM_STATE* s) { mark_reachable(s, false); }
 
 void CHECK_FSM_EVH::mark_non_determinism(MM_ROLE_FSM* m) {
     if (!m) return;

@@ -21,17 +21,11 @@ namespace {
 
 // The kinds of states as is_initial_state and is_final_state tell them; a
 // plain state answers by its class alone, without a cast.
-bool fsm_min_initial(const MM_STATE* s) {
-    return s && typeid(*s) != typeid(MM_STATE) && is_initial_state(s);
-}
+bool fsm_min_initial(const MM_STATE* s) { return s && typeid(*s) != typeid(MM_STATE) && is_initial_state(s); }
 
-bool fsm_min_final(const MM_STATE* s) {
-    return s && typeid(*s) != typeid(MM_STATE) && is_final_state(s);
-}
+bool fsm_min_final(const MM_STATE* s) { return s && typeid(*s) != typeid(MM_STATE) && is_final_state(s); }
 
-MM_EVENT* event_of(const MM_METHOD* method) {
-    return method ? method->for_event() : nullptr;
-}
+MM_EVENT* event_of(const MM_METHOD* method) { return method ? method->for_event() : nullptr; }
 
 struct METHOD_GROUP_HASH {
     std::size_t operator()(const std::pair<const MM_METHOD*, int>& key) const {
@@ -46,8 +40,7 @@ struct METHOD_GROUP_HASH {
 // machine's old elements are back.
 class FSM_LAYOUT_MEMORY : public COMMAND {
 public:
-    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type,
-                      QString caption)
+    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type, QString caption)
         : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
         if (o_type) {
             machines_.save(o_type->fsm_list);
@@ -96,9 +89,7 @@ public:
     void do_execute() override {
         if (port_ && fsm_) port_->place_states(fsm_, CHECK_FSM_EVH::grid_places(fsm_));
     }
-    QString description() const override {
-        return QStringLiteral("Layout FSM ") + (fsm_ ? fsm_->name() : QString());
-    }
+    QString description() const override { return QStringLiteral("Layout FSM ") + (fsm_ ? fsm_->name() : QString()); }
     bool is_consequence() const override { return true; }
 
 private:
@@ -140,8 +131,7 @@ namespace {
 // Deletes the states in this order, each with its transitions: in one step
 // when the deletion handler would take every one of them, else one by one
 // through it (which says why not).
-bool fsm_min_delete_in_order(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
-                             const std::vector<MM_STATE*>& order) {
+bool fsm_min_delete_in_order(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m, const std::vector<MM_STATE*>& order) {
     if (order.empty()) return true;
     auto* bulk = COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order);
     if (bulk->prepare()) {
@@ -166,13 +156,9 @@ bool CHECK_FSM_EVH::delete_states(MM_ROLE_FSM* m, bool forward) {
     return fsm_min_delete_in_order(main_evh, error, m, order);
 }
 
-void CHECK_FSM_EVH::delete_forward_unreachable(MM_ROLE_FSM* m) {
-    delete_states(m, true);
-}
+void CHECK_FSM_EVH::delete_forward_unreachable(MM_ROLE_FSM* m) { delete_states(m, true); }
 
-void CHECK_FSM_EVH::delete_backward_unreachable(MM_ROLE_FSM* m) {
-    delete_states(m, false);
-}
+void CHECK_FSM_EVH::delete_backward_unreachable(MM_ROLE_FSM* m) { delete_states(m, false); }
 
 CHECK_FSM_EVH::NON_DETERMINISM CHECK_FSM_EVH::find_non_determinism(const MM_ROLE_FSM* m) {
     if (!m) return {};
@@ -253,7 +239,7 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     std::vector<ARC> arcs;
     arcs.reserve(total * 2);
     MM_POINTER_MAP<MM_METHOD, int> event_of_method;  // event number + 1
-    MM_POINTER_MAP<MM_EVENT, int> events;            // event number + 1
+    MM_POINTER_MAP<MM_EVENT, int> events;  // event number + 1
     int no_event = -1;
     auto number_of = [&](const MM_METHOD* method) {
         auto numbered = [&](const MM_EVENT* e) {
@@ -275,7 +261,7 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
         MM_STATE* s = states[static_cast<std::size_t>(i)];
         im.kind.push_back(fsm_min_initial(s) ? FSM_INDEX_MACHINE::initial
                           : fsm_min_final(s) ? FSM_INDEX_MACHINE::final_state
-                                        : FSM_INDEX_MACHINE::ordinary);
+                                             : FSM_INDEX_MACHINE::ordinary);
         for (MM_TRANSITION* t : s->transition_list) {
             if (!t || t->from_state != s) continue;
             const int event = number_of(t->method);
@@ -374,8 +360,7 @@ bool fsm_min_distinct_groups(const std::vector<MM_STATE*>& reps) {
 
 // The new states of the groups, made as the single additions would make
 // them and added in one step.
-bool fsm_min_add_group_states(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m,
-                              const std::vector<MM_STATE*>& reps) {
+bool fsm_min_add_group_states(MAIN_EVH* main_evh, MM_ERROR* error, MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps) {
     // The states are made one after the other as the single additions make
     // them, so they take the same ids, and then enter the machine in one step.
     CREATE_EVH* create = main_evh->create_evh;
@@ -489,7 +474,8 @@ public:
         }
     }
     MM_STATE* state(int group) const {
-        if (group >= 0 && static_cast<std::size_t>(group) < dense_.size()) return dense_[static_cast<std::size_t>(group)];
+        if (group >= 0 && static_cast<std::size_t>(group) < dense_.size())
+            return dense_[static_cast<std::size_t>(group)];
         auto it = sparse_.find(group);
         return it == sparse_.end() ? nullptr : it->second;
     }

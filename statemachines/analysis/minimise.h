@@ -15,7 +15,7 @@ struct FSM_INDEX_MACHINE {
     enum KIND { initial = 0, final_state = 1, ordinary = 2 };
     int state_count = 0;
     int event_count = 0;
-    std::vector<int> kind;    // per state
+    std::vector<int> kind;  // per state
     std::vector<int> target;  // state * event_count + event
 
     int target_of(int state, int event) const {
@@ -87,8 +87,7 @@ void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, cons
 // fsm_complete_partition_by_passes does.
 FSM_INDEX_PARTITION fsm_minimal_partition(const FSM_INDEX_MACHINE& m, const std::vector<int>& rank);
 void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank);
-void fsm_complete_partition_by_passes(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p,
-                                      const std::vector<int>& rank);
+void fsm_complete_partition_by_passes(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank);
 
 // Where one state's figure is centred.
 struct FSM_STATE_PLACE {

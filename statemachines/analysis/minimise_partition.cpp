@@ -90,7 +90,8 @@ bool fsm_join_equivalent_groups(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION&
             key.assign(1, block[g]);
             for (int e = 0; e < m.event_count; ++e) {
                 const int t = m.target_of(first, e);
-                key.push_back(t < 0 ? -1 : block[static_cast<std::size_t>(p.group_of[static_cast<std::size_t>(t)] - 1)]);
+                key.push_back(t < 0 ? -1
+                                    : block[static_cast<std::size_t>(p.group_of[static_cast<std::size_t>(t)] - 1)]);
             }
             auto [it, added] = ids.emplace(key, static_cast<int>(ids.size()));
             next[g] = it->second;

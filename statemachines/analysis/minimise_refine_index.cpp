@@ -9,9 +9,7 @@
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Whether the machine's tables have their sizes and every transition leads
 // to one of its states.
@@ -96,7 +94,8 @@ private:
         int bucket = -1;
     };
     std::size_t home(int block, std::uint64_t key) const {
-        return static_cast<std::size_t>(mix(key ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(block)) << 17))) &
+        return static_cast<std::size_t>(
+                   mix(key ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(block)) << 17))) &
                mask_;
     }
     std::vector<SLOT> slots_;
@@ -297,9 +296,7 @@ private:
     // Whether state t of the passed block, at the moment s is compared, has
     // already been moved to the pass's new group: it comes before s and was
     // not kept.
-    bool moved_before(int t, int s) const {
-        return order_[at(t)] < order_[at(s)] && kept_[at(t)] != pass_;
-    }
+    bool moved_before(int t, int s) const { return order_[at(t)] < order_[at(s)] && kept_[at(t)] != pass_; }
 
     // Whether s agrees with the block's first state at the moment of its
     // comparison in the pass.

@@ -3,10 +3,6 @@
 
 #include "model/mm_elements.h"
 
-inline bool is_initial_state(const MM_STATE* s) {
-    return mm_as<MM_INITIAL_STATE>(s) != nullptr;
-}
+inline bool is_initial_state(const MM_STATE* s) { return mm_as<MM_INITIAL_STATE>(s) != nullptr; }
 
-inline bool is_final_state(const MM_STATE* s) {
-    return mm_as<MM_FINAL_STATE>(s) != nullptr;
-}
+inline bool is_final_state(const MM_STATE* s) { return mm_as<MM_FINAL_STATE>(s) != nullptr; }

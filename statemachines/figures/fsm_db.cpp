@@ -121,8 +121,10 @@ void FSM_ROLE::move_selection(int dx, int dy) {
             // state; a self-loop has moved with its state already.
             const bool moved_elsewhere = t->to_state == s && t->from_state != s && t->from_state->is_selected;
             if (moved_elsewhere) continue;
-            if (!t->is_self_loop()) t->move_control_polyline(dx, dy);
-            else t->keep_control_points_on_canvas();
+            if (!t->is_self_loop())
+                t->move_control_polyline(dx, dy);
+            else
+                t->keep_control_points_on_canvas();
             t->place_name_box();
         }
     }
@@ -171,8 +173,8 @@ void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
     // takes the page, as a new one does.
     if (!machine || !current_o_type || machine->o_type != current_o_type) return;
     const bool stepping = history_stepping && history_stepping();
-    if (!current_fsm_role || (stepping && current_fsm_role->mm_element &&
-                              current_fsm_role->mm_element->o_type == machine->o_type))
+    if (!current_fsm_role ||
+        (stepping && current_fsm_role->mm_element && current_fsm_role->mm_element->o_type == machine->o_type))
         current_fsm_role = roles_.back().get();
 }
 
@@ -319,8 +321,7 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
             // still joins these two state figures, else one of its shape.
             const DROPPED_TRANSITION& d = dropped->second;
             const int label_place = std::max(1, d.label_index);
-            if (was->from_state == from && was->to_state == to && was->fsm_role == role &&
-                was->reattach(label_place)) {
+            if (was->from_state == from && was->to_state == to && was->fsm_role == role && was->reattach(label_place)) {
                 figure = was;
             } else {
                 const FSM_TRANSITION_SHAPE shape = was->shape();
@@ -369,9 +370,9 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     FSM_STATE* from = state_by_mm_element(t->from_state, role);
     FSM_TRANSITION* figure = transition_figure(t, from);
     if (!figure) return;
-    DROPPED_TRANSITION memory{figure->fsm_name_box->coord, nullptr, figure->from_state->transition_list.index_of(figure),
-                              figure->to_state->transition_list.index_of(figure),
-                              role->label_index(figure->fsm_name_box.get())};
+    DROPPED_TRANSITION memory{
+        figure->fsm_name_box->coord, nullptr, figure->from_state->transition_list.index_of(figure),
+        figure->to_state->transition_list.index_of(figure), role->label_index(figure->fsm_name_box.get())};
     const auto& held = figure->mm_transition_list;
     memory.in_figure = int(std::find(held.begin(), held.end(), t) - held.begin()) + 1;
     figure->remove_mm_transition(t);
@@ -403,7 +404,8 @@ void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
                 if ((*l)->from_state != *s) continue;  // once per figure, from its from state
                 const std::vector<MM_TRANSITION*>& held = (*l)->mm_transition_list;
                 for (auto t = held.rbegin(); t != held.rend(); ++t)
-                    if (!(shown((*t)->from_state) && shown((*t)->to_state) && (*t)->from_state->transition_list.has(*t)))
+                    if (!(shown((*t)->from_state) && shown((*t)->to_state) &&
+                          (*t)->from_state->transition_list.has(*t)))
                         leaving.push_back(*t);
             }
         }

@@ -61,7 +61,8 @@ std::shared_ptr<FSM_LAYOUT_MEMO> FSM_DB_LAYOUT_PORT::save_layout(MM_ROLE_FSM* fs
         for (const FSM_STATE* s : role->state_list) {
             memo->states.emplace_back(s->mm_element, s->center());
             for (const FSM_TRANSITION* t : s->transition_list)
-                if (t->from_state == s) memo->transitions.push_back({s->mm_element, t->to_state->mm_element, t->shape()});
+                if (t->from_state == s)
+                    memo->transitions.push_back({s->mm_element, t->to_state->mm_element, t->shape()});
         }
     }
     return memo;

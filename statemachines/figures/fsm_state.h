@@ -25,8 +25,8 @@ class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
 class FSM_RASTER_POINT {
 public:
     EDG_POLYLINE* polyline = nullptr;  // the line attached here
-    std::int16_t index = 0;            // 1 to 24
-    bool first = false;                // the attached line starts here
+    std::int16_t index = 0;  // 1 to 24
+    bool first = false;  // the attached line starts here
     bool occupied = false;
 
     // Where the point stands: on the outline where it was last placed, or

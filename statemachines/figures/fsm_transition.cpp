@@ -186,7 +186,8 @@ void FSM_BEZIER::draw(CANVAS& canvas, int z) const {
 void FSM_BEZIER::draw_handles(CANVAS& canvas, int z) const {
     for (int i : {2, 3}) {
         const QPoint p = control->point(i);
-        canvas.draw_rectangle(QRect(fsm_zoomed(p.x() - 2, z), fsm_zoomed(p.y() - 2, z), fsm_zoomed(4, z), fsm_zoomed(4, z)));
+        canvas.draw_rectangle(
+            QRect(fsm_zoomed(p.x() - 2, z), fsm_zoomed(p.y() - 2, z), fsm_zoomed(4, z), fsm_zoomed(4, z)));
     }
 }
 
@@ -211,7 +212,8 @@ double FSM_ARROW::distance(QPoint a, QPoint b) {
 
 double FSM_ARROW::direction() const {
     const EDG_POLYLINE& control = *transition->polyline;
-    const QPoint back = control.count() == 2 ? transition->from_state_raster_point->raster() : control.point(control.count() - 1);
+    const QPoint back =
+        control.count() == 2 ? transition->from_state_raster_point->raster() : control.point(control.count() - 1);
     const QPoint e = transition->to_state_raster_point->raster();
     const double d = distance(back, e);
     const double c = (back.x() - e.x()) / d;
@@ -247,8 +249,9 @@ void FSM_ARROW::compute_points(double a) {
 FSM_TRANSITION::FSM_TRANSITION(FSM_STATE* from, FSM_STATE* to, FSM_ROLE* role, const FSM_TRANSITION_SHAPE* shape,
                                int label_place)
     : from_state(from), to_state(to), fsm_role(role), polyline(std::make_unique<EDG_POLYLINE>()) {
-    if (shape && shape->control.size() == 4 && shape->from_raster >= 1 && shape->from_raster <= FSM_STATE::raster_count &&
-        shape->to_raster >= 1 && shape->to_raster <= FSM_STATE::raster_count) {
+    if (shape && shape->control.size() == 4 && shape->from_raster >= 1 &&
+        shape->from_raster <= FSM_STATE::raster_count && shape->to_raster >= 1 &&
+        shape->to_raster <= FSM_STATE::raster_count) {
         // As it stood: its own raster points, shared when another line took them.
         from_state_raster_point = from->raster_point(shape->from_raster);
         to_state_raster_point = to->raster_point(shape->to_raster);

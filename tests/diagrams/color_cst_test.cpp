@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 TEST(ColorCst, EachColourIsOneSharedObjectWithItsComponents) {
-    struct ROW { const QColor& (*get)(); int r, g, b; };
+    struct ROW {
+        const QColor& (*get)();
+        int r, g, b;
+    };
     const ROW rows[] = {
         {&COLOR_CST::light_red, 255, 102, 102}, {&COLOR_CST::green, 0, 255, 0},
         {&COLOR_CST::red, 255, 0, 0},           {&COLOR_CST::white, 255, 255, 255},

@@ -32,8 +32,7 @@ struct SHOWN_DA {
 
 // ---- Zoom and coordinates ----------------------------------------------
 
-TEST(DrawAreaZoom, PressPositionAndZoomedPointsFollowTheFactorTruncatingTowardZero)
-{
+TEST(DrawAreaZoom, PressPositionAndZoomedPointsFollowTheFactorTruncatingTowardZero) {
     struct CASE {
         int zoom;
         QPoint pixel;
@@ -59,8 +58,7 @@ TEST(DrawAreaZoom, PressPositionAndZoomedPointsFollowTheFactorTruncatingTowardZe
     }
 }
 
-TEST(DrawAreaZoom, FactorStaysWithinItsBounds)
-{
+TEST(DrawAreaZoom, FactorStaysWithinItsBounds) {
     struct CASE {
         int start;
         int delta;
@@ -83,16 +81,14 @@ TEST(DrawAreaZoom, FactorStaysWithinItsBounds)
 
 // ---- The pixmap's size --------------------------------------------------
 
-TEST(DrawAreaPixmap, EmptyDiagramIsItsMarginUntilTheScrollAreaIsSized)
-{
+TEST(DrawAreaPixmap, EmptyDiagramIsItsMarginUntilTheScrollAreaIsSized) {
     OWNED_TEST_DA owned;
     owned->redraw();
     EXPECT_EQ(owned->pixmap().size(), QSize(50, 50));
     EXPECT_EQ(owned->size(), QSize(50, 50));
 }
 
-TEST(DrawAreaPixmap, FollowsTheZoomedContentUpAndDownAgain)
-{
+TEST(DrawAreaPixmap, FollowsTheZoomedContentUpAndDownAgain) {
     SHOWN_DA shown;
     TEST_DA* da = shown.da;
     const QSize visible = shown.owned.scroll->viewport()->size();
@@ -114,8 +110,7 @@ TEST(DrawAreaPixmap, FollowsTheZoomedContentUpAndDownAgain)
     EXPECT_EQ(da->pixmap().size(), visible) << "never smaller than the visible part";
 }
 
-TEST(DrawAreaPixmap, FollowsTheVisibleSizeWhenTheWindowShrinks)
-{
+TEST(DrawAreaPixmap, FollowsTheVisibleSizeWhenTheWindowShrinks) {
     SHOWN_DA shown(QSize(600, 500));
     TEST_DA* da = shown.da;
     const QSize large = shown.owned.scroll->viewport()->size();
@@ -127,8 +122,7 @@ TEST(DrawAreaPixmap, FollowsTheVisibleSizeWhenTheWindowShrinks)
     EXPECT_EQ(da->pixmap().size(), small);
 }
 
-TEST(DrawAreaPixmap, BrokenNegativeContentNeitherGrowsNorBreaksTheSize)
-{
+TEST(DrawAreaPixmap, BrokenNegativeContentNeitherGrowsNorBreaksTheSize) {
     OWNED_TEST_DA owned;
     owned->negative_content = true;
     owned->on_resize(120, 80);
@@ -136,8 +130,7 @@ TEST(DrawAreaPixmap, BrokenNegativeContentNeitherGrowsNorBreaksTheSize)
     EXPECT_EQ(owned->pixmap().size(), QSize(120, 80));
 }
 
-TEST(DrawAreaPixmap, HugeDiagramAtTheLargestZoomIsCapped)
-{
+TEST(DrawAreaPixmap, HugeDiagramAtTheLargestZoomIsCapped) {
     OWNED_TEST_DA owned;
     owned->extent = QSize(50'000, 50'000);
     owned->set_zoom_factor(100'000);
@@ -149,8 +142,7 @@ TEST(DrawAreaPixmap, HugeDiagramAtTheLargestZoomIsCapped)
     EXPECT_GT(s.width(), 1000);
 }
 
-TEST(DrawAreaPixmap, DisabledDrawingChangesNothingNotEvenTheSize)
-{
+TEST(DrawAreaPixmap, DisabledDrawingChangesNothingNotEvenTheSize) {
     OWNED_TEST_DA owned;
     owned->redraw();
     const int draws = owned->draws;
@@ -164,8 +156,7 @@ TEST(DrawAreaPixmap, DisabledDrawingChangesNothingNotEvenTheSize)
     EXPECT_EQ(owned->pixmap().size(), QSize(550, 550));
 }
 
-TEST(DrawAreaPixmap, RedrawClearsLaysOutAndDrawsTheZoomedDiagram)
-{
+TEST(DrawAreaPixmap, RedrawClearsLaysOutAndDrawsTheZoomedDiagram) {
     OWNED_TEST_DA owned;
     owned->extent = QSize(100, 60);
     owned->set_zoom_factor(50);
@@ -183,8 +174,7 @@ public:
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override
-    {
+    qint64 writeData(const char*, qint64 size) override {
         const qint64 taken = std::min(size, room_);
         room_ -= taken;
         return taken;
@@ -194,8 +184,7 @@ private:
     qint64 room_;
 };
 
-TEST(DrawAreaPixmap, WrittenImageReadsBackAndAFailedWriteIsReported)
-{
+TEST(DrawAreaPixmap, WrittenImageReadsBackAndAFailedWriteIsReported) {
     OWNED_TEST_DA owned;
     owned->extent = QSize(40, 30);
     owned->redraw();
@@ -229,8 +218,7 @@ TEST(DrawAreaPixmap, WrittenImageReadsBackAndAFailedWriteIsReported)
 
 // ---- Pointer and key events ---------------------------------------------
 
-TEST(DrawAreaEvents, RealMouseAndKeyEventsReachTheToolInOrder)
-{
+TEST(DrawAreaEvents, RealMouseAndKeyEventsReachTheToolInOrder) {
     SHOWN_DA shown;
     TEST_DA* da = shown.da;
     QTest::mousePress(da, Qt::LeftButton, {}, QPoint(10, 10));
@@ -241,16 +229,15 @@ TEST(DrawAreaEvents, RealMouseAndKeyEventsReachTheToolInOrder)
     QTest::mouseMove(da, QPoint(6, 6));
     QTest::mouseRelease(da, Qt::RightButton, {}, QPoint(6, 6));
     QTest::keyClick(da, Qt::Key_Up);
-    EXPECT_EQ(da->tool_log, (QStringList{"left_press", "left_drag", "left_release", "motion", "right_press",
-                                         "right_drag", "right_release",
-                                         QStringLiteral("key:%1").arg(int(Qt::Key_Up))}));
+    EXPECT_EQ(da->tool_log,
+              (QStringList{"left_press", "left_drag", "left_release", "motion", "right_press", "right_drag",
+                           "right_release", QStringLiteral("key:%1").arg(int(Qt::Key_Up))}));
     EXPECT_EQ(da->last_pointer_button, 3);
     EXPECT_EQ(da->last_clicked_coord, QPoint(5, 5));
     EXPECT_FALSE(da->pointer_button_down);
 }
 
-TEST(DrawAreaEvents, DoubleClicksGoToTheDoublePressOperations)
-{
+TEST(DrawAreaEvents, DoubleClicksGoToTheDoublePressOperations) {
     OWNED_TEST_DA owned;
     owned->set_zoom_factor(200);
     owned->on_pointer_double_press(40, 60, 1);
@@ -260,8 +247,7 @@ TEST(DrawAreaEvents, DoubleClicksGoToTheDoublePressOperations)
     EXPECT_TRUE(owned->pointer_button_down);
 }
 
-TEST(DrawAreaEvents, MiddleButtonAndLeavingTheAreaStartNoDrag)
-{
+TEST(DrawAreaEvents, MiddleButtonAndLeavingTheAreaStartNoDrag) {
     OWNED_TEST_DA owned;
     owned->on_pointer_press(5, 5, 2);
     EXPECT_TRUE(owned->pointer_button_down);
@@ -277,8 +263,7 @@ TEST(DrawAreaEvents, MiddleButtonAndLeavingTheAreaStartNoDrag)
     EXPECT_EQ(owned->tool_log, (QStringList{"left_press", "motion"}));
 }
 
-TEST(DrawAreaEvents, BlockedInputReachesNoToolUntilItIsResumed)
-{
+TEST(DrawAreaEvents, BlockedInputReachesNoToolUntilItIsResumed) {
     SHOWN_DA shown;
     TEST_DA* da = shown.da;
     da->block_events();
@@ -311,8 +296,7 @@ private:
     DRAW_AREA* da_;
 };
 
-TEST(DrawAreaEvents, DragStepRunsNoNestedEventLoop)
-{
+TEST(DrawAreaEvents, DragStepRunsNoNestedEventLoop) {
     SHOWN_DA shown;
     TEST_DA* da = shown.da;
     auto probe = std::make_unique<LOOP_PROBE_TOOL>(da);
@@ -342,8 +326,7 @@ private:
     int own_count_ = 0;
 };
 
-TEST(DrawAreaEvents, ToolReplacedWhileItsHandlerRunsStaysAliveUntilItReturns)
-{
+TEST(DrawAreaEvents, ToolReplacedWhileItsHandlerRunsStaysAliveUntilItReturns) {
     OWNED_TEST_DA owned;
     int presses = 0;
     owned->install_tool(std::make_unique<SELF_REPLACING_TOOL>(owned.da, &presses));
@@ -354,8 +337,7 @@ TEST(DrawAreaEvents, ToolReplacedWhileItsHandlerRunsStaysAliveUntilItReturns)
     EXPECT_EQ(owned->tool_log, (QStringList{"left_press"}));
 }
 
-TEST(DrawAreaEvents, WheelScrollsTheViewUpForPositiveSteps)
-{
+TEST(DrawAreaEvents, WheelScrollsTheViewUpForPositiveSteps) {
     SHOWN_DA shown(QSize(200, 150));
     TEST_DA* da = shown.da;
     da->extent = QSize(100, 2000);
@@ -370,8 +352,7 @@ TEST(DrawAreaEvents, WheelScrollsTheViewUpForPositiveSteps)
 
 // ---- Questions and file names -------------------------------------------
 
-TEST(DrawAreaDialogs, ConfirmedOnlyForYes)
-{
+TEST(DrawAreaDialogs, ConfirmedOnlyForYes) {
     ENGINE_FIXTURE engine;
     OWNED_TEST_DA owned(engine.evh.get());
     engine.dialogs.question_rule = [](const QString&) { return QStringLiteral("Yes"); };
@@ -385,8 +366,7 @@ TEST(DrawAreaDialogs, ConfirmedOnlyForYes)
     EXPECT_FALSE(alone->confirmed(QStringLiteral("Delete?")));
 }
 
-TEST(DrawAreaFileNames, PiecesOfImageNamesCannotLeaveTheChosenFolder)
-{
+TEST(DrawAreaFileNames, PiecesOfImageNamesCannotLeaveTheChosenFolder) {
     const std::pair<QString, QString> cases[] = {
         {"Order", "Order"},
         {"a/b\\c:d", "a_b_c_d"},
@@ -439,8 +419,7 @@ public:
     QString project_base_name() const override { return base; }
 };
 
-TEST(FsmDrawArea, ExtentSelectionToolsAndFileName)
-{
+TEST(FsmDrawArea, ExtentSelectionToolsAndFileName) {
     MODEL_BUILDER model;
     MM_OBJECT_TYPE* order = model.o_type(QStringLiteral("Or/der"));
     MM_ROLE_FSM* fsm = model.fsm(order, QStringLiteral("../life"));
@@ -480,8 +459,7 @@ TEST(FsmDrawArea, ExtentSelectionToolsAndFileName)
     EXPECT_EQ(labels, 1);
 }
 
-TEST(FsmDrawArea, WithoutFactoryOrModelTheAreaStillWorks)
-{
+TEST(FsmDrawArea, WithoutFactoryOrModelTheAreaStillWorks) {
     auto* da = new FSM_DA(nullptr, nullptr, nullptr, nullptr);
     std::unique_ptr<QScrollArea> scroll(da->scrolled_w);
     ASSERT_NE(da->active_tool(), nullptr);
@@ -492,4 +470,4 @@ TEST(FsmDrawArea, WithoutFactoryOrModelTheAreaStillWorks)
     EXPECT_EQ(da->image_file_name(), QStringLiteral("_FSM_"));
 }
 
-} // namespace
+}  // namespace

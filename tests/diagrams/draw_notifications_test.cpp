@@ -36,7 +36,8 @@ struct VIEWS : ::testing::Test {
     void expect_in_step(const char* when) {
         for (SUB_VIEW_MODEL* v : views()) {
             v->edg_db->layout();
-            EXPECT_EQ(edg_checks::differences_from_rebuilt(*v->edg_db, db()), "") << when << " in " << v->title.toStdString();
+            EXPECT_EQ(edg_checks::differences_from_rebuilt(*v->edg_db, db()), "")
+                << when << " in " << v->title.toStdString();
         }
     }
     QString layouts() { return edg_checks::layout(*main_view->edg_db) + "\n--\n" + edg_checks::layout(*second.edg_db); }
@@ -110,7 +111,7 @@ TEST_F(VIEWS, RefusedChangesChangeNoFigure) {
     MM_OBJECT_TYPE* b = o_type("B");
     create().create_inheritance(0, a, b, "isa");
     const QString before = layouts();
-    o_type("A");                                  // the name is taken
+    o_type("A");  // the name is taken
     EXPECT_FALSE(engine.error().no_error());
     create().create_inheritance(0, b, a, "back");  // an inheritance loop
     EXPECT_FALSE(engine.error().no_error());

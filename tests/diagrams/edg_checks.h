@@ -30,8 +30,8 @@ inline int sides_holding(const EDG_O_TYPE* box, const EDG_SORTABLE_LINE* end) {
 
 inline std::vector<EDG_CLUSTER*> clusters_of(const EDG_O_TYPE* box) {
     std::vector<EDG_CLUSTER*> out;
-    for (EDG_CLUSTER* c : {box->top_cluster.get(), box->bottom_cluster.get(), box->left_cluster.get(),
-                           box->right_cluster.get()})
+    for (EDG_CLUSTER* c :
+         {box->top_cluster.get(), box->bottom_cluster.get(), box->left_cluster.get(), box->right_cluster.get()})
         if (c) out.push_back(c);
     return out;
 }
@@ -52,11 +52,15 @@ inline QString relations(const EDG_DB& db) {
                    .arg(box->card_box_list.size());
     }
     for (EDG_DEPENDENCY* d : db.dependency_list)
-        out << QStringLiteral("dep %1 %2->%3").arg(d->mm_element->id).arg(d->master->mm_element->id).arg(
-                   d->dependent->mm_element->id);
+        out << QStringLiteral("dep %1 %2->%3")
+                   .arg(d->mm_element->id)
+                   .arg(d->master->mm_element->id)
+                   .arg(d->dependent->mm_element->id);
     for (EDG_INHERITANCE* i : db.inheritance_list)
-        out << QStringLiteral("inh %1 %2<-%3").arg(i->mm_element->id).arg(i->super_type->mm_element->id).arg(
-                   i->sub_type->mm_element->id);
+        out << QStringLiteral("inh %1 %2<-%3")
+                   .arg(i->mm_element->id)
+                   .arg(i->super_type->mm_element->id)
+                   .arg(i->sub_type->mm_element->id);
     for (EDG_COMMENT* c : db.comment_list) out << QStringLiteral("comment %1").arg(c->mm_element->id);
     out.sort();
     return out.join(QLatin1Char('\n'));
@@ -89,7 +93,8 @@ inline std::string bookkeeping_faults(const EDG_DB& db) {
                 ++in_clusters;
                 holder = c;
             }
-        if (in_clusters != 1) fault(QStringLiteral("inheritance %1 in %2 clusters").arg(i->mm_element->id).arg(in_clusters));
+        if (in_clusters != 1)
+            fault(QStringLiteral("inheritance %1 in %2 clusters").arg(i->mm_element->id).arg(in_clusters));
         if (holder && i->sub_line.edg_object != holder)
             fault(QStringLiteral("inheritance %1 does not face its cluster").arg(i->mm_element->id));
         if (sides_holding(i->sub_type, &i->sub_line) != 1)
@@ -111,13 +116,19 @@ inline std::string bookkeeping_faults(const EDG_DB& db) {
                 if (!known) fault(QStringLiteral("cluster of box %1 holds a dropped line").arg(box->mm_element->id));
             }
         }
-        for (const EDG_SORTED_LINE_LIST* side : {&box->upper_raster, &box->lower_raster, &box->left_raster, &box->right_raster})
+        for (const EDG_SORTED_LINE_LIST* side :
+             {&box->upper_raster, &box->lower_raster, &box->left_raster, &box->right_raster})
             for (EDG_SORTABLE_LINE* l : *side)
-                if (!live_ends.count(l)) fault(QStringLiteral("box %1 holds a dropped line end").arg(box->mm_element->id));
+                if (!live_ends.count(l))
+                    fault(QStringLiteral("box %1 holds a dropped line end").arg(box->mm_element->id));
         std::size_t ends = 0;
-        for (EDG_DEPENDENCY* d : box->dependencies) ends += std::size_t(d->master == box) + std::size_t(d->dependent == box);
+        for (EDG_DEPENDENCY* d : box->dependencies)
+            ends += std::size_t(d->master == box) + std::size_t(d->dependent == box);
         if (box->card_box_list.size() != ends)
-            fault(QStringLiteral("box %1 has %2 labels for %3 line ends").arg(box->mm_element->id).arg(box->card_box_list.size()).arg(ends));
+            fault(QStringLiteral("box %1 has %2 labels for %3 line ends")
+                      .arg(box->mm_element->id)
+                      .arg(box->card_box_list.size())
+                      .arg(ends));
     }
     return out;
 }
@@ -148,7 +159,8 @@ inline QString layout(const EDG_DB& db) {
     auto end_name = [](const EDG_SORTABLE_LINE* l) { return pt(l->raster); };
     for (EDG_O_TYPE* box : db.o_type_list) {
         QStringList sides;
-        for (const EDG_SORTED_LINE_LIST* side : {&box->upper_raster, &box->lower_raster, &box->left_raster, &box->right_raster}) {
+        for (const EDG_SORTED_LINE_LIST* side :
+             {&box->upper_raster, &box->lower_raster, &box->left_raster, &box->right_raster}) {
             QStringList ends;
             for (EDG_SORTABLE_LINE* l : *side) ends << end_name(l);
             sides << QLatin1Char('[') + ends.join(' ') + QLatin1Char(']');
@@ -156,13 +168,15 @@ inline QString layout(const EDG_DB& db) {
         QString clusters;
         for (EDG_CLUSTER* c : clusters_of(box))
             // An empty cluster is not drawn and holds no place on its side.
-            if (!c->raster.is_empty()) clusters += QStringLiteral(" c%1:%2 %3 %4 n%5")
-                            .arg(c->position)
-                            .arg(pt(c->coordinates[0]), pt(c->coordinates[1]), pt(c->coordinates[2]))
-                            .arg(c->raster.count());
+            if (!c->raster.is_empty())
+                clusters += QStringLiteral(" c%1:%2 %3 %4 n%5")
+                                .arg(c->position)
+                                .arg(pt(c->coordinates[0]), pt(c->coordinates[1]), pt(c->coordinates[2]))
+                                .arg(c->raster.count());
         out << QStringLiteral("box %1 %2%3 %4%5")
                    .arg(box->mm_element->id)
-                   .arg(pt(box->center()), box->is_contract ? QStringLiteral(" contract") : QString(), sides.join(' '), clusters);
+                   .arg(pt(box->center()), box->is_contract ? QStringLiteral(" contract") : QString(), sides.join(' '),
+                        clusters);
     }
     for (EDG_DEPENDENCY* d : db.dependency_list)
         out << QStringLiteral("dep %1 %2 name %3 cards %4 %5")
@@ -171,7 +185,8 @@ inline QString layout(const EDG_DB& db) {
                         pt(d->dep_card.coord));
     for (EDG_INHERITANCE* i : db.inheritance_list)
         out << QStringLiteral("inh %1 %2").arg(i->mm_element->id).arg(points(i->super_polyline().points()));
-    for (EDG_COMMENT* c : db.comment_list) out << QStringLiteral("comment %1 %2").arg(c->mm_element->id).arg(pt(c->center()));
+    for (EDG_COMMENT* c : db.comment_list)
+        out << QStringLiteral("comment %1 %2").arg(c->mm_element->id).arg(pt(c->center()));
     return out.join(QLatin1Char('\n'));
 }
 
@@ -182,8 +197,9 @@ inline QString layout(const EDG_DB& db) {
 inline QString kept_layout(const EDG_DB& db) {
     QStringList out;
     for (EDG_O_TYPE* box : db.o_type_list)
-        out << QStringLiteral("box %1 %2%3").arg(box->mm_element->id).arg(pt(box->center()),
-                                                                         box->is_contract ? " contract" : "");
+        out << QStringLiteral("box %1 %2%3")
+                   .arg(box->mm_element->id)
+                   .arg(pt(box->center()), box->is_contract ? " contract" : "");
     for (EDG_DEPENDENCY* d : db.dependency_list) {
         const QVector<QPoint>& ps = d->master_polyline().points();
         out << QStringLiteral("dep %1 bends %2 cards %3 %4")
@@ -194,7 +210,8 @@ inline QString kept_layout(const EDG_DB& db) {
         const QVector<QPoint>& ps = i->super_polyline().points();
         out << QStringLiteral("inh %1 bends %2").arg(i->mm_element->id).arg(points(ps.mid(1, ps.size() - 2)));
     }
-    for (EDG_COMMENT* c : db.comment_list) out << QStringLiteral("comment %1 %2").arg(c->mm_element->id).arg(pt(c->center()));
+    for (EDG_COMMENT* c : db.comment_list)
+        out << QStringLiteral("comment %1 %2").arg(c->mm_element->id).arg(pt(c->center()));
     return out.join(QLatin1Char('\n'));
 }
 

@@ -73,18 +73,22 @@ TEST_F(FIGURES, BoxSizeFollowsTheNameAndTheContractState) {
 TEST_F(FIGURES, LineEndsChooseTheSideBySlopeAndBand) {
     EDG_O_TYPE* b = box("Order", {200, 200});
     const int w = b->width();
-    struct ROW { bool contract; QPoint next; int side; };
+    struct ROW {
+        bool contract;
+        QPoint next;
+        int side;
+    };
     const ROW rows[] = {
         {false, {200 + 10 * w, 260}, RASTER_CST::lower_side},  // flat, but outside the band
         {false, {200 + 10 * w, 230}, RASTER_CST::right_side},  // flat and inside the band
         {false, {200 + 10 * w, 235}, RASTER_CST::lower_side},  // the band is open
-        {false, {200 + w, 250}, RASTER_CST::lower_side},       // exactly on the diagonal
+        {false, {200 + w, 250}, RASTER_CST::lower_side},  // exactly on the diagonal
         {false, {50, 200}, RASTER_CST::left_side},
-        {false, {200, 200}, RASTER_CST::upper_side},           // the centre itself
+        {false, {200, 200}, RASTER_CST::upper_side},  // the centre itself
         {false, {200 - 10 * w, 170}, RASTER_CST::left_side},
-        {true, {400, 222}, RASTER_CST::lower_side},            // contract band 178 .. 222
+        {true, {400, 222}, RASTER_CST::lower_side},  // contract band 178 .. 222
         {true, {400, 221}, RASTER_CST::right_side},
-        {true, {210, 180}, RASTER_CST::upper_side},            // ratio 0.5 below aspect 0.8
+        {true, {210, 180}, RASTER_CST::upper_side},  // ratio 0.5 below aspect 0.8
     };
     for (const ROW& row : rows) {
         b->set_is_contract(row.contract);
@@ -99,14 +103,16 @@ TEST_F(FIGURES, LineEndsChooseTheSideBySlopeAndBand) {
 }
 
 TEST(EdgSpreading, EndsAreSpreadEvenlyAndCrossingNeighboursExchanged) {
-    struct ROW { bool horizontal; std::vector<int> neighbours; std::vector<int> placed; };
+    struct ROW {
+        bool horizontal;
+        std::vector<int> neighbours;
+        std::vector<int> placed;
+    };
     const ROW rows[] = {
-        {true, {0, 0, 0}, {25, 50, 75}},
-        {true, {-1000, 1000}, {33, 66}},
-        {true, {1000, -1000}, {66, 33}},     // crossing: exchanged
-        {true, {3, 2, 1}, {50, 75, 25}},     // one pass, on the exchanged places
-        {false, {1000, -1000}, {66, 33}},
-        {true, {}, {}},
+        {true, {0, 0, 0}, {25, 50, 75}},  {true, {-1000, 1000}, {33, 66}},
+        {true, {1000, -1000}, {66, 33}},  // crossing: exchanged
+        {true, {3, 2, 1}, {50, 75, 25}},  // one pass, on the exchanged places
+        {false, {1000, -1000}, {66, 33}}, {true, {}, {}},
     };
     for (const ROW& row : rows) {
         std::vector<std::unique_ptr<PROBE_LINE>> lines;
@@ -163,7 +169,11 @@ TEST_F(FIGURES, BoxesStayOnTheCanvasWhenMovedAndCarryTheirLabels) {
 
 TEST_F(FIGURES, BoxDrawingColoursZoomAndContractFill) {
     EDG_O_TYPE* b = box("Invoice", {201, 200});
-    struct ROW { bool selected, total, contract; int zoom; QColor colour; };
+    struct ROW {
+        bool selected, total, contract;
+        int zoom;
+        QColor colour;
+    };
     const ROW rows[] = {
         {false, false, false, 100, COLOR_CST::black()}, {false, true, false, 100, COLOR_CST::grey()},
         {true, true, false, 100, COLOR_CST::red()},     {false, false, false, 50, COLOR_CST::black()},
@@ -196,11 +206,19 @@ TEST_F(FIGURES, DependencyMarksInBothNotations) {
     EDG_O_TYPE* dependent = box("D", {100, 300});
     MM_DEPENDENCY* dep = model.dependency(master->mm_element, dependent->mm_element, 2, "has");
     EDG_DEPENDENCY* d = db.add_dependency(dep);
-    struct ROW { int code; int zoom; bool vorane; QRect circle; QColor fill; bool arrow; QString label; };
+    struct ROW {
+        int code;
+        int zoom;
+        bool vorane;
+        QRect circle;
+        QColor fill;
+        bool arrow;
+        QString label;
+    };
     const ROW rows[] = {
-        {1, 100, true, {93, 118, 14, 14}, COLOR_CST::white(), false, ""},   // optional: hollow
-        {3, 100, true, {93, 118, 14, 14}, COLOR_CST::black(), false, ""},   // mandatory: filled
-        {2, 150, true, {139, 177, 21, 21}, COLOR_CST::white(), true, ""},   // many: arrow head
+        {1, 100, true, {93, 118, 14, 14}, COLOR_CST::white(), false, ""},  // optional: hollow
+        {3, 100, true, {93, 118, 14, 14}, COLOR_CST::black(), false, ""},  // mandatory: filled
+        {2, 150, true, {139, 177, 21, 21}, COLOR_CST::white(), true, ""},  // many: arrow head
         {2, 100, false, {}, {}, false, "0..*"},
         {4, 100, false, {}, {}, false, "1..*"},
         {3, 100, false, {}, {}, false, "1..1"},
@@ -258,7 +276,10 @@ TEST_F(FIGURES, DependencyLabelsPlacesAndColours) {
     EXPECT_EQ(d->dep_card.coord.x() + d->dep_card.width(), 100 - 10);
     d->place_boxes(d->dependent_line);
 
-    struct ROW { bool master_sel, dependent_sel, line_sel, card_sel; QColor line, card; };
+    struct ROW {
+        bool master_sel, dependent_sel, line_sel, card_sel;
+        QColor line, card;
+    };
     const ROW rows[] = {
         {false, false, false, false, COLOR_CST::black(), COLOR_CST::black()},
         {true, false, false, false, COLOR_CST::red(), COLOR_CST::black()},
@@ -289,7 +310,8 @@ namespace {
 QRect edg_fig_drawn_text_box(const DRAWN_PRIMITIVE& text) {
     const QFontMetrics m(text.font);
     const QPoint at = text.points[0];
-    return QRect(QPoint(at.x(), at.y() - m.ascent()), QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
+    return QRect(QPoint(at.x(), at.y() - m.ascent()),
+                 QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
 }
 
 QRect edg_fig_bounds_of(const QVector<QPoint>& points) {
@@ -304,7 +326,12 @@ TEST_F(FIGURES, ANameNeverCoversTheDotOrTheArrowHead) {
     // A first segment of each length in each direction from the master's box,
     // then a right-angled bend; and two boxes so close that the arrow head
     // comes near the name.
-    struct ROW { QPoint direction; int length; QPoint dependent; QString name; };
+    struct ROW {
+        QPoint direction;
+        int length;
+        QPoint dependent;
+        QString name;
+    };
     std::vector<ROW> rows;
     for (QPoint direction : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(1, 1)})
         for (int length : {4, 12, 20, 30})
@@ -317,12 +344,17 @@ TEST_F(FIGURES, ANameNeverCoversTheDotOrTheArrowHead) {
         area.set_last_clicked_coordinate(QPoint(300, 300));
         EDG_O_TYPE* master = area.add_o_type(m.o_type("Customer"));
         const bool bent = row.dependent.isNull();
-        area.set_last_clicked_coordinate(bent ? QPoint(300, 300) + 250 * row.direction + QPoint(200, 200) : row.dependent);
+        area.set_last_clicked_coordinate(bent ? QPoint(300, 300) + 250 * row.direction + QPoint(200, 200)
+                                              : row.dependent);
         EDG_O_TYPE* dependent = area.add_o_type(m.o_type("Order"));
         EDG_DEPENDENCY* d = area.add_dependency(m.dependency(master->mm_element, dependent->mm_element, 4, row.name));
         if (bent) {
-            const QPoint edge(row.direction.x() > 0 ? master->right() : row.direction.x() < 0 ? master->left() : 300,
-                              row.direction.y() > 0 ? master->bottom() : row.direction.y() < 0 ? master->top() : 300);
+            const QPoint edge(row.direction.x() > 0   ? master->right()
+                              : row.direction.x() < 0 ? master->left()
+                                                      : 300,
+                              row.direction.y() > 0   ? master->bottom()
+                              : row.direction.y() < 0 ? master->top()
+                                                      : 300);
             const QPoint bend = edge + row.length * row.direction;
             const QPoint corner = bend + (row.direction.x() != 0 ? QPoint(0, 200) : QPoint(200, 0));
             d->master_polyline().set_points({edge, bend, corner, dependent->center()});
@@ -332,8 +364,13 @@ TEST_F(FIGURES, ANameNeverCoversTheDotOrTheArrowHead) {
         area.layout();
         area.draw(context);
         const std::string where = (QString("%1,%2 x %3, dependent %4,%5 ")
-                                       .arg(row.direction.x()).arg(row.direction.y()).arg(row.length)
-                                       .arg(row.dependent.x()).arg(row.dependent.y()) + row.name).toStdString();
+                                       .arg(row.direction.x())
+                                       .arg(row.direction.y())
+                                       .arg(row.length)
+                                       .arg(row.dependent.x())
+                                       .arg(row.dependent.y()) +
+                                   row.name)
+                                      .toStdString();
         const DRAWN_PRIMITIVE* name = canvas.text_primitive(row.name);
         ASSERT_NE(name, nullptr) << where;
         EXPECT_EQ(name->points[0], d->name_box.coord) << where;
@@ -347,7 +384,8 @@ TEST_F(FIGURES, ANameNeverCoversTheDotOrTheArrowHead) {
         EXPECT_FALSE(text.intersects(edg_fig_bounds_of(heads[0].points))) << where;
         // The pen finds the line, not the name, on the dot.
         EXPECT_FALSE(d->name_box.has_point(d->master_line.raster)) << where;
-        EXPECT_FALSE(d->name_box.area().intersects(QRect(d->master_line.raster - QPoint(7, 7), QSize(15, 15)))) << where;
+        EXPECT_FALSE(d->name_box.area().intersects(QRect(d->master_line.raster - QPoint(7, 7), QSize(15, 15))))
+            << where;
     }
 }
 
@@ -357,8 +395,9 @@ TEST_F(FIGURES, ANameWithRoomStaysBesideTheMiddleOfTheFirstSegment) {
     EDG_DEPENDENCY* d = db.add_dependency(model.dependency(master->mm_element, dependent->mm_element, 4, "owns"));
     for (int bend_x : {200, 240, 400}) {
         const QPoint start(master->right(), 100);
-        const QVector<QPoint> points = bend_x == 400 ? QVector<QPoint>{start, {dependent->left(), 100}}
-                                                     : QVector<QPoint>{start, {bend_x, 100}, {bend_x, 300}, {dependent->left(), 300}};
+        const QVector<QPoint> points =
+            bend_x == 400 ? QVector<QPoint>{start, {dependent->left(), 100}}
+                          : QVector<QPoint>{start, {bend_x, 100}, {bend_x, 300}, {dependent->left(), 300}};
         d->master_polyline().set_points(points);
         draw();
         const QPoint p1 = d->master_polyline().point(1), p2 = d->master_polyline().point(2);
@@ -369,8 +408,8 @@ TEST_F(FIGURES, ANameWithRoomStaysBesideTheMiddleOfTheFirstSegment) {
     }
     // A name moved off the dot comes back when its segment grows again; the
     // same layout twice gives the same place.
-    d->master_polyline().set_points({{master->right(), 100}, {master->right() + 10, 100}, {master->right() + 10, 300},
-                                     {dependent->left(), 300}});
+    d->master_polyline().set_points(
+        {{master->right(), 100}, {master->right() + 10, 100}, {master->right() + 10, 300}, {dependent->left(), 300}});
     draw();
     const QPoint moved = d->name_box.coord;
     EXPECT_NE(moved, QPoint(master->right() + 5 - text_width("owns") / 2, 100 - line_height() / 2));
@@ -471,7 +510,10 @@ TEST_F(FIGURES, InheritanceCentreAndSize) {
 
 TEST_F(FIGURES, CommentsWrapAtFiftyCharactersWithAndWithoutBlanks) {
     const QString fifty(50, 'x');
-    struct ROW { QString text; QStringList lines; };
+    struct ROW {
+        QString text;
+        QStringList lines;
+    };
     const ROW rows[] = {
         {fifty, {fifty}},
         {QString(29, 'a') + " " + QString(21, 'b'), {QString(29, 'a') + " ", QString(21, 'b')}},
@@ -496,8 +538,7 @@ TEST_F(FIGURES, CommentsWrapAtFiftyCharactersWithAndWithoutBlanks) {
         const auto texts = canvas.of_kind(DRAWN_PRIMITIVE::TEXT);
         ASSERT_EQ(texts.size(), std::size_t(row.lines.size()));
         EXPECT_EQ(texts[0].points[0], QPoint((300 - c->width() / 2) * 2, (300 - c->height() / 2 + 11) * 2));
-        for (std::size_t k = 1; k < texts.size(); ++k)
-            EXPECT_GT(texts[k].points[0].y(), texts[k - 1].points[0].y());
+        for (std::size_t k = 1; k < texts.size(); ++k) EXPECT_GT(texts[k].points[0].y(), texts[k - 1].points[0].y());
         db.remove_comment(c->mm_element);
     }
 }
@@ -573,6 +614,7 @@ TEST(EdgFigureList, ManyBoxesTakenOutAndPutBackAreFoundWithoutAWalk) {
         EXPECT_EQ(db.o_type_list.i_th(i + 1)->mm_element, types[std::size_t(i)]);
         EXPECT_EQ(db.o_type_list.first_with_id(types[std::size_t(i)]->id), db.o_type_list.i_th(i + 1));
         EXPECT_EQ(db.o_type_list.next_of(db.o_type_list.i_th(i + 1)), i + 1 < n ? db.o_type_list.i_th(i + 2) : nullptr);
-        EXPECT_EQ(db.o_type_figure_of(types[std::size_t(i)])->center(), QPoint(100 + i % 100 * 120, 100 + i / 100 * 80));
+        EXPECT_EQ(db.o_type_figure_of(types[std::size_t(i)])->center(),
+                  QPoint(100 + i % 100 * 120, 100 + i / 100 * 80));
     }
 }

@@ -28,15 +28,17 @@ POINTS straightened_point_by_point(POINTS points) {
 }  // namespace
 
 TEST(EdgPolyline, StraighteningRemovesOnlyBendsFlatterThanTheThreshold) {
-    struct ROW { POINTS before, after; };
+    struct ROW {
+        POINTS before, after;
+    };
     const ROW rows[] = {
-        {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},                            // two points stay
-        {{{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 0}, {30, 0}}},          // every flat bend goes
-        {{{0, 0}, {100, 0}, {200, 17}}, {{0, 0}, {200, 17}}},              // cosine -0.98586
-        {{{0, 0}, {100, 0}, {200, 18}}, {{0, 0}, {100, 0}, {200, 18}}},    // cosine -0.98418
-        {{{0, 0}, {100, 0}, {0, 0}}, {{0, 0}, {100, 0}, {0, 0}}},          // turns back: +1
-        {{{0, 0}, {0, 0}, {50, 0}}, {{0, 0}, {0, 0}, {50, 0}}},            // coinciding point: 0
-        {{{0, 0}, {50, 50}, {100, 0}}, {{0, 0}, {50, 50}, {100, 0}}},      // a real corner
+        {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},  // two points stay
+        {{{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{0, 0}, {30, 0}}},  // every flat bend goes
+        {{{0, 0}, {100, 0}, {200, 17}}, {{0, 0}, {200, 17}}},  // cosine -0.98586
+        {{{0, 0}, {100, 0}, {200, 18}}, {{0, 0}, {100, 0}, {200, 18}}},  // cosine -0.98418
+        {{{0, 0}, {100, 0}, {0, 0}}, {{0, 0}, {100, 0}, {0, 0}}},  // turns back: +1
+        {{{0, 0}, {0, 0}, {50, 0}}, {{0, 0}, {0, 0}, {50, 0}}},  // coinciding point: 0
+        {{{0, 0}, {50, 50}, {100, 0}}, {{0, 0}, {50, 50}, {100, 0}}},  // a real corner
     };
     for (const ROW& row : rows) {
         EDG_POLYLINE line(row.before);
@@ -61,9 +63,9 @@ TEST(EdgPolyline, StraighteningInOneWalkLeavesWhatRemovingPointByPointLeaves) {
         {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
         {{0, 0}, {10, 0}, {10, 0}, {20, 0}, {30, 0}},
         {{0, 0}, {100, 0}, {200, 17}, {300, 34}, {300, 200}, {300, 201}, {300, 202}},
-        {{0, 0}, {100, 9}, {200, 0}, {300, 9}, {400, 0}},      // flat bends until their neighbours go
-        {{0, 0}, {50, 50}, {100, 0}, {150, 50}, {200, 0}},     // real corners only
-        {{0, 0}, {100, 0}, {0, 0}, {100, 0}, {200, 0}},        // turns back, then on
+        {{0, 0}, {100, 9}, {200, 0}, {300, 9}, {400, 0}},  // flat bends until their neighbours go
+        {{0, 0}, {50, 50}, {100, 0}, {150, 50}, {200, 0}},  // real corners only
+        {{0, 0}, {100, 0}, {0, 0}, {100, 0}, {200, 0}},  // turns back, then on
     };
     // Random walks of steps that are often collinear, often tiny, sometimes
     // back: each small line tries many orders of removal.
@@ -83,14 +85,20 @@ TEST(EdgPolyline, StraighteningInOneWalkLeavesWhatRemovingPointByPointLeaves) {
 }
 
 TEST(EdgPolyline, DragMovesTheFirstPointInRangeOrInsertsABendIntoTheSegment) {
-    struct ROW { POINTS before; QPointF grab, to; POINTS after; };
+    struct ROW {
+        POINTS before;
+        QPointF grab, to;
+        POINTS after;
+    };
     const ROW rows[] = {
-        {{{0, 0}, {4, 0}}, {2, 0}, {2, 9}, {{2, 9}, {4, 0}}},                         // first in range wins
-        {{{0, 0}, {50, 50}, {100, 0}}, {25, 25}, {30, 20},
-         {{0, 0}, {30, 20}, {50, 50}, {100, 0}}},                                    // new bend at place 2
+        {{{0, 0}, {4, 0}}, {2, 0}, {2, 9}, {{2, 9}, {4, 0}}},  // first in range wins
+        {{{0, 0}, {50, 50}, {100, 0}},
+         {25, 25},
+         {30, 20},
+         {{0, 0}, {30, 20}, {50, 50}, {100, 0}}},  // new bend at place 2
         {{{0, 0}, {50, 50}, {100, 0}}, {53, 46}, {60, 60}, {{0, 0}, {60, 60}, {100, 0}}},
-        {{{0, 0}, {100, 0}}, {50, 40}, {50, 50}, {{0, 0}, {100, 0}}},                 // nothing under it
-        {{{0, 0}, {100, 0}}, {99.5, -0.5}, {120.4, 10.5}, {{0, 0}, {120, 11}}},       // rounded half away
+        {{{0, 0}, {100, 0}}, {50, 40}, {50, 50}, {{0, 0}, {100, 0}}},  // nothing under it
+        {{{0, 0}, {100, 0}}, {99.5, -0.5}, {120.4, 10.5}, {{0, 0}, {120, 11}}},  // rounded half away
     };
     for (const ROW& row : rows) {
         EDG_POLYLINE line(row.before);
@@ -106,14 +114,16 @@ TEST(EdgPolyline, DragMovesTheFirstPointInRangeOrInsertsABendIntoTheSegment) {
 
 TEST(EdgPolyline, PointAndSegmentSearches) {
     const EDG_POLYLINE line(POINTS{{0, 0}, {100, 100}, {200, 100}});
-    struct ROW { QPointF at; int point, segment; };
+    struct ROW {
+        QPointF at;
+        int point, segment;
+    };
     const ROW rows[] = {
-        {{5, 5}, 1, 1},       // a square: 7.07 away is still near
-        {{6, 0}, -1, 1},      // 6 off in x alone is not
-        {{50, 58}, -1, 1},    // distance 5.66 truncates to 5
-        {{50, 59}, -1, -1},   // 6.36 truncates to 6
-        {{150, 105}, -1, 2},
-        {{205, 100}, 3, 2},   // the widened box reaches past the end
+        {{5, 5}, 1, 1},  // a square: 7.07 away is still near
+        {{6, 0}, -1, 1},  // 6 off in x alone is not
+        {{50, 58}, -1, 1},  // distance 5.66 truncates to 5
+        {{50, 59}, -1, -1},  // 6.36 truncates to 6
+        {{150, 105}, -1, 2},  {{205, 100}, 3, 2},  // the widened box reaches past the end
         {{206, 100}, -1, -1},
     };
     for (const ROW& row : rows) {

@@ -97,7 +97,8 @@ private:
             case 6: create().create_comment(0, chance(50) ? name() : QString(70, 'w')); break;
             case 7: {
                 MM_EVENT* e = any(db().event_list);
-                if (e && o && !mm_as<MM_ALIAS>(e) && !mm_as<MM_SPECIALISATION>(e)) create().create_owned_method(0, 'M', e, o);
+                if (e && o && !mm_as<MM_ALIAS>(e) && !mm_as<MM_SPECIALISATION>(e))
+                    create().create_owned_method(0, 'M', e, o);
                 break;
             }
             case 8:
@@ -118,7 +119,8 @@ private:
 
 // A sub-view of the object types, filled as a new view is, listening to the
 // subject when one is given.
-std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
+std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db,
+                                         const std::vector<MM_OBJECT_TYPE*>& o_types,
                                          EVENT_DISPATCHER_SUBJECT* subject = nullptr) {
     auto handler = std::make_unique<SUB_VIEW_EVH>(db);
     SUB_VIEW_EVH* h = handler.get();
@@ -193,8 +195,9 @@ TEST(EdgRandomRoundTrip, FiguresFollowEveryEditUndoAndRedo) {
                 if (part && at != recorded_part.end()) {
                     ++part_undos;
                     const QString now = edg_checks::kept_layout(*part->edg_db);
-                    ASSERT_EQ(now, at->second) << "sub-view, step " << i << " at position " << history.position()
-                                               << "\n" << edg_checks::line_difference(at->second, now);
+                    ASSERT_EQ(now, at->second)
+                        << "sub-view, step " << i << " at position " << history.position() << "\n"
+                        << edg_checks::line_difference(at->second, now);
                 }
             };
             const auto kind = editor.step(check_position);

@@ -38,17 +38,19 @@ public:
         if (name.isNull()) return;  // cancelled
         CREATE_EVH* c = evh->create_evh;
         switch (kind) {
-        case ELEMENT_DIALOG::name_o_type:
-            c->create_o_type(0, name, QStringLiteral("cr_") + name, QStringLiteral("end_") + name);
-            break;
-        case ELEMENT_DIALOG::add_comment: c->create_comment(0, name); break;
-        case ELEMENT_DIALOG::new_dependency:
-            c->create_dependency(0, dynamic_cast<MM_OBJECT_TYPE*>(first), dynamic_cast<MM_OBJECT_TYPE*>(second), 4, name);
-            break;
-        case ELEMENT_DIALOG::name_inheritance:
-            c->create_inheritance(0, dynamic_cast<MM_OBJECT_TYPE*>(first), dynamic_cast<MM_OBJECT_TYPE*>(second), name);
-            break;
-        default: break;
+            case ELEMENT_DIALOG::name_o_type:
+                c->create_o_type(0, name, QStringLiteral("cr_") + name, QStringLiteral("end_") + name);
+                break;
+            case ELEMENT_DIALOG::add_comment: c->create_comment(0, name); break;
+            case ELEMENT_DIALOG::new_dependency:
+                c->create_dependency(0, dynamic_cast<MM_OBJECT_TYPE*>(first), dynamic_cast<MM_OBJECT_TYPE*>(second), 4,
+                                     name);
+                break;
+            case ELEMENT_DIALOG::name_inheritance:
+                c->create_inheritance(0, dynamic_cast<MM_OBJECT_TYPE*>(first), dynamic_cast<MM_OBJECT_TYPE*>(second),
+                                      name);
+                break;
+            default: break;
         }
     }
 };

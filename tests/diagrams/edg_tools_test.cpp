@@ -9,13 +9,9 @@
 namespace {
 
 // The point in the middle of a dependency's first segment.
-QPoint on_line(const EDG_POLYLINE& line)
-{
-    return (line.point(1) + line.point(2)) / 2;
-}
+QPoint on_line(const EDG_POLYLINE& line) { return (line.point(1) + line.point(2)) / 2; }
 
-TEST(EdgTools, ObjectTypeIsPlacedAtThePressPointAtAnyZoomAndUndoes)
-{
+TEST(EdgTools, ObjectTypeIsPlacedAtThePressPointAtAnyZoomAndUndoes) {
     EDG_VIEW v;
     EXPECT_TRUE(v.tb->pen_b->isChecked());
     EXPECT_NE(dynamic_cast<EDG_PEN_TOOL*>(v.da->active_tool()), nullptr);
@@ -47,8 +43,7 @@ TEST(EdgTools, ObjectTypeIsPlacedAtThePressPointAtAnyZoomAndUndoes)
     EXPECT_EQ(v.model_text(), before_cancel);
 }
 
-TEST(EdgTools, CommentIsPlacedAtThePressPoint)
-{
+TEST(EdgTools, CommentIsPlacedAtThePressPoint) {
     EDG_VIEW v;
     v.choose(v.tb->comment_b);
     const QString model_before = v.model_text();
@@ -61,8 +56,7 @@ TEST(EdgTools, CommentIsPlacedAtThePressPoint)
     v.expect_undo_redo_round_trip(model_before, layout_before);
 }
 
-TEST(EdgTools, DependencyAndInheritanceAreDrawnByDraggingBetweenBoxes)
-{
+TEST(EdgTools, DependencyAndInheritanceAreDrawnByDraggingBetweenBoxes) {
     EDG_VIEW v;
     EDG_O_TYPE* customer = v.box("Customer", {150, 100});
     EDG_O_TYPE* order = v.box("Order", {150, 350});
@@ -111,8 +105,7 @@ TEST(EdgTools, DependencyAndInheritanceAreDrawnByDraggingBetweenBoxes)
     v.expect_undo_redo_round_trip(model_before, layout_before);
 }
 
-TEST(EdgTools, DeleteToolHitPriorityAndEmptySpace)
-{
+TEST(EdgTools, DeleteToolHitPriorityAndEmptySpace) {
     EDG_VIEW v;
     EDG_O_TYPE* customer = v.box("Customer", {150, 100});
     EDG_O_TYPE* order = v.box("Order", {150, 400});
@@ -160,8 +153,7 @@ TEST(EdgTools, DeleteToolHitPriorityAndEmptySpace)
     ASSERT_NE(v.figure_of("Customer"), nullptr);
 }
 
-TEST(EdgTools, RightButtonAndDoubleClicksDoNothingInTheEditingTools)
-{
+TEST(EdgTools, RightButtonAndDoubleClicksDoNothingInTheEditingTools) {
     EDG_VIEW v;
     EDG_O_TYPE* order = v.box("Order", {200, 200});
     for (QToolButton* b : {v.tb->o_type_b, v.tb->dependency_b, v.tb->inheritance_b, v.tb->comment_b, v.tb->delete_b}) {
@@ -197,8 +189,7 @@ struct PEN_VIEW : EDG_VIEW {
     }
 };
 
-TEST(EdgPen, SelectsByPointByCtrlClickAndByRubberBand)
-{
+TEST(EdgPen, SelectsByPointByCtrlClickAndByRubberBand) {
     PEN_VIEW v;
     ASSERT_NE(v.pen(), nullptr);
     v.click(v.customer->center());
@@ -223,8 +214,7 @@ TEST(EdgPen, SelectsByPointByCtrlClickAndByRubberBand)
     EXPECT_FALSE(v.places->is_selected) << "the line's centre lies outside the band";
 }
 
-TEST(EdgPen, BandThenDragMovesTheWholeSelectionAndEndsIt)
-{
+TEST(EdgPen, BandThenDragMovesTheWholeSelectionAndEndsIt) {
     PEN_VIEW v;
     v.drag({700, 200}, {50, 40});
     ASSERT_EQ(v.selected_boxes().size(), 2u);
@@ -241,8 +231,7 @@ TEST(EdgPen, BandThenDragMovesTheWholeSelectionAndEndsIt)
     EXPECT_EQ(v.selected_boxes(), std::vector<QString>{"Order"});
 }
 
-TEST(EdgPen, DraggingABoxMovesItAndItsLine)
-{
+TEST(EdgPen, DraggingABoxMovesItAndItsLine) {
     PEN_VIEW v;
     const QPoint c0 = v.customer->center();
     const QPoint end0 = v.places->master_polyline().first_point();
@@ -253,8 +242,7 @@ TEST(EdgPen, DraggingABoxMovesItAndItsLine)
     EXPECT_EQ(v.selected_boxes(), std::vector<QString>{"Customer"});
 }
 
-TEST(EdgPen, BendIsInsertedFollowsThePointerAndIsStraightenedAtRelease)
-{
+TEST(EdgPen, BendIsInsertedFollowsThePointerAndIsStraightenedAtRelease) {
     PEN_VIEW v;
     const QPoint mid = on_line(v.places->master_polyline());
     // Pulled well aside: the bend stays.
@@ -273,8 +261,7 @@ TEST(EdgPen, BendIsInsertedFollowsThePointerAndIsStraightenedAtRelease)
     EXPECT_EQ(v.places->master_polyline().count(), 2);
 }
 
-TEST(EdgPen, RightPressCollapsesAndExpandsDoubleClickOpensTheWindow)
-{
+TEST(EdgPen, RightPressCollapsesAndExpandsDoubleClickOpensTheWindow) {
     PEN_VIEW v;
     const QString before = v.model_text();
     QTest::mouseClick(v.da, Qt::RightButton, {}, v.px(v.order->center()));
@@ -297,8 +284,7 @@ TEST(EdgPen, RightPressCollapsesAndExpandsDoubleClickOpensTheWindow)
     EXPECT_EQ(v.dialogs.element_windows.size(), 2u) << "empty space opens nothing";
 }
 
-TEST(EdgPen, ChoosingAnotherToolDeselectsOnlyTheBoxes)
-{
+TEST(EdgPen, ChoosingAnotherToolDeselectsOnlyTheBoxes) {
     PEN_VIEW v;
     v.click(v.customer->center());
     v.places->select();
@@ -307,8 +293,7 @@ TEST(EdgPen, ChoosingAnotherToolDeselectsOnlyTheBoxes)
     EXPECT_TRUE(v.places->is_selected);
 }
 
-TEST(EdgArea, ExtentIsTheRightmostBoxPlusTheMarginZoomed)
-{
+TEST(EdgArea, ExtentIsTheRightmostBoxPlusTheMarginZoomed) {
     EDG_VIEW v;
     EDG_O_TYPE* b = v.box("Order", {300, 100});
     const int right = b->right();
@@ -318,4 +303,4 @@ TEST(EdgArea, ExtentIsTheRightmostBoxPlusTheMarginZoomed)
     EXPECT_EQ(v.da->content_height(), (b->bottom() + 50) / 2);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,8 @@ LABEL_CLEARANCE label_clearance_probe() {
 }
 
 bool label_clearance_apart(const QRect& a, const QRect& b) {
-    return !a.adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap).intersects(b);
+    return !a.adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap)
+                .intersects(b);
 }
 
 }  // namespace
@@ -54,7 +55,10 @@ TEST(LabelClearance, TheNearestClearPlaceAndWhatItKeepsOff) {
     c.keep_off_lines = {{QPoint(0, 100), QPoint(300, 100)}};
     const QPoint off_line = c.place({100, 100});
     EXPECT_TRUE(label_clearance_apart(c.area_at(off_line), dot));
-    EXPECT_FALSE(LABEL_CLEARANCE::segment_meets({0, 100}, {300, 100}, c.area_at(off_line).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap)));
+    EXPECT_FALSE(
+        LABEL_CLEARANCE::segment_meets({0, 100}, {300, 100},
+                                       c.area_at(off_line).adjusted(-LABEL_CLEARANCE::gap, -LABEL_CLEARANCE::gap,
+                                                                    LABEL_CLEARANCE::gap, LABEL_CLEARANCE::gap)));
     // A mark wider than the search: right above it.
     c.keep_off_lines.clear();
     c.marks = {QRect(QPoint(-500, 90), QPoint(700, 110))};
@@ -103,13 +107,13 @@ TEST(LabelClearance, SegmentsMeetingARectangle) {
         QPoint a, b;
         bool meets;
     };
-    for (const ROW& row : {ROW{{0, 0}, {30, 30}, true},     // through it
-                           ROW{{0, 10}, {5, 10}, false},    // short of it
-                           ROW{{0, 10}, {10, 10}, true},    // to its corner
-                           ROW{{15, 15}, {15, 15}, true},   // a point inside
-                           ROW{{0, 45}, {45, 0}, false},    // past the corner
-                           ROW{{21, 0}, {21, 30}, false},   // along one side, outside
-                           ROW{{20, 0}, {20, 30}, true}}) { // on its edge
+    for (const ROW& row : {ROW{{0, 0}, {30, 30}, true},  // through it
+                           ROW{{0, 10}, {5, 10}, false},  // short of it
+                           ROW{{0, 10}, {10, 10}, true},  // to its corner
+                           ROW{{15, 15}, {15, 15}, true},  // a point inside
+                           ROW{{0, 45}, {45, 0}, false},  // past the corner
+                           ROW{{21, 0}, {21, 30}, false},  // along one side, outside
+                           ROW{{20, 0}, {20, 30}, true}}) {  // on its edge
         EXPECT_EQ(LABEL_CLEARANCE::segment_meets(row.a, row.b, r), row.meets) << row.a.x() << "," << row.a.y();
         EXPECT_EQ(LABEL_CLEARANCE::segment_meets(row.b, row.a, r), row.meets) << row.b.x() << "," << row.b.y();
     }

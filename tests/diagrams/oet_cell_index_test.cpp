@@ -15,7 +15,9 @@ namespace {
 
 // Cells and keys are only compared as addresses here.
 OET_METHOD* cell(int k) { return reinterpret_cast<OET_METHOD*>(static_cast<std::uintptr_t>(0x1000 + 16 * k)); }
-const void* address(int k) { return k == 0 ? nullptr : reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x90000 + 64 * k)); }
+const void* address(int k) {
+    return k == 0 ? nullptr : reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x90000 + 64 * k));
+}
 
 template <class KEY>
 std::vector<OET_METHOD*> filed(const OET_CELL_INDEX<KEY>& index, const KEY& key) {
@@ -76,7 +78,8 @@ TEST(OetCellIndex, FindsEachOfManyKeysAndNothingUnderOthers) {
     for (int k = 1; k <= 5000; ++k) index.add(address(k), cell(k));
     for (int k = 1; k <= 5000; k += 2) ASSERT_TRUE(index.remove(address(k), cell(k)));
     for (int k = 1; k <= 5000; ++k)
-        ASSERT_EQ(filed(index, address(k)), k % 2 ? std::vector<OET_METHOD*>{} : std::vector<OET_METHOD*>{cell(k)}) << k;
+        ASSERT_EQ(filed(index, address(k)), k % 2 ? std::vector<OET_METHOD*>{} : std::vector<OET_METHOD*>{cell(k)})
+            << k;
     EXPECT_TRUE(filed(index, address(6000)).empty());
     EXPECT_FALSE(index.remove(address(2), cell(3)));
     EXPECT_EQ(index.size(), 2500u);

@@ -140,10 +140,9 @@ TEST(OetDraw, AbstractColumnIsGreyAndOriginLinksFollowTheChain) {
     ASSERT_EQ(links.primitives().size(), 1u);
     const OET_METHOD* a = f.cell_of(acquired);
     const OET_METHOD* b = f.cell_of(own);
-    EXPECT_EQ(links.primitives()[0].points,
-              (QVector<QPoint>{{2 * a->center_x(), 2 * a->center_y()},
-                               {2 * (a->center_x() + 5), 2 * (a->center_y() + 10)},
-                               {2 * b->center_x(), 2 * b->center_y()}}));
+    EXPECT_EQ(links.primitives()[0].points, (QVector<QPoint>{{2 * a->center_x(), 2 * a->center_y()},
+                                                             {2 * (a->center_x() + 5), 2 * (a->center_y() + 10)},
+                                                             {2 * b->center_x(), 2 * b->center_y()}}));
     RECORDING_CANVAS none;
     f.cell_of(own)->draw_origin_links({none, 100, false}, f.table);
     EXPECT_TRUE(none.primitives().empty());

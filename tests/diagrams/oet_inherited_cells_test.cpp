@@ -11,7 +11,8 @@
 TEST(OetInheritedCells, SubTypeColumnShowsTheInheritedMethodsOfTheModel) {
     for (const bool propagate : {true, false})
         for (const bool inheritance_first : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << "propagate " << propagate << ", inheritance first " << inheritance_first);
+            SCOPED_TRACE(::testing::Message()
+                         << "propagate " << propagate << ", inheritance first " << inheritance_first);
             ENGINE_FIXTURE e;
             MAIN_VIEW main(e.evh.get());
             e.window.options->set_option_auto_propagation(propagate);

@@ -28,7 +28,7 @@ TEST(OetLayout, EmptyTableIsTheTwoMinimumHeadersSharingABorder) {
 TEST(OetLayout, ColumnSizesAndNestedColumns) {
     OET_FIXTURE f;
     MM_OBJECT_TYPE* plain = f.column("Abcd");
-    MM_OBJECT_TYPE* car = f.column("Carrier");       // 7 letters: 145 high on its own
+    MM_OBJECT_TYPE* car = f.column("Carrier");  // 7 letters: 145 high on its own
     MM_OBJECT_TYPE* sport = f.column("Sportscar1");  // 10 letters: 190
     MM_OBJECT_TYPE* van = f.column("Van");
     f.table.add_inheritance(f.model.inheritance(car, sport));
@@ -233,11 +233,9 @@ TEST(OetLayout, CellsOfEveryKindStandInTheirColumnsAndRows) {
         MM_METHOD* under;
         const char* label;
     } cases[] = {
-        {owned, super, e, nullptr, "O/C"},
-        {inherited, sub, e, owned, "I/C"},
+        {owned, super, e, nullptr, "O/C"},        {inherited, sub, e, owned, "I/C"},
         {acquired, master, e, owned, "A/M"},  // a master takes part as a modifier,
-        {aliased, master, alias, nullptr, "L/M"},
-        {specialised, sub, spec, nullptr, "S/C"},
+        {aliased, master, alias, nullptr, "L/M"}, {specialised, sub, spec, nullptr, "S/C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

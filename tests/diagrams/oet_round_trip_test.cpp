@@ -169,7 +169,8 @@ QString view_structure(const SUB_VIEW_MODEL& view) {
     for (const EDG_DEPENDENCY* f : view.edg_db->dependency_list)
         lines << "dependency " + QString::number(f->mm_element->id);
     for (const EDG_INHERITANCE* f : view.edg_db->inheritance_list)
-        lines << QStringLiteral("inheritance %1>%2").arg(f->sub_type->mm_element->id).arg(f->super_type->mm_element->id);
+        lines
+            << QStringLiteral("inheritance %1>%2").arg(f->sub_type->mm_element->id).arg(f->super_type->mm_element->id);
     lines.sort();
     view.oet->layout();
     return lines.join('\n') + '\n' + sorted_structure(view.oet->layout_dump());
@@ -231,7 +232,8 @@ TEST(OetRoundTrip, TableKeptInStepEqualsTableBuiltFromScratch) {
                 sub = std::make_unique<SUB_VIEW_MODEL>(QStringLiteral("Part"), main.steps, std::move(handler));
                 h->set_sub_view_model(sub.get());
                 std::vector<MM_OBJECT_TYPE*> chosen;
-                for (int k = 1; k <= engine.db->o_type_list.count(); k += 2) chosen.push_back(engine.db->o_type_list.i_th(k));
+                for (int k = 1; k <= engine.db->o_type_list.count(); k += 2)
+                    chosen.push_back(engine.db->o_type_list.i_th(k));
                 h->add_element_with_related(chosen);
                 h->observe(engine.evh.get());
                 recorded[history.position()] = view_layout(*sub);

@@ -99,9 +99,7 @@ struct OET_VIEW {
     void choose(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void click(QPoint p) { QTest::mouseClick(da, Qt::LeftButton, {}, da->zoomed(p)); }
     void hover(QPoint p) { QTest::mouseMove(da, da->zoomed(p)); }
-    QString status() {
-        return engine.window.status_texts.empty() ? QString() : engine.window.status_texts.back();
-    }
+    QString status() { return engine.window.status_texts.empty() ? QString() : engine.window.status_texts.back(); }
     QStringList column_order() {
         QStringList out;
         for (OET_O_TYPE* c : table.o_type_header.o_types) out << c->mm_element->name();
@@ -115,8 +113,7 @@ struct OET_VIEW {
     QString model_text() { return dump_model(*engine.evh->mm_db); }
 };
 
-TEST(OetTools, StatusTextsNameWhatLiesUnderThePointer)
-{
+TEST(OetTools, StatusTextsNameWhatLiesUnderThePointer) {
     OET_VIEW v;
     EXPECT_EQ(v.w.status_text(), "Object: N/A - Event: N/A - Method: N/A");
     MM_EVENT* cr_order = v.ship;
@@ -136,8 +133,7 @@ TEST(OetTools, StatusTextsNameWhatLiesUnderThePointer)
     EXPECT_EQ(v.status(), "Object: Customer - Event: pay - Method: n/a");
 }
 
-TEST(OetTools, AddMethodToolAsksForTheRowAndColumnAndUndoes)
-{
+TEST(OetTools, AddMethodToolAsksForTheRowAndColumnAndUndoes) {
     OET_VIEW v;
     v.choose(v.tb->create_method_b);
     const QString before = v.model_text();
@@ -165,8 +161,7 @@ TEST(OetTools, AddMethodToolAsksForTheRowAndColumnAndUndoes)
     EXPECT_EQ(v.dialogs.calls.size(), 1u) << "outside a row and a column nothing opens";
 }
 
-TEST(OetTools, AliasToolErrorsAndAliasOnAndOff)
-{
+TEST(OetTools, AliasToolErrorsAndAliasOnAndOff) {
     OET_VIEW v;
     v.choose(v.tb->alias_b);
     v.click({1, 1});
@@ -200,8 +195,7 @@ TEST(OetTools, AliasToolErrorsAndAliasOnAndOff)
     EXPECT_EQ(v.dialogs.asked_titles.size() + v.dialogs.errors.size(), asked + 1);
 }
 
-TEST(OetTools, DeleteToolDeletesTheCellsMethodNotTheColumn)
-{
+TEST(OetTools, DeleteToolDeletesTheCellsMethodNotTheColumn) {
     OET_VIEW v;
     MM_METHOD* m = v.method_of(v.customer, v.pay, false);
     if (!m) {
@@ -232,8 +226,7 @@ TEST(OetTools, DeleteToolDeletesTheCellsMethodNotTheColumn)
     EXPECT_EQ(v.model_text(), now) << "the empty corner deletes nothing";
 }
 
-TEST(OetTools, SwitchToolSwapsHeadersOfOneKindOnly)
-{
+TEST(OetTools, SwitchToolSwapsHeadersOfOneKindOnly) {
     OET_VIEW v;
     v.choose(v.tb->switch_b);
     const QStringList columns = v.column_order();
@@ -260,8 +253,7 @@ TEST(OetTools, SwitchToolSwapsHeadersOfOneKindOnly)
     EXPECT_EQ(v.table.o_type_of(v.order)->select_color, COLOR_CST::black());
 }
 
-TEST(OetTools, PenMarksARowAndTheArrowKeysMoveIt)
-{
+TEST(OetTools, PenMarksARowAndTheArrowKeysMoveIt) {
     OET_VIEW v;
     auto* pen = dynamic_cast<OET_PEN_TOOL*>(v.da->active_tool());
     ASSERT_NE(pen, nullptr);
@@ -292,8 +284,7 @@ TEST(OetTools, PenMarksARowAndTheArrowKeysMoveIt)
     EXPECT_EQ(v.da->active_tool(), pen);
 }
 
-TEST(OetTools, PenReleaseOnACellOpensTheMethodWindow)
-{
+TEST(OetTools, PenReleaseOnACellOpensTheMethodWindow) {
     OET_VIEW v;
     MM_METHOD* m = v.method_of(v.order, v.ship, false);
     v.click(v.cell_point(m));
@@ -302,8 +293,7 @@ TEST(OetTools, PenReleaseOnACellOpensTheMethodWindow)
     EXPECT_EQ(v.dialogs.element_windows[0]->element, m);
 }
 
-TEST(OetTools, RightReleaseDrawsOriginLinksOnlyForDerivedCells)
-{
+TEST(OetTools, RightReleaseDrawsOriginLinksOnlyForDerivedCells) {
     OET_VIEW v;
     MM_METHOD* owned = v.method_of(v.order, v.ship, false);
     MM_METHOD* acquired = v.method_of(v.customer, v.ship, true);
@@ -323,8 +313,7 @@ TEST(OetTools, RightReleaseDrawsOriginLinksOnlyForDerivedCells)
     EXPECT_EQ(v.da->pixmap().toImage(), clean) << "outside every cell the links are cleared";
 }
 
-TEST(OetTools, CheckMethodsModeLocksTheBarAndRemovesComputedMethodsAfterwards)
-{
+TEST(OetTools, CheckMethodsModeLocksTheBarAndRemovesComputedMethodsAfterwards) {
     OET_VIEW v;
     const QString before = v.model_text();
     v.choose(v.tb->check_methods_b);
@@ -351,8 +340,7 @@ TEST(OetTools, CheckMethodsModeLocksTheBarAndRemovesComputedMethodsAfterwards)
     EXPECT_TRUE(v.tb->create_method_b->isEnabled());
 }
 
-TEST(OetTools, AnotherTableDropsTheMarksHeldInTheOldOne)
-{
+TEST(OetTools, AnotherTableDropsTheMarksHeldInTheOldOne) {
     OET_VIEW v;
     auto* pen = dynamic_cast<OET_PEN_TOOL*>(v.da->active_tool());
     v.click(v.row_head(v.pay));
@@ -366,4 +354,4 @@ TEST(OetTools, AnotherTableDropsTheMarksHeldInTheOldOne)
     }
 }
 
-} // namespace
+}  // namespace

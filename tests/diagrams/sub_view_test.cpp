@@ -195,14 +195,16 @@ TEST(SubView, UndoOfADeletionRestoresTheElementInTheViewInItsPlace) {
     const CASE cases[] = {
         {"the object type OrderLine (the last box)", o_type("OrderLine")},
         {"the object type Order (a box in the middle, its lines and cells)", o_type("Order")},
-        {"the dependency Order-OrderLine", [](MM_DB& db) -> MM_ELEMENT* {
+        {"the dependency Order-OrderLine",
+         [](MM_DB& db) -> MM_ELEMENT* {
              for (MM_DEPENDENCY* d : db.dependency_list)
                  if (d->dependent->name() == QLatin1String("OrderLine")) return d;
              return nullptr;
          }},
         {"the inheritance Rush-Order", [](MM_DB& db) -> MM_ELEMENT* { return db.inheritance_list.first(); }},
         {"the event deliver (a row in the middle)", event("deliver")},
-        {"the method of OrderLine for pick (a cell)", [](MM_DB& db) -> MM_ELEMENT* {
+        {"the method of OrderLine for pick (a cell)",
+         [](MM_DB& db) -> MM_ELEMENT* {
              for (MM_METHOD* m : db.method_list)
                  if (m->in_o_type()->name() == QLatin1String("OrderLine") && m->for_event()->name() == "pick") return m;
              return nullptr;

@@ -24,7 +24,8 @@ TEST(TextAdvances, GiveWhatMeasuringAnewGivesEveryTime) {
                             QString(5000, QLatin1Char('W'))};
     for (int round = 0; round < 2; ++round)
         for (const QString& text : texts) {
-            EXPECT_EQ(advances.advance(text), metrics.horizontalAdvance(text)) << round << " " << text.left(20).toStdString();
+            EXPECT_EQ(advances.advance(text), metrics.horizontalAdvance(text))
+                << round << " " << text.left(20).toStdString();
             EXPECT_EQ(advances.width(text), text_width(metrics, text)) << round << " " << text.left(20).toStdString();
         }
     // A figure's measure taken from them follows its text.
@@ -33,4 +34,4 @@ TEST(TextAdvances, GiveWhatMeasuringAnewGivesEveryTime) {
     EXPECT_EQ(measured.width(advances, QStringLiteral("ended")), metrics.horizontalAdvance(QStringLiteral("ended")));
 }
 
-} // namespace
+}  // namespace

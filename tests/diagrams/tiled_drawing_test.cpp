@@ -17,8 +17,7 @@ namespace {
 
 // The picture of the whole diagram in one pass, as the area drew it before
 // it drew in tiles.
-QImage whole_picture(DRAW_AREA& area)
-{
+QImage whole_picture(DRAW_AREA& area) {
     QImage image(area.pixmap().size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -39,8 +38,7 @@ struct SPREAD_MODEL {
 // Boxes on a grid much larger than the view, each the dependent of an
 // earlier one, so that lines cross many tiles; one inheritance, one comment,
 // events and methods for the table.
-void build_spread_model(SPREAD_MODEL& m)
-{
+void build_spread_model(SPREAD_MODEL& m) {
     m.engine.evh->add_observer(m.main_view->draw_evh);
     m.view = std::make_unique<SUB_VIEW>(m.main_view.get(), nullptr, m.engine.evh.get());
     CREATE_EVH* c = m.engine.evh->create_evh;
@@ -51,7 +49,8 @@ void build_spread_model(SPREAD_MODEL& m)
         db->set_last_clicked_coordinate(QPoint(90 + 230 * (i % 6), 70 + 170 * (i / 6)));
         c->create_o_type(0, name, "cr_" + name, "end_" + name);
         made.push_back(m.engine.evh->retrieve_evh->o_type_by_name(name));
-        if (i > 0) c->create_dependency(0, made[std::size_t(i / 3)], made.back(), 1 + i % 4, QStringLiteral("d%1").arg(i));
+        if (i > 0)
+            c->create_dependency(0, made[std::size_t(i / 3)], made.back(), 1 + i % 4, QStringLiteral("d%1").arg(i));
         MM_EVENT* e = c->add_event(0, QStringLiteral("use_%1").arg(i), true);
         c->create_owned_method(0, 'M', e, made.back());
     }
@@ -62,8 +61,7 @@ void build_spread_model(SPREAD_MODEL& m)
     m.engine.window.go_idle();
 }
 
-TEST(TiledDrawing, TilesDrawnWhileScrollingMakeTheWholePictureExactly)
-{
+TEST(TiledDrawing, TilesDrawnWhileScrollingMakeTheWholePictureExactly) {
     SPREAD_MODEL m;
     build_spread_model(m);
     for (DRAW_W* window : {static_cast<DRAW_W*>(m.view->edg_w.get()), static_cast<DRAW_W*>(m.view->oet_w.get())}) {
@@ -94,8 +92,7 @@ TEST(TiledDrawing, TilesDrawnWhileScrollingMakeTheWholePictureExactly)
     m.engine.evh->remove_observer(m.main_view->draw_evh);
 }
 
-TEST(TiledDrawing, MarksDrawnOnThePictureStayOnPartsNotDrawnYet)
-{
+TEST(TiledDrawing, MarksDrawnOnThePictureStayOnPartsNotDrawnYet) {
     SPREAD_MODEL m;
     build_spread_model(m);
     DRAW_AREA* area = m.view->edg_w->da();
@@ -121,8 +118,7 @@ TEST(TiledDrawing, MarksDrawnOnThePictureStayOnPartsNotDrawnYet)
 
 // Only what reaches into the canvas's rectangle is drawn; what touches it
 // with no more than a pen's width or a letter's edge is drawn too.
-TEST(TiledDrawing, CanvasPassesOverOnlyWhatCannotReachItsRectangle)
-{
+TEST(TiledDrawing, CanvasPassesOverOnlyWhatCannotReachItsRectangle) {
     const QRect reach(100, 100, 50, 50);
     auto drawn = [&](const std::function<void(CANVAS&)>& draw) {
         QImage image(300, 300, QImage::Format_RGB32);
@@ -152,18 +148,54 @@ TEST(TiledDrawing, CanvasPassesOverOnlyWhatCannotReachItsRectangle)
         std::function<void(CANVAS&)> draw;
     };
     const CASE cases[] = {
-        {"line ending just left of it", [](CANVAS& c) { c.draw_line({10, 120}, {99, 120}); }},
-        {"line crossing it", [](CANVAS& c) { c.draw_line({0, 0}, {299, 299}); }},
-        {"line far away", [](CANVAS& c) { c.draw_line({0, 0}, {50, 10}); }},
-        {"rectangle enclosing it", [](CANVAS& c) { c.draw_rectangle({90, 90, 80, 80}); }},
-        {"rectangle beside it", [](CANVAS& c) { c.draw_rectangle({10, 100, 89, 20}); }},
-        {"ellipse below it", [](CANVAS& c) { c.draw_ellipse({100, 151, 40, 30}); }},
-        {"polygon into it", [](CANVAS& c) { c.draw_polygon({{0, 0}, {101, 101}, {0, 101}}); }},
-        {"polyline around it", [](CANVAS& c) { c.draw_polyline({{99, 99}, {151, 99}, {151, 151}}); }},
-        {"text ending inside it", [](CANVAS& c) { c.draw_text({40, 130}, QStringLiteral("WWWWW")); }},
-        {"text hanging into it from above", [](CANVAS& c) { c.draw_text({110, 98}, QStringLiteral("gjpq")); }},
-        {"text rising into it from below", [](CANVAS& c) { c.draw_text({110, 170}, QStringLiteral("HHH")); }},
-        {"text far away", [](CANVAS& c) { c.draw_text({200, 40}, QStringLiteral("far")); }},
+        {"line ending just left of it",
+         [](CANVAS& c) {
+             c.draw_line({10, 120}, {99, 120});
+         }},
+        {"line crossing it",
+         [](CANVAS& c) {
+             c.draw_line({0, 0}, {299, 299});
+         }},
+        {"line far away",
+         [](CANVAS& c) {
+             c.draw_line({0, 0}, {50, 10});
+         }},
+        {"rectangle enclosing it",
+         [](CANVAS& c) {
+             c.draw_rectangle({90, 90, 80, 80});
+         }},
+        {"rectangle beside it",
+         [](CANVAS& c) {
+             c.draw_rectangle({10, 100, 89, 20});
+         }},
+        {"ellipse below it",
+         [](CANVAS& c) {
+             c.draw_ellipse({100, 151, 40, 30});
+         }},
+        {"polygon into it",
+         [](CANVAS& c) {
+             c.draw_polygon({{0, 0}, {101, 101}, {0, 101}});
+         }},
+        {"polyline around it",
+         [](CANVAS& c) {
+             c.draw_polyline({{99, 99}, {151, 99}, {151, 151}});
+         }},
+        {"text ending inside it",
+         [](CANVAS& c) {
+             c.draw_text({40, 130}, QStringLiteral("WWWWW"));
+         }},
+        {"text hanging into it from above",
+         [](CANVAS& c) {
+             c.draw_text({110, 98}, QStringLiteral("gjpq"));
+         }},
+        {"text rising into it from below",
+         [](CANVAS& c) {
+             c.draw_text({110, 170}, QStringLiteral("HHH"));
+         }},
+        {"text far away",
+         [](CANVAS& c) {
+             c.draw_text({200, 40}, QStringLiteral("far"));
+         }},
     };
     for (const CASE& c : cases) EXPECT_TRUE(drawn(c.draw)) << c.what;
 }

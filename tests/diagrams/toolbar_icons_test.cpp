@@ -13,26 +13,54 @@ namespace {
 
 // Every picture the program asks for by name.
 const char* const all_keys[] = {
-    "icon", "torvale_splash", "create-new", "open", "save", "print", "undo", "redo", "Export_paint",
-    "Export_excell", "zoom_plus", "zoom_min", "zoom_normal", "Pen", "Delete", "O_type", "Dependency",
-    "Inheritance", "Comment", "Initial_state", "State", "Final_state", "Transition", "Eo_cr_object_new",
-    "Eo_cr_event_new", "Eo_cr_method_new", "alias", "question", "Hide_gray", "switch_horizontal_left",
-    "Check_vink", "Delete_FSM", "New_FSM", "rename", "Calculated_FSM", "minimize_FSM",
+    "icon",
+    "torvale_splash",
+    "create-new",
+    "open",
+    "save",
+    "print",
+    "undo",
+    "redo",
+    "Export_paint",
+    "Export_excell",
+    "zoom_plus",
+    "zoom_min",
+    "zoom_normal",
+    "Pen",
+    "Delete",
+    "O_type",
+    "Dependency",
+    "Inheritance",
+    "Comment",
+    "Initial_state",
+    "State",
+    "Final_state",
+    "Transition",
+    "Eo_cr_object_new",
+    "Eo_cr_event_new",
+    "Eo_cr_method_new",
+    "alias",
+    "question",
+    "Hide_gray",
+    "switch_horizontal_left",
+    "Check_vink",
+    "Delete_FSM",
+    "New_FSM",
+    "rename",
+    "Calculated_FSM",
+    "minimize_FSM",
 };
 
-bool same_image(const QPixmap& a, const QPixmap& b)
-{
+bool same_image(const QPixmap& a, const QPixmap& b) {
     return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 int warnings = 0;
-void count_warnings(QtMsgType type, const QMessageLogContext&, const QString&)
-{
+void count_warnings(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type == QtWarningMsg) ++warnings;
 }
 
-TEST(Icons, EveryKeyHasItsOwnPictureInTheInstallation)
-{
+TEST(Icons, EveryKeyHasItsOwnPictureInTheInstallation) {
     EXPECT_TRUE(BMP_CST::pixmap_path().endsWith(QStringLiteral("/Png/")));
     EXPECT_EQ(BMP_CST::pixmap_path(), BMP_CST::home_directory() + QStringLiteral("/Png/"));
     const QPixmap placeholder = ICON_KEEPER::placeholder();
@@ -46,8 +74,7 @@ TEST(Icons, EveryKeyHasItsOwnPictureInTheInstallation)
     }
 }
 
-TEST(Icons, MissingOrBrokenPictureGivesThePlaceholderAndOneLogLine)
-{
+TEST(Icons, MissingOrBrokenPictureGivesThePlaceholderAndOneLogLine) {
     QTemporaryDir dir;
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     QFile f(broken);
@@ -70,8 +97,7 @@ TEST(Icons, MissingOrBrokenPictureGivesThePlaceholderAndOneLogLine)
     EXPECT_EQ(warnings, 3) << "one line per file, not per request";
 }
 
-TEST(Icons, InstallationFolderComesFromTheEnvironmentOrBesideTheExecutable)
-{
+TEST(Icons, InstallationFolderComesFromTheEnvironmentOrBesideTheExecutable) {
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("bin"));
     QDir(root.path()).mkpath(QStringLiteral("share/torvale/Png"));
@@ -89,4 +115,4 @@ TEST(Icons, InstallationFolderComesFromTheEnvironmentOrBesideTheExecutable)
         << "nothing beside the executable: the current directory";
 }
 
-} // namespace
+}  // namespace

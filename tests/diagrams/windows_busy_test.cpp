@@ -27,8 +27,7 @@ protected:
     }
 };
 
-TEST(WindowsBusy, BusyTwiceIdleOnceRestoresPointerToolBarAndDrawing)
-{
+TEST(WindowsBusy, BusyTwiceIdleOnceRestoresPointerToolBarAndDrawing) {
     TEST_W w;
     QTest::mouseClick(w.bar->comment_b, Qt::LeftButton);
     const QImage comment_pointer = w.area->cursor().pixmap().toImage();
@@ -62,8 +61,7 @@ TEST(WindowsBusy, BusyTwiceIdleOnceRestoresPointerToolBarAndDrawing)
     EXPECT_EQ(w.area->draws, draws + 1) << "and the picture is drawn once";
 }
 
-TEST(WindowsBusy, AlreadyBusyPointerWithNothingSavedRestoresTheStandardPointer)
-{
+TEST(WindowsBusy, AlreadyBusyPointerWithNothingSavedRestoresTheStandardPointer) {
     TEST_W w;
     w.area->setCursor(Qt::WaitCursor);
     w.set_busy();
@@ -71,8 +69,7 @@ TEST(WindowsBusy, AlreadyBusyPointerWithNothingSavedRestoresTheStandardPointer)
     EXPECT_EQ(w.area->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST(WindowsBusy, IdleTurnsDrawingOnWhateverItWasBefore)
-{
+TEST(WindowsBusy, IdleTurnsDrawingOnWhateverItWasBefore) {
     TEST_W w;
     w.area->drawing_disabled = true;
     w.set_busy();
@@ -80,8 +77,7 @@ TEST(WindowsBusy, IdleTurnsDrawingOnWhateverItWasBefore)
     EXPECT_FALSE(w.area->drawing_disabled);
 }
 
-TEST(WindowsBusy, FormStacksToolBarSeparatorAndTheScrolledArea)
-{
+TEST(WindowsBusy, FormStacksToolBarSeparatorAndTheScrolledArea) {
     TEST_W w;
     ASSERT_EQ(w.v_box->count(), 3);
     EXPECT_EQ(w.v_box->itemAt(0)->widget(), w.bar);
@@ -89,4 +85,4 @@ TEST(WindowsBusy, FormStacksToolBarSeparatorAndTheScrolledArea)
     EXPECT_EQ(w.v_box->stretch(2), 1);
 }
 
-} // namespace
+}  // namespace

@@ -15,16 +15,14 @@
 
 namespace {
 
-bool has_dark_pixels(const QImage& image)
-{
+bool has_dark_pixels(const QImage& image) {
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
             if (qGray(image.pixel(x, y)) < 60) return true;
     return false;
 }
 
-TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
-{
+TEST(WindowsRender, EdgAndOetWindowsOfASmallModel) {
     ENGINE_FIXTURE engine;
     const DRAW_HOOKS steps = make_diagram_steps();
     auto main_view = SUB_VIEW_MODEL::make_main_view(steps);
@@ -78,4 +76,4 @@ TEST(WindowsRender, EdgAndOetWindowsOfASmallModel)
     engine.evh->remove_observer(main_view->draw_evh);
 }
 
-} // namespace
+}  // namespace

@@ -23,8 +23,7 @@ struct TWO_VIEWS {
     ~TWO_VIEWS() { engine.evh->remove_observer(main_view->draw_evh); }
 };
 
-TEST(WindowsSubView, FirstRedrawMakesTheEdgActiveAndClearsItsSelection)
-{
+TEST(WindowsSubView, FirstRedrawMakesTheEdgActiveAndClearsItsSelection) {
     TWO_VIEWS v;
     EXPECT_EQ(v.view.actieve_view, nullptr);
     EDG_O_TYPE* box = *v.main_view->edg_db->o_type_list.begin();
@@ -35,8 +34,7 @@ TEST(WindowsSubView, FirstRedrawMakesTheEdgActiveAndClearsItsSelection)
     EXPECT_EQ(v.view.edg_w->da()->pixmap().width(), box->right() + 50);
 }
 
-TEST(WindowsSubView, ShowModelHandsEveryWindowTheViewsFiguresAndKeepsToolAndZoom)
-{
+TEST(WindowsSubView, ShowModelHandsEveryWindowTheViewsFiguresAndKeepsToolAndZoom) {
     TWO_VIEWS v;
     v.view.set_oet_active();
     QTest::mouseClick(v.view.edg_w->tb()->comment_b, Qt::LeftButton);
@@ -53,8 +51,7 @@ TEST(WindowsSubView, ShowModelHandsEveryWindowTheViewsFiguresAndKeepsToolAndZoom
     EXPECT_EQ(v.view.edg_w->da()->edg_db, v.main_view->edg_db);
 }
 
-TEST(WindowsSubView, BusyTwiceIdleOnceOverEveryWindow)
-{
+TEST(WindowsSubView, BusyTwiceIdleOnceOverEveryWindow) {
     TWO_VIEWS v;
     v.view.set_busy();
     v.view.set_busy();
@@ -72,4 +69,4 @@ TEST(WindowsSubView, BusyTwiceIdleOnceOverEveryWindow)
     }
 }
 
-} // namespace
+}  // namespace

@@ -184,12 +184,13 @@ TEST(ConstraintDialogs, AddKeepsTheObjectTypeWindowOpenWithTheUsersEdits) {
     };
     const ROW rows[] = {
         {"no masters", true, [](DIAMOND&) {}, {"Error|no master objects found for Alpha"}, {}},
-        {"cancelled", false,
-         [](DIAMOND&) {
-             answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) { d->cancel_button->click(); });
-         },
-         {}, {}},
-        {"not enough paths", false,
+        {"cancelled",
+         false,
+         [](DIAMOND&) { answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) { d->cancel_button->click(); }); },
+         {},
+         {}},
+        {"not enough paths",
+         false,
          [](DIAMOND&) {
              // Beta joins Delta along one path only.
              answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) {
@@ -197,8 +198,10 @@ TEST(ConstraintDialogs, AddKeepsTheObjectTypeWindowOpenWithTheUsersEdits) {
                  d->ok_button->click();
              });
          },
-         {"Error|not enough active paths between Delta and Beta"}, {}},
-        {"added", false,
+         {"Error|not enough active paths between Delta and Beta"},
+         {}},
+        {"added",
+         false,
          [](DIAMOND&) {
              answer_next_modal<ADD_MPC_O_TYPE_D>([](ADD_MPC_O_TYPE_D* d) {
                  select_row(d->o_type_list, 1);
@@ -211,7 +214,8 @@ TEST(ConstraintDialogs, AddKeepsTheObjectTypeWindowOpenWithTheUsersEdits) {
                  d->ok_button->click();
              });
          },
-         {}, {"self.beta.alpha = self.gamma.alpha"}},
+         {},
+         {"self.beta.alpha = self.gamma.alpha"}},
     };
     for (const ROW& r : rows) {
         SCOPED_TRACE(r.label);

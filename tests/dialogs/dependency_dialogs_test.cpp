@@ -24,11 +24,16 @@ QStringList captions(DEPENDENCY_D& d) {
     for (QWidget* w : d.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&d)) continue;
         QString text;
-        if (auto* r = qobject_cast<QRadioButton*>(w)) text = r->text();
-        else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
-        else if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text();
-        else if (qobject_cast<QLineEdit*>(w)) text = "[name]";
-        else continue;
+        if (auto* r = qobject_cast<QRadioButton*>(w))
+            text = r->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QPushButton*>(w))
+            text = b->text();
+        else if (qobject_cast<QLineEdit*>(w))
+            text = "[name]";
+        else
+            continue;
         out << QString::number(w->y()).rightJustified(5, '0') + QString::number(w->x()).rightJustified(5, '0') + text;
     }
     out.sort();
@@ -38,7 +43,7 @@ QStringList captions(DEPENDENCY_D& d) {
 
 TEST(DependencyDialogs, NewDialogShowsItsChoicesAndCreatesWithTheChosenCode) {
     struct ROW {
-        std::vector<QRadioButton* DEPENDENCY_D::*> clicks;
+        std::vector<QRadioButton * DEPENDENCY_D::*> clicks;
         int code;
     } rows[] = {
         {{}, 2},
@@ -54,8 +59,8 @@ TEST(DependencyDialogs, NewDialogShowsItsChoicesAndCreatesWithTheChosenCode) {
         d.show();
         QApplication::processEvents();
         EXPECT_EQ(d.windowTitle(), "New Dependency");
-        EXPECT_EQ(captions(d), QStringList({"optional_n", "optional_1", "mandatory_n", "mandatory_1", "Name :", "[name]",
-                                            "Ok", "Cancel"}));
+        EXPECT_EQ(captions(d), QStringList({"optional_n", "optional_1", "mandatory_n", "mandatory_1",
+                                            "Name :", "[name]", "Ok", "Cancel"}));
         EXPECT_TRUE(d.o_n->isChecked());
         EXPECT_EQ(d.dependency_type, 2);
         for (auto button : r.clicks) pick(d.*button);

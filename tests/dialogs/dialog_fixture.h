@@ -60,6 +60,4 @@ inline void type_and_enter(QLineEdit* field, const QString& text) {
 }
 
 // Clicks a radio button or check box on its indicator.
-inline void pick(QAbstractButton* b) {
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-}
+inline void pick(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }

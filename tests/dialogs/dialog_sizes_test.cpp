@@ -70,8 +70,10 @@ SIZE_SEEN measure(QWidget* w) {
 }
 
 void close_measured(QWidget* w) {
-    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    else w->close();
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
 }
 
 // Opens what open opens and measures it: a modal dialog while it is up,
@@ -139,13 +141,19 @@ TEST(DialogSizes, EveryDialogFitsItsContentsAndShowsItsWholeTitle) {
         {"Event Window", window(ELEMENT_WINDOW_KIND::event_w, created)},
         {"", [&] { port.ask_string(nullptr, QStringLiteral("Rename"), QStringLiteral("x")); }},
         {"", [&] { port.confirm_deletion(nullptr, {f.customer}); }},
-        {"Error", [&] { port.show_error(static_cast<QWidget*>(nullptr), QStringLiteral("Error"), QStringLiteral("No objects available")); }},
+        {"Error",
+         [&] {
+             port.show_error(static_cast<QWidget*>(nullptr), QStringLiteral("Error"),
+                             QStringLiteral("No objects available"));
+         }},
         {"Settings", [&f] { OPTIONS_D::make(&f.options(), nullptr); }},
-        {"", [] {
+        {"",
+         [] {
              ABOUT_DIALOG d;
              d.exec();
          }},
-        {"", [] {
+        {"",
+         [] {
              EXIT_DIALOG d(QStringLiteral("model.kvx"));
              d.exec();
          }},

@@ -76,7 +76,7 @@ TEST(WindowBases, LockingUsesModalityAndKeepsOtherStatesAsTheyWere) {
     dialogs.show_error(&main, QStringLiteral("Error"), QStringLiteral("Name taken"));
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_TRUE(main_enabled_meanwhile);  // blocked by the modality, not disabled
-    EXPECT_FALSE(greyed.isEnabled());     // what other code greyed stays greyed
+    EXPECT_FALSE(greyed.isEnabled());  // what other code greyed stays greyed
     EXPECT_TRUE(property.isEnabled());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -88,8 +88,10 @@ TEST(MessageDialogs, TitleIconTextAndButton) {
     } kinds[] = {{true, QMessageBox::Critical}, {false, QMessageBox::Information}};
     for (const auto& k : kinds) {
         std::unique_ptr<QMessageBox> box;
-        if (k.error) box = std::make_unique<ERROR_DIALOG>("first\nsecond <b>x</b>");
-        else box = std::make_unique<WARNING_DIALOG>("first\nsecond <b>x</b>");
+        if (k.error)
+            box = std::make_unique<ERROR_DIALOG>("first\nsecond <b>x</b>");
+        else
+            box = std::make_unique<WARNING_DIALOG>("first\nsecond <b>x</b>");
         EXPECT_EQ(box->windowTitle(), "Information");
         EXPECT_EQ(box->icon(), k.icon);
         EXPECT_EQ(box->text(), "first\nsecond <b>x</b>");
@@ -129,10 +131,10 @@ TEST(OptionsWindow, ShowsThePreferencesAndStoresChanges) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     // Every preference but the hidden one.
-    for (const char* key : {"General.Start maximised", "General.Show start-up screen",
-                            "General.Progressbar in verbose mode", "Model.Consistency.Propagate methods automatically",
-                            "Model.Learning Facilities.Group undo/redo actions",
-                            "General.EDG notation: true=Vorane, false=UML"})
+    for (const char* key :
+         {"General.Start maximised", "General.Show start-up screen", "General.Progressbar in verbose mode",
+          "Model.Consistency.Propagate methods automatically", "Model.Learning Facilities.Group undo/redo actions",
+          "General.EDG notation: true=Vorane, false=UML"})
         EXPECT_NE(window->box(key), nullptr) << key;
     EXPECT_EQ(window->field("General.Directory extention"), nullptr);
     EXPECT_TRUE(window->box("General.Start maximised")->isChecked());

@@ -128,7 +128,8 @@ TEST(DeleteConfirmation, ListsWhatGoesAndIsAnsweredEachWay) {
         const int steps = f.steps();
         f.evh->delete_evh->delete_element(f.order, false, true);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(labels, QStringList({"This will delete the following meta-model items:", "Are you sure ?", "Yes", "No"}));
+        EXPECT_EQ(labels,
+                  QStringList({"This will delete the following meta-model items:", "Are you sure ?", "Yes", "No"}));
         EXPECT_EQ(position, QPoint(200, 200));
         EXPECT_GE(width, 250);
         EXPECT_GE(list_height, 100);

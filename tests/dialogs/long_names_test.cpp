@@ -170,8 +170,7 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 // within the deadline; the property window, the machine's naming dialog and
 // the state's naming dialog, each opened and confirmed unchanged, keep the
 // whole name; it is saved whole and read back whole.
-TEST(LongNames, ShownAtTheCostOfWhatIsShownAndKeptWhole)
-{
+TEST(LongNames, ShownAtTheCostOfWhatIsShownAndKeptWhole) {
     for (const LONG_NAME_CASE& c : long_name_cases()) {
         SCOPED_TRACE(c.what);
         PROGRAM p;

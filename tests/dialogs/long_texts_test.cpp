@@ -94,7 +94,8 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
     const QString lines = lines_of(300, 5000);
     // Each line shortened, until the field shows as much as it takes.
     QStringList shown_lines;
-    for (int i = 0; i < 300 && shown_lines.size() * (visible_text_length + 2) + visible_text_length < shown_text_length; ++i)
+    for (int i = 0; i < 300 && shown_lines.size() * (visible_text_length + 2) + visible_text_length < shown_text_length;
+         ++i)
         shown_lines << QString(visible_text_length, QChar(u'a' + i % 26)) + ellipsis;
     const QString lines_shown = shown_lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + ellipsis;
     const QString short_lines = lines_of(5, 40);
@@ -120,8 +121,8 @@ TEST(LongTexts, ShownAtTheCostOfWhatIsShownAndKeptWholeOnOk) {
         {"short lines ended by CR LF, unchanged", "one\r\ntwo", "one\ntwo", no_edit},
         {"lines ended by CR LF, unchanged", cr_lf, cr_lf_shown, no_edit},
         {"lines ended by CR LF, typed after", cr_lf, cr_lf_shown, cr_lf_typed},
-        {"a million empty lines, typed before", empty_lines,
-         QString(shown_text_length, QLatin1Char('\n')) + ellipsis, type_at_start},
+        {"a million empty lines, typed before", empty_lines, QString(shown_text_length, QLatin1Char('\n')) + ellipsis,
+         type_at_start},
     };
     for (const ROW& row : rows) {
         SCOPED_TRACE(row.label);
@@ -204,7 +205,9 @@ TEST(LongTexts, EveryTextFieldKeepsTheWholeText) {
              ELEMENT_DIALOGS::open_window(ELEMENT_WINDOW_KIND::method_w, nullptr, m, f.evh.get());
              return window_of<METHOD_W>(m)->precondition;
          },
-         [](DIALOG_FIXTURE& f) { window_of<METHOD_W>(f.db->o_type_list.first()->method_list.first())->ok_button->click(); },
+         [](DIALOG_FIXTURE& f) {
+             window_of<METHOD_W>(f.db->o_type_list.first()->method_list.first())->ok_button->click();
+         },
          [](DIALOG_FIXTURE& f) { return f.db->o_type_list.first()->method_list.first()->precondition; }},
         {"event description",
          [o_type](DIALOG_FIXTURE& f, const QString& text) {

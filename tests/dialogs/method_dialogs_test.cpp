@@ -290,8 +290,9 @@ TEST(AddMethodDialog, AcquiredAndInheritedChoices) {
         const QString before = f.model();
         QTest::mouseClick(d.ok_b, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(f.dialogs.errors, std::vector<QString>{
-                                        "Error|The selected method does not exist\nin the dependent of the selected dependency"});
+        EXPECT_EQ(f.dialogs.errors,
+                  std::vector<QString>{
+                      "Error|The selected method does not exist\nin the dependent of the selected dependency"});
         EXPECT_EQ(f.model(), before);
         click_row(d.method_list, 0);
         const int steps = f.steps();

@@ -45,7 +45,7 @@ struct NAME_CASE {
     const char* what;
     std::function<ASK_STRING_DIALOG*(NAMING&)> make;
     QString title;
-    QString label;    // the prompt above the field; empty for none
+    QString label;  // the prompt above the field; empty for none
     QString prefill;  // the text the field starts with
     QString typed;
     // True when the model shows the change.
@@ -55,13 +55,16 @@ struct NAME_CASE {
 std::vector<NAME_CASE> name_cases() {
     return {
         {"object type", [](NAMING& f) { return new NAME_O_TYPE_D(f.evh.get()); }, "Give name o-type", "Objects' name?",
-         "", "Invoice", [](NAMING& f) { return f.event("cr_Invoice") && AS_SEARCH_O_TYPE_BY_NAME(f.db.get()).search("Invoice"); }},
-        {"inheritance",
-         [](NAMING& f) { return new NAME_INHERITANCE_DIALOG(f.evh.get(), f.order, f.parcel); }, "Give name inheritance", "",
-         "", "back", [](NAMING& f) { return f.db->inheritance_list.count() == 2 && f.db->inheritance_list.last()->name() == "back"; }},
-        {"state",
-         [](NAMING& f) { return new NAME_STATE_D(f.evh.get(), nullptr, "state", false, f.second); }, "Give name state",
-         "State's name?", "", "paid", [](NAMING& f) { return f.state(f.second, "paid") != nullptr; }},
+         "", "Invoice",
+         [](NAMING& f) { return f.event("cr_Invoice") && AS_SEARCH_O_TYPE_BY_NAME(f.db.get()).search("Invoice"); }},
+        {"inheritance", [](NAMING& f) { return new NAME_INHERITANCE_DIALOG(f.evh.get(), f.order, f.parcel); },
+         "Give name inheritance", "", "", "back",
+         [](NAMING& f) {
+             return f.db->inheritance_list.count() == 2 && f.db->inheritance_list.last()->name() == "back";
+         }},
+        {"state", [](NAMING& f) { return new NAME_STATE_D(f.evh.get(), nullptr, "state", false, f.second); },
+         "Give name state", "State's name?", "", "paid",
+         [](NAMING& f) { return f.state(f.second, "paid") != nullptr; }},
         {"final state",
          [](NAMING& f) { return new NAME_STATE_D(f.evh.get(), nullptr, "final_state", false, f.second); },
          "Give name state", "State's name?", "", "closed",
@@ -77,10 +80,10 @@ std::vector<NAME_CASE> name_cases() {
          "Billing", "Invoicing", [](NAMING& f) { return f.second->name() == "Invoicing"; }},
         {"rename inheritance", [](NAMING& f) { return new MOD_INHERITANCE_D(f.evh.get(), f.inheritance); },
          "Rename Inheritance", "", "kind", "variant", [](NAMING& f) { return f.inheritance->name() == "variant"; }},
-        {"rename datatype", [](NAMING& f) { return new NAME_DATATYPE_DIALOG(f.evh.get(), f.text); }, "Name Datatype", "",
-         "Text", "Memo", [](NAMING& f) { return f.text->name() == "Memo"; }},
-        {"new state machine", [](NAMING& f) { return new ADD_FSM_D(f.evh.get(), f.rush); }, "Name FSM", "FSM's name?", "",
-         "Shipping", [](NAMING& f) { return f.fsm_named(f.rush, "Shipping") != nullptr; }},
+        {"rename datatype", [](NAMING& f) { return new NAME_DATATYPE_DIALOG(f.evh.get(), f.text); }, "Name Datatype",
+         "", "Text", "Memo", [](NAMING& f) { return f.text->name() == "Memo"; }},
+        {"new state machine", [](NAMING& f) { return new ADD_FSM_D(f.evh.get(), f.rush); }, "Name FSM", "FSM's name?",
+         "", "Shipping", [](NAMING& f) { return f.fsm_named(f.rush, "Shipping") != nullptr; }},
     };
 }
 
@@ -319,7 +322,8 @@ TEST(NameDialogs, ProtectedMachinesReservedNamesAndUnchangedNames) {
     type_and_enter(d.text_field, "Other");
     closed_before_message = !d.isVisible() && !f.evh->has_window(def);
     EXPECT_TRUE(closed_before_message);
-    EXPECT_EQ(f.dialogs.errors, std::vector<QString>{"Error|The name of the " + def->name() + " FSM cannot be changed."});
+    EXPECT_EQ(f.dialogs.errors,
+              std::vector<QString>{"Error|The name of the " + def->name() + " FSM cannot be changed."});
     EXPECT_EQ(def->name(), f.order->fsm_list.first()->name());
 
     // "Calculated" is kept for the calculated machine, with the check off

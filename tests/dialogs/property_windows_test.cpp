@@ -130,7 +130,8 @@ TEST(PropertyWindows, EachChangedFieldIsOneStepWithItsCaption) {
              set_text(w->name_field, "Client");
              return w->ok_button;
          },
-         "Change name of OBJECT-TYPE Customer to Client", [](WINDOWS_FIXTURE& f) { return f.customer->name(); }, "Client"},
+         "Change name of OBJECT-TYPE Customer to Client", [](WINDOWS_FIXTURE& f) { return f.customer->name(); },
+         "Client"},
         {"o-type total",
          [](WINDOWS_FIXTURE& f) {
              auto* w = f.open<O_TYPE_W>(f.customer);
@@ -204,8 +205,8 @@ TEST(PropertyWindows, EachChangedFieldIsOneStepWithItsCaption) {
              set_text(w->name_field, "place");
              return w->ok_button;
          },
-         "Change name of EVENT cr_Order to place", [](WINDOWS_FIXTURE& f) { return QString(f.event("place") ? "found" : "-"); },
-         "found"},
+         "Change name of EVENT cr_Order to place",
+         [](WINDOWS_FIXTURE& f) { return QString(f.event("place") ? "found" : "-"); }, "found"},
     };
     for (const ROW& r : rows) {
         SCOPED_TRACE(r.label);
@@ -337,18 +338,20 @@ TEST(PropertyWindows, ChangesElsewhereKeepWhatTheUserTypedAndChose) {
         std::function<void(WINDOWS_FIXTURE&)> change_elsewhere;
     };
     const ROW rows[] = {
-        {"attributes added", [](WINDOWS_FIXTURE& f) {
+        {"attributes added",
+         [](WINDOWS_FIXTURE& f) {
              f.evh->create_evh->add_attribute(0, "born", f.integer, f.customer);
              f.evh->create_evh->add_attribute(0, "why", f.integer, f.create_order);
          }},
-        {"the method changed", [](WINDOWS_FIXTURE& f) {
-             f.evh->update_evh->modify_precondition(f.create_order, "elsewhere");
-         }},
-        {"the method's type changed", [](WINDOWS_FIXTURE& f) {
+        {"the method changed",
+         [](WINDOWS_FIXTURE& f) { f.evh->update_evh->modify_precondition(f.create_order, "elsewhere"); }},
+        {"the method's type changed",
+         [](WINDOWS_FIXTURE& f) {
              f.evh->update_evh->modify_method_type(f.create_order, 'E', true);
              ASSERT_EQ(f.create_order->type, 'E');
          }},
-        {"an attribute window's OK", [](WINDOWS_FIXTURE& f) {
+        {"an attribute window's OK",
+         [](WINDOWS_FIXTURE& f) {
              f.evh->open_element_window(nullptr, f.when);
              auto* a = f.window_of<ATTRIBUTE_W>(f.when);
              ASSERT_NE(a, nullptr);
@@ -514,8 +517,8 @@ TEST(PropertyWindows, StaleWindowWritesOnlyTheFieldsTheUserChanged) {
         std::function<void(WINDOWS_FIXTURE&)> change_elsewhere;
         const char* description_after;
     } rows[] = {
-        {"another window", [](WINDOWS_FIXTURE& f) { f.evh->update_evh->modify_o_type_description(f.customer, "newer"); },
-         "newer"},
+        {"another window",
+         [](WINDOWS_FIXTURE& f) { f.evh->update_evh->modify_o_type_description(f.customer, "newer"); }, "newer"},
         {"undo",
          [](WINDOWS_FIXTURE& f) {
              // The description the window showed is taken back.

@@ -123,10 +123,10 @@ struct PROGRAM : PROGRAM_FIXTURE {
         ASSERT_FALSE(o->fsm_list.is_empty());
         show_machine(o_type_name, o->fsm_list.first()->name());
     }
-    QStringList offered, shown;            // the methods a dialog offered and showed
-    std::vector<MM_TRANSITION*> kept;      // transitions a dialog should leave alone
+    QStringList offered, shown;  // the methods a dialog offered and showed
+    std::vector<MM_TRANSITION*> kept;  // transitions a dialog should leave alone
     FSM_TRANSITION* kept_figure = nullptr;  // the figure that holds them
-    QStringList listed;                     // the elements a confirmation listed
+    QStringList listed;  // the elements a confirmation listed
 
     // A shortcut of the main window with Ctrl, pressed once the window is
     // active again (the offscreen platform gives the activation of a closed
@@ -148,7 +148,8 @@ struct PROGRAM : PROGRAM_FIXTURE {
         QString out;
         EDG_DB* e = view()->edg_db;
         for (EDG_O_TYPE* f : e->o_type_list) out += "box " + f->element()->name() + at(f->center()) + '\n';
-        for (EDG_DEPENDENCY* f : e->dependency_list) out += "dependency " + f->element()->name() + at(f->center()) + '\n';
+        for (EDG_DEPENDENCY* f : e->dependency_list)
+            out += "dependency " + f->element()->name() + at(f->center()) + '\n';
         for (EDG_INHERITANCE* f : e->inheritance_list)
             out += "inheritance " + f->element()->name() + at(f->center()) + '\n';
         for (EDG_COMMENT* f : e->comment_list) out += "comment " + f->element()->name() + at(f->center()) + '\n';
@@ -215,10 +216,10 @@ struct TOOL_CASE {
 
 // An event made from the table's tool bar.
 TOOL_CASE event_case(const QString& name) {
-    return {"an event from the table's tool bar",
-            [](PROGRAM& p) { main_entry(p.w, "view_oet_entry")->trigger(); },
+    return {"an event from the table's tool bar", [](PROGRAM& p) { main_entry(p.w, "view_oet_entry")->trigger(); },
             [name](PROGRAM& p) {
-                answer_next_modal<ASK_STRING_DIALOG>([name](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, name); });
+                answer_next_modal<ASK_STRING_DIALOG>(
+                    [name](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, name); });
                 QTest::mouseClick(p.oet_w()->tb()->create_event_b, Qt::LeftButton);
             },
             [name](PROGRAM& p) {
@@ -370,8 +371,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_NE(p.view()->oet->event_of(AS_SEARCH_EVENT_BY_NAME(p.db()).search("end_Customer")), nullptr);
              EXPECT_EQ(o->method_list.count(), 2);
          }},
-        {"a second object type, from the Tools menu",
-         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
+        {"a second object type, from the Tools menu", [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              main_entry(p.w, "edg_object_tool_entry")->trigger();
              answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Order"); });
@@ -400,8 +400,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              EXPECT_EQ(d->cardinality(), 4);
              EXPECT_NE(p.view()->edg_db->dependency_figure_of(d), nullptr);
          }},
-        {"a third object type",
-         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
+        {"a third object type", [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->o_type_b);
              answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "RushOrder"); });
@@ -426,8 +425,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              ASSERT_EQ(super->sub_types.size(), 1u);
              EXPECT_EQ(p.view()->oet->o_type_of(p.o_type("RushOrder"))->super_types, super->sub_types);
          }},
-        {"a comment where the user clicked",
-         [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
+        {"a comment where the user clicked", [](PROGRAM& p) { main_entry(p.w, "view_edg_entry")->trigger(); },
          [](PROGRAM& p) {
              p.choose(p.edg()->tb()->comment_b);
              answer_next_modal<ADD_COMMENT_D>([](ADD_COMMENT_D* d) {
@@ -458,8 +456,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              ASSERT_NE(billing, nullptr);
              ASSERT_NE(p.view()->fsm_db->fsm_role_by_mm_element(billing), nullptr);
          }},
-        {"an initial state where the user clicked",
-         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+        {"an initial state where the user clicked", [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
          [](PROGRAM& p) {
              p.choose(p.fsm()->fsm_tb()->initial_state_b);
              p.click(p.fsm()->da(), {120, 150});
@@ -469,8 +466,7 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
              ASSERT_NE(s, nullptr);
              ASSERT_NE(p.view()->fsm_db->state_figure(s), nullptr);
          }},
-        {"a state, named in its dialog, from the Tools menu",
-         [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
+        {"a state, named in its dialog, from the Tools menu", [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
          [](PROGRAM& p) {
              main_entry(p.w, "fsm_state_tool_entry")->trigger();
              answer_next_modal<NAME_STATE_D>([](NAME_STATE_D* d) { type_and_enter(d->text_field, "open"); });
@@ -487,12 +483,12 @@ TEST(ToolsEndToEnd, EachToolThroughItsDialogShownEverywhereAndUndone) {
                                 "initial", "open", {"cr_Order"}, {}, {"cr_Order"}, {}, {"cr_Order"}),
         transition_methods_case("a loop on a state with a method", "open", "open", {"pay", "ship"}, {}, {"pay"}, {},
                                 {"pay"}),
-        transition_methods_case("a second method joins the loop; the first stays as it was", "open", "open",
-                                {"ship"}, {"pay"}, {"ship"}, {}, {"pay", "ship"}),
-        transition_methods_case("the first method leaves the loop; the second stays as it was", "open", "open",
-                                {}, {"pay", "ship"}, {}, {"pay"}, {"ship"}),
-        transition_methods_case("one method exchanged for another at once", "open", "open", {"pay"}, {"ship"},
-                                {"pay"}, {"ship"}, {"pay"}),
+        transition_methods_case("a second method joins the loop; the first stays as it was", "open", "open", {"ship"},
+                                {"pay"}, {"ship"}, {}, {"pay", "ship"}),
+        transition_methods_case("the first method leaves the loop; the second stays as it was", "open", "open", {},
+                                {"pay", "ship"}, {}, {"pay"}, {"ship"}),
+        transition_methods_case("one method exchanged for another at once", "open", "open", {"pay"}, {"ship"}, {"pay"},
+                                {"ship"}, {"pay"}),
         {"a state deleted with the delete tool, which asks no question",
          [](PROGRAM& p) { p.show_machine("Order", "Billing"); },
          [](PROGRAM& p) {

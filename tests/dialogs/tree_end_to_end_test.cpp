@@ -144,12 +144,11 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
         std::function<void()> answer;
     } cases[] = {
         {"an object type", [&] { return t->objects_node(); }, "Add",
-         [] {
-             answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Product"); });
-         }},
+         [] { answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Product"); }); }},
         {"an event", [&] { return t->events_node(); }, "Add",
          [] {
-             answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "refund"); });
+             answer_next_modal<ASK_STRING_DIALOG>(
+                 [](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "refund"); });
          }},
         {"a datatype", [&] { return t->datatypes_node(); }, "Add",
          [] {
@@ -157,8 +156,7 @@ TEST(TreeEndToEnd, EveryPopupEntryOnceEachUndoneExactly) {
          }},
         {"a machine", [&] { return p.node(t->objects_node(), "Line"); }, "Add FSM",
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
-        {"the object type deleted", [&] { return p.node(t->objects_node(), "Line"); }, "Delete",
-         [] {}},
+        {"the object type deleted", [&] { return p.node(t->objects_node(), "Line"); }, "Delete", [] {}},
         {"the event deleted", [&] { return p.node(t->events_node(), "ship"); }, "Delete", [] {}},
         {"the dependency deleted", [&] { return t->dependencies_node()->child(0); }, "Delete", [] {}},
         {"the inheritance deleted", [&] { return t->inheritances_node()->child(0); }, "Delete", [] {}},
@@ -262,25 +260,31 @@ TEST(TreeEndToEnd, EveryModelMenuEntryOnceEachUndoneExactly) {
         std::function<void()> answer;
     } cases[] = {
         {"Add Datatype...", [&] { return main_entry(w, "add_datatype_entry"); },
-         [] { answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "Date"); }); }},
+         [] {
+             answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "Date"); });
+         }},
         {"Add O-Type...", [&] { return main_entry(w, "add_o_type_entry"); },
          [] { answer_next_modal<NAME_O_TYPE_D>([](NAME_O_TYPE_D* d) { type_and_enter(d->text_field, "Product"); }); }},
         {"Add Event...", [&] { return main_entry(w, "add_event_entry"); },
-         [] { answer_next_modal<ASK_STRING_DIALOG>([](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "refund"); }); }},
+         [] {
+             answer_next_modal<ASK_STRING_DIALOG>(
+                 [](ASK_STRING_DIALOG* d) { type_and_enter(d->text_field, "refund"); });
+         }},
         {"Add FSM", [&] { return item(main_menu(w, "add_fsm_entry"), "", "Add FSM for object-type Line..."); },
          [] { answer_next_modal<ADD_FSM_D>([](ADD_FSM_D* d) { type_and_enter(d->text_field, "flow"); }); }},
         {"Delete Datatype", [&] { return item(main_menu(w, "delete_datatype_entry"), "", "delete Money"); }, [] {}},
-        {"Delete O-Type", [&] { return item(main_menu(w, "delete_o_type_entry"), "", "delete Line"); },
-         [] {}},
-        {"Delete FSM", [&] { return item(main_menu(w, "delete_fsm_entry"), "Delete FSM for object-type Order", "delete life"); },
+        {"Delete O-Type", [&] { return item(main_menu(w, "delete_o_type_entry"), "", "delete Line"); }, [] {}},
+        {"Delete FSM",
+         [&] { return item(main_menu(w, "delete_fsm_entry"), "Delete FSM for object-type Order", "delete life"); },
          [] {}},
         {"Delete Event", [&] { return item(main_menu(w, "delete_event_entry"), "", "delete ship"); }, [] {}},
-        {"Delete Method", [&] { return item(main_menu(w, "delete_method_entry"), "Delete method in object-type Order", "delete pay"); },
+        {"Delete Method",
+         [&] { return item(main_menu(w, "delete_method_entry"), "Delete method in object-type Order", "delete pay"); },
          [] {}},
-        {"Delete Dependency", [&] { return item(main_menu(w, "delete_dependency_entry"), "", "delete Order-Line:contains"); },
-         [] {}},
-        {"Delete Inheritance", [&] { return item(main_menu(w, "delete_inheritance_entry"), "", "delete Order-Line:isa"); },
-         [] {}},
+        {"Delete Dependency",
+         [&] { return item(main_menu(w, "delete_dependency_entry"), "", "delete Order-Line:contains"); }, [] {}},
+        {"Delete Inheritance",
+         [&] { return item(main_menu(w, "delete_inheritance_entry"), "", "delete Order-Line:isa"); }, [] {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,9 +40,7 @@ struct AddDeleteFixture {
         return c;
     }
     // Observers got the shared error object as the element.
-    bool last_notice_is_error() const {
-        return !observer.elements.empty() && observer.elements.back() == evh->error;
-    }
+    bool last_notice_is_error() const { return !observer.elements.empty() && observer.elements.back() == evh->error; }
 };
 
 // An object type that owns one method, with its event.
@@ -117,9 +115,7 @@ struct ROUND {
     std::function<COMMAND*(MAIN_EVH*, MM_ELEMENT*)> del;
 };
 
-void PrintTo(const ROUND& r, std::ostream* os) {
-    *os << r.label;
-}
+void PrintTo(const ROUND& r, std::ostream* os) { *os << r.label; }
 
 template <class A, class D, class E>
 ROUND round_of(const char* label, const char* kind, std::function<MM_ELEMENT*(MODEL_BUILDER&)> make) {
@@ -150,11 +146,11 @@ std::vector<ROUND> rounds() {
                 b.initial_state(f);
                 return AC_FINAL_STATE(&b.db, &b.error).create_final_state(0, f, q("closed"));
             }),
-        round_of<AA_ROLE_FSM, AD_ROLE_FSM, MM_ROLE_FSM>("RoleFsm", "ROLE-FSM",
-                                                        [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                                                            return AC_ROLE_FSM(&b.db, &b.error)
-                                                                .create_role_fsm(0, b.o_type(q("Order")), q("Life"));
-                                                        }),
+        round_of<AA_ROLE_FSM, AD_ROLE_FSM, MM_ROLE_FSM>(
+            "RoleFsm", "ROLE-FSM",
+            [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
+                return AC_ROLE_FSM(&b.db, &b.error).create_role_fsm(0, b.o_type(q("Order")), q("Life"));
+            }),
         round_of<AA_TRANSITION, AD_TRANSITION, MM_TRANSITION>(
             "Transition", "TRANSITION",
             [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
@@ -215,23 +211,22 @@ std::vector<ROUND> rounds() {
                 DIAMOND d = diamond(b);
                 return AC_CONSTRAINT(&b.db, &b.error).create_constraint(0, d.primary, d.alternate, d.a);
             }),
-        round_of<AA_COMMENT, AD_COMMENT, MM_COMMENT>("Comment", "COMMENT",
-                                                     [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                                                         return AC_COMMENT(&b.db, &b.error).create_comment(0, q("Note"));
-                                                     }),
+        round_of<AA_COMMENT, AD_COMMENT, MM_COMMENT>(
+            "Comment", "COMMENT",
+            [q](MODEL_BUILDER& b) -> MM_ELEMENT* { return AC_COMMENT(&b.db, &b.error).create_comment(0, q("Note")); }),
         round_of<AA_DATATYPE, AD_DATATYPE, MM_DATATYPE>(
             "PrimitiveDatatype", "PRIMITIVE DATATYPE",
             [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
                 return AC_PRIMITIVE_DATATYPE(&b.db, &b.error).create_primitive_datatype(0, q("MONEY"));
             }),
-        round_of<AA_O_TYPE, AD_O_TYPE, MM_OBJECT_TYPE>("ObjectType", "OBJECT-TYPE",
-                                                       [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                                                           return AC_O_TYPE(&b.db, &b.error).create_o_type(0, q("Customer"));
-                                                       }),
-        round_of<AA_EVENT, AD_EVENT, MM_EVENT>("Event", "EVENT",
-                                               [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                                                   return AC_EVENT(&b.db, &b.error).create_event(0, q("pay"));
-                                               }),
+        round_of<AA_O_TYPE, AD_O_TYPE, MM_OBJECT_TYPE>(
+            "ObjectType", "OBJECT-TYPE",
+            [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
+                return AC_O_TYPE(&b.db, &b.error).create_o_type(0, q("Customer"));
+            }),
+        round_of<AA_EVENT, AD_EVENT, MM_EVENT>(
+            "Event", "EVENT",
+            [q](MODEL_BUILDER& b) -> MM_ELEMENT* { return AC_EVENT(&b.db, &b.error).create_event(0, q("pay")); }),
         round_of<AA_SPECIALISATION, AD_SPECIALISATION, MM_SPECIALISATION>(
             "Specialisation", "SPECIALISATION",
             [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
@@ -239,14 +234,16 @@ std::vector<ROUND> rounds() {
                 b.inherited(f.own.m, f.i);
                 return AC_SPECIALISATION(&b.db, &b.error).create_specialisation(0, q("hire"), f.own.e, f.i);
             }),
-        round_of<AA_ALIAS, AD_ALIAS, MM_ALIAS>("Alias", "ALIAS",
-                                               [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                                                   return AC_ALIAS(&b.db, &b.error).create_alias(0, q("settle"), b.event(q("pay")));
-                                               }),
+        round_of<AA_ALIAS, AD_ALIAS, MM_ALIAS>(
+            "Alias", "ALIAS",
+            [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
+                return AC_ALIAS(&b.db, &b.error).create_alias(0, q("settle"), b.event(q("pay")));
+            }),
         round_of<AA_OWNED_METHOD, AD_OWNED_METHOD, MM_OWNED_METHOD>(
             "OwnedMethod", "OWNED METHOD",
             [q](MODEL_BUILDER& b) -> MM_ELEMENT* {
-                return AC_OWNED_METHOD(&b.db, &b.error).create_owned_method(0, 'M', b.event(q("pay")), b.o_type(q("Order")));
+                return AC_OWNED_METHOD(&b.db, &b.error)
+                    .create_owned_method(0, 'M', b.event(q("pay")), b.o_type(q("Order")));
             }),
         round_of<AA_ACQUIRED_METHOD, AD_ACQUIRED_METHOD, MM_ACQUIRED_METHOD>(
             "AcquiredMethod", "ACQUIRED METHOD",
@@ -330,9 +327,7 @@ struct REFUSAL {
     std::function<COMMAND*(AddDeleteFixture&)> prepare;  // builds the model, returns the refused command
 };
 
-void PrintTo(const REFUSAL& r, std::ostream* os) {
-    *os << r.label;
-}
+void PrintTo(const REFUSAL& r, std::ostream* os) { *os << r.label; }
 
 std::vector<REFUSAL> refusals() {
     const auto q = [](const char* s) { return QString::fromLatin1(s); };
@@ -547,7 +542,7 @@ TEST(AddDeleteMethod, DefaultTransitionsLiveInTheDefaultMachineOnly) {
     fx.run<AD_OWNED_METHOD>(m);
     EXPECT_EQ(fx.dump(), before);  // no transition left behind
     EXPECT_EQ(fx.history().count(), 2);
-    fx.undo();                     // the transition comes back with the method
+    fx.undo();  // the transition comes back with the method
     ASSERT_EQ(m->transition_list.count(), 1);
     EXPECT_EQ(m->transition_list.first()->from_state->role_fsm, dflt);
     fx.redo();
@@ -598,9 +593,7 @@ struct READD {
     std::function<COMMAND*(AddDeleteFixture&)> add;
 };
 
-void PrintTo(const READD& r, std::ostream* os) {
-    *os << r.label;
-}
+void PrintTo(const READD& r, std::ostream* os) { *os << r.label; }
 
 std::vector<READD> readds() {
     const auto q = [](const char* s) { return QString::fromLatin1(s); };

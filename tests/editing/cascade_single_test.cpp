@@ -91,8 +91,8 @@ TEST(CascadeSingleObjectType, AddsTheDefaultMachineAsOneEntryWithGroupingOnAndOf
         EXPECT_TRUE(f->is_default_fsm);
         EXPECT_TRUE(e.db->role_fsm_list.has(f));
         EXPECT_EQ(names_of(f), QStringList({"INITIAL-STATE initial", "STATE exists", "FINAL-STATE ended"}));
-        EXPECT_EQ(e.heard("add:"), QStringList({"OBJECT-TYPE Customer", "ROLE-FSM Default",
-                                                "INITIAL-STATE initial", "STATE exists", "FINAL-STATE ended"}));
+        EXPECT_EQ(e.heard("add:"), QStringList({"OBJECT-TYPE Customer", "ROLE-FSM Default", "INITIAL-STATE initial",
+                                                "STATE exists", "FINAL-STATE ended"}));
         const QString full = e.dump();
 
         e.forget_notifications();
@@ -316,8 +316,7 @@ TEST(CascadeSingleCreation, EachAdditionMakesOneElementThroughItsAddCommand) {
         {"state", [](CREATION_SETUP& s) { s.e.create().add_state(0, s.def, "suspended"); }, "Add STATE suspended",
          [](CREATION_SETUP& s, MM_ELEMENT* x) { return s.def->state_list.last() == x; }},
         {"final state", [](CREATION_SETUP& s) { s.e.create().add_final_state(0, s.def, "archived"); },
-         "Add FINAL-STATE archived",
-         [](CREATION_SETUP& s, MM_ELEMENT* x) { return s.def->state_list.last() == x; }},
+         "Add FINAL-STATE archived", [](CREATION_SETUP& s, MM_ELEMENT* x) { return s.def->state_list.last() == x; }},
         {"transition",
          [](CREATION_SETUP& s) {
              s.e.create().add_transition(0, ENGINE::state(s.def, "exists"), ENGINE::state(s.def, "ended"),

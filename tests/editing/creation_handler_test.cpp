@@ -82,8 +82,7 @@ struct O_TYPE_CASE {
     bool lifecycle;
 };
 
-class CreationHandlerObjectType : public CreationHandlerTest,
-                                  public ::testing::WithParamInterface<O_TYPE_CASE> {};
+class CreationHandlerObjectType : public CreationHandlerTest, public ::testing::WithParamInterface<O_TYPE_CASE> {};
 
 TEST_P(CreationHandlerObjectType, MakesWhatThePreferencesAskForAsOneUndoableStep) {
     const O_TYPE_CASE c = GetParam();
@@ -107,9 +106,9 @@ TEST_P(CreationHandlerObjectType, MakesWhatThePreferencesAskForAsOneUndoableStep
     EXPECT_EQ(fsm->name(), "Default");
     EXPECT_TRUE(fsm->is_default_fsm);
     EXPECT_EQ(states(fsm), QStringList({"INITIAL-STATE initial", "STATE exists", "FINAL-STATE ended"}));
-    EXPECT_EQ(transitions(fsm), with_methods ? QStringList({"initial->exists cr_Order: O/C",
-                                                            "exists->ended end_Order: O/E"})
-                                             : QStringList());
+    EXPECT_EQ(transitions(fsm), with_methods
+                                    ? QStringList({"initial->exists cr_Order: O/C", "exists->ended end_Order: O/E"})
+                                    : QStringList());
 
     ASSERT_EQ(entries(), 1);
     EXPECT_EQ(engine.history().first()->description(), "Add OBJECT-TYPE Order");
@@ -195,8 +194,7 @@ struct SUB_TYPE_CASE {
     bool owned_creating_method;  // the sub type has a creating method of its own
 };
 
-class CreationHandlerInheritance : public CreationHandlerTest,
-                                   public ::testing::WithParamInterface<SUB_TYPE_CASE> {};
+class CreationHandlerInheritance : public CreationHandlerTest, public ::testing::WithParamInterface<SUB_TYPE_CASE> {};
 
 TEST_P(CreationHandlerInheritance, CreatingEventBecomesSpecialisationUndoneInOneStep) {
     MM_OBJECT_TYPE* party = o_type("Party");
@@ -285,8 +283,7 @@ TEST_F(CreationHandlerTest, SpecialisedAndAliasedMethodsDisableTheirSources) {
     MM_OBJECT_TYPE* person = o_type("Person");
     create().create_inheritance(0, party, person, "isa");
     auto* isa = mm_as<MM_INHERITANCE>(create().take_last_object());
-    MM_INHERITED_METHOD* inherited =
-        create().add_inherited_method(0, method_named(party, "cr_Party: O/C"), isa);
+    MM_INHERITED_METHOD* inherited = create().add_inherited_method(0, method_named(party, "cr_Party: O/C"), isa);
     ASSERT_TRUE(error().no_error());
     MM_SPECIALISATION* spec = create().add_specialisation(0, "join", event("cr_Party"), isa, true);
     ASSERT_TRUE(error().no_error());
@@ -317,8 +314,7 @@ struct LIFECYCLE_CASE {
     QStringList transitions;
 };
 
-class CreationHandlerLifecycle : public CreationHandlerTest,
-                                 public ::testing::WithParamInterface<LIFECYCLE_CASE> {};
+class CreationHandlerLifecycle : public CreationHandlerTest, public ::testing::WithParamInterface<LIFECYCLE_CASE> {};
 
 TEST_P(CreationHandlerLifecycle, NewMachineGetsThreeStatesAndATransitionPerMethod) {
     options().set_option_default_cr_e_methods(GetParam().with_methods);
@@ -337,14 +333,15 @@ TEST_P(CreationHandlerLifecycle, NewMachineGetsThreeStatesAndATransitionPerMetho
     EXPECT_EQ(entries(), before_entries + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, CreationHandlerLifecycle,
-    ::testing::Values(LIFECYCLE_CASE{"NoMethods", false, {}},
-                      LIFECYCLE_CASE{"CreatingModifyingEnding",
-                                     true,
-                                     {"initial->exists cr_Order: O/C", "exists->ended end_Order: O/E",
-                                      "exists->exists pay: O/M"}}),
-    [](const ::testing::TestParamInfo<LIFECYCLE_CASE>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Methods, CreationHandlerLifecycle,
+                         ::testing::Values(LIFECYCLE_CASE{"NoMethods", false, {}},
+                                           LIFECYCLE_CASE{"CreatingModifyingEnding",
+                                                          true,
+                                                          {"initial->exists cr_Order: O/C",
+                                                           "exists->ended end_Order: O/E", "exists->exists pay: O/M"}}),
+                         [](const ::testing::TestParamInfo<LIFECYCLE_CASE>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // ---------------------------------------------------------------------------
 // The method check.

@@ -49,9 +49,7 @@ private:
 class GROUP : public COMPLEX_COMMAND {
 public:
     using COMPLEX_COMMAND::COMPLEX_COMMAND;
-    QString description() const override {
-        return commands->is_empty() ? QString() : commands->first()->description();
-    }
+    QString description() const override { return commands->is_empty() ? QString() : commands->first()->description(); }
 };
 
 // A command that notes, in a list that outlives the model, when it is
@@ -129,10 +127,10 @@ TEST(EngineCore, ObserversAreToldInRegistrationOrderOncePerObserverEntry) {
     evh.notify_add(&c);
     evh.notify_modify(&c);
     evh.notify_delete(evh.error);
-    const std::vector<QString> expected = {
-        "tree add:COMMENT",       "window add:COMMENT",       "view add:COMMENT",       "tree add:COMMENT",
-        "tree modify:COMMENT",    "window modify:COMMENT",    "view modify:COMMENT",    "tree modify:COMMENT",
-        "tree delete:ERROR",      "window delete:ERROR",      "view delete:ERROR",      "tree delete:ERROR"};
+    const std::vector<QString> expected = {"tree add:COMMENT",    "window add:COMMENT",  "view add:COMMENT",
+                                           "tree add:COMMENT",    "tree modify:COMMENT", "window modify:COMMENT",
+                                           "view modify:COMMENT", "tree modify:COMMENT", "tree delete:ERROR",
+                                           "window delete:ERROR", "view delete:ERROR",   "tree delete:ERROR"};
     EXPECT_EQ(log, expected);
 }
 
@@ -249,8 +247,7 @@ TEST(EngineCore, NewDatabaseReachesEverySubHandlerAndTheStateMachineHandler) {
     engine.evh->fsm_evh = &fsm;
     MM_DB fresh;
     engine.evh->set_mm_db(&fresh);
-    const GENERAL_EVH* subs[] = {reinterpret_cast<GENERAL_EVH*>(engine.evh->create_evh),
-                                 engine.evh->retrieve_evh,
+    const GENERAL_EVH* subs[] = {reinterpret_cast<GENERAL_EVH*>(engine.evh->create_evh), engine.evh->retrieve_evh,
                                  reinterpret_cast<GENERAL_EVH*>(engine.evh->update_evh),
                                  reinterpret_cast<GENERAL_EVH*>(engine.evh->delete_evh)};
     for (const GENERAL_EVH* s : subs) EXPECT_EQ(s->mm_db, &fresh);
@@ -517,7 +514,7 @@ TEST_F(HistoryFixture, CaptionsFollowTheHistoryAndLaterRenames) {
     run("B");
     EXPECT_EQ(w().redo_entry.text, "Redo\tCtrl+Y");
     EXPECT_TRUE(w().redo_entry.enabled);  // keeps its state
-    w().redo(db());                      // nothing to redo: cursor moves past the end
+    w().redo(db());  // nothing to redo: cursor moves past the end
     EXPECT_TRUE(engine.history().after());
     EXPECT_EQ(w().undo_entry.text, "Undo\tCtrl+Z");
     EXPECT_FALSE(w().redo_entry.enabled);

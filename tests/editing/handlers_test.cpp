@@ -79,8 +79,8 @@ struct HANDLERS : ENGINE_FIXTURE {
                        transitions_of(m).join(",");
         for (MM_EVENT* e : db->event_list) out << "E " + e->name();
         for (MM_DEPENDENCY* d : db->dependency_list) out << "D " + d->display_name();
-        out << QString::number(db->datatype_list.count()) + " " + QString::number(db->role_fsm_list.count()) +
-                   " " + QString::number(db->attribute_list.count());
+        out << QString::number(db->datatype_list.count()) + " " + QString::number(db->role_fsm_list.count()) + " " +
+                   QString::number(db->attribute_list.count());
         return out;
     }
     void undo() { window.undo(db.get()); }
@@ -145,20 +145,20 @@ TEST(HandlersUpdate, EachPropertyChangeIsOneUndoableEntry) {
          [](ORDER_MODEL& m) { return QString::number(m.customer->specialisation_total); }, "1",
          "Change type of OBJECT-TYPE Customer", "modify:OBJECT-TYPE"},
         {"cardinality", [](ORDER_MODEL& m) { m.update().modify_dependency_type(m.dependency, 2); },
-         [](ORDER_MODEL& m) { return QString::number(m.dependency->cardinality()); }, "2",
-         "Change type of DEPENDENCY ", "modify:DEPENDENCY"},
+         [](ORDER_MODEL& m) { return QString::number(m.dependency->cardinality()); }, "2", "Change type of DEPENDENCY ",
+         "modify:DEPENDENCY"},
         {"precondition", [&](ORDER_MODEL& m) { m.update().modify_precondition(m.placing, text); },
          [](ORDER_MODEL& m) { return m.placing->precondition; }, text, "Change precondition of OWNED METHOD ",
          "modify:OWNED METHOD"},
         {"implementation", [&](ORDER_MODEL& m) { m.update().modify_implementation(m.placing, text); },
-         [](ORDER_MODEL& m) { return m.placing->implementation; }, text,
-         "Change implementation of OWNED METHOD ", "modify:OWNED METHOD"},
+         [](ORDER_MODEL& m) { return m.placing->implementation; }, text, "Change implementation of OWNED METHOD ",
+         "modify:OWNED METHOD"},
         {"postcondition", [&](ORDER_MODEL& m) { m.update().modify_postcondition(m.placing, text); },
          [](ORDER_MODEL& m) { return m.placing->postcondition; }, text, "Change postcondition of OWNED METHOD ",
          "modify:OWNED METHOD"},
         {"alias", [](ORDER_MODEL& m) { m.update().modify_alias(m.acquired, "Order placed"); },
-         [](ORDER_MODEL& m) { return m.acquired->alias_name; }, "Order placed",
-         "Change alias of ACQUIRED METHOD ", "modify:ACQUIRED METHOD"},
+         [](ORDER_MODEL& m) { return m.acquired->alias_name; }, "Order placed", "Change alias of ACQUIRED METHOD ",
+         "modify:ACQUIRED METHOD"},
         {"o_type description", [&](ORDER_MODEL& m) { m.update().modify_o_type_description(m.order, text); },
          [](ORDER_MODEL& m) { return m.order->description; }, text, "Change description of OBJECT-TYPE Order",
          "modify:OBJECT-TYPE"},
@@ -247,7 +247,9 @@ TEST(HandlersMethodType, AsksFirstUnlessConfirmed) {
         return answer;
     };
     m.update().modify_method_type(m.placing, 'C', false);
-    EXPECT_EQ(asked, QStringList({"This will delete all corresponding transitions \nin all finite state machines.\nAre you sure?"}));
+    EXPECT_EQ(
+        asked,
+        QStringList({"This will delete all corresponding transitions \nin all finite state machines.\nAre you sure?"}));
     EXPECT_EQ(m.dump(), before);
     EXPECT_TRUE(m.history().is_empty());
     EXPECT_TRUE(m.observer.log.empty());
@@ -557,7 +559,8 @@ TEST(HandlersDelete, NothingListedDeletesNothingAndSaysSo) {
 TEST(HandlersDelete, ARefusalIsShownOnce) {
     DELETE_MODEL m;
     // A datatype that never entered the model is refused by its rule.
-    MM_PRIMITIVE_DATATYPE* loose = AC_PRIMITIVE_DATATYPE(m.db.get(), m.evh->error).create_primitive_datatype(0, "Loose");
+    MM_PRIMITIVE_DATATYPE* loose =
+        AC_PRIMITIVE_DATATYPE(m.db.get(), m.evh->error).create_primitive_datatype(0, "Loose");
     m.forget();
     m.del().delete_element(loose, false, true);
     EXPECT_FALSE(m.error().no_error());

@@ -109,9 +109,7 @@ struct MODEL {
     QString undo_caption() const { return engine.window.undo_entry.text; }
 };
 
-QString flag_text(bool b) {
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString flag_text(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 std::vector<MM_TRANSITION*> transitions_of(const MM_METHOD* m) {
     return {m->transition_list.begin(), m->transition_list.end()};
@@ -132,12 +130,10 @@ struct PROPERTY_CASE {
 
 std::vector<PROPERTY_CASE> property_cases() {
     return {
-        {"abstract flag",
-         [](MODEL& m) { return COMMAND::make<AM_SPECIALISATION>(m.evh(), m.order, true, true); },
+        {"abstract flag", [](MODEL& m) { return COMMAND::make<AM_SPECIALISATION>(m.evh(), m.order, true, true); },
          [](MODEL& m) { return flag_text(m.order->specialisation_total); }, "false", "true",
          "Change type of OBJECT-TYPE Order", false},
-        {"cardinality",
-         [](MODEL& m) { return COMMAND::make<AM_DEPENDENCY>(m.evh(), m.places, true, 1); },
+        {"cardinality", [](MODEL& m) { return COMMAND::make<AM_DEPENDENCY>(m.evh(), m.places, true, 1); },
          [](MODEL& m) { return QString::number(m.places->cardinality()); }, "4", "1",
          "Change type of DEPENDENCY Customer-Order:places", false},
         {"constraints",
@@ -150,15 +146,13 @@ std::vector<PROPERTY_CASE> property_cases() {
          "Change alias of ACQUIRED METHOD settle_all: A/M"},
         {"event description",
          [](MODEL& m) { return COMMAND::make<AM_EVENT_DESCRIPTION>(m.evh(), m.pay, true, QString("new text")); },
-         [](MODEL& m) { return m.pay->description; }, "old event text", "new text",
-         "Change description of EVENT pay"},
+         [](MODEL& m) { return m.pay->description; }, "old event text", "new text", "Change description of EVENT pay"},
         {"alias description",
          [](MODEL& m) { return COMMAND::make<AM_EVENT_DESCRIPTION>(m.evh(), m.remit, true, QString("other")); },
          [](MODEL& m) { return m.remit->description; }, "", "other", "Change description of ALIAS remit"},
         {"specialisation description",
          [](MODEL& m) { return COMMAND::make<AM_EVENT_DESCRIPTION>(m.evh(), m.rush_pay, true, QString("fast")); },
-         [](MODEL& m) { return m.rush_pay->description; }, "", "fast",
-         "Change description of SPECIALISATION rush_pay"},
+         [](MODEL& m) { return m.rush_pay->description; }, "", "fast", "Change description of SPECIALISATION rush_pay"},
         {"object-type description",
          [](MODEL& m) { return COMMAND::make<AM_O_TYPE_DESCRIPTION>(m.evh(), m.order, true, QString("an order")); },
          [](MODEL& m) { return m.order->description; }, "old description", "an order",
@@ -186,9 +180,7 @@ std::vector<PROPERTY_CASE> property_cases() {
          [](MODEL& m) { return m.pay_m->precondition; }, "old pre", "open",
          "Change precondition of OWNED METHOD pay: O/M"},
         {"method implementation",
-         [](MODEL& m) {
-             return COMMAND::make<AM_METHOD_IMPLEMENTATION>(m.evh(), m.pay_inh, true, QString("skip"));
-         },
+         [](MODEL& m) { return COMMAND::make<AM_METHOD_IMPLEMENTATION>(m.evh(), m.pay_inh, true, QString("skip")); },
          [](MODEL& m) { return m.pay_inh->implementation; }, "", "skip",
          "Change implementation of INHERITED METHOD pay: I/M"},
     };
@@ -488,10 +480,9 @@ TEST(ModifyRenameName, RefusedNamesLeaveTheNameAndTheHistory) {
          "Object type with same name already exists :", "customer"},
         {"object type, datatype name", [](MODEL& m) { return m.order; }, "Integer",
          "Datatype with same name already exists :", "Integer"},
-        {"object type, invalid", [](MODEL& m) { return m.order; }, "9lives", "Invalid name for object type :",
-         "9lives"},
-        {"datatype", [](MODEL& m) { return m.integer; }, "Order", "Datatype with same name already exists :",
-         "Order"},
+        {"object type, invalid", [](MODEL& m) { return m.order; }, "9lives",
+         "Invalid name for object type :", "9lives"},
+        {"datatype", [](MODEL& m) { return m.integer; }, "Order", "Datatype with same name already exists :", "Order"},
         {"event", [](MODEL& m) { return m.pay; }, "CR_ORDER", "Event with same name already exists :", "CR_ORDER"},
         {"alias", [](MODEL& m) { return m.remit; }, "pay", "Event with same name already exists :", "pay"},
         {"specialisation", [](MODEL& m) { return m.rush_pay; }, "", "Invalid name for event :", ""},

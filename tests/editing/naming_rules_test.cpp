@@ -54,7 +54,8 @@ TEST(NamingRules, VerdictsAndExplanations) {
         {"2nd Order", false, "checking 2nd Order ... \n' ' is an invalid character\nIt may not start with a digit"},
         {"_9", true, "checking _9 ... "},
         {"x9", true, "checking x9 ... "},
-        {QString(QChar(0xA3)) + "5", false, "checking " + QString(QChar(0xA3)) + "5 ... \n'" + QString(QChar(0xA3)) + "' is an invalid character"},
+        {QString(QChar(0xA3)) + "5", false,
+         "checking " + QString(QChar(0xA3)) + "5 ... \n'" + QString(QChar(0xA3)) + "' is an invalid character"},
     };
     for (const ROW& r : rows) {
         const auto [ok, text] = c.check(r.name);

@@ -300,7 +300,8 @@ private:
                 if (MM_METHOD* m = any(db().method_list)) update().set_method_disabled(m, !m->is_disabled);
                 break;
             default:
-                if (auto* m = any_method_of_kind<MM_ACQUIRED_METHOD>()) update().modify_alias(m, chance(30) ? QString() : "x" + name());
+                if (auto* m = any_method_of_kind<MM_ACQUIRED_METHOD>())
+                    update().modify_alias(m, chance(30) ? QString() : "x" + name());
                 break;
         }
     }
@@ -387,18 +388,18 @@ void run_sequences(const std::vector<unsigned>& seed_list) {
         for (int guard = 0; !engine.history().before() && guard <= entries; ++guard) {
             const int at = engine.history().index();
             engine.window.undo(engine.db.get());
-            ASSERT_LT(engine.history().index(), at) << "undo refused at history entry " << at << " ("
-                                                    << entry(engine.history(), at)
-                                                    << "): " << engine.error().error_type.toStdString();
+            ASSERT_LT(engine.history().index(), at)
+                << "undo refused at history entry " << at << " (" << entry(engine.history(), at)
+                << "): " << engine.error().error_type.toStdString();
             snapshots.check(true, "undo");
         }
         ASSERT_TRUE(engine.history().before());
         for (int guard = 0; engine.evh->history->position() < built_at && guard <= entries; ++guard) {
             const int at = engine.history().index();
             engine.window.redo(engine.db.get());
-            ASSERT_GT(engine.history().index(), at) << "redo refused at history entry " << at + 1 << " ("
-                                                    << entry(engine.history(), at + 1)
-                                                    << "): " << engine.error().error_type.toStdString();
+            ASSERT_GT(engine.history().index(), at)
+                << "redo refused at history entry " << at + 1 << " (" << entry(engine.history(), at + 1)
+                << "): " << engine.error().error_type.toStdString();
             snapshots.check(true, "redo");
         }
         EXPECT_GT(snapshots.compared, entries);
@@ -423,6 +424,4 @@ TEST(RandomRoundTrip, EveryUndoAndRedoGivesTheModelLastSeenAtThatPosition) {
 
 // Sequences that once went wrong: an alias joining an acquired method to a
 // constraint, undone; a run that makes only a few entries.
-TEST(RandomRoundTrip, SequencesThatOnceFailed) {
-    run_sequences({8981, 2689});
-}
+TEST(RandomRoundTrip, SequencesThatOnceFailed) { run_sequences({8981, 2689}); }

@@ -7,18 +7,15 @@
 
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The answer and the status agree on a refusal with exactly this record.
-::testing::AssertionResult refused(bool answer, const MM_ERROR& error, const QString& text,
-                                   const MM_ELEMENT* element, const QString& message) {
+::testing::AssertionResult refused(bool answer, const MM_ERROR& error, const QString& text, const MM_ELEMENT* element,
+                                   const QString& message) {
     if (answer) return ::testing::AssertionFailure() << "the question answered true";
     if (error.error_type != text)
         return ::testing::AssertionFailure()
-               << "text \"" << error.error_type.toStdString() << "\", expected \"" << text.toStdString()
-               << "\"";
+               << "text \"" << error.error_type.toStdString() << "\", expected \"" << text.toStdString() << "\"";
     if (error.mm_element != element) return ::testing::AssertionFailure() << "another element is named";
     if (error.message.isNull() || error.message != message)
         return ::testing::AssertionFailure()
@@ -78,12 +75,18 @@ TEST(RuleTestsNameRule, FirstCharacterMustBeAnAsciiLetter) {
         bool valid;
     };
     const Row rows[] = {
-        {QString(), false},          {empty, false},
-        {QStringLiteral("1a"), false}, {QStringLiteral("_a"), false},
-        {QStringLiteral(" a"), false}, {u8("Ä"), false},
-        {u8("éa"), false},           {QStringLiteral("-"), false},
-        {QStringLiteral("a"), true},   {QStringLiteral("Z"), true},
-        {QStringLiteral("a1 _!"), true}, {u8("zÄé 9"), true},
+        {QString(), false},
+        {empty, false},
+        {QStringLiteral("1a"), false},
+        {QStringLiteral("_a"), false},
+        {QStringLiteral(" a"), false},
+        {u8("Ä"), false},
+        {u8("éa"), false},
+        {QStringLiteral("-"), false},
+        {QStringLiteral("a"), true},
+        {QStringLiteral("Z"), true},
+        {QStringLiteral("a1 _!"), true},
+        {u8("zÄé 9"), true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name.toStdString());
@@ -299,7 +302,8 @@ TEST(RuleTestsDatatype, DeleteRules) {
     auto* outside = AC_O_TYPE(&b.db, &b.error).create_o_type(0, QStringLiteral("Ghost"));
     auto* used_string = b.datatype("Text");
     b.attribute(order, QStringLiteral("remark"), used_string);
-    auto* outside_datatype = AC_PRIMITIVE_DATATYPE(&b.db, &b.error).create_primitive_datatype(0, QStringLiteral("Blob"));
+    auto* outside_datatype =
+        AC_PRIMITIVE_DATATYPE(&b.db, &b.error).create_primitive_datatype(0, QStringLiteral("Blob"));
 
     struct Row {
         const char* label;
@@ -317,12 +321,13 @@ TEST(RuleTestsDatatype, DeleteRules) {
         {"object type outside the model", outside, nullptr, ERROR_CST::unknown_o_type_msg(), QStringLiteral("Ghost")},
         {"unused datatype", nullptr, f.string, QString(), QString()},
         {"datatype typing an attribute", nullptr, used_string, ERROR_CST::datatype_in_use_msg(), empty},
-        {"datatype outside the model", nullptr, outside_datatype, ERROR_CST::unknown_datatype_msg(), QStringLiteral("Blob")},
+        {"datatype outside the model", nullptr, outside_datatype, ERROR_CST::unknown_datatype_msg(),
+         QStringLiteral("Blob")},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
-        const bool answer = r.o ? AT_O_TYPE(&b.db, &b.error, r.o).delete_allowed()
-                                : AT_DATATYPE(&b.db, &b.error, r.d).delete_allowed();
+        const bool answer =
+            r.o ? AT_O_TYPE(&b.db, &b.error, r.o).delete_allowed() : AT_DATATYPE(&b.db, &b.error, r.d).delete_allowed();
         MM_ELEMENT* e = r.o ? static_cast<MM_ELEMENT*>(r.o) : static_cast<MM_ELEMENT*>(r.d);
         if (r.text.isNull())
             EXPECT_TRUE(allowed(answer, b.error));
@@ -377,8 +382,8 @@ TEST(RuleTestsDatatype, AbstractRuleRunsOnlyWhenTheFlagIsBeingSet) {
         AT_O_TYPE t(&b.db, &b.error, super);
         t.new_name = QStringLiteral("Part");
         t.new_state = true;
-        EXPECT_TRUE(refused(t.modify_allowed(), b.error, ERROR_CST::o_type_name_exists_msg(), super,
-                            QStringLiteral("Part")));
+        EXPECT_TRUE(
+            refused(t.modify_allowed(), b.error, ERROR_CST::o_type_name_exists_msg(), super, QStringLiteral("Part")));
     }
 }
 
@@ -499,8 +504,8 @@ TEST(RuleTestsEvent, NamesAreUniqueOverAllEventKindsIgnoringCase) {
     }
     AT_EVENT t(&b.db, &b.error, buy);
     t.new_name = QStringLiteral("PURCHASE");
-    EXPECT_TRUE(refused(t.modify_allowed(), b.error, ERROR_CST::event_name_exists_msg(), buy,
-                        QStringLiteral("PURCHASE")));
+    EXPECT_TRUE(
+        refused(t.modify_allowed(), b.error, ERROR_CST::event_name_exists_msg(), buy, QStringLiteral("PURCHASE")));
 }
 
 TEST(RuleTestsEvent, DeleteCountsOwnedMethodsAndAttributesOnly) {
@@ -603,8 +608,8 @@ TEST(RuleTestsSpecialisation, DeleteRefusedWhileItHasItsSpecialisedMethod) {
     auto* s = b.specialisation("buy_cheap", f.buy, f.isa);
     EXPECT_TRUE(allowed(AT_SPECIALISATION(&b.db, &b.error, s).delete_allowed(), b.error));
     b.specialised(s, f.im);
-    EXPECT_TRUE(refused(AT_SPECIALISATION(&b.db, &b.error, s).delete_allowed(), b.error,
-                        ERROR_CST::event_in_use_msg(), s, empty));
+    EXPECT_TRUE(refused(AT_SPECIALISATION(&b.db, &b.error, s).delete_allowed(), b.error, ERROR_CST::event_in_use_msg(),
+                        s, empty));
     auto* loose = f.make("ghost", f.buy, f.isa);
     EXPECT_TRUE(refused(AT_SPECIALISATION(&b.db, &b.error, loose).delete_allowed(), b.error,
                         ERROR_CST::unknown_event_msg(), loose, QStringLiteral("ghost")));
@@ -622,8 +627,7 @@ TEST(RuleTestsMethod, DeleteRules) {
     auto* acquired = b.acquired(propagated, dep);
     auto* with_attribute = b.owned(dependent, b.event("ship"), 'M');
     b.attribute(with_attribute, QStringLiteral("when"), b.datatype("Date"));
-    auto* outside =
-        AC_OWNED_METHOD(&b.db, &b.error).create_owned_method(0, 'M', b.event("ghost"), dependent);
+    auto* outside = AC_OWNED_METHOD(&b.db, &b.error).create_owned_method(0, 'M', b.event("ghost"), dependent);
 
     struct Row {
         const char* label;
@@ -973,8 +977,8 @@ TEST(RuleTestsComment, NamesAreUniqueIgnoringCase) {
     b.comment(QStringLiteral("Ask sales"));
 
     auto* dup = AC_COMMENT(&b.db, &b.error).create_comment(0, QStringLiteral("check STOCK"));
-    EXPECT_TRUE(refused(AT_COMMENT(&b.db, &b.error, dup).add_allowed(), b.error,
-                        ERROR_CST::comment_name_exists_msg(), dup, QStringLiteral("check STOCK")));
+    EXPECT_TRUE(refused(AT_COMMENT(&b.db, &b.error, dup).add_allowed(), b.error, ERROR_CST::comment_name_exists_msg(),
+                        dup, QStringLiteral("check STOCK")));
 
     const std::pair<QString, bool> renames[] = {
         {QStringLiteral("Check stock"), true},
@@ -995,8 +999,8 @@ TEST(RuleTestsComment, NamesAreUniqueIgnoringCase) {
     EXPECT_TRUE(allowed(AT_COMMENT(&b.db, &b.error, note).delete_allowed(), b.error));
     EXPECT_TRUE(allowed(AT_COMMENT(&b.db, &b.error, dup).delete_allowed(), b.error));
     auto* loose = AC_COMMENT(&b.db, &b.error).create_comment(0, QStringLiteral("Call back"));
-    EXPECT_TRUE(refused(AT_COMMENT(&b.db, &b.error, loose).delete_allowed(), b.error,
-                        ERROR_CST::unknown_comment_msg(), loose, QStringLiteral("Call back")));
+    EXPECT_TRUE(refused(AT_COMMENT(&b.db, &b.error, loose).delete_allowed(), b.error, ERROR_CST::unknown_comment_msg(),
+                        loose, QStringLiteral("Call back")));
 }
 
 // ---------------------------------------------------------------------------
@@ -1010,8 +1014,8 @@ TEST(RuleTestsStateMachine, NamesAreUniquePerObjectTypeIgnoringCase) {
     b.fsm(order, QStringLiteral("Billing"));
 
     auto* dup = AC_ROLE_FSM(&b.db, &b.error).create_role_fsm(0, order, QStringLiteral("LIFE"));
-    EXPECT_TRUE(refused(AT_ROLE_FSM(&b.db, &b.error, dup).add_allowed(), b.error,
-                        ERROR_CST::fsm_name_exists_msg(), dup, empty));
+    EXPECT_TRUE(refused(AT_ROLE_FSM(&b.db, &b.error, dup).add_allowed(), b.error, ERROR_CST::fsm_name_exists_msg(), dup,
+                        empty));
     auto* elsewhere = AC_ROLE_FSM(&b.db, &b.error).create_role_fsm(0, truck, QStringLiteral("Life"));
     EXPECT_TRUE(allowed(AT_ROLE_FSM(&b.db, &b.error, elsewhere).add_allowed(), b.error));
 
@@ -1054,8 +1058,8 @@ TEST(RuleTestsState, InitialStateFirstAndNamesExact) {
                         ERROR_CST::one_initial_state_msg(), second_initial, empty));
 
     auto* same = AC_STATE(&b.db, &b.error).create_state(0, fsm, QStringLiteral("open"));
-    EXPECT_TRUE(refused(AT_STATE(&b.db, &b.error, same).add_allowed(), b.error,
-                        ERROR_CST::state_name_exists_msg(), same, empty));
+    EXPECT_TRUE(refused(AT_STATE(&b.db, &b.error, same).add_allowed(), b.error, ERROR_CST::state_name_exists_msg(),
+                        same, empty));
     auto* other_case = AC_STATE(&b.db, &b.error).create_state(0, fsm, QStringLiteral("Open"));
     EXPECT_TRUE(allowed(AT_STATE(&b.db, &b.error, other_case).add_allowed(), b.error));
 
@@ -1065,17 +1069,16 @@ TEST(RuleTestsState, InitialStateFirstAndNamesExact) {
         bool ok;
     };
     const Rename renames[] = {
-        {open, QStringLiteral("open"), true},
-        {open, QStringLiteral("OPEN"), true},
-        {open, QStringLiteral("closed"), false},
-        {start, QStringLiteral("start"), true},
+        {open, QStringLiteral("open"), true},    {open, QStringLiteral("OPEN"), true},
+        {open, QStringLiteral("closed"), false}, {start, QStringLiteral("start"), true},
         {start, QStringLiteral("open"), false},
     };
     for (const Rename& r : renames) {
         SCOPED_TRACE(r.s->name().toStdString() + " to " + r.name.toStdString());
-        std::unique_ptr<AT_STATE> t = mm_as<MM_INITIAL_STATE>(r.s)
-            ? std::make_unique<AT_INITIAL_STATE>(&b.db, &b.error, mm_as<MM_INITIAL_STATE>(r.s))
-            : std::make_unique<AT_STATE>(&b.db, &b.error, r.s);
+        std::unique_ptr<AT_STATE> t =
+            mm_as<MM_INITIAL_STATE>(r.s)
+                ? std::make_unique<AT_INITIAL_STATE>(&b.db, &b.error, mm_as<MM_INITIAL_STATE>(r.s))
+                : std::make_unique<AT_STATE>(&b.db, &b.error, r.s);
         t->new_name = r.name;
         if (r.ok)
             EXPECT_TRUE(allowed(t->modify_allowed(), b.error));

@@ -55,9 +55,7 @@ protected:
             if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m); a && a->for_event() == e) out.push_back(a);
         return out;
     }
-    MM_MULTIPLE_PROPAGATION_CONSTRAINT* add_constraint() {
-        return create().add_constraint(0, primary, alternate, top);
-    }
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* add_constraint() { return create().add_constraint(0, primary, alternate, top); }
     // The model as the round-trip test sees it; the check fails on a model
     // that is not whole.
     QString state() {

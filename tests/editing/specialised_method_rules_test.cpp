@@ -100,7 +100,9 @@ TEST(SpecialisedMethodRules, ASecondSpecialisedMethodForTakenPartsIsRefused) {
     };
     const std::vector<ROW> rows = {
         {"the same specialisation for the same inherited method",
-         [](SPECIALISED_MODEL& m) { return PARTS{m.change_savings, m.change_in_savings}; }},
+         [](SPECIALISED_MODEL& m) {
+             return PARTS{m.change_savings, m.change_in_savings};
+         }},
         {"another specialisation for the inherited method already specialised",
          [](SPECIALISED_MODEL& m) {
              MM_SPECIALISATION* s = m.create().add_specialisation(0, "OpenSavings", m.open, m.isa, true);
@@ -108,7 +110,9 @@ TEST(SpecialisedMethodRules, ASecondSpecialisedMethodForTakenPartsIsRefused) {
              return PARTS{s, m.change_in_savings};
          }},
         {"the specialisation that already carries a method, for another inherited method",
-         [](SPECIALISED_MODEL& m) { return PARTS{m.change_savings, m.open_in_savings}; }},
+         [](SPECIALISED_MODEL& m) {
+             return PARTS{m.change_savings, m.open_in_savings};
+         }},
     };
     for (const ROW& row : rows) {
         SCOPED_TRACE(row.label);
@@ -158,8 +162,8 @@ TEST(SpecialisedMethodRules, PartsOutsideTheModelAreRefused) {
          ERROR_CST::unknown_event_msg(), "Change"},
         {"a specialisation that was never added",
          [](SPECIALISED_MODEL& m) {
-             MM_SPECIALISATION* s = AC_SPECIALISATION(m.db.get(), m.evh->error)
-                                        .create_specialisation(0, "ChangeSavings", m.change, m.isa);
+             MM_SPECIALISATION* s =
+                 AC_SPECIALISATION(m.db.get(), m.evh->error).create_specialisation(0, "ChangeSavings", m.change, m.isa);
              return PARTS{s, m.change_in_savings};
          },
          ERROR_CST::unknown_event_msg(), "ChangeSavings"},
@@ -172,7 +176,10 @@ TEST(SpecialisedMethodRules, PartsOutsideTheModelAreRefused) {
              return PARTS{s, m.change_in_savings};
          },
          ERROR_CST::unknown_event_msg(), "ChangeSavings"},
-        {"no specialisation", [](SPECIALISED_MODEL& m) { return PARTS{nullptr, m.change_in_savings}; },
+        {"no specialisation",
+         [](SPECIALISED_MODEL& m) {
+             return PARTS{nullptr, m.change_in_savings};
+         },
          ERROR_CST::unknown_event_msg(), ""},
         {"an inherited method that is not in the model",
          [](SPECIALISED_MODEL& m) {

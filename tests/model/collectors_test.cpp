@@ -46,12 +46,14 @@ TEST(CollectorsTest, SimpleKindsYieldTheElementAlone) {
     auto* note = b.comment("a note");
 
     const std::pair<const char*, MM_ELEMENT*> cases[] = {
-        {"object type attribute", o_attr}, {"event attribute", e_attr},
-        {"method attribute", m_attr},      {"transition", t},
-        {"constraint", c},                 {"comment", note},
+        {"object type attribute", o_attr},
+        {"event attribute", e_attr},
+        {"method attribute", m_attr},
+        {"transition", t},
+        {"constraint", c},
+        {"comment", note},
     };
-    for (const auto& [label, element] : cases)
-        EXPECT_EQ(collected(element), MM_ELEMENT_LIST{element}) << label;
+    for (const auto& [label, element] : cases) EXPECT_EQ(collected(element), MM_ELEMENT_LIST{element}) << label;
 }
 
 TEST(CollectorsTest, DatatypeTakesItsTypedAttributes) {
@@ -118,13 +120,11 @@ TEST(CollectorsTest, MethodTakesAcquiredAliasedAndInheritedMethodsDepthFirst) {
     auto* aliased_attr = b.attribute(aliased, "r", m.text);
     auto* aliased_t = b.transition(r2, r1, aliased);
 
-    const MM_ELEMENT_LIST expected{m.owned,   owned_attr,   owned_t,   m.acquired,
-                                   acquired_attr, acquired_t, aliased, aliased_attr,
-                                   aliased_t, inherited};
+    const MM_ELEMENT_LIST expected{m.owned,    owned_attr, owned_t,      m.acquired, acquired_attr,
+                                   acquired_t, aliased,    aliased_attr, aliased_t,  inherited};
     EXPECT_EQ(collected(m.owned), expected);
     EXPECT_EQ(collected(m.acquired),
-              (MM_ELEMENT_LIST{m.acquired, acquired_attr, acquired_t, aliased, aliased_attr,
-                               aliased_t}));
+              (MM_ELEMENT_LIST{m.acquired, acquired_attr, acquired_t, aliased, aliased_attr, aliased_t}));
     EXPECT_EQ(collected(aliased), (MM_ELEMENT_LIST{aliased, aliased_attr, aliased_t}));
 }
 
@@ -151,8 +151,8 @@ TEST(CollectorsTest, EventComesFirstAndItsAttributesLast) {
     auto* aliased = b.aliased(alias, m.acquired);
 
     // Raw order: E, owned, p, acquired, aliased, second, A, aliased, when.
-    EXPECT_EQ(collected(m.event), (MM_ELEMENT_LIST{m.event, m.owned, owned_attr, m.acquired,
-                                                   second, alias, aliased, event_attr}));
+    EXPECT_EQ(collected(m.event),
+              (MM_ELEMENT_LIST{m.event, m.owned, owned_attr, m.acquired, second, alias, aliased, event_attr}));
     EXPECT_EQ(collected(alias), (MM_ELEMENT_LIST{alias, aliased}));
 }
 
@@ -202,8 +202,8 @@ TEST(CollectorsTest, ObjectTypeListsItsRelationsMethodsAttributesAndMachines) {
     auto* r2 = b.state(role, "r2");
     auto* rt = b.transition(r1, r2, om);
 
-    const MM_ELEMENT_LIST expected{o,  as_master, as_dependent, up,   down, om, am, im,
-                                   typed_by_o, own_attr, constraint, dt, role, r1, r2, rt};
+    const MM_ELEMENT_LIST expected{o,          as_master, as_dependent, up, down, om, am, im,
+                                   typed_by_o, own_attr,  constraint,   dt, role, r1, r2, rt};
     EXPECT_EQ(collected(o), expected);
 }
 
@@ -261,13 +261,12 @@ TEST(CollectorsTest, UnknownKindHasNoList) {
 TEST(CollectorsTest, KindsOfAFamilyShareOneCollector) {
     const auto* method = COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("METHOD"));
     ASSERT_NE(method, nullptr);
-    for (const char* k : {"ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD",
-                          "SPECIALISED METHOD", "ALIASED METHOD"})
+    for (const char* k :
+         {"ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD", "SPECIALISED METHOD", "ALIASED METHOD"})
         EXPECT_EQ(COLLECT_GARBAGE_EVENT::collector_for(QString::fromLatin1(k)), method) << k;
     const auto* state = COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("STATE"));
     EXPECT_EQ(COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("FINAL-STATE")), state);
-    EXPECT_NE(dynamic_cast<const AGC_DATATYPE*>(
-                  COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("DATATYPE"))),
+    EXPECT_NE(dynamic_cast<const AGC_DATATYPE*>(COLLECT_GARBAGE_EVENT::collector_for(QStringLiteral("DATATYPE"))),
               nullptr);
 }
 
@@ -287,8 +286,7 @@ TEST(CollectorsTest, TableHoldsEveryKindOfTheModel) {
     };
     const Row rows[] = {
         {{"ATTRIBUTE"}, is_a<AGC_ATTRIBUTE>},
-        {{"METHOD", "ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD", "SPECIALISED METHOD",
-          "ALIASED METHOD"},
+        {{"METHOD", "ACQUIRED METHOD", "INHERITED METHOD", "OWNED METHOD", "SPECIALISED METHOD", "ALIASED METHOD"},
          is_a<AGC_METHOD>},
         {{"DATATYPE", "PRIMITIVE DATATYPE"}, is_a<AGC_DATATYPE>},
         {{"DEPENDENCY"}, is_a<AGC_DEPENDENCY>},

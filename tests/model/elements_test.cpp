@@ -105,7 +105,7 @@ TEST(Elements, CastsAgreeWithTheRuntimeCast) {
     auto* initial = b.initial_state(f.fsm, "initial");
     auto* t = b.transition(f.exists, f.ended, ending, "x");
     COMPOSED_STATE pair(f.exists, f.ended);
-    MM_ELEMENT* const elements[] = {f.customer, f.integer, f.end_order, alias, spec,   f.has,   f.isa, attr,
+    MM_ELEMENT* const elements[] = {f.customer, f.integer, f.end_order, alias,   spec,    f.has, f.isa, attr,
                                     f.fsm,      f.exists,  &pair,       initial, f.ended, t,     ending};
     for (int pass = 0; pass < 2; ++pass) {
         for (MM_ELEMENT* e : elements) {
@@ -558,16 +558,15 @@ TEST(DependencyTexts, ArticlesAndSentences) {
         const char* word;
         const char* article;
     };
-    const Row rows[] = {{"order", "An "}, {"year", "An "}, {"item", "An "}, {"Order", "A "},
-                        {"customer", "A "}, {"", "A "}, {"Apple", "A "}, {"urn", "An "}};
+    const Row rows[] = {{"order", "An "},   {"year", "An "}, {"item", "An "}, {"Order", "A "},
+                        {"customer", "A "}, {"", "A "},      {"Apple", "A "}, {"urn", "An "}};
     for (const Row& r : rows) EXPECT_EQ(DEP_CST::article_for(r.word), r.article) << r.word;
 
     const QString sentences[] = {DEP_CST::zero_or_one_text(),      DEP_CST::zero_or_many_text(),
                                  DEP_CST::must_have_one_text(),    DEP_CST::must_have_one_or_many_text(),
                                  DEP_CST::context_of_one_text_1(), DEP_CST::context_of_one_text_4()};
     for (const QString& s : sentences) EXPECT_TRUE(s.endsWith(' ')) << s.toStdString();
-    EXPECT_EQ(DEP_CST::context_of_one_text_2(),
-              " object can only exist in the context of exactly 1 object of type ");
+    EXPECT_EQ(DEP_CST::context_of_one_text_2(), " object can only exist in the context of exactly 1 object of type ");
 }
 
 // ---------------------------------------------------------------------------
@@ -645,7 +644,8 @@ TEST(ElementLists, NameIndexesAnswerRightAfterLongRunsOfChanges) {
     ASSERT_EQ(list.named("T5", false), walked("T5", false));
     for (int i = 0; i < 300; ++i) add(QStringLiteral("U%1").arg(i % 50));  // no question between
     for (int i = 0; i < 120; ++i) list.remove_first(owned[static_cast<std::size_t>(399 - 2 * i)].get());
-    for (const QString& name : {QStringLiteral("U7"), QStringLiteral("u49"), QStringLiteral("T5"), QStringLiteral("x")}) {
+    for (const QString& name :
+         {QStringLiteral("U7"), QStringLiteral("u49"), QStringLiteral("T5"), QStringLiteral("x")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(list.named(name, false), walked(name, false));
         EXPECT_EQ(list.named(name, true), walked(name, true));
@@ -729,8 +729,8 @@ TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
         int size;
         int steps;
     };
-    for (const RUN& run : {RUN{"short list", 1, 40, 400}, RUN{"long list", 2, 400, 3000},
-                           RUN{"from empty", 3, 0, 2000}}) {
+    for (const RUN& run :
+         {RUN{"short list", 1, 40, 400}, RUN{"long list", 2, 400, 3000}, RUN{"from empty", 3, 0, 2000}}) {
         SCOPED_TRACE(run.label);
         std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
         auto fresh = [&owned] {
@@ -756,7 +756,8 @@ TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
             const auto n = static_cast<int>(plain.size());
             const std::uint32_t what = next(20);
             if (what < 9) {  // the next insertion of a rising run, or a new run
-                if (next(8) == 0 || rising > n + 1) rising = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n + 1)));
+                if (next(8) == 0 || rising > n + 1)
+                    rising = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n + 1)));
                 MM_OBJECT_TYPE* e = fresh();
                 list.insert_at(rising, e);
                 plain.insert(plain.begin() + (rising - 1), e);
@@ -781,7 +782,8 @@ TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
             } else if (what < 17 && n > 0) {
                 MM_OBJECT_TYPE* e = plain[next(static_cast<std::uint32_t>(n))];
                 ASSERT_TRUE(list.has(e));
-                ASSERT_EQ(list.index_of(e), static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1);
+                ASSERT_EQ(list.index_of(e),
+                          static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1);
             } else if (what < 18) {
                 ASSERT_EQ(list.items(), plain);
             }
@@ -810,8 +812,8 @@ TEST(ElementLists, FallingRemovalRunsMatchAPlainArray) {
         int size;
         int steps;
     };
-    for (const RUN& run : {RUN{"short list", 11, 50, 600}, RUN{"long list", 12, 600, 4000},
-                           RUN{"emptied", 13, 300, 3000}}) {
+    for (const RUN& run :
+         {RUN{"short list", 11, 50, 600}, RUN{"long list", 12, 600, 4000}, RUN{"emptied", 13, 300, 3000}}) {
         SCOPED_TRACE(run.label);
         std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
         auto fresh = [&owned] {

@@ -75,15 +75,15 @@ struct METHOD_HOST {
         MM_EVENT* e = b.event(QStringLiteral("e%1").arg(++events));
         MM_METHOD* m = nullptr;
         switch (kind) {
-        case 'O': m = b.owned(q, e, type); break;
-        case 'A': m = b.acquired(b.owned(d, e, type), has); break;
-        case 'I': m = b.inherited(b.owned(p, e, type), isa); break;
-        case 'S': {
-            // The inherited method it specialises stays a modifying one.
-            MM_INHERITED_METHOD* im = b.inherited(b.owned(p, e, 'M'), isa);
-            m = b.specialised(b.specialisation(QStringLiteral("s%1").arg(events), e, isa), im);
-            break;
-        }
+            case 'O': m = b.owned(q, e, type); break;
+            case 'A': m = b.acquired(b.owned(d, e, type), has); break;
+            case 'I': m = b.inherited(b.owned(p, e, type), isa); break;
+            case 'S': {
+                // The inherited method it specialises stays a modifying one.
+                MM_INHERITED_METHOD* im = b.inherited(b.owned(p, e, 'M'), isa);
+                m = b.specialised(b.specialisation(QStringLiteral("s%1").arg(events), e, isa), im);
+                break;
+            }
         }
         m->set_type(type);
         return m;
@@ -261,7 +261,7 @@ TEST(ObjectTypeQueries, ReachQuestionsEndWhenTheWalkComesBackAround) {
 TEST(ObjectTypeQueries, MayShareEventsWith) {
     struct ROW {
         const char* label;
-        int common;        // events owned by both
+        int common;  // events owned by both
         const char* link;  // "" none, "sub" B is a sub type of A, "below" A has a dependent below B
         bool b_repeats_second;  // B owns the second common event twice
         bool a_with_b;

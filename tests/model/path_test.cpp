@@ -204,8 +204,7 @@ TEST(Paths, RefreshFindsMethodsThatCameLater) {
 TEST(Paths, ConstraintWhoseAlternatePathMatchesNothing) {
     PathDiamondFixture f;
     MM_DEPENDENCY* unused = f.b.dependency(f.t, f.x);
-    MM_MULTIPLE_PROPAGATION_CONSTRAINT* c =
-        f.b.constraint(f.via_a->new_path(), path_of({unused}), f.t);  // attaches
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* c = f.b.constraint(f.via_a->new_path(), path_of({unused}), f.t);  // attaches
     EXPECT_TRUE(c->method_list.is_empty());
     for (MM_METHOD* m : f.t->method_list) {
         auto* a = dynamic_cast<MM_ACQUIRED_METHOD*>(m);
@@ -258,12 +257,21 @@ TEST(Paths, WalkPairRemovesTheCommonBeginningOnly) {
         std::vector<MM_DEPENDENCY*> one, other;
         std::vector<MM_DEPENDENCY*> one_after, other_after;
     } rows[] = {
-        {"parting at once", {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta},
-         {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta}},
-        {"one common step", {f.top_alpha, f.alpha_beta, f.beta_delta}, {f.top_alpha, f.alpha_gamma, f.gamma_delta},
-         {f.alpha_beta, f.beta_delta}, {f.alpha_gamma, f.gamma_delta}},
-        {"common end stays", {f.top_alpha, f.alpha_beta}, {f.alpha_gamma, f.alpha_beta},
-         {f.top_alpha, f.alpha_beta}, {f.alpha_gamma, f.alpha_beta}},
+        {"parting at once",
+         {f.alpha_beta, f.beta_delta},
+         {f.alpha_gamma, f.gamma_delta},
+         {f.alpha_beta, f.beta_delta},
+         {f.alpha_gamma, f.gamma_delta}},
+        {"one common step",
+         {f.top_alpha, f.alpha_beta, f.beta_delta},
+         {f.top_alpha, f.alpha_gamma, f.gamma_delta},
+         {f.alpha_beta, f.beta_delta},
+         {f.alpha_gamma, f.gamma_delta}},
+        {"common end stays",
+         {f.top_alpha, f.alpha_beta},
+         {f.alpha_gamma, f.alpha_beta},
+         {f.top_alpha, f.alpha_beta},
+         {f.alpha_gamma, f.alpha_beta}},
         {"one a beginning of the other", {f.top_alpha}, {f.top_alpha, f.alpha_beta}, {}, {f.alpha_beta}},
     };
     for (const Row& r : rows) {

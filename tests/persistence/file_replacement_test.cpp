@@ -17,14 +17,12 @@
 
 namespace file_replacement_cases {
 
-QByteArray file_bytes(const QString& path)
-{
+QByteArray file_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void make_file(const QString& path, const QByteArray& bytes, mode_t mode)
-{
+void make_file(const QString& path, const QByteArray& bytes, mode_t mode) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
@@ -32,20 +30,17 @@ void make_file(const QString& path, const QByteArray& bytes, mode_t mode)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-struct stat status_of(const QString& path)
-{
+struct stat status_of(const QString& path) {
     struct stat s {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &s), 0) << path.toStdString();
     return s;
 }
 
-QStringList entries(const QString& folder)
-{
+QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-TEST(FileReplacement, FilesThatMayNotBeReplacedAreLeftAsTheyWere)
-{
+TEST(FileReplacement, FilesThatMayNotBeReplacedAreLeftAsTheyWere) {
     QTemporaryDir folder;
     const auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
     make_file(path("read_only"), "old", 0444);
@@ -68,16 +63,13 @@ TEST(FileReplacement, FilesThatMayNotBeReplacedAreLeftAsTheyWere)
         EXPECT_EQ(now.st_mode, old.st_mode);
         EXPECT_EQ(entries(folder.path()), before);
     }
-    for (const char* name : {"read_only", "owner_reads", "runnable"})
-        EXPECT_EQ(file_bytes(path(name)), "old") << name;
+    for (const char* name : {"read_only", "owner_reads", "runnable"}) EXPECT_EQ(file_bytes(path(name)), "old") << name;
 }
 
 // Whoever writes, a plain user may not replace a file only others may
 // write, even in a folder where anybody may make files.
-TEST(FileReplacement, AFileOnlyOthersMayWriteIsNotReplaced)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a file of another user is made by the superuser only";
+TEST(FileReplacement, AFileOnlyOthersMayWriteIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user is made by the superuser only";
     test::expect_in_child([] {
         QTemporaryDir folder;
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
@@ -96,8 +88,7 @@ TEST(FileReplacement, AFileOnlyOthersMayWriteIsNotReplaced)
     });
 }
 
-TEST(FileReplacement, AReplacedFileKeepsItsModeOwnerAndGroup)
-{
+TEST(FileReplacement, AReplacedFileKeepsItsModeOwnerAndGroup) {
     QTemporaryDir folder;
     for (const mode_t mode : {0600, 0640, 0604, 0660, 0755, 0200}) {
         SCOPED_TRACE(mode);
@@ -113,8 +104,7 @@ TEST(FileReplacement, AReplacedFileKeepsItsModeOwnerAndGroup)
     ASSERT_EQ(FILE_REPLACEMENT::write(fresh, QByteArray("new")), FILE_REPLACEMENT::RESULT::written);
     EXPECT_EQ(status_of(fresh).st_mode & 07777, 0644u);
 
-    if (::geteuid() != 0)
-        return;
+    if (::geteuid() != 0) return;
     // The superuser saving a user's file gives it back to the user.
     const QString users = folder.filePath(QStringLiteral("users"));
     make_file(users, "old", 0640);
@@ -130,8 +120,7 @@ TEST(FileReplacement, AReplacedFileKeepsItsModeOwnerAndGroup)
 // The disk fills while the copy is written: once within one write that the
 // system takes only in part, once over many small writes whose results the
 // writer does not look at. Neither takes the file's place.
-TEST(FileReplacement, AFullDiskLeavesTheOldFileWhole)
-{
+TEST(FileReplacement, AFullDiskLeavesTheOldFileWhole) {
     test::expect_in_child([] {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("model.kvx"));
@@ -148,8 +137,7 @@ TEST(FileReplacement, AFullDiskLeavesTheOldFileWhole)
              }},
             {"small writes",
              [&](QIODevice& out) {
-                 for (int i = 0; i < 200; ++i)
-                     out.write(big.left(100));
+                 for (int i = 0; i < 200; ++i) out.write(big.left(100));
                  return true;
              }},
         };
@@ -173,4 +161,4 @@ TEST(FileReplacement, AFullDiskLeavesTheOldFileWhole)
     });
 }
 
-} // namespace file_replacement_cases
+}  // namespace file_replacement_cases

@@ -21,8 +21,7 @@ protected:
     QString store() const { return folder_.filePath(QStringLiteral("stored_preferences.xml")); }
     QString config() const { return folder_.filePath(QStringLiteral("torvale/config.xml")); }
 
-    void write_config(const QByteArray& body)
-    {
+    void write_config(const QByteArray& body) {
         QDir().mkpath(folder_.filePath(QStringLiteral("torvale")));
         QFile file(config());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -30,8 +29,7 @@ protected:
     }
 
     // Reads the settings file into fresh options and filters.
-    void read()
-    {
+    void read() {
         options_ = std::make_unique<OPTIONS>(store());
         filters_ = PREFERENCES_FILTERS();
         reporter_ = RECORDING_REPORTER();
@@ -46,8 +44,7 @@ protected:
     bool existed_ = false;
 };
 
-TEST_F(SettingsFile, WrittenFileReadsBackToTheSameFiltersWithoutMessages)
-{
+TEST_F(SettingsFile, WrittenFileReadsBackToTheSameFiltersWithoutMessages) {
     read();
     EXPECT_FALSE(existed_);
     EXPECT_TRUE(reporter_.log.isEmpty());
@@ -81,8 +78,7 @@ TEST_F(SettingsFile, WrittenFileReadsBackToTheSameFiltersWithoutMessages)
     EXPECT_TRUE(filters_.sort_filters().isEmpty());
 }
 
-TEST_F(SettingsFile, EveryOptionIsReadAndKeptInTheStoreAndOnlyTrueSwitchesOn)
-{
+TEST_F(SettingsFile, EveryOptionIsReadAndKeptInTheStoreAndOnlyTrueSwitchesOn) {
     using GETTER = std::function<bool(const OPTIONS&)>;
     const std::pair<const char*, GETTER> options[] = {
         {"option_auto_propagation", [](const OPTIONS& o) { return o.option_auto_propagation().value(); }},
@@ -91,7 +87,8 @@ TEST_F(SettingsFile, EveryOptionIsReadAndKeptInTheStoreAndOnlyTrueSwitchesOn)
         {"option_default_lifecycle", [](const OPTIONS& o) { return o.option_default_lifecycle().value(); }},
         {"option_group_undo_redo", [](const OPTIONS& o) { return o.option_group_undo_redo().value(); }},
         {"option_code_gen_compatibility", [](const OPTIONS& o) { return o.option_code_gen_compatibility().value(); }},
-        {"option_show_learning_dependency", [](const OPTIONS& o) { return o.option_show_learning_dependency().value(); }},
+        {"option_show_learning_dependency",
+         [](const OPTIONS& o) { return o.option_show_learning_dependency().value(); }},
         {"option_startscreen_startup", [](const OPTIONS& o) { return o.option_startscreen_startup().value(); }},
         {"option_verbose_progress", [](const OPTIONS& o) { return o.option_verbose_progress().value(); }},
         {"option_start_maximised", [](const OPTIONS& o) { return o.option_start_maximised().value(); }},
@@ -99,8 +96,7 @@ TEST_F(SettingsFile, EveryOptionIsReadAndKeptInTheStoreAndOnlyTrueSwitchesOn)
     const std::pair<const char*, bool> texts[] = {{"True", true}, {"true", false}, {"", false}, {"True", true}};
     for (const auto& [text, expected] : texts) {
         QByteArray body = "<TORVALE.config><TORVALE.version>2.7</TORVALE.version><options>";
-        for (const auto& [name, getter] : options)
-            body += QByteArray("<") + name + ">" + text + "</" + name + ">";
+        for (const auto& [name, getter] : options) body += QByteArray("<") + name + ">" + text + "</" + name + ">";
         body += "<option_directory_extention>";
         body += (*text == 0 ? "" : "_IMG");
         body += "</option_directory_extention><unknown_option>True</unknown_option></options></TORVALE.config>";
@@ -118,10 +114,9 @@ TEST_F(SettingsFile, EveryOptionIsReadAndKeptInTheStoreAndOnlyTrueSwitchesOn)
     }
 }
 
-TEST_F(SettingsFile, NotationTakesOnlyItsTwoExactTexts)
-{
+TEST_F(SettingsFile, NotationTakesOnlyItsTwoExactTexts) {
     const std::pair<const char*, int> cases[] = {
-        {"UML", OPTIONS::uml_notation}, {"vorane", OPTIONS::uml_notation}, {"", OPTIONS::uml_notation},
+        {"UML", OPTIONS::uml_notation},       {"vorane", OPTIONS::uml_notation}, {"", OPTIONS::uml_notation},
         {"VORANE", OPTIONS::vorane_notation}, {"uml", OPTIONS::vorane_notation},
     };
     for (const auto& [text, expected] : cases) {
@@ -132,12 +127,11 @@ TEST_F(SettingsFile, NotationTakesOnlyItsTwoExactTexts)
     }
 }
 
-TEST_F(SettingsFile, OtherVersionMarksAreReportedAndTheRestIsStillApplied)
-{
+TEST_F(SettingsFile, OtherVersionMarksAreReportedAndTheRestIsStillApplied) {
     for (const char* version : {"2.6", "2.8", ""}) {
-        write_config(QByteArray("<other_root><TORVALE.version>") + version
-                     + "</TORVALE.version><filters><f>A</f><filter></filter><x>B</x></filters>"
-                       "<edg_notation>UML</edg_notation></other_root>");
+        write_config(QByteArray("<other_root><TORVALE.version>") + version +
+                     "</TORVALE.version><filters><f>A</f><filter></filter><x>B</x></filters>"
+                     "<edg_notation>UML</edg_notation></other_root>");
         read();
         EXPECT_EQ(reporter_.errors, QStringList{"config.xml was generated with an older version of "
                                                 "TORVALE.\nPlease delete it."})
@@ -147,8 +141,7 @@ TEST_F(SettingsFile, OtherVersionMarksAreReportedAndTheRestIsStillApplied)
     }
 }
 
-TEST_F(SettingsFile, UnreadableFileAppliesNothing)
-{
+TEST_F(SettingsFile, UnreadableFileAppliesNothing) {
     write_config("<TORVALE.config><filters><filter>A</filter></filters><edg_notation>UML</edg_notation>");
     read();
     EXPECT_TRUE(existed_);
@@ -161,8 +154,7 @@ TEST_F(SettingsFile, UnreadableFileAppliesNothing)
 // A file that could not be read is kept, under a name the message gives,
 // and the next write of the settings leaves it alone; a second one gets a
 // name of its own.
-TEST_F(SettingsFile, UnreadableFileIsKeptUnderTheNameTheMessageGives)
-{
+TEST_F(SettingsFile, UnreadableFileIsKeptUnderTheNameTheMessageGives) {
     const QByteArray damaged[] = {"<TORVALE.config><filters><filter>Mine</filter></filters>",
                                   "<TORVALE.config><filters><filter>Other</filter>"};
     const QString backups[] = {config() + ".damaged", config() + ".damaged-2"};
@@ -186,4 +178,4 @@ TEST_F(SettingsFile, UnreadableFileIsKeptUnderTheNameTheMessageGives)
     EXPECT_TRUE(reporter_.errors.isEmpty());
 }
 
-} // namespace
+}  // namespace

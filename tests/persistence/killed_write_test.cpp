@@ -24,31 +24,26 @@ constexpr qint64 hang_ms = 5 * 60 * 1000;
 
 // Reads the helper's output until it holds the word; false when the helper
 // ended first or the deadline passed.
-bool wait_for_output(QProcess& helper, QByteArray& output, const char* word, const QDeadlineTimer& deadline)
-{
+bool wait_for_output(QProcess& helper, QByteArray& output, const char* word, const QDeadlineTimer& deadline) {
     while (!output.contains(word)) {
-        if (helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0)
-            return false;
-        if (deadline.hasExpired())
-            return false;
-        if (!helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))
-            && helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0)
+        if (helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0) return false;
+        if (deadline.hasExpired()) return false;
+        if (!helper.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))) &&
+            helper.state() == QProcess::NotRunning && helper.bytesAvailable() == 0)
             return false;
         output += helper.readAllStandardOutput();
     }
     return true;
 }
 
-QByteArray file_bytes(const QString& path)
-{
+QByteArray file_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Starts the helper writing the variant to the path; returns once it has
 // begun the write.
-bool start_writing(QProcess& helper, const QString& path, const char* variant)
-{
+bool start_writing(QProcess& helper, const QString& path, const char* variant) {
     helper.start(QStringLiteral(TORVALE_XML_WRITE_HELPER),
                  {path, QString::fromLatin1(variant), QString::number(items)});
     QByteArray output;
@@ -57,25 +52,21 @@ bool start_writing(QProcess& helper, const QString& path, const char* variant)
 
 // Runs the helper to its end; the time its write took, in microseconds, or
 // -1 when it failed.
-qint64 write_with_helper(const QString& path, const char* variant)
-{
+qint64 write_with_helper(const QString& path, const char* variant) {
     QProcess helper;
-    if (!start_writing(helper, path, variant))
-        return -1;
+    if (!start_writing(helper, path, variant)) return -1;
     QElapsedTimer clock;
     clock.start();
     QByteArray output;
-    if (!wait_for_output(helper, output, "written", QDeadlineTimer(hang_ms)))
-        return -1;
+    if (!wait_for_output(helper, output, "written", QDeadlineTimer(hang_ms))) return -1;
     const qint64 elapsed = clock.nsecsElapsed() / 1000;
-    if (!helper.waitForFinished(static_cast<int>(hang_ms)) || helper.exitStatus() != QProcess::NormalExit
-        || helper.exitCode() != 0)
+    if (!helper.waitForFinished(static_cast<int>(hang_ms)) || helper.exitStatus() != QProcess::NormalExit ||
+        helper.exitCode() != 0)
         return -1;
     return elapsed;
 }
 
-TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
-{
+TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument) {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("model.kvx"));
     const QString reference = folder.filePath(QStringLiteral("reference.kvx"));
@@ -117,8 +108,7 @@ TEST(KilledWrite, FileIsAlwaysTheWholeOldOrTheWholeNewDocument)
 
 // A writer killed after its copy got its name, before the copy took the
 // file's place, leaves the copy; the next write removes it, and nothing else.
-TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite)
-{
+TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite) {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("model.kvx"));
     ASSERT_GT(write_with_helper(target, "old"), 0);
@@ -144,4 +134,4 @@ TEST(KilledWrite, CopyOfAKilledWriteIsRemovedAtTheNextWrite)
     EXPECT_TRUE(FILE_REPLACEMENT::leftovers(target).isEmpty());
 }
 
-} // namespace
+}  // namespace

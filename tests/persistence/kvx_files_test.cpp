@@ -12,8 +12,7 @@ namespace {
 
 using kvx_test::PROJECT;
 
-TEST(KvxFiles, WriteAndReadThroughTheMainWindowSeam)
-{
+TEST(KvxFiles, WriteAndReadThroughTheMainWindowSeam) {
     QTemporaryDir dir;
     PROJECT original;
     original.create().add_o_type(0, "Customer");
@@ -31,8 +30,7 @@ TEST(KvxFiles, WriteAndReadThroughTheMainWindowSeam)
     EXPECT_EQ(kvx_test::views_text(opened), kvx_test::views_text(original));
 }
 
-TEST(KvxFiles, FailuresComeBackAsMessages)
-{
+TEST(KvxFiles, FailuresComeBackAsMessages) {
     QTemporaryDir dir;
     PROJECT p;
     KVX_PROJECT_FILES files;
@@ -61,14 +59,14 @@ TEST(KvxFiles, FailuresComeBackAsMessages)
 // A file that cannot be read keeps the one message and adds a line that
 // names the file and what in it is at fault; the parser's messages name the
 // file too.
-TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
-{
+TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault) {
     QTemporaryDir dir;
-    const QString head = QStringLiteral("<kvx:torvale xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\">"
-                                        "<kvx:project name=\"t\"><kvx:metamodel><kvx:object_types>"
-                                        "<kvx:el.object_type id=\"1\" name=\"Customer\" specialisation_total=\"False\"/>"
-                                        "<kvx:el.object_type id=\"2\" name=\"Order\" specialisation_total=\"False\"/>"
-                                        "</kvx:object_types><kvx:dependencies>");
+    const QString head =
+        QStringLiteral("<kvx:torvale xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\">"
+                       "<kvx:project name=\"t\"><kvx:metamodel><kvx:object_types>"
+                       "<kvx:el.object_type id=\"1\" name=\"Customer\" specialisation_total=\"False\"/>"
+                       "<kvx:el.object_type id=\"2\" name=\"Order\" specialisation_total=\"False\"/>"
+                       "</kvx:object_types><kvx:dependencies>");
     const QString tail = QStringLiteral("</kvx:dependencies></kvx:metamodel></kvx:project></kvx:torvale>");
     const QString dependency =
         QStringLiteral("<kvx:el.dependency id=\"20\" name=\"places\" master=\"%1\" dependent=\"2\" many=\"True\" "
@@ -85,13 +83,14 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
     };
     // The same model, then a layouts section.
     const auto with_layouts = [&](const QString& edg, const QString& oet) {
-        return head + dependency.arg(1) + QStringLiteral("</kvx:dependencies><kvx:events>"
-                                                         "<kvx:el.event id=\"10\" name=\"buy\" type=\"default\"/>"
-                                                         "</kvx:events></kvx:metamodel><kvx:drawmodel>"
-                                                         "<kvx:view main_view=\"True\" title=\"Main View\">"
-                                                         "<kvx:edg>%1</kvx:edg><kvx:oet>%2</kvx:oet></kvx:view>"
-                                                         "</kvx:drawmodel></kvx:project></kvx:torvale>")
-                                                          .arg(edg, oet);
+        return head + dependency.arg(1) +
+               QStringLiteral("</kvx:dependencies><kvx:events>"
+                              "<kvx:el.event id=\"10\" name=\"buy\" type=\"default\"/>"
+                              "</kvx:events></kvx:metamodel><kvx:drawmodel>"
+                              "<kvx:view main_view=\"True\" title=\"Main View\">"
+                              "<kvx:edg>%1</kvx:edg><kvx:oet>%2</kvx:oet></kvx:view>"
+                              "</kvx:drawmodel></kvx:project></kvx:torvale>")
+                   .arg(edg, oet);
     };
     const QString line = QStringLiteral("<kvx:dependencies><kvx:line idref=\"20\" point_count=\"%1\">"
                                         "<kvx:point x=\"1\" y=\"2\" index=\"1\"/><kvx:point x=\"%2\" y=\"4\" "
@@ -103,7 +102,8 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
     QString renamed = head + tail;
     renamed.replace(QStringLiteral("name=\"Order\""), QStringLiteral("name=\"2nd Order\""));
     QString rooted = head + tail;
-    rooted.replace(QStringLiteral("<kvx:project name=\"t\">"), QString()).replace(QStringLiteral("</kvx:project>"), QString());
+    rooted.replace(QStringLiteral("<kvx:project name=\"t\">"), QString())
+        .replace(QStringLiteral("</kvx:project>"), QString());
     QString twice = head + tail;
     twice.replace(QStringLiteral("</kvx:metamodel>"), QStringLiteral("</kvx:metamodel><kvx:metamodel/>"));
     const QString invalid = KVX_CST::invalid_file_message();
@@ -121,8 +121,9 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
          ": the element kvx:el.transition has no valid id in its attribute to_state\n"},
         {"a default state without its name", machine("", "to_state=\"31\" method=\"5\""),
          ": the element kvx:el.state lacks its attribute name\n"},
-        {"a cycle of inheritances", head + QStringLiteral("</kvx:dependencies><kvx:inheritances>") + inheritances
-             + QStringLiteral("</kvx:inheritances></kvx:metamodel></kvx:project></kvx:torvale>"),
+        {"a cycle of inheritances",
+         head + QStringLiteral("</kvx:dependencies><kvx:inheritances>") + inheritances +
+             QStringLiteral("</kvx:inheritances></kvx:metamodel></kvx:project></kvx:torvale>"),
          ": the element kvx:el.inheritance with id 61 would close a cycle of inheritances\n"},
         {"a cycle of dependencies", head + dependency.arg(1) + second + tail,
          ": the element kvx:el.dependency with id 21 would close a cycle of dependencies\n"},
@@ -158,8 +159,8 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
          ": the element kvx:point has \"\uFF13\" in its attribute x, which is no coordinate from -100000000 to "
          "100000000\n"},
         {"a place no number after the points of a line",
-         with_layouts(line.arg(2).arg(3).arg(1)
-                          + QStringLiteral("<kvx:o_types><kvx:pos idref=\"2\" x=\"b\" y=\"1\"/></kvx:o_types>"),
+         with_layouts(line.arg(2).arg(3).arg(1) +
+                          QStringLiteral("<kvx:o_types><kvx:pos idref=\"2\" x=\"b\" y=\"1\"/></kvx:o_types>"),
                       QString()),
          ": the element kvx:pos has \"b\" in its attribute x, which is no coordinate from -100000000 to "
          "100000000\n"},
@@ -196,4 +197,4 @@ TEST(KvxFiles, FailureMessagesNameTheFileAndWhatIsAtFault)
     EXPECT_TRUE(read.message.endsWith("\nIn " + name)) << read.message.toStdString();
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ namespace {
 
 using kvx_test::PROJECT;
 
-TEST(KvxFormat, EmptyProjectFrame)
-{
+TEST(KvxFormat, EmptyProjectFrame) {
     PROJECT p;
     const QDateTime moment(QDate(2007, 6, 7), QTime(9, 5, 3), Qt::UTC);
     const QString text = QString::fromUtf8(xml_to_bytes(KVX_EXPORTER(*p.database, p.main_view.get(), "Shop", moment)));
@@ -56,8 +55,7 @@ TEST(KvxFormat, EmptyProjectFrame)
     EXPECT_EQ(text, expected);
 }
 
-TEST(KvxFormat, TimestampForm)
-{
+TEST(KvxFormat, TimestampForm) {
     struct CASE {
         QDateTime moment;
         const char* text;
@@ -69,13 +67,11 @@ TEST(KvxFormat, TimestampForm)
         // Another zone is written as the same moment in UTC.
         {QDateTime(QDate(2007, 6, 7), QTime(11, 5, 3), Qt::OffsetFromUTC, 7200), "THU JUN 07 9:05:03 GMT 2007"},
     };
-    for (const CASE& c : cases)
-        EXPECT_EQ(KVX_CST::timestamp_text(c.moment), QString::fromLatin1(c.text));
+    for (const CASE& c : cases) EXPECT_EQ(KVX_CST::timestamp_text(c.moment), QString::fromLatin1(c.text));
 }
 
 // The elements of a small model with every kind, as the file shows them.
-TEST(KvxFormat, ModelSectionElements)
-{
+TEST(KvxFormat, ModelSectionElements) {
     PROJECT p;
     CREATE_EVH& c = p.create();
     c.add_primitive_datatype(0, "String");
@@ -99,9 +95,10 @@ TEST(KvxFormat, ModelSectionElements)
     EXPECT_TRUE(file.contains("<kvx:el.datatype id=\"" + id(text) + "\" name=\"String\"/>"));
     EXPECT_TRUE(file.contains("<kvx:el.dependency id=\"" + id(places) + "\" name=\"places\" master=\"" + id(customer) +
                               "\" dependent=\"" + id(order) + "\" many=\"True\" optional=\"True\"/>"));
-    EXPECT_TRUE(file.contains("<kvx:el.method id=\"" + id(m) +
-                              "\" name=\"buy\" computed=\"False\" is_disabled=\"False\" disabled=\"False\" for_event=\"" +
-                              id(buy) + "\" in_o_type=\"" + id(order) + "\" type=\"O/C\">"));
+    EXPECT_TRUE(
+        file.contains("<kvx:el.method id=\"" + id(m) +
+                      "\" name=\"buy\" computed=\"False\" is_disabled=\"False\" disabled=\"False\" for_event=\"" +
+                      id(buy) + "\" in_o_type=\"" + id(order) + "\" type=\"O/C\">"));
     EXPECT_TRUE(file.contains("<kvx:precondition>a &lt; b</kvx:precondition>"));
     EXPECT_TRUE(file.contains("<kvx:postcondition/>"));
     // The object type's attribute is typed by an object type and has its
@@ -116,4 +113,4 @@ TEST(KvxFormat, ModelSectionElements)
     EXPECT_TRUE(file.contains("name=\"initial\" type=\"Initial\""));
 }
 
-} // namespace
+}  // namespace

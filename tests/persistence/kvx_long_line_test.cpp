@@ -15,8 +15,7 @@ namespace {
 using kvx_test::PROJECT;
 
 // Two boxes far apart and the line of their dependency through the points.
-QByteArray file_with_line(int count, const std::function<QPoint(int)>& point)
-{
+QByteArray file_with_line(int count, const std::function<QPoint(int)>& point) {
     QByteArray points;
     points.reserve(count * 48);
     for (int i = 1; i <= count; ++i) {
@@ -55,12 +54,10 @@ QByteArray file_with_line(int count, const std::function<QPoint(int)>& point)
 // Real bends a few units apart for half the line, then a straight run of half
 // a million points that straightening takes out one after the other: the
 // layout takes them out in one walk, and what is left is hit and bounded.
-TEST(KvxLongLine, AMillionPointsAreReadAndLaidOutInProportionToThem)
-{
+TEST(KvxLongLine, AMillionPointsAreReadAndLaidOutInProportionToThem) {
     constexpr int n = 1000000;
-    const QByteArray file = file_with_line(n, [](int i) {
-        return i <= n / 2 ? QPoint(100 + (i % 2) * 40, 200 + i) : QPoint(100, 200 + i);
-    });
+    const QByteArray file = file_with_line(
+        n, [](int i) { return i <= n / 2 ? QPoint(100 + (i % 2) * 40, 200 + i) : QPoint(100, 200 + i); });
     PROJECT p;
     const std::optional<QString> failure = p.open(file);
     ASSERT_FALSE(failure) << qPrintable(failure->left(200));
@@ -80,11 +77,12 @@ TEST(KvxLongLine, AMillionPointsAreReadAndLaidOutInProportionToThem)
     EXPECT_TRUE(line->contains(points.point(n / 4)));
     EXPECT_FALSE(line->contains(QPoint(5000, 5000)));
     EXPECT_GT(line->height(), n);
-    EXPECT_EQ(edg.select_in_rectangle(line->center().x(), line->center().y(), line->center().x(), line->center().y()), 0);
+    EXPECT_EQ(edg.select_in_rectangle(line->center().x(), line->center().y(), line->center().x(), line->center().y()),
+              0);
     EXPECT_TRUE(line->is_selected);
     // Far within what a few walks of a million points cost, even under the
     // sanitizers; a walk for every point takes hours.
     EXPECT_LT(clock.elapsed(), test::hang_ms);
 }
 
-} // namespace
+}  // namespace

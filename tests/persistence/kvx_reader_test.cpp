@@ -11,8 +11,7 @@ namespace {
 using kvx_test::PROJECT;
 
 // A small valid file; the cases below change one thing in it.
-QString base_file()
-{
+QString base_file() {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <kvx:torvale xmlns:kvx="https://torvale.org/torvale/kvx/1.1">
  <kvx:project name="t">
@@ -72,46 +71,38 @@ QString base_file()
 )");
 }
 
-QString changed(QString text, const QString& from, const QString& to)
-{
+QString changed(QString text, const QString& from, const QString& to) {
     EXPECT_TRUE(text.contains(from)) << from.toStdString();
     return text.replace(from, to);
 }
 
-EDG_O_TYPE* box(const PROJECT& p, const QString& name)
-{
+EDG_O_TYPE* box(const PROJECT& p, const QString& name) {
     for (EDG_O_TYPE* f : p.main_view->edg_db->o_type_list)
-        if (f->mm_element->name() == name)
-            return f;
+        if (f->mm_element->name() == name) return f;
     return nullptr;
 }
 
-QStringList row_names(const PROJECT& p)
-{
+QStringList row_names(const PROJECT& p) {
     QStringList out;
-    for (const OET_EVENT* r : p.main_view->oet->event_header.events)
-        out << r->mm_element->name();
+    for (const OET_EVENT* r : p.main_view->oet->event_header.events) out << r->mm_element->name();
     return out;
 }
 
 // The label of the machine "life"'s one transition as read, and where
 // placing it anew beside the figures as they now stand puts it.
-std::pair<QPoint, QPoint> label_and_new_place(const PROJECT& p)
-{
+std::pair<QPoint, QPoint> label_and_new_place(const PROJECT& p) {
     const MM_ROLE_FSM* life = nullptr;
     for (const MM_ROLE_FSM* m : p.db().role_fsm_list)
-        if (m->name() == "life")
-            life = m;
+        if (m->name() == "life") life = m;
     const MM_STATE* start = life->state_list.first();
-    FSM_TRANSITION* figure = p.main_view->fsm_db->state_figure(start)->transition_by_mm_element(
-        start->transition_list.first());
+    FSM_TRANSITION* figure =
+        p.main_view->fsm_db->state_figure(start)->transition_by_mm_element(start->transition_list.first());
     const QPoint read = figure->fsm_name_box->coord;
     figure->place_name_box();
     return {read, figure->fsm_name_box->coord};
 }
 
-TEST(KvxReader, BaseFileReads)
-{
+TEST(KvxReader, BaseFileReads) {
     PROJECT p;
     ASSERT_FALSE(p.open(base_file().toUtf8()));
     EXPECT_EQ(p.db().o_type_list.count(), 3);
@@ -133,8 +124,7 @@ TEST(KvxReader, BaseFileReads)
 // The reading drops its own commands as it goes; what is done after it
 // (here a cascade of deletions, which uses the engine's shared steps and
 // its commands' helpers) is undone and redone exactly.
-TEST(KvxReader, EditsAfterTheReadingAreUndoneAndRedoneExactly)
-{
+TEST(KvxReader, EditsAfterTheReadingAreUndoneAndRedoneExactly) {
     PROJECT p;
     ASSERT_FALSE(p.open(base_file().toUtf8()));
     const QString opened = kvx_test::model_text(p.db());
@@ -158,8 +148,7 @@ TEST(KvxReader, EditsAfterTheReadingAreUndoneAndRedoneExactly)
     EXPECT_FALSE(p.history().redo());
 }
 
-TEST(KvxReader, CompatibleForms)
-{
+TEST(KvxReader, CompatibleForms) {
     struct CASE {
         const char* what;
         QString file;
@@ -188,8 +177,7 @@ TEST(KvxReader, CompatibleForms)
              EXPECT_EQ(line->master_polyline().points(), (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
              EXPECT_EQ(row_names(p), (QStringList{"pay", "buy", "purchase"}));
              QStringList methods;
-             for (MM_METHOD* m : p.db().method_list)
-                 methods << m->name() + QLatin1Char('/') + m->for_event()->name();
+             for (MM_METHOD* m : p.db().method_list) methods << m->name() + QLatin1Char('/') + m->for_event()->name();
              EXPECT_EQ(methods, (QStringList{"buy/buy", "pay/pay"}));
          }},
         {"coordinates with fractions round half away from zero",
@@ -220,15 +208,16 @@ TEST(KvxReader, CompatibleForms)
          changed(base, "<kvx:seq idref=\"11\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/>",
                  "<kvx:seq idref=\"12\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/><kvx:seq idref=\"11\" "
                  "index=\"3\"/>"),
-         [](const PROJECT& p) { EXPECT_EQ(row_names(p), (QStringList{"purchase", "buy", "pay"})); }},
+         [](const PROJECT& p) {
+             EXPECT_EQ(row_names(p), (QStringList{"purchase", "buy", "pay"}));
+         }},
         {"a view flagged \"false\" is the main view",
          changed(base, "main_view=\"True\" title=\"Main View\"", "main_view=\"false\" title=\"Other\""),
          [](const PROJECT& p) {
              EXPECT_TRUE(p.database->sub_views.empty());
              EXPECT_EQ(box(p, "Customer")->center(), QPoint(10, 20));
          }},
-        {"a label the layouts do not give is placed beside its curve as the layouts lay it",
-         base,
+        {"a label the layouts do not give is placed beside its curve as the layouts lay it", base,
          [](const PROJECT& p) {
              const auto [read, placed] = label_and_new_place(p);
              EXPECT_EQ(read, placed);
@@ -239,8 +228,7 @@ TEST(KvxReader, CompatibleForms)
                  "idref=\"45\"><kvx:label x=\"7\" y=\"8\"/></kvx:transition></kvx:outgoing_transitions>"
                  "</kvx:state><kvx:state idref=\"42\" x=\"500\" y=\"60\"/>"),
          [](const PROJECT& p) { EXPECT_EQ(label_and_new_place(p).first, QPoint(7, 8)); }},
-        {"a position without a contract mark is not contracted",
-         changed(base, " is_contract=\"True\"", ""),
+        {"a position without a contract mark is not contracted", changed(base, " is_contract=\"True\"", ""),
          [](const PROJECT& p) { EXPECT_FALSE(box(p, "Customer")->is_contract); }},
         {"a sub-view is made from its add list",
          changed(base, "  </kvx:drawmodel>",
@@ -266,8 +254,7 @@ TEST(KvxReader, CompatibleForms)
 
 // Every file that does not describe a project is refused with one message;
 // the engine's own refusals meanwhile reach no observer.
-TEST(KvxReader, BrokenFiles)
-{
+TEST(KvxReader, BrokenFiles) {
     const QString base = base_file();
     const QString invalid = KVX_CST::invalid_file_message();
     struct CASE {
@@ -290,17 +277,20 @@ TEST(KvxReader, BrokenFiles)
         {"an alias of itself", changed(base, "<kvx:alias event=\"10\"/>", "<kvx:alias event=\"12\"/>")},
         {"the engine refuses a creation", changed(base, "name=\"Line\"", "name=\"Order\"")},
         {"an unknown method code", changed(base, "type=\"O/M\"", "type=\"X/M\"")},
-        {"a method without its kind element", changed(base, "type=\"O/M\" for_event=\"11\"", "type=\"A/M\" for_event=\"11\"")},
+        {"a method without its kind element",
+         changed(base, "type=\"O/M\" for_event=\"11\"", "type=\"A/M\" for_event=\"11\"")},
         {"a transition between two machines' states",
-         changed(base, "  </kvx:fsms>",
-                 "  <kvx:el.fsm id=\"60\" name=\"other\" o_type=\"2\" is_default_fsm=\"False\" "
-                 "is_calculated_fsm=\"False\"><kvx:state_list><kvx:el.state id=\"61\" name=\"s\" type=\"Initial\">"
-                 "<kvx:outgoing_transitions><kvx:el.transition id=\"65\" name=\"t\" from_state=\"61\" to_state=\"42\" "
-                 "method=\"30\"/></kvx:outgoing_transitions></kvx:el.state></kvx:state_list></kvx:el.fsm>\n  </kvx:fsms>")},
+         changed(
+             base, "  </kvx:fsms>",
+             "  <kvx:el.fsm id=\"60\" name=\"other\" o_type=\"2\" is_default_fsm=\"False\" "
+             "is_calculated_fsm=\"False\"><kvx:state_list><kvx:el.state id=\"61\" name=\"s\" type=\"Initial\">"
+             "<kvx:outgoing_transitions><kvx:el.transition id=\"65\" name=\"t\" from_state=\"61\" to_state=\"42\" "
+             "method=\"30\"/></kvx:outgoing_transitions></kvx:el.state></kvx:state_list></kvx:el.fsm>\n  </kvx:fsms>")},
         {"a point count larger than the points", changed(base, "point_count=\"3\"", "point_count=\"1000000000\"")},
         {"a point count smaller than the points", changed(base, "point_count=\"3\"", "point_count=\"2\"")},
         {"a point index twice", changed(base, "index=\"3\"/>\n      </kvx:line>", "index=\"1\"/>\n      </kvx:line>")},
-        {"a point index out of range", changed(base, "index=\"3\"/>\n      </kvx:line>", "index=\"4\"/>\n      </kvx:line>")},
+        {"a point index out of range",
+         changed(base, "index=\"3\"/>\n      </kvx:line>", "index=\"4\"/>\n      </kvx:line>")},
         {"a table index out of range", changed(base, "idref=\"10\" index=\"2\"", "idref=\"10\" index=\"9\"")},
         {"a table position twice", changed(base, "idref=\"10\" index=\"2\"", "idref=\"10\" index=\"1\"")},
         {"a position of an unknown object type", changed(base, "<kvx:pos idref=\"1\"", "<kvx:pos idref=\"5\"")},
@@ -309,12 +299,12 @@ TEST(KvxReader, BrokenFiles)
         {"a state layout of an unknown state", changed(base, "<kvx:state idref=\"42\"", "<kvx:state idref=\"43\"")},
         {"a sub-view without its add list",
          changed(base, "  </kvx:drawmodel>", "<kvx:view main_view=\"False\" title=\"x\"/></kvx:drawmodel>")},
-        {"two model sections",
-         changed(base, "  <kvx:drawmodel>", "  <kvx:metamodel/>\n  <kvx:drawmodel>")},
+        {"two model sections", changed(base, "  <kvx:drawmodel>", "  <kvx:metamodel/>\n  <kvx:drawmodel>")},
         {"no project", QStringLiteral("<kvx:torvale xmlns:kvx=\"u\"><kvx:other/></kvx:torvale>")},
-        {"layouts before the model", QStringLiteral("<kvx:torvale xmlns:kvx=\"u\"><kvx:project><kvx:drawmodel><kvx:view "
-                                                    "main_view=\"True\" title=\"Main View\"/></kvx:drawmodel>"
-                                                    "<kvx:metamodel/></kvx:project></kvx:torvale>")},
+        {"layouts before the model",
+         QStringLiteral("<kvx:torvale xmlns:kvx=\"u\"><kvx:project><kvx:drawmodel><kvx:view "
+                        "main_view=\"True\" title=\"Main View\"/></kvx:drawmodel>"
+                        "<kvx:metamodel/></kvx:project></kvx:torvale>")},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,8 +331,7 @@ TEST(KvxReader, BrokenFiles)
 // Files far larger than any model needs, each one read at once; their
 // figures stay inside the coordinates a file holds, so they save and read
 // back.
-TEST(KvxReader, LargeFiles)
-{
+TEST(KvxReader, LargeFiles) {
     const QString base = base_file();
     const QString long_name = QStringLiteral("n") + QString(8 << 20, QLatin1Char('x'));
     QString many_dependencies;
@@ -359,7 +348,8 @@ TEST(KvxReader, LargeFiles)
     };
     const std::vector<CASE> cases = {
         {"an 8 MB object type name with many dependencies",
-         changed(changed(base, "name=\"Customer\"", "name=\"N" + long_name + "\""), "  </kvx:dependencies>", many_dependencies + "  </kvx:dependencies>")},
+         changed(changed(base, "name=\"Customer\"", "name=\"N" + long_name + "\""), "  </kvx:dependencies>",
+                 many_dependencies + "  </kvx:dependencies>")},
         {"an 8 MB dependency name", named("name=\"places\"")},
         {"an 8 MB event name", named("name=\"purchase\"")},
         {"an 8 MB state name", named("name=\"open\"")},
@@ -379,8 +369,7 @@ TEST(KvxReader, LargeFiles)
 
 // Constraint paths are found along the prefixes of their key text, so a
 // ladder of dependency diamonds (2^n paths below its top) reads at once.
-TEST(KvxReader, ConstraintOverDiamondLadder)
-{
+TEST(KvxReader, ConstraintOverDiamondLadder) {
     PROJECT original;
     CREATE_EVH& c = original.create();
     original.window.options->set_option_auto_propagation(false);
@@ -404,8 +393,7 @@ TEST(KvxReader, ConstraintOverDiamondLadder)
     ASSERT_TRUE(original.evh->error->no_error());
     PATH found;
     QString key;
-    for (int i = 0; i < 24; ++i)
-        key += QStringLiteral("xy");
+    for (int i = 0; i < 24; ++i) key += QStringLiteral("xy");
     ASSERT_TRUE(KVX_HASH::find_path(top, key, found));
     EXPECT_EQ(found.count(), 48);
     EXPECT_EQ(found.key_text(), key);
@@ -414,4 +402,4 @@ TEST(KvxReader, ConstraintOverDiamondLadder)
     EXPECT_FALSE(KVX_HASH::find_path(top, key + "z", found));
 }
 
-} // namespace
+}  // namespace

@@ -19,8 +19,7 @@ class RANDOM_PROJECT {
 public:
     RANDOM_PROJECT(PROJECT& p, unsigned seed) : p_(p), rng_(seed) {}
 
-    void build(int o_type_count)
-    {
+    void build(int o_type_count) {
         CREATE_EVH& c = p_.create();
         OPTIONS& options = *p_.window.options;
         options.set_option_default_cr_e_events(true);
@@ -43,8 +42,7 @@ public:
                                     chance(2) ? QStringLiteral("r%1").arg(i) : QString());
             }
         for (std::size_t i = 1; i < o_types_.size(); ++i)
-            if (chance(5))
-                c.create_inheritance(0, o_types_[pick(int(i))], o_types_[i], QStringLiteral("is%1").arg(i));
+            if (chance(5)) c.create_inheritance(0, o_types_[pick(int(i))], o_types_[i], QStringLiteral("is%1").arg(i));
         for (int k = 0; k < o_type_count; ++k) {
             MM_EVENT* e = c.add_event(0, QStringLiteral("ev%1").arg(k), true);
             if (e) {
@@ -62,13 +60,11 @@ public:
         for (int k = 0; k < 2; ++k) {
             std::vector<MM_OBJECT_TYPE*> shown;
             for (MM_OBJECT_TYPE* o : o_types_)
-                if (chance(3))
-                    shown.push_back(o);
+                if (chance(3)) shown.push_back(o);
             c.create_sub_view(QStringLiteral("view %1").arg(k), shown);
         }
         arrange(*p_.main_view);
-        for (SUB_VIEW_MODEL* v : p_.database->sub_views)
-            arrange(*v);
+        for (SUB_VIEW_MODEL* v : p_.database->sub_views) arrange(*v);
     }
 
 private:
@@ -82,8 +78,7 @@ private:
 
     // The constraint that a master reached from a dependent along two paths
     // is the same one.
-    void diamond_constraint()
-    {
+    void diamond_constraint() {
         CREATE_EVH& c = p_.create();
         auto make = [&](const QString& n) {
             c.create_o_type(0, n, "cr_" + n, "end_" + n);
@@ -102,32 +97,25 @@ private:
         MM_EVENT* e = c.add_event(0, "deliver", true);
         c.create_owned_method(0, 'M', e, bottom);
         const std::vector<MM_ACQUIRED_METHOD*> at_top = kvx_test::acquired_methods(top, e);
-        if (at_top.size() == 2)
-            c.add_constraint(0, PATH(at_top[0]), PATH(at_top[1]), bottom);
+        if (at_top.size() == 2) c.add_constraint(0, PATH(at_top[0]), PATH(at_top[1]), bottom);
     }
 
-    void aliases()
-    {
+    void aliases() {
         CREATE_EVH& c = p_.create();
         std::vector<MM_ACQUIRED_METHOD*> acquired;
         for (MM_METHOD* m : p_.db().method_list)
-            if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m))
-                acquired.push_back(a);
+            if (auto* a = mm_as<MM_ACQUIRED_METHOD>(m)) acquired.push_back(a);
         for (int k = 0; k < 3 && !acquired.empty(); ++k) {
             MM_ACQUIRED_METHOD* a = acquired[std::size_t(pick(int(acquired.size())))];
-            if (a->aliased_method || !a->for_event())
-                continue;
+            if (a->aliased_method || !a->for_event()) continue;
             c.add_alias(0, QStringLiteral("al%1").arg(k), a->for_event());
-            if (auto* alias = mm_as<MM_ALIAS>(c.take_last_object()))
-                c.create_aliased_method(0, alias, a);
+            if (auto* alias = mm_as<MM_ALIAS>(c.take_last_object())) c.create_aliased_method(0, alias, a);
         }
         for (MM_ACQUIRED_METHOD* a : acquired)
-            if (chance(6) && !a->aliased_method)
-                a->set_alias_name(QStringLiteral("named_") + a->event_name());
+            if (chance(6) && !a->aliased_method) a->set_alias_name(QStringLiteral("named_") + a->event_name());
     }
 
-    void attributes()
-    {
+    void attributes() {
         CREATE_EVH& c = p_.create();
         MM_DATATYPE* text = p_.db().datatype_list.first();
         for (MM_OBJECT_TYPE* o : o_types_)
@@ -136,13 +124,11 @@ private:
                 if (auto* a = c.add_attribute(0, "a_" + o->name(), type, o)) {
                     a->set_description("d");
                     a->set_validation_rule(chance(2) ? "x > 0" : "");
-                    if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(a))
-                        oa->set_implementation("int");
+                    if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(a)) oa->set_implementation("int");
                 }
             }
         for (MM_EVENT* e : p_.db().event_list)
-            if (chance(4) && !mm_as<MM_ALIAS>(e))
-                c.add_attribute(0, "p_" + e->name(), text, e);
+            if (chance(4) && !mm_as<MM_ALIAS>(e)) c.add_attribute(0, "p_" + e->name(), text, e);
         for (MM_METHOD* m : p_.db().method_list)
             if (chance(5)) {
                 c.add_attribute(0, "q", text, m);
@@ -151,17 +137,14 @@ private:
             }
     }
 
-    void machines()
-    {
+    void machines() {
         CREATE_EVH& c = p_.create();
         int k = 0;
         for (MM_OBJECT_TYPE* o : o_types_) {
-            if (!chance(3) || o->method_list.is_empty())
-                continue;
+            if (!chance(3) || o->method_list.is_empty()) continue;
             c.create_role_fsm(0, o, QStringLiteral("life%1").arg(k++), false);
             auto* f = mm_as<MM_ROLE_FSM>(c.take_last_object());
-            if (!f)
-                continue;
+            if (!f) continue;
             f->set_not_used_events(chance(2) ? "\nunused" : "");
             c.add_initial_state(0, f, "start");
             c.add_state(0, f, "busy");
@@ -180,18 +163,15 @@ private:
 
     // Boxes moved and contracted, lines bent, the table reordered, states,
     // curves and labels moved, as the pen tools do.
-    void arrange(SUB_VIEW_MODEL& view)
-    {
+    void arrange(SUB_VIEW_MODEL& view) {
         EDG_DB& edg = *view.edg_db;
         for (EDG_O_TYPE* f : edg.o_type_list) {
             f->set_center(somewhere());
             f->set_is_contract(chance(4));
         }
-        for (EDG_COMMENT* f : edg.comment_list)
-            f->set_center(somewhere());
+        for (EDG_COMMENT* f : edg.comment_list) f->set_center(somewhere());
         for (EDG_DEPENDENCY* f : edg.dependency_list)
-            if (chance(2))
-                kvx_test::bend(f->master_polyline(), somewhere());
+            if (chance(2)) kvx_test::bend(f->master_polyline(), somewhere());
         // A sub-view's line to a shown ancestor stands for no inheritance of
         // the model and keeps no layout in the file.
         for (EDG_INHERITANCE* f : edg.inheritance_list)
@@ -205,14 +185,12 @@ private:
                     oet->swap_rows(rows[i - 1], rows[i]);
             auto& columns = oet->o_type_header.o_types;
             for (std::size_t i = 1; i < columns.size(); ++i)
-                if (chance(2))
-                    oet->swap_columns(columns[i - 1], columns[i]);
+                if (chance(2)) oet->swap_columns(columns[i - 1], columns[i]);
         }
         if (FSM_DB* fsm = view.fsm_db) {
             for (FSM_ROLE* role : fsm->fsm_role_list) {
                 for (FSM_STATE* s : role->state_list) {
-                    if (chance(2))
-                        s->set_center(somewhere());
+                    if (chance(2)) s->set_center(somewhere());
                     for (FSM_TRANSITION* t : s->transition_list)
                         if (t->from_state == s && chance(2)) {
                             t->polyline->set_point(2, somewhere());
@@ -231,8 +209,7 @@ private:
     std::vector<MM_OBJECT_TYPE*> o_types_;
 };
 
-TEST(KvxRoundTrip, SeededRandomProjects)
-{
+TEST(KvxRoundTrip, SeededRandomProjects) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         PROJECT original;
@@ -255,8 +232,7 @@ TEST(KvxRoundTrip, SeededRandomProjects)
 // The reader may empty the parts of its tree it has made the model from;
 // the project it reads is the same either way, and without the release the
 // tree is left exactly as it was parsed.
-TEST(KvxRoundTrip, ReleasingTheReadPartsOfTheTreeReadsTheSameProject)
-{
+TEST(KvxRoundTrip, ReleasingTheReadPartsOfTheTreeReadsTheSameProject) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         PROJECT original;
@@ -294,8 +270,7 @@ TEST(KvxRoundTrip, ReleasingTheReadPartsOfTheTreeReadsTheSameProject)
 // where a view's parts come in another order (a sub-view's list of object
 // types last: that view is read whole at its end); a fault in that section
 // still ends the opening with the parser's message or the invalid-file one.
-TEST(KvxRoundTrip, TheLayoutsReadPartByPartGiveWhatTheWholeTreeGives)
-{
+TEST(KvxRoundTrip, TheLayoutsReadPartByPartGiveWhatTheWholeTreeGives) {
     // Each view's parts of the given names moved, in turn, to its end.
     const auto moved_last = [](const QByteArray& file, std::initializer_list<const char*> names) {
         QByteArray text = file;
@@ -307,10 +282,9 @@ TEST(KvxRoundTrip, TheLayoutsReadPartByPartGiveWhatTheWholeTreeGives)
                 qsizetype at = text.indexOf(open, view);
                 while (at >= 0 && at < end && text.at(at + open.size()) != '>' && text.at(at + open.size()) != '/')
                     at = text.indexOf(open, at + 1);
-                if (at < 0 || at > end)
-                    continue;
-                const qsizetype stop = text.at(at + open.size()) == '/' ? at + open.size() + 2
-                                                                        : text.indexOf(close, at) + close.size();
+                if (at < 0 || at > end) continue;
+                const qsizetype stop =
+                    text.at(at + open.size()) == '/' ? at + open.size() + 2 : text.indexOf(close, at) + close.size();
                 const QByteArray part = text.mid(at, stop - at);
                 text.remove(at, part.size());
                 text.insert(text.indexOf("</kvx:view>", at), part);
@@ -359,10 +333,10 @@ TEST(KvxRoundTrip, TheLayoutsReadPartByPartGiveWhatTheWholeTreeGives)
         EXPECT_EQ(first.open(broken), std::optional<QString>(parser_message));
         QByteArray invalid = file;
         invalid.insert(file.indexOf("</kvx:view>", layouts), "<kvx:edg><kvx:object_types><kvx:pos idref=\"x\"/>"
-                                                              "</kvx:object_types></kvx:edg>");
+                                                             "</kvx:object_types></kvx:edg>");
         PROJECT second;
         EXPECT_EQ(second.open(invalid), std::optional<QString>(KVX_CST::invalid_file_message()));
     }
 }
 
-} // namespace
+}  // namespace

@@ -30,8 +30,7 @@ using kvx_test::PROJECT;
 struct EVERY_KIND {
     PROJECT p;
 
-    EVERY_KIND()
-    {
+    EVERY_KIND() {
         CREATE_EVH& c = p.create();
         p.window.options->set_option_default_cr_e_events(true);
         p.window.options->set_option_default_cr_e_methods(true);
@@ -58,14 +57,12 @@ struct EVERY_KIND {
         c.create_owned_method(0, 'M', deliver, bottom);
         const std::vector<MM_ACQUIRED_METHOD*> at_top = kvx_test::acquired_methods(top, deliver);
         EXPECT_EQ(at_top.size(), 2u);
-        if (at_top.size() == 2)
-            c.add_constraint(0, PATH(at_top[0]), PATH(at_top[1]), bottom);
+        if (at_top.size() == 2) c.add_constraint(0, PATH(at_top[0]), PATH(at_top[1]), bottom);
         c.add_alias(0, "relay", deliver);
         auto* relay = mm_as<MM_ALIAS>(c.take_last_object());
         const std::vector<MM_ACQUIRED_METHOD*> in_left = kvx_test::acquired_methods(left, deliver);
         EXPECT_EQ(in_left.size(), 1u);
-        if (relay != nullptr && !in_left.empty())
-            c.create_aliased_method(0, relay, in_left.back());
+        if (relay != nullptr && !in_left.empty()) c.create_aliased_method(0, relay, in_left.back());
 
         // Inherited and specialised.
         MM_EVENT* change = c.add_event(0, "change", true);
@@ -81,8 +78,7 @@ struct EVERY_KIND {
         if (MM_ATTRIBUTE* a = c.add_attribute(0, "number", text, account)) {
             a->set_description("the account's number");
             a->set_validation_rule("number > 0");
-            if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(a))
-                oa->set_implementation("int");
+            if (auto* oa = mm_as<MM_OBJECT_TYPE_ATTRIBUTE>(a)) oa->set_implementation("int");
         }
         c.add_attribute(0, "amount", text, change);
         c.add_attribute(0, "reason", text, changing);
@@ -110,13 +106,11 @@ struct EVERY_KIND {
         EXPECT_TRUE(p.evh->error->no_error());
 
         arrange(*p.main_view, 0);
-        for (SUB_VIEW_MODEL* v : p.database->sub_views)
-            arrange(*v, 1);
+        for (SUB_VIEW_MODEL* v : p.database->sub_views) arrange(*v, 1);
     }
 
     // With its creating and ending events and methods.
-    MM_OBJECT_TYPE* o_type(const QString& name)
-    {
+    MM_OBJECT_TYPE* o_type(const QString& name) {
         p.create().create_o_type(0, name, "cr_" + name, "end_" + name);
         return mm_as<MM_OBJECT_TYPE>(p.create().take_last_object());
     }
@@ -124,8 +118,7 @@ struct EVERY_KIND {
     // Every box moved and the first one a contract, every line bent, the
     // table's first rows and columns swapped, every state, curve and label
     // moved; each view its own way.
-    void arrange(SUB_VIEW_MODEL& view, int shift) const
-    {
+    void arrange(SUB_VIEW_MODEL& view, int shift) const {
         int k = 1 + shift;
         const auto next = [&k] {
             ++k;
@@ -138,20 +131,15 @@ struct EVERY_KIND {
             f->set_is_contract(first);
             first = false;
         }
-        for (EDG_COMMENT* f : edg.comment_list)
-            f->set_center(next());
-        for (EDG_DEPENDENCY* f : edg.dependency_list)
-            kvx_test::bend(f->master_polyline(), next());
-        for (EDG_INHERITANCE* f : edg.inheritance_list)
-            kvx_test::bend(f->super_polyline(), next());
+        for (EDG_COMMENT* f : edg.comment_list) f->set_center(next());
+        for (EDG_DEPENDENCY* f : edg.dependency_list) kvx_test::bend(f->master_polyline(), next());
+        for (EDG_INHERITANCE* f : edg.inheritance_list) kvx_test::bend(f->super_polyline(), next());
         edg.layout();
         if (OET* oet = view.oet) {
             auto& rows = oet->event_header.events;
-            if (rows.size() >= 2 && !rows[0]->is_nested() && !rows[1]->is_nested())
-                oet->swap_rows(rows[0], rows[1]);
+            if (rows.size() >= 2 && !rows[0]->is_nested() && !rows[1]->is_nested()) oet->swap_rows(rows[0], rows[1]);
             auto& columns = oet->o_type_header.o_types;
-            if (columns.size() >= 2)
-                oet->swap_columns(columns[0], columns[1]);
+            if (columns.size() >= 2) oet->swap_columns(columns[0], columns[1]);
         }
         if (FSM_DB* fsm = view.fsm_db)
             for (FSM_ROLE* role : fsm->fsm_role_list) {
@@ -177,18 +165,15 @@ struct FILE_WORDS {
     QSet<QString> values;
 };
 
-FILE_WORDS words_of(const QByteArray& file)
-{
+FILE_WORDS words_of(const QByteArray& file) {
     FILE_WORDS words;
     QXmlStreamReader reader(file);
     reader.setNamespaceProcessing(false);
     const QString prefix = KVX_CST::prefix() + QLatin1Char(':');
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isProcessingInstruction())
-            words.names << reader.processingInstructionTarget().toString();
-        if (!reader.isStartElement())
-            continue;
+        if (reader.isProcessingInstruction()) words.names << reader.processingInstructionTarget().toString();
+        if (!reader.isStartElement()) continue;
         const QString element = reader.qualifiedName().toString();
         EXPECT_TRUE(element.startsWith(prefix)) << element.toStdString();
         words.names << element.mid(prefix.size());
@@ -203,8 +188,7 @@ FILE_WORDS words_of(const QByteArray& file)
 
 // The file with the word spelled otherwise wherever it stands as a word of
 // its kind.
-QByteArray respelled(const QByteArray& file, const KVX_WORD& word, const QString& spelling)
-{
+QByteArray respelled(const QByteArray& file, const KVX_WORD& word, const QString& spelling) {
     const QString w = QRegularExpression::escape(*word.text);
     QString text = QString::fromUtf8(file);
     if (word.kind == KVX_WORD::KIND::value) {
@@ -226,16 +210,13 @@ QByteArray respelled(const QByteArray& file, const KVX_WORD& word, const QString
 // Whether the reading of the file gives the project the original one gives:
 // it succeeds and saving it again writes the same file (the ids and the
 // time stamp apart).
-bool reads_as(const QByteArray& file, const QByteArray& original)
-{
+bool reads_as(const QByteArray& file, const QByteArray& original) {
     PROJECT opened;
-    if (opened.open(file))
-        return false;
+    if (opened.open(file)) return false;
     return kvx_test::renumbered(opened.save()) == kvx_test::renumbered(original);
 }
 
-TEST(KvxVocabulary, TheFileHoldsExactlyTheWordsOfTheVocabulary)
-{
+TEST(KvxVocabulary, TheFileHoldsExactlyTheWordsOfTheVocabulary) {
     const EVERY_KIND model;
     const QByteArray file = model.p.save();
     const FILE_WORDS found = words_of(file);
@@ -244,21 +225,18 @@ TEST(KvxVocabulary, TheFileHoldsExactlyTheWordsOfTheVocabulary)
         SCOPED_TRACE(word.identifier);
         const bool held = (word.kind == KVX_WORD::KIND::name ? found.names : found.values).contains(*word.text);
         EXPECT_EQ(held, word.use != KVX_WORD::USE::older) << word.text->toStdString();
-        if (word.kind == KVX_WORD::KIND::name)
-            names << *word.text;
+        if (word.kind == KVX_WORD::KIND::name) names << *word.text;
     }
     for (const QString& name : found.names)
         EXPECT_TRUE(names.contains(name)) << name.toStdString() << " is written but not in the vocabulary";
 }
 
-TEST(KvxVocabulary, EachWordIsReadOrPassedOverAsTheVocabularySays)
-{
+TEST(KvxVocabulary, EachWordIsReadOrPassedOverAsTheVocabularySays) {
     const EVERY_KIND model;
     const QByteArray file = model.p.save();
     ASSERT_TRUE(reads_as(file, file));
     for (const KVX_WORD& word : kvx_vocabulary()) {
-        if (word.use == KVX_WORD::USE::older)
-            continue;
+        if (word.use == KVX_WORD::USE::older) continue;
         SCOPED_TRACE(word.identifier);
         const QByteArray changed = respelled(file, word, *word.text + QStringLiteral("_renamed"));
         ASSERT_NE(changed, file) << word.text->toStdString() << " is not in the file";
@@ -268,8 +246,7 @@ TEST(KvxVocabulary, EachWordIsReadOrPassedOverAsTheVocabularySays)
     }
 }
 
-TEST(KvxVocabulary, OlderSpellingsReadAsTheWordsTheyStandFor)
-{
+TEST(KvxVocabulary, OlderSpellingsReadAsTheWordsTheyStandFor) {
     struct CASE {
         const QString& older;
         const QString& written;
@@ -297,4 +274,4 @@ TEST(KvxVocabulary, OlderSpellingsReadAsTheWordsTheyStandFor)
     }
 }
 
-} // namespace
+}  // namespace

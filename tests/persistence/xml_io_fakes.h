@@ -17,8 +17,7 @@ public:
     QStringList errors;
     QStringList log;
 
-    void show_error(const QString& message) override
-    {
+    void show_error(const QString& message) override {
         errors.append(message);
         log.append(QStringLiteral("error:") + message);
     }
@@ -43,11 +42,10 @@ public:
     bool answer_update_now = false;
     std::vector<REPORT> reports;
 
-    bool show_update_report(const QString& header, const QString& notes, bool can_update) override
-    {
+    bool show_update_report(const QString& header, const QString& notes, bool can_update) override {
         reports.push_back(REPORT{header, notes, can_update});
         return answer_update_now && can_update;
     }
 };
 
-} // namespace test
+}  // namespace test

@@ -18,22 +18,19 @@ namespace {
 using test::RECORDING_REPORTER;
 using test::TEST_HTTP_SERVER;
 
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
+void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray read_bytes(const QString& path)
-{
+QByteArray read_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A document of count "item" elements under "list".
-XML_DOCUMENT list_document(int count, const QString& text = QStringLiteral("item text"))
-{
+XML_DOCUMENT list_document(int count, const QString& text = QStringLiteral("item text")) {
     XML_DOCUMENT document;
     document.set_xml_declaration(true);
     XML_ELEMENT& root = document.make_root(QStringLiteral("list"));
@@ -45,8 +42,7 @@ XML_DOCUMENT list_document(int count, const QString& text = QStringLiteral("item
     return document;
 }
 
-TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
-{
+TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported) {
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("missing.xml"));
     const QString malformed = folder.filePath(QStringLiteral("malformed.xml"));
@@ -100,8 +96,7 @@ TEST(XmlIo, ReadAndWriteFailuresAreShownAndReported)
     EXPECT_EQ(QFileInfo(read_only).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
 }
 
-TEST(XmlIo, FileWriteReplacesTheOldDocumentWholeAndReadsBack)
-{
+TEST(XmlIo, FileWriteReplacesTheOldDocumentWholeAndReadsBack) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("doc.xml"));
     RECORDING_REPORTER reporter;
@@ -118,8 +113,7 @@ TEST(XmlIo, FileWriteReplacesTheOldDocumentWholeAndReadsBack)
     EXPECT_TRUE(reporter.errors.isEmpty()) << qPrintable(reporter.errors.join('\n'));
 }
 
-TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp)
-{
+TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp) {
     const struct {
         const char* name;
         bool address;
@@ -157,15 +151,13 @@ TEST(XmlIo, AddressesAreOnlyNamesThatStartWithHttp)
     }
 }
 
-TEST(XmlIo, DocumentSentInManyBlocksIsReadWhole)
-{
+TEST(XmlIo, DocumentSentInManyBlocksIsReadWhole) {
     TEST_HTTP_SERVER server;
     const QByteArray bytes = xml_to_bytes(list_document(4000));
     ASSERT_GT(bytes.size(), 100000);
     TEST_HTTP_SERVER::RESPONSE response;
     const qsizetype block = bytes.size() / 5 + 1;
-    for (qsizetype at = 0; at < bytes.size(); at += block)
-        response.blocks.append(bytes.mid(at, block));
+    for (qsizetype at = 0; at < bytes.size(); at += block) response.blocks.append(bytes.mid(at, block));
     response.pause_ms = 10;
     server.route(QStringLiteral("/big.xml"), response);
 
@@ -175,8 +167,7 @@ TEST(XmlIo, DocumentSentInManyBlocksIsReadWhole)
     EXPECT_EQ(input.root_element()->child_elements().size(), 4000u);
 }
 
-TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
-{
+TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword) {
     TEST_HTTP_SERVER server;
     TEST_HTTP_SERVER::RESPONSE empty;
     server.route(QStringLiteral("/empty.xml"), empty);
@@ -204,9 +195,9 @@ TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
          server.url("/missing.xml") + " could not initiate transfer! (HTTP status 404)"},
         {"refused", refused, refused + " could not open! (no connection to the server could be made)"},
         {"redirected", server.url("/moved.xml"),
-         server.url("/moved.xml")
-             + " could not initiate transfer! (HTTP status 301: the server sends to another address, and redirects "
-               "are not followed)"},
+         server.url("/moved.xml") +
+             " could not initiate transfer! (HTTP status 301: the server sends to another address, and redirects "
+             "are not followed)"},
         {"no data", server.url("/empty.xml"), server.url("/empty.xml") + " had no data"},
         {"cut off", server.url("/cut.xml"), server.url("/cut.xml") + " sent an incomplete answer!"},
         {"malformed", server.url("/broken.xml"),
@@ -225,13 +216,11 @@ TEST(XmlIo, FailedFetchesShowTheirMessagesWithoutThePassword)
     // The credentials went to the server, and only there.
     const QByteArray basic = "Authorization: Basic " + QByteArray("reader:s3cret").toBase64();
     bool sent = false;
-    for (const QByteArray& request : server.requests())
-        sent = sent || request.contains(basic);
+    for (const QByteArray& request : server.requests()) sent = sent || request.contains(basic);
     EXPECT_TRUE(sent);
 }
 
-TEST(XmlIo, PostSendsTheDocumentWithItsByteLengthAndKeepsTheReply)
-{
+TEST(XmlIo, PostSendsTheDocumentWithItsByteLengthAndKeepsTheReply) {
     TEST_HTTP_SERVER server;
     TEST_HTTP_SERVER::RESPONSE reply;
     reply.blocks = {"<ok/>"};
@@ -251,14 +240,16 @@ TEST(XmlIo, PostSendsTheDocumentWithItsByteLengthAndKeepsTheReply)
     EXPECT_TRUE(header.startsWith("POST /post HTTP/1.0\r\n")) << header.constData();
     EXPECT_TRUE(header.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"));
     EXPECT_TRUE(header.contains("\r\nContent-Type: text/html\r\n"));
-    EXPECT_TRUE(header.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n")) << header.constData();
+    EXPECT_TRUE(header.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"))
+        << header.constData();
     EXPECT_EQ(request.mid(request.indexOf("\r\n\r\n") + 4), body);
 
     RECORDING_REPORTER refused_reporter;
     const QString refused = TEST_HTTP_SERVER::refused_url(QStringLiteral("/post"));
     const XML_OUTPUTTER refused_output(refused, document, refused_reporter);
     EXPECT_TRUE(refused_output.failed());
-    EXPECT_EQ(refused_reporter.errors, QStringList{refused + " could not open! (no connection to the server could be made)"});
+    EXPECT_EQ(refused_reporter.errors,
+              QStringList{refused + " could not open! (no connection to the server could be made)"});
 }
 
-} // namespace
+}  // namespace

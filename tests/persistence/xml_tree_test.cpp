@@ -20,8 +20,7 @@ struct PARSED {
     QString error;
 };
 
-PARSED parse(const QByteArray& bytes)
-{
+PARSED parse(const QByteArray& bytes) {
     XML_TREE_BUILDER builder;
     PARSED result;
     result.error = parse_xml(bytes, builder, builder);
@@ -31,8 +30,7 @@ PARSED parse(const QByteArray& bytes)
 
 // The input read through a stage that needs the tokens, so always by
 // QXmlStreamReader.
-PARSED parse_by_tokens(const QByteArray& bytes)
-{
+PARSED parse_by_tokens(const QByteArray& bytes) {
     XML_TREE_BUILDER builder;
     XML_PARSE_STAGE pass_on(&builder);
     PARSED result;
@@ -42,40 +40,32 @@ PARSED parse_by_tokens(const QByteArray& bytes)
 }
 
 // Everything of a tree, node by node, as one text to compare.
-void dump_node(const XML_NODE& node, QString& out)
-{
+void dump_node(const XML_NODE& node, QString& out) {
     switch (node.kind()) {
-    case XML_NODE::KIND::text:
-        out += "T[" + static_cast<const XML_TEXT&>(node).text() + "]";
-        break;
-    case XML_NODE::KIND::comment:
-        out += "C[" + static_cast<const XML_COMMENT&>(node).text() + "]";
-        break;
-    case XML_NODE::KIND::processing_instruction: {
-        const auto& pi = static_cast<const XML_PROCESSING_INSTRUCTION&>(node);
-        out += "P[" + pi.target() + "|" + pi.data() + "]";
-        break;
-    }
-    case XML_NODE::KIND::element: {
-        const auto& e = static_cast<const XML_ELEMENT&>(node);
-        out += "E[" + e.prefix() + "|" + e.name() + "|" + e.namespace_uri();
-        for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
-            out += " ns(" + d.prefix + "=" + d.namespace_uri + ")";
-        for (const XML_ATTRIBUTE& a : e.attributes())
-            out += " @(" + a.qualified_name() + "|" + a.namespace_uri() + "=" + a.value + ")";
-        for (const auto& child : e.children())
-            dump_node(*child, out);
-        out += "]";
-        break;
-    }
+        case XML_NODE::KIND::text: out += "T[" + static_cast<const XML_TEXT&>(node).text() + "]"; break;
+        case XML_NODE::KIND::comment: out += "C[" + static_cast<const XML_COMMENT&>(node).text() + "]"; break;
+        case XML_NODE::KIND::processing_instruction: {
+            const auto& pi = static_cast<const XML_PROCESSING_INSTRUCTION&>(node);
+            out += "P[" + pi.target() + "|" + pi.data() + "]";
+            break;
+        }
+        case XML_NODE::KIND::element: {
+            const auto& e = static_cast<const XML_ELEMENT&>(node);
+            out += "E[" + e.prefix() + "|" + e.name() + "|" + e.namespace_uri();
+            for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
+                out += " ns(" + d.prefix + "=" + d.namespace_uri + ")";
+            for (const XML_ATTRIBUTE& a : e.attributes())
+                out += " @(" + a.qualified_name() + "|" + a.namespace_uri() + "=" + a.value + ")";
+            for (const auto& child : e.children()) dump_node(*child, out);
+            out += "]";
+            break;
+        }
     }
 }
 
-QString dump(const XML_DOCUMENT& document)
-{
+QString dump(const XML_DOCUMENT& document) {
     QString out = document.has_xml_declaration() ? "D" : "-";
-    for (const auto& node : document.nodes())
-        dump_node(*node, out);
+    for (const auto& node : document.nodes()) dump_node(*node, out);
     return out;
 }
 
@@ -90,8 +80,7 @@ const QByteArray sample =
     "  <?inner data?>\n"
     "</kvx:project>\n";
 
-TEST(XmlTree, ParsedDocumentKeepsItsStructureAndWritesBackToTheSameTree)
-{
+TEST(XmlTree, ParsedDocumentKeepsItsStructureAndWritesBackToTheSameTree) {
     PARSED first = parse(sample);
     ASSERT_TRUE(first.error.isEmpty()) << qPrintable(first.error);
     const XML_DOCUMENT& document = first.document;
@@ -123,13 +112,11 @@ TEST(XmlTree, ParsedDocumentKeepsItsStructureAndWritesBackToTheSameTree)
     EXPECT_EQ(xml_to_bytes(second.document), written);
 }
 
-TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses)
-{
+TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses) {
     XML_DOCUMENT document;
-    XML_ELEMENT& root = document.make_root(QStringLiteral("project"), QStringLiteral("urn:kvx"),
-                                           QStringLiteral("kvx"));
-    XML_ELEMENT& child = root.append_element(QStringLiteral("o_type"), QStringLiteral("urn:kvx"),
-                                             QStringLiteral("kvx"));
+    XML_ELEMENT& root = document.make_root(QStringLiteral("project"), QStringLiteral("urn:kvx"), QStringLiteral("kvx"));
+    XML_ELEMENT& child =
+        root.append_element(QStringLiteral("o_type"), QStringLiteral("urn:kvx"), QStringLiteral("kvx"));
     child.set_attribute(QStringLiteral("kvx:id"), QStringLiteral("urn:kvx"), QStringLiteral("7"));
     root.append_element(QStringLiteral("other"), QStringLiteral("urn:other"));
 
@@ -147,8 +134,7 @@ TEST(XmlTree, BuiltTreeDeclaresTheNamespacesItUses)
 // Elements and attributes of one name share it; a name stays whole while an
 // element holds it, after the cache that handed it out has let it go, and
 // after the elements and tree that shared it have gone.
-TEST(XmlTree, NamesAreSharedAndLiveAsLongAsTheirHolders)
-{
+TEST(XmlTree, NamesAreSharedAndLiveAsLongAsTheirHolders) {
     XML_ELEMENT kept(QStringLiteral("kept"), QStringLiteral("urn:k"), QStringLiteral("k"));
     {
         PARSED parsed = parse("<k:r xmlns:k='urn:k'><k:kept a='1'/><k:kept a='2'/></k:r>");
@@ -176,8 +162,7 @@ TEST(XmlTree, NamesAreSharedAndLiveAsLongAsTheirHolders)
     EXPECT_EQ(copy_of_name.qualified_name(), kept.qualified_name());
 }
 
-TEST(XmlTree, CharactersXmlCannotCarryAreLeftOutSoTheFileReadsBack)
-{
+TEST(XmlTree, CharactersXmlCannotCarryAreLeftOutSoTheFileReadsBack) {
     XML_DOCUMENT document;
     XML_ELEMENT& root = document.make_root(QStringLiteral("r"));
     QString text = QStringLiteral("a");
@@ -197,12 +182,11 @@ TEST(XmlTree, CharactersXmlCannotCarryAreLeftOutSoTheFileReadsBack)
     EXPECT_EQ(xml_safe_text(QString::fromUtf8("\xf0\x9f\x98\x80")), QString::fromUtf8("\xf0\x9f\x98\x80"));
 }
 
-TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage)
-{
+TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage) {
     QByteArray laughs = "<!DOCTYPE a [<!ENTITY l0 \"lollollollollollollollollollol\">";
     for (int i = 1; i < 10; ++i) {
-        laughs += "<!ENTITY l" + QByteArray::number(i) + " \""
-            + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) +
+                  "\">";
     }
     laughs += "]><a>&l9;</a>";
     const QByteArray deep = QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1);
@@ -212,8 +196,7 @@ TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage)
         QByteArray input;
         const char* message_part;
     } cases[] = {
-        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
-         "external entit"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>", "external entit"},
         {"entity expansion", laughs, "expansion limit"},
         {"undeclared entity", "<a>&x;</a>", "not declared"},
         {"nested too deep", deep, "nested deeper"},
@@ -223,24 +206,22 @@ TEST(XmlTree, UnsafeOrBrokenInputIsRefusedWithAMessage)
     };
     for (const auto& each : cases) {
         const PARSED result = parse(each.input);
-        EXPECT_TRUE(result.error.contains(QLatin1String(each.message_part))) << each.label << ": " << qPrintable(result.error);
+        EXPECT_TRUE(result.error.contains(QLatin1String(each.message_part)))
+            << each.label << ": " << qPrintable(result.error);
     }
 }
 
 // Large input the format never needs is refused before the parser spends
 // its time on it; as many attributes as an element may carry still read.
-TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
-{
+TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse) {
     const auto attributes = [](int count) {
         QByteArray out;
-        for (int i = 0; i < count; ++i)
-            out += " a" + QByteArray::number(i) + "=\"1\"";
+        for (int i = 0; i < count; ++i) out += " a" + QByteArray::number(i) + "=\"1\"";
         return out;
     };
     const QByteArray crowded = "<?xml version=\"1.0\"?>\n<a>\n<b" + attributes(100000) + "/></a>";
     QByteArray utf16 = "\xff\xfe";
-    for (const char c : crowded)
-        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    for (const char c : crowded) utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     const QByteArray full = "<a" + attributes(xml_max_attributes) + "/>";
     const QByteArray quoted = "<a v=\"" + QByteArray("=").repeated(100000) + "\"/>";
     const QByteArray hidden = "<a><!--<b" + attributes(1000) + "/>--><![CDATA[<c" + attributes(1000) + ">]]></a>";
@@ -257,13 +238,11 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
     // The root, "e" and attributes named a0 .. a<count - 3>.
     const auto attribute_named = [](int count) {
         QByteArray out = "<r>\n";
-        for (int i = 0; i <= count - 3; ++i)
-            out += "<e a" + QByteArray::number(i) + "='1'/>";
+        for (int i = 0; i <= count - 3; ++i) out += "<e a" + QByteArray::number(i) + "='1'/>";
         return out + "</r>";
     };
     QByteArray named_utf16 = "\xff\xfe";
-    for (const char c : named(xml_max_names + 1))
-        named_utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    for (const char c : named(xml_max_names + 1)) named_utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     // Line breaks inside a value, a comment and character data count too.
     const QByteArray later = "<a x='\n\n'>\n<!--\n-->\n<![CDATA[\n]]>\n<b" + attributes(300) + "/></a>";
 
@@ -292,7 +271,8 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
             EXPECT_TRUE(result.error.isEmpty()) << each.label << ": " << qPrintable(result.error);
             EXPECT_NE(result.document.root_element(), nullptr) << each.label;
         } else {
-            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message)))
+                << each.label << ": " << qPrintable(result.error);
             EXPECT_EQ(result.document.root_element(), nullptr) << each.label;
         }
     }
@@ -303,8 +283,7 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse)
 // document itself: what would cost more is refused before the parse (or,
 // for default attributes, as soon as their copies pass the limit), with
 // the entity message.
-TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
-{
+TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded) {
     const QByteArray e4000 = QByteArray("x").repeated(4000);
     const auto entity = [](const QByteArray& name, const QByteArray& value) {
         return "<!ENTITY " + name + " \"" + value + "\">";
@@ -316,28 +295,25 @@ TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
         return "<!DOCTYPE a [" + entity("e", e4000) + "]><a>" + QByteArray("&e;").repeated(uses) + "</a>";
     };
     // 1,000 characters, four times in an entity of 4,000, which is used 300 times.
-    const QByteArray nested = "<!DOCTYPE a [" + entity("e", QByteArray("y").repeated(1000))
-        + entity("f", "&e;&e;&e;&e;") + "]><a>" + QByteArray("&f;").repeated(300) + "</a>";
+    const QByteArray nested = "<!DOCTYPE a [" + entity("e", QByteArray("y").repeated(1000)) +
+                              entity("f", "&e;&e;&e;&e;") + "]><a>" + QByteArray("&f;").repeated(300) + "</a>";
     // A reference written as character references becomes one in the entity's text.
-    const QByteArray disguised = "<!DOCTYPE a [" + entity("e", e4000) + entity("f", "&#38;e;") + "]><a>"
-        + QByteArray("&f;").repeated(300) + "</a>";
-    const QByteArray in_default = "<!DOCTYPE a [" + entity("e", e4000) + "<!ATTLIST a v CDATA \""
-        + QByteArray("&e;").repeated(300) + "\">]><a/>";
-    const QByteArray defaults = "<!DOCTYPE a [<!ATTLIST b v CDATA \"" + QByteArray("z").repeated(4000)
-        + "\">]><a>" + QByteArray("<b/>").repeated(300) + "</a>";
+    const QByteArray disguised = "<!DOCTYPE a [" + entity("e", e4000) + entity("f", "&#38;e;") + "]><a>" +
+                                 QByteArray("&f;").repeated(300) + "</a>";
+    const QByteArray in_default =
+        "<!DOCTYPE a [" + entity("e", e4000) + "<!ATTLIST a v CDATA \"" + QByteArray("&e;").repeated(300) + "\">]><a/>";
+    const QByteArray defaults = "<!DOCTYPE a [<!ATTLIST b v CDATA \"" + QByteArray("z").repeated(4000) + "\">]><a>" +
+                                QByteArray("<b/>").repeated(300) + "</a>";
     const QByteArray looped = "<!DOCTYPE a [" + entity("e", "&f;") + entity("f", "&e;") + "]><a>&e;</a>";
     QByteArray declared = "<!DOCTYPE a [<!ATTLIST b";
-    for (int i = 0; i < 300; ++i)
-        declared += " a" + QByteArray::number(i) + " CDATA #IMPLIED";
+    for (int i = 0; i < 300; ++i) declared += " a" + QByteArray::number(i) + " CDATA #IMPLIED";
     declared += ">]><a/>";
     // A quote in a comment of the subset does not hide what follows it.
     QByteArray crowded = "<!DOCTYPE a [<!-- it's -->]>\n<a";
-    for (int i = 0; i < 1000; ++i)
-        crowded += " b" + QByteArray::number(i) + "=\"1\"";
+    for (int i = 0; i < 1000; ++i) crowded += " b" + QByteArray::number(i) + "=\"1\"";
     crowded += " c='d'/>";
     QByteArray utf16 = "\xff\xfe";
-    for (const char c : in_name(12800))
-        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    for (const char c : in_name(12800)) utf16 += QByteArray(1, c) + QByteArray(1, '\0');
 
     const struct {
         const char* label;
@@ -358,8 +334,7 @@ TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
          "refers to a parameter entity"},
         {"a crowded tag after a quote in a comment", crowded, "more than 256 attributes (line 2)"},
         {"an entity of 4,000 characters 200 times", in_name(200), nullptr},
-        {"an entity inside an entity", "<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f '&e;&e;'>]><a v='&f;'>&f;</a>",
-         nullptr},
+        {"an entity inside an entity", "<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f '&e;&e;'>]><a v='&f;'>&f;</a>", nullptr},
         {"defaults in a few elements", "<!DOCTYPE a [<!ATTLIST b v CDATA 'w'>]><a><b/><b/></a>", nullptr},
     };
     ASSERT_LT(in_name(12800).size(), 50000);
@@ -369,7 +344,8 @@ TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
             EXPECT_TRUE(result.error.isEmpty()) << each.label << ": " << qPrintable(result.error);
             EXPECT_NE(result.document.root_element(), nullptr) << each.label;
         } else {
-            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message)))
+                << each.label << ": " << qPrintable(result.error);
         }
     }
     // What is read is what the entities say.
@@ -385,8 +361,7 @@ TEST(XmlTree, TheExpansionOfAWholeDocumentIsBounded)
 // UTF-32, ISO-8859-1, US-ASCII); any other encoding, in which the markup
 // need not be written in ASCII, is refused before the parse, and so is a
 // declaration of an encoding the document is not written in.
-TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused)
-{
+TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused) {
     const auto wide = [](const QByteArray& text, int width, bool big_endian, bool bom) {
         QByteArray out;
         const auto put = [&](char32_t c) {
@@ -395,21 +370,17 @@ TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused)
                 out += char((c >> shift) & 0xFF);
             }
         };
-        if (bom)
-            put(0xFEFF);
-        for (const char c : text)
-            put(char32_t(static_cast<unsigned char>(c)));
+        if (bom) put(0xFEFF);
+        for (const char c : text) put(char32_t(static_cast<unsigned char>(c)));
         return out;
     };
     QByteArray disguised = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<a";
-    for (int i = 0; i < 100000; ++i)
-        disguised += " a" + QByteArray::number(i) + "+AD0-'1'";
+    for (int i = 0; i < 100000; ++i) disguised += " a" + QByteArray::number(i) + "+AD0-'1'";
     disguised += "/>";
     // Declared in UTF-16 in the byte order of its mark, written on in the other.
     QByteArray switched = wide("<?xml version='1.0' encoding='UTF-16'?>", 2, true, true);
     QByteArray tag = "<a";
-    for (int i = 0; i < 1000; ++i)
-        tag += " b" + QByteArray::number(i) + "='1'";
+    for (int i = 0; i < 1000; ++i) tag += " b" + QByteArray::number(i) + "='1'";
     switched += wide(tag + "/>", 2, false, false);
 
     const struct {
@@ -445,7 +416,8 @@ TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused)
             ASSERT_NE(v, nullptr) << each.label;
             EXPECT_TRUE(*v == "e" || *v == QString::fromUtf8("\xc3\xa9")) << each.label << ": " << qPrintable(*v);
         } else {
-            EXPECT_TRUE(result.error.contains(QLatin1String(each.message))) << each.label << ": " << qPrintable(result.error);
+            EXPECT_TRUE(result.error.contains(QLatin1String(each.message)))
+                << each.label << ": " << qPrintable(result.error);
             EXPECT_EQ(result.document.root_element(), nullptr) << each.label;
         }
     }
@@ -454,8 +426,7 @@ TEST(XmlTree, EncodingsOtherThanThoseOfFilesAreRefused)
 // The faster parser takes documents without a document type definition;
 // what it reads is the tree the token reader makes, and what it does not
 // take whole the token reader reads, with its own message.
-TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
-{
+TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal) {
     const QByteArray cases[] = {
         sample,
         "<a>x &amp; </a>",
@@ -486,8 +457,13 @@ TEST(XmlTree, BothParsersMakeTheSameTreeAndTheSameRefusal)
         QByteArray("<a/>\n\0<b>after a zero byte</b>", 30),
         QByteArray("<a>\0</a>", 8),
         // U+FEFF starting a text, a value, a comment, an instruction, a name.
-        "<a v='\xEF\xBB\xBF" "v'>\xEF\xBB\xBF" "t<!--\xEF\xBB\xBF" "c--><?p \xEF\xBB\xBF\xEF\xBB\xBF" "d?>"
-        "<\xEF\xBB\xBF" "b/><![CDATA[\xEF\xBB\xBF]]></a>",
+        "<a v='\xEF\xBB\xBF"
+        "v'>\xEF\xBB\xBF"
+        "t<!--\xEF\xBB\xBF"
+        "c--><?p \xEF\xBB\xBF\xEF\xBB\xBF"
+        "d?>"
+        "<\xEF\xBB\xBF"
+        "b/><![CDATA[\xEF\xBB\xBF]]></a>",
         "",
         QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300),
         QByteArray("<a>").repeated(XML_TREE_BUILDER::max_depth + 1),
@@ -514,19 +490,15 @@ struct CLOSE_RECORDER final : XML_CLOSE_WATCHER {
     QStringList closes;
     bool drop = false;
     QString throw_at;
-    void on_close(XML_ELEMENT& element, int depth) override
-    {
+    void on_close(XML_ELEMENT& element, int depth) override {
         closes << element.name() + "@" + QString::number(depth);
-        if (element.name() == throw_at)
-            throw std::runtime_error("stop");
+        if (element.name() == throw_at) throw std::runtime_error("stop");
         XML_ELEMENT* parent = element.parent();
-        if (drop && depth > 0 && parent != nullptr)
-            parent->release_child_at(parent->children().size() - 1);
+        if (drop && depth > 0 && parent != nullptr) parent->release_child_at(parent->children().size() - 1);
     }
 };
 
-TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading)
-{
+TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading) {
     struct CASE {
         QByteArray input;
         std::size_t parts;
@@ -547,8 +519,7 @@ TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading)
             builder.defer_contents_of(QStringLiteral("part"), 1);
             ASSERT_TRUE(parse_xml(c.input, builder, builder).isEmpty());
             ASSERT_EQ(builder.deferred_parts().size(), c.parts);
-            if (own_bytes)
-                builder.copy_deferred_bytes(c.input);
+            if (own_bytes) builder.copy_deferred_bytes(c.input);
             for (XML_DEFERRED_PART& part : builder.deferred_parts()) {
                 EXPECT_TRUE(part.element->children().empty());
                 CLOSE_RECORDER recorder;
@@ -589,29 +560,23 @@ struct START_TAKER final : XML_CLOSE_WATCHER {
     QStringList taken;
     bool throws = false;
     void on_close(XML_ELEMENT&, int) override {}
-    bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag) override
-    {
-        if (tag.local_name() != name)
-            return false;
-        if (throws)
-            throw std::runtime_error("stop");
+    bool take_start(XML_ELEMENT& parent, int depth, const XML_START_TAG& tag) override {
+        if (tag.local_name() != name) return false;
+        if (throws) throw std::runtime_error("stop");
         QByteArrayView value;
-        taken << parent.name() + ">" + tag.qualified_name() + "@" + QString::number(depth) + "="
-                + (tag.attribute(QStringLiteral("a"), value) ? QString::fromUtf8(value) : QStringLiteral("-"));
+        taken << parent.name() + ">" + tag.qualified_name() + "@" + QString::number(depth) + "=" +
+                     (tag.attribute(QStringLiteral("a"), value) ? QString::fromUtf8(value) : QStringLiteral("-"));
         return true;
     }
 };
 
-TEST(XmlTree, ElementsTakenAtTheirStartTagsAreLeftOutOfTheTreeWithAllTheyHold)
-{
+TEST(XmlTree, ElementsTakenAtTheirStartTagsAreLeftOutOfTheTreeWithAllTheyHold) {
     const auto read = [](const QByteArray& input, START_TAKER& taker, QString* tree = nullptr) {
         XML_TREE_BUILDER builder;
         builder.defer_contents_of(QStringLiteral("part"), 1);
-        if (!parse_xml(input, builder, builder).isEmpty() || builder.deferred_parts().size() != 1)
-            return false;
+        if (!parse_xml(input, builder, builder).isEmpty() || builder.deferred_parts().size() != 1) return false;
         const bool whole = read_deferred_part(builder.deferred_parts().front(), input, taker);
-        if (tree != nullptr)
-            *tree = dump(builder.document());
+        if (tree != nullptr) *tree = dump(builder.document());
         return whole;
     };
     START_TAKER taker;
@@ -626,8 +591,7 @@ TEST(XmlTree, ElementsTakenAtTheirStartTagsAreLeftOutOfTheTreeWithAllTheyHold)
     EXPECT_THROW(read("<r><part><t/></part></r>", throwing), std::runtime_error);
 }
 
-TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
-{
+TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("doc.xml"));
     QFile file(path);
@@ -638,8 +602,8 @@ TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
     test::RECORDING_REPORTER reporter;
     XML_INPUTTER input = XML_INPUTTER::make_with_progress(path, reporter);
     ASSERT_FALSE(input.error());
-    EXPECT_EQ(reporter.log, QStringList({"status:Building tree nodes", "progress:start tag: a",
-                                         "progress:start tag: b", "progress:start tag: c", "clear"}));
+    EXPECT_EQ(reporter.log, QStringList({"status:Building tree nodes", "progress:start tag: a", "progress:start tag: b",
+                                         "progress:start tag: c", "clear"}));
 
     test::RECORDING_REPORTER quiet;
     XML_INPUTTER plain(path, quiet);
@@ -647,4 +611,4 @@ TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd)
     EXPECT_TRUE(quiet.log.isEmpty()) << qPrintable(quiet.log.join(QLatin1Char(0x7c)));
 }
 
-} // namespace
+}  // namespace

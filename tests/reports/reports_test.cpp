@@ -24,8 +24,8 @@ QStringList pieces(QTextEdit* area) {
     for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            out << QString::number(f.charFormat().fontWeight()) + "/" +
-                       f.charFormat().foreground().color().name() + ":" + f.text();
+            out << QString::number(f.charFormat().fontWeight()) + "/" + f.charFormat().foreground().color().name() +
+                       ":" + f.text();
         }
     return out;
 }
@@ -66,11 +66,14 @@ TEST(UpdateReport, ShowsTheHeaderAndPlainNotesAndAnswersUpdateNow) {
 TEST(UpdateReport, CheckForUpdatesEntryAgainstALoopbackServer) {
     test::TEST_HTTP_SERVER server;
     const QByteArray own = PRJ_CST::product_type().toUtf8();
-    const QByteArray description =
-        "<updates>"
-        "<version major=\"2.6\" minor=\"99\" build=\"old\" type=\"" + own + "\" url=\"http://127.0.0.1:1/a\">old</version>"
-        "<version major=\"2.9\" minor=\"0\" build=\"090101\" type=\"" + own + "\" url=\"http://127.0.0.1:1/b\">new</version>"
-        "</updates>";
+    const QByteArray description = "<updates>"
+                                   "<version major=\"2.6\" minor=\"99\" build=\"old\" type=\"" +
+                                   own +
+                                   "\" url=\"http://127.0.0.1:1/a\">old</version>"
+                                   "<version major=\"2.9\" minor=\"0\" build=\"090101\" type=\"" +
+                                   own +
+                                   "\" url=\"http://127.0.0.1:1/b\">new</version>"
+                                   "</updates>";
     server.route("/torvale/update.xml", {200, {description}, 0, {}});
     const QString address = server.url("/torvale/update.xml");
     SHELL_FIXTURE f([&](SHELL_SERVICES& s) { s.check_for_updates = update_check_command(address); });
@@ -103,8 +106,10 @@ TEST(ReportDialog, FormatsKeepTheirRelations) {
     EXPECT_EQ(d.not_ok_format.foreground().color(), QColor(Qt::red));
     EXPECT_TRUE(d.header_format.font().bold());
     const QFont plain = d.default_format.font(), header = d.header_format.font();
-    if (plain.pixelSize() > 0) EXPECT_EQ(header.pixelSize(), plain.pixelSize() + 2);
-    else EXPECT_DOUBLE_EQ(header.pointSizeF(), plain.pointSizeF() + 2);
+    if (plain.pixelSize() > 0)
+        EXPECT_EQ(header.pixelSize(), plain.pixelSize() + 2);
+    else
+        EXPECT_DOUBLE_EQ(header.pointSizeF(), plain.pointSizeF() + 2);
     EXPECT_EQ(header.family(), plain.family());
     d.append("<b>not markup</b>", d.not_ok_format);
     d.put_text();
@@ -138,7 +143,9 @@ TEST(ProjectFileDialogs, SaveAsKeepsTheExtensionAtTheEndOnly) {
     const struct {
         const char* typed;
         const char* saved;
-    } cases[] = {{"model", "model.kvx"}, {"model.kvx", "model.kvx"}, {"model.kvx.old", "model.kvx.old.kvx"},
+    } cases[] = {{"model", "model.kvx"},
+                 {"model.kvx", "model.kvx"},
+                 {"model.kvx.old", "model.kvx.old.kvx"},
                  {"Model.KVX", "Model.KVX"}};
     for (const auto& c : cases) {
         DIALOG_FIXTURE d;

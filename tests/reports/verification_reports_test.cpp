@@ -48,8 +48,10 @@ QStringList runs(const REPORT_D& report) {
     QStringList out;
     QString last_kind;
     auto add = [&](const QString& kind, const QString& text) {
-        if (kind == last_kind && !out.isEmpty()) out.last() += text;
-        else out << kind + QLatin1Char(':') + text;
+        if (kind == last_kind && !out.isEmpty())
+            out.last() += text;
+        else
+            out << kind + QLatin1Char(':') + text;
         last_kind = kind;
     };
     const QTextDocument* document = report.report_text->document();
@@ -167,11 +169,12 @@ TEST(CodeGenReport, EmptyModel) {
     const std::unique_ptr<CODE_GEN_D> report = CODE_GEN_D::make(m.evh.get());
     EXPECT_EQ(report->windowTitle(), "Verify Code Generator Requirements");
     EXPECT_EQ(report->size(), QSize(400, 300));
-    EXPECT_EQ(text_of(*report), "Model Consistency:\n" + all_consistent +
-                                    "\n\nObject-Types:\n\n\nEvents:\n\n\nFsms:\n\n\nDependencies:\n\nInheritances:\nOk");
+    EXPECT_EQ(text_of(*report),
+              "Model Consistency:\n" + all_consistent +
+                  "\n\nObject-Types:\n\n\nEvents:\n\n\nFsms:\n\n\nDependencies:\n\nInheritances:\nOk");
     EXPECT_EQ(runs(*report).mid(6),
-              QStringList({"T:\n\n", "H:Object-Types:\n\n\nEvents:\n\n\nFsms:\n\n\nDependencies:\n\nInheritances:\n",
-                           "G:Ok"}));
+              QStringList(
+                  {"T:\n\n", "H:Object-Types:\n\n\nEvents:\n\n\nFsms:\n\n\nDependencies:\n\nInheritances:\n", "G:Ok"}));
 }
 
 // An unreadable reserved-words file is told through the engine's dialogs;
@@ -359,8 +362,8 @@ TEST(FsmReport, EachProblemAndItsRedMarksInTheDrawing) {
               QStringList({"H:Forward inaccessible states:", "T:\nlost", "H:\nNon-determinism:",
                            "T:\nThere is more than one possible next state for event ' pay: O/M ' \nin state ' open ' "
                            "namely: A; B; \n",
-                           "H:\nEvents of o_type not used in FSM:", "T:\nship", "H:\nBackward inaccessible states:",
-                           "T:\nstuck"}));
+                           "H:\nEvents of o_type not used in FSM:", "T:\nship",
+                           "H:\nBackward inaccessible states:", "T:\nstuck"}));
     EXPECT_EQ(FSM_REPORT_D::next_states_text(a->transition_list.items().at(1)), "open; done; ");
 
     // The drawing: the two unreachable states and the labels of the

@@ -25,8 +25,7 @@ struct KEY_DEFAULT {
 };
 
 // Every option, in the order of creation.
-const std::vector<KEY_DEFAULT>& option_table()
-{
+const std::vector<KEY_DEFAULT>& option_table() {
     static const std::vector<KEY_DEFAULT> table = {
         {"Model.Learning Facilities.Show learning dialog after creating dependency", "false", false,
          [](const OPTIONS& o) -> const PREFERENCE& { return o.option_show_learning_dependency(); }},
@@ -57,16 +56,13 @@ const std::vector<KEY_DEFAULT>& option_table()
 }
 
 // The value of every option as text, keyed by its key.
-std::map<QString, QString> values_of(const OPTIONS& options)
-{
+std::map<QString, QString> values_of(const OPTIONS& options) {
     std::map<QString, QString> values;
-    for (const KEY_DEFAULT& row : option_table())
-        values[QString::fromUtf8(row.key)] = row.field(options).text();
+    for (const KEY_DEFAULT& row : option_table()) values[QString::fromUtf8(row.key)] = row.field(options).text();
     return values;
 }
 
-std::map<QString, QString> defaults()
-{
+std::map<QString, QString> defaults() {
     std::map<QString, QString> values;
     for (const KEY_DEFAULT& row : option_table())
         values[QString::fromUtf8(row.key)] = QString::fromUtf8(row.default_text);
@@ -77,8 +73,7 @@ class Options : public ::testing::Test {
 protected:
     QString store_path() const { return dir_.filePath(QStringLiteral("stored_preferences.xml")); }
 
-    void write_store(const QByteArray& content) const
-    {
+    void write_store(const QByteArray& content) const {
         QFile file(store_path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
@@ -88,8 +83,7 @@ protected:
     SCOPED_ENV settings_dir_{"TORVALE_SETTINGS_DIR", dir_.path().toUtf8()};
 };
 
-TEST_F(Options, FirstRunGivesEveryDefaultUnderItsKeyAndManager)
-{
+TEST_F(Options, FirstRunGivesEveryDefaultUnderItsKeyAndManager) {
     const OPTIONS options;
     EXPECT_EQ(options.preferences().store_path(), store_path());
 
@@ -111,8 +105,7 @@ TEST_F(Options, FirstRunGivesEveryDefaultUnderItsKeyAndManager)
     }
     for (const auto& manager : options.preferences().managers()) {
         QStringList held;
-        for (const auto& preference : manager->preferences())
-            held.append(preference->key());
+        for (const auto& preference : manager->preferences()) held.append(preference->key());
         EXPECT_EQ(held, keys_by_manager[manager->name()]) << manager->name().toStdString();
     }
 
@@ -121,8 +114,7 @@ TEST_F(Options, FirstRunGivesEveryDefaultUnderItsKeyAndManager)
     EXPECT_FALSE(QFile::exists(store_path())) << "making the options saves nothing";
 }
 
-TEST_F(Options, SetValueSurvivesAReload)
-{
+TEST_F(Options, SetValueSurvivesAReload) {
     struct CASE {
         const char* key;
         std::function<void(OPTIONS&)> set;
@@ -135,26 +127,22 @@ TEST_F(Options, SetValueSurvivesAReload)
          [](OPTIONS& o) { o.set_option_default_cr_e_events(true); }, "true"},
         {"Model.Consistency.Generating creating and ending methods automatically",
          [](OPTIONS& o) { o.set_option_default_cr_e_methods(true); }, "true"},
-        {"Model.Consistency.Propagate methods automatically",
-         [](OPTIONS& o) { o.set_option_auto_propagation(true); }, "true"},
+        {"Model.Consistency.Propagate methods automatically", [](OPTIONS& o) { o.set_option_auto_propagation(true); },
+         "true"},
         {"Model.Consistency.Create default lifecycle for finate state machines",
          [](OPTIONS& o) { o.set_option_default_lifecycle(true); }, "true"},
-        {"Model.Learning Facilities.Group undo/redo actions",
-         [](OPTIONS& o) { o.set_option_group_undo_redo(false); }, "false"},
+        {"Model.Learning Facilities.Group undo/redo actions", [](OPTIONS& o) { o.set_option_group_undo_redo(false); },
+         "false"},
         {"Model.Learning Facilities.Force code gen compatibility in naming",
          [](OPTIONS& o) { o.set_option_code_gen_compatibility(false); }, "false"},
-        {"General.Show start-up screen",
-         [](OPTIONS& o) { o.set_option_startscreen_startup(false); }, "false"},
-        {"General.Progressbar in verbose mode",
-         [](OPTIONS& o) { o.set_option_verbose_progress(true); }, "true"},
-        {"General.Start maximised",
-         [](OPTIONS& o) { o.set_option_start_maximised(false); }, "false"},
-        {"General.EDG notation: true=Vorane, false=UML",
-         [](OPTIONS& o) { o.set_edg_notation(OPTIONS::uml_notation); }, "false"},
-        {"General.Directory extention",
-         [](OPTIONS& o) { o.set_directory_extention(QStringLiteral("_pictures")); }, "_pictures"},
-        {"General.Directory extention",
-         [](OPTIONS& o) { o.set_directory_extention(QString()); }, QString()},
+        {"General.Show start-up screen", [](OPTIONS& o) { o.set_option_startscreen_startup(false); }, "false"},
+        {"General.Progressbar in verbose mode", [](OPTIONS& o) { o.set_option_verbose_progress(true); }, "true"},
+        {"General.Start maximised", [](OPTIONS& o) { o.set_option_start_maximised(false); }, "false"},
+        {"General.EDG notation: true=Vorane, false=UML", [](OPTIONS& o) { o.set_edg_notation(OPTIONS::uml_notation); },
+         "false"},
+        {"General.Directory extention", [](OPTIONS& o) { o.set_directory_extention(QStringLiteral("_pictures")); },
+         "_pictures"},
+        {"General.Directory extention", [](OPTIONS& o) { o.set_directory_extention(QString()); }, QString()},
         {"General.Directory extention",
          [](OPTIONS& o) { o.set_directory_extention(QStringLiteral("  a&b <c> \"d\" 'e'  ")); },
          QStringLiteral("  a&b <c> \"d\" 'e'  ")},
@@ -178,8 +166,7 @@ TEST_F(Options, SetValueSurvivesAReload)
     }
 }
 
-TEST_F(Options, SettingTheCurrentValueStillSavesTheStore)
-{
+TEST_F(Options, SettingTheCurrentValueStillSavesTheStore) {
     OPTIONS options;
     ASSERT_FALSE(QFile::exists(store_path()));
     options.set_option_start_maximised(true);
@@ -187,36 +174,27 @@ TEST_F(Options, SettingTheCurrentValueStillSavesTheStore)
     EXPECT_EQ(values_of(OPTIONS()), defaults());
 }
 
-TEST_F(Options, EdgNotationCodes)
-{
+TEST_F(Options, EdgNotationCodes) {
     struct CASE {
         std::vector<int> codes;
         int expected;
     };
     const CASE cases[] = {
-        {{11}, 11},
-        {{11, 10}, 10},
-        {{10, 0}, 11},
-        {{11, 10, 12}, 11},
-        {{11, 10, -10}, 11},
-        {{11, 11, 10, 10}, 10},
+        {{11}, 11}, {{11, 10}, 10}, {{10, 0}, 11}, {{11, 10, 12}, 11}, {{11, 10, -10}, 11}, {{11, 11, 10, 10}, 10},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.codes));
         QFile::remove(store_path());
         OPTIONS options;
-        for (int code : c.codes)
-            options.set_edg_notation(code);
+        for (int code : c.codes) options.set_edg_notation(code);
         EXPECT_EQ(options.edg_notation(), c.expected);
         EXPECT_EQ(options.edg_notation_vorane().value(), c.expected == OPTIONS::vorane_notation);
         EXPECT_EQ(OPTIONS().edg_notation(), c.expected) << "after a reload";
     }
 }
 
-TEST_F(Options, BrokenOrUnreadableStoreGivesTheDefaults)
-{
-    const QByteArray valid_entry =
-        R"(<preference key="General.Start maximised">false</preference>)";
+TEST_F(Options, BrokenOrUnreadableStoreGivesTheDefaults) {
+    const QByteArray valid_entry = R"(<preference key="General.Start maximised">false</preference>)";
     struct CASE {
         const char* what;
         QByteArray content;
@@ -227,9 +205,8 @@ TEST_F(Options, BrokenOrUnreadableStoreGivesTheDefaults)
         {"cut off", "<preferences>" + valid_entry + "<preference key=\"General.Progr"},
         {"unclosed root", "<preferences>" + valid_entry},
         {"another root", "<settings>" + valid_entry + "</settings>"},
-        {"markup inside a value",
-         "<preferences><preference key=\"General.Start maximised\">fa<b/>lse</preference>"
-         "</preferences>"},
+        {"markup inside a value", "<preferences><preference key=\"General.Start maximised\">fa<b/>lse</preference>"
+                                  "</preferences>"},
         {"content after the root", "<preferences>" + valid_entry + "</preferences><more/>"},
         {"binary", QByteArray("\x00\xff\xfe<preferences>", 16)},
     };
@@ -249,8 +226,7 @@ TEST_F(Options, BrokenOrUnreadableStoreGivesTheDefaults)
     EXPECT_EQ(values_of(OPTIONS()), defaults());
 }
 
-TEST_F(Options, MakeReloadsThePreferencesFromTheStore)
-{
+TEST_F(Options, MakeReloadsThePreferencesFromTheStore) {
     OPTIONS shown;
     OPTIONS other;
     other.set_option_auto_propagation(true);
@@ -270,4 +246,4 @@ TEST_F(Options, MakeReloadsThePreferencesFromTheStore)
     EXPECT_TRUE(reloaded.option_verbose_progress().value());
 }
 
-} // namespace
+}  // namespace

@@ -15,13 +15,11 @@ namespace {
 
 using test::SCOPED_ENV;
 
-TEST(PreferenceSet, DefaultStoreLivesInTheSettingsFolder)
-{
+TEST(PreferenceSet, DefaultStoreLivesInTheSettingsFolder) {
     {
         SCOPED_ENV dir("TORVALE_SETTINGS_DIR", QByteArray("/some/where"));
         EXPECT_EQ(settings_folder(), QStringLiteral("/some/where"));
-        EXPECT_EQ(PREFERENCE_SET::default_store_path(),
-                  QStringLiteral("/some/where/stored_preferences.xml"));
+        EXPECT_EQ(PREFERENCE_SET::default_store_path(), QStringLiteral("/some/where/stored_preferences.xml"));
     }
     {
         SCOPED_ENV dir("TORVALE_SETTINGS_DIR", std::nullopt);
@@ -30,8 +28,7 @@ TEST(PreferenceSet, DefaultStoreLivesInTheSettingsFolder)
     }
 }
 
-TEST(PreferenceSet, RefusesKeysAndManagersThatDoNotFit)
-{
+TEST(PreferenceSet, RefusesKeysAndManagersThatDoNotFit) {
     QTemporaryDir dir;
     PREFERENCE_SET set(dir.filePath(QStringLiteral("store.xml")));
     PREFERENCE_MANAGER& general = set.new_manager(QStringLiteral("General"));
@@ -43,14 +40,11 @@ TEST(PreferenceSet, RefusesKeysAndManagersThatDoNotFit)
         std::function<void()> attempt;
     };
     const CASE cases[] = {
-        {"key of another manager",
-         [&] { general.new_boolean_preference(QStringLiteral("Model.Something"), true); }},
+        {"key of another manager", [&] { general.new_boolean_preference(QStringLiteral("Model.Something"), true); }},
         {"key without the manager's dot",
          [&] { general.new_boolean_preference(QStringLiteral("GeneralSomething"), true); }},
-        {"key that is only the manager",
-         [&] { general.new_string_preference(QStringLiteral("General."), QString()); }},
-        {"key already taken",
-         [&] { general.new_string_preference(QStringLiteral("General.Taken"), QString()); }},
+        {"key that is only the manager", [&] { general.new_string_preference(QStringLiteral("General."), QString()); }},
+        {"key already taken", [&] { general.new_string_preference(QStringLiteral("General.Taken"), QString()); }},
         {"second manager of a name", [&] { set.new_manager(QStringLiteral("General")); }},
         {"empty manager name", [&] { set.new_manager(QString()); }},
         {"manager name with a dot", [&] { set.new_manager(QStringLiteral("A.B")); }},
@@ -63,8 +57,7 @@ TEST(PreferenceSet, RefusesKeysAndManagersThatDoNotFit)
     EXPECT_EQ(general.preferences().size(), 1u);
 }
 
-TEST(PreferenceSet, StoredValuesReplaceDefaultsOnlyWhenTheyFitTheType)
-{
+TEST(PreferenceSet, StoredValuesReplaceDefaultsOnlyWhenTheyFitTheType) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("store.xml"));
     {
@@ -88,13 +81,11 @@ TEST(PreferenceSet, StoredValuesReplaceDefaultsOnlyWhenTheyFitTheType)
     EXPECT_FALSE(g.new_boolean_preference(QStringLiteral("G.Cased"), false).value());
     EXPECT_EQ(g.new_string_preference(QStringLiteral("G.Text"), QStringLiteral("d")).value(),
               QStringLiteral("  kept as it is  "));
-    EXPECT_EQ(g.new_string_preference(QStringLiteral("G.Ignored"), QStringLiteral("d")).value(),
-              QStringLiteral("d"));
+    EXPECT_EQ(g.new_string_preference(QStringLiteral("G.Ignored"), QStringLiteral("d")).value(), QStringLiteral("d"));
     EXPECT_TRUE(g.new_boolean_preference(QStringLiteral("G.Missing"), true).value());
 }
 
-TEST(PreferenceSet, SaveFailsQuietlyWhereTheStoreCannotBeWritten)
-{
+TEST(PreferenceSet, SaveFailsQuietlyWhereTheStoreCannotBeWritten) {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain_file"));
     {
@@ -106,4 +97,4 @@ TEST(PreferenceSet, SaveFailsQuietlyWhereTheStoreCannotBeWritten)
     EXPECT_FALSE(set.save());
 }
 
-} // namespace
+}  // namespace

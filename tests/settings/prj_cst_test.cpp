@@ -14,8 +14,7 @@ namespace {
 
 using test::SCOPED_ENV;
 
-TEST(PrjCst, FixedTexts)
-{
+TEST(PrjCst, FixedTexts) {
     struct CASE {
         const char* name;
         const QString& (*constant)();
@@ -44,15 +43,13 @@ TEST(PrjCst, FixedTexts)
 }
 
 // The product type names this build's platform and processor.
-TEST(PrjCst, ProductTypeNamesThisPlatformAndProcessor)
-{
+TEST(PrjCst, ProductTypeNamesThisPlatformAndProcessor) {
     EXPECT_EQ(PRJ_CST::product_type(), QSysInfo::kernelType() + "_" + QSysInfo::buildCpuArchitecture());
     EXPECT_FALSE(PRJ_CST::product_type().contains("win32"));
     EXPECT_EQ(&PRJ_CST::product_type(), &PRJ_CST::product_type());
 }
 
-TEST(PrjCst, ForbiddenNameCharactersAreNoneAndAlwaysTheSameString)
-{
+TEST(PrjCst, ForbiddenNameCharactersAreNoneAndAlwaysTheSameString) {
     const QString& first = PRJ_CST::forbidden_name_characters();
     EXPECT_TRUE(first.isEmpty());
     EXPECT_EQ(&first, &PRJ_CST::forbidden_name_characters());
@@ -62,16 +59,14 @@ TEST(PrjCst, ForbiddenNameCharactersAreNoneAndAlwaysTheSameString)
     EXPECT_EQ(&USER::forbidden_name_characters(), &first);
 }
 
-TEST(PrjCst, UpdateUrlIsAnHttpsAddressOfTheUpdateDescription)
-{
+TEST(PrjCst, UpdateUrlIsAnHttpsAddressOfTheUpdateDescription) {
     const QString& url = PRJ_CST::update_url();
     EXPECT_TRUE(url.startsWith(QStringLiteral("https://"))) << url.toStdString();
     EXPECT_TRUE(url.endsWith(QStringLiteral("/torvale/update.xml"))) << url.toStdString();
     EXPECT_EQ(&url, &PRJ_CST::update_url());
 }
 
-TEST(PrjCst, HomeDirectoryLosesOneTrailingSeparator)
-{
+TEST(PrjCst, HomeDirectoryLosesOneTrailingSeparator) {
     const QString sep = QDir::separator();
     struct CASE {
         std::optional<QString> torvale_home;
@@ -100,8 +95,7 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(PrjCstFirstUse, HomeDirectoryFromTorvaleHomeIgnoresLaterChanges)
-{
+TEST_F(PrjCstFirstUse, HomeDirectoryFromTorvaleHomeIgnoresLaterChanges) {
     EXPECT_EXIT(
         {
             const QString home = QDir::toNativeSeparators(QStringLiteral("/opt/modeller/"));
@@ -115,8 +109,7 @@ TEST_F(PrjCstFirstUse, HomeDirectoryFromTorvaleHomeIgnoresLaterChanges)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(PrjCstFirstUse, HomeDirectoryIsTheCurrentDirectoryAtFirstUse)
-{
+TEST_F(PrjCstFirstUse, HomeDirectoryIsTheCurrentDirectoryAtFirstUse) {
     EXPECT_EXIT(
         {
             QTemporaryDir first_dir;
@@ -136,8 +129,7 @@ TEST_F(PrjCstFirstUse, HomeDirectoryIsTheCurrentDirectoryAtFirstUse)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(PrjCst, TempDirectoryIsReadOnEveryCall)
-{
+TEST(PrjCst, TempDirectoryIsReadOnEveryCall) {
     const QString sep = QDir::separator();
     {
         SCOPED_ENV temp("TEMP", QByteArray("/var/tmp/first"));
@@ -153,4 +145,4 @@ TEST(PrjCst, TempDirectoryIsReadOnEveryCall)
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,10 +15,8 @@ namespace test {
 // Sets or unsets an environment variable for the life of the object.
 class SCOPED_ENV {
 public:
-    SCOPED_ENV(const char* name, const std::optional<QByteArray>& value) : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            old_ = qgetenv(name);
+    SCOPED_ENV(const char* name, const std::optional<QByteArray>& value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
         apply(value);
     }
     ~SCOPED_ENV() { apply(old_); }
@@ -26,8 +24,7 @@ public:
     SCOPED_ENV& operator=(const SCOPED_ENV&) = delete;
 
 private:
-    void apply(const std::optional<QByteArray>& value)
-    {
+    void apply(const std::optional<QByteArray>& value) {
         if (value)
             qputenv(name_, *value);
         else
@@ -38,4 +35,4 @@ private:
     std::optional<QByteArray> old_;
 };
 
-} // namespace test
+}  // namespace test

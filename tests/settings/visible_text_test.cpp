@@ -10,8 +10,7 @@ const QString ellipsis = QString(QChar(visible_text_ellipsis));
 
 QString marks(qsizetype count) { return QString(count, QChar(0x0301)); }
 
-TEST(VisibleText, ShortenedWhereItWouldCostMoreThanIsSeen)
-{
+TEST(VisibleText, ShortenedWhereItWouldCostMoreThanIsSeen) {
     const QString clef = QString::fromUcs4(U"\U0001D11E");  // a surrogate pair
     const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
     struct CASE {
@@ -49,16 +48,14 @@ TEST(VisibleText, ShortenedWhereItWouldCostMoreThanIsSeen)
     }
 }
 
-TEST(VisibleText, WholeTextsAreSharedNotCopied)
-{
+TEST(VisibleText, WholeTextsAreSharedNotCopied) {
     const QString name = QStringLiteral("Customer");
     EXPECT_EQ(visible_text(name).constData(), name.constData());
     const QString message = QStringLiteral("line one\nline two");
     EXPECT_EQ(visible_lines(message).constData(), message.constData());
 }
 
-TEST(VisibleText, EachLineOfAMessage)
-{
+TEST(VisibleText, EachLineOfAMessage) {
     const QString long_line(visible_text_length + 5, 'n');
     const QString message = QStringLiteral("The name\n") + long_line + QStringLiteral("\nexists already.\n");
     EXPECT_EQ(visible_lines(message), QStringLiteral("The name\n") + QString(visible_text_length, 'n') + ellipsis +
@@ -77,8 +74,7 @@ TEST(VisibleText, EachLineOfAMessage)
 }
 
 // The form is made once per change of the text.
-TEST(VisibleText, KeptFormFollowsTheText)
-{
+TEST(VisibleText, KeptFormFollowsTheText) {
     VISIBLE_TEXT kept;
     const QString first = QString(2 * visible_text_length, 'a');
     const QString& shown = kept.of(first);

@@ -94,9 +94,9 @@ TEST(ElementTree, SixCategoriesBesideTheNotebookWithTheMainView) {
 TEST(ElementTree, SortKeysWithAndWithoutFilters) {
     const struct {
         QStringList filters;
-        QStringList names;     // added in this order
+        QStringList names;  // added in this order
         QStringList expected;  // the order of the nodes
-        QStringList held;      // the filters afterwards
+        QStringList held;  // the filters afterwards
     } cases[] = {
         {{}, {"apple", "Zebra"}, {"Zebra", "apple"}, {}},
         {{"dep"}, {"DEP_Order", "Customer"}, {"Customer", "DEP_Order"}, {"dep"}},
@@ -140,7 +140,7 @@ TEST(ElementTree, DependenciesSortByTheirWholeDisplayNames) {
             const char* master;
             const char* dependent;
             const char* name;
-        } dependencies[] = {{"a", "b", "x"}, {"ab", "b", "x"}, {"a-b", "b", "x"},  {"a", "ab", "y"},
+        } dependencies[] = {{"a", "b", "x"}, {"ab", "b", "x"}, {"a-b", "b", "x"}, {"a", "ab", "y"},
                             {"a", "b", ""},  {"a", "b:", "z"}, {"a-b", "b:", ""}, {"ab", "b:", "x"}};
         for (const auto& d : dependencies)
             f.create()->create_dependency(0, f.o_type(QString::fromLatin1(d.master)),
@@ -481,7 +481,8 @@ TEST(ElementTree, FollowsEveryStepOfRandomEditsUndoAndRedoNewAndOpen) {
                 case 11: f.window->undo_command(); break;
                 case 12: f.window->redo_command(); break;
                 default:
-                    if (!f.db()->event_list.is_empty()) f.create()->add_alias(0, "l" + name(), f.db()->event_list.first());
+                    if (!f.db()->event_list.is_empty())
+                        f.create()->add_alias(0, "l" + name(), f.db()->event_list.first());
                     break;
             }
             expect_tree_as_built_fresh(f, changes, "step " + std::to_string(step));

@@ -22,8 +22,7 @@ namespace {
 // that the wait is over: a hang fails the test instead of outlasting it.
 class DEADLINE {
 public:
-    DEADLINE(std::string what, int ms) : what_(std::move(what))
-    {
+    DEADLINE(std::string what, int ms) : what_(std::move(what)) {
         watch_ = std::thread([this, ms] {
             std::unique_lock<std::mutex> lock(mutex_);
             if (!done_changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
@@ -32,8 +31,7 @@ public:
             }
         });
     }
-    ~DEADLINE()
-    {
+    ~DEADLINE() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             done_ = true;
@@ -55,8 +53,7 @@ private:
 // Each row of the table is a case of its own.
 class HostileFiles : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(HostileFiles, IsAnsweredAndTheWindowIsIdleAgain)
-{
+TEST_P(HostileFiles, IsAnsweredAndTheWindowIsIdleAgain) {
     const hostile::FILE_CASE row = hostile::files().at(GetParam());
     SCOPED_TRACE(row.label);
     hostile::WINDOW program;
@@ -81,4 +78,4 @@ TEST_P(HostileFiles, IsAnsweredAndTheWindowIsIdleAgain)
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, testing::Range(std::size_t(0), hostile::files().size()));
 
-} // namespace
+}  // namespace

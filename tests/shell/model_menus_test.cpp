@@ -24,9 +24,7 @@ QStringList opened_sub(QMenu* menu, const QString& caption) {
     return {"(no " + caption + ")"};
 }
 
-bool greyed(QMenu* menu) {
-    return menu->actions().size() == 1 && !menu->actions().front()->isEnabled();
-}
+bool greyed(QMenu* menu) { return menu->actions().size() == 1 && !menu->actions().front()->isEnabled(); }
 
 TEST(ModelMenus, EmptyModelShowsTheGreyedEmptyTexts) {
     SHELL_FIXTURE f;
@@ -69,7 +67,8 @@ TEST(ModelMenus, ItemTextsOfASmallModel) {
     MM_OBJECT_TYPE* order = f.evh()->retrieve_evh->o_type_by_name("Order");
     MM_OBJECT_TYPE* line = f.evh()->retrieve_evh->o_type_by_name("Line");
     // Object types but no events: every "Add method" sub-menu says so.
-    EXPECT_EQ(opened_sub(main_menu(&w, "add_method_entry"), "Add method in object-type Line"), QStringList{"-- no events --"});
+    EXPECT_EQ(opened_sub(main_menu(&w, "add_method_entry"), "Add method in object-type Line"),
+              QStringList{"-- no events --"});
     create->create_dependency(0, order, line, 1, "contains");
     create->create_inheritance(0, order, line, "isa");
     create->add_primitive_datatype(0, "Money");
@@ -91,15 +90,19 @@ TEST(ModelMenus, ItemTextsOfASmallModel) {
         {opened(main_menu(&w, "delete_datatype_entry")), {"delete Money"}},
         {opened(main_menu(&w, "modify_o_type_entry")), {"modify Order", "modify Line"}},
         {opened(main_menu(&w, "delete_o_type_entry")), {"delete Order", "delete Line"}},
-        {opened(main_menu(&w, "add_fsm_entry")), {"Add FSM for object-type Order...", "Add FSM for object-type Line..."}},
-        {opened(main_menu(&w, "modify_fsm_entry")), {">Modify FSM for object-type Order", ">Modify FSM for object-type Line"}},
-        {opened_sub(main_menu(&w, "modify_fsm_entry"), "Modify FSM for object-type Order"), {"modify Default", "modify life"}},
+        {opened(main_menu(&w, "add_fsm_entry")),
+         {"Add FSM for object-type Order...", "Add FSM for object-type Line..."}},
+        {opened(main_menu(&w, "modify_fsm_entry")),
+         {">Modify FSM for object-type Order", ">Modify FSM for object-type Line"}},
+        {opened_sub(main_menu(&w, "modify_fsm_entry"), "Modify FSM for object-type Order"),
+         {"modify Default", "modify life"}},
         // The default machine goes only with its object type.
         {opened_sub(main_menu(&w, "delete_fsm_entry"), "Delete FSM for object-type Order"), {"delete life"}},
         {opened_sub(main_menu(&w, "delete_fsm_entry"), "Delete FSM for object-type Line"), {"-- no items --"}},
         {opened(main_menu(&w, "modify_event_entry")), {"modify pay"}},
         {opened(main_menu(&w, "delete_event_entry")), {"delete pay"}},
-        {opened(main_menu(&w, "add_method_entry")), {">Add method in object-type Order", ">Add method in object-type Line"}},
+        {opened(main_menu(&w, "add_method_entry")),
+         {">Add method in object-type Order", ">Add method in object-type Line"}},
         {opened_sub(main_menu(&w, "add_method_entry"), "Add method in object-type Line"), {"add method for pay"}},
         {opened_sub(main_menu(&w, "modify_method_entry"), "Modify method in object-type Order"), order_methods},
         {opened_sub(main_menu(&w, "delete_method_entry"), "Delete method in object-type Line"), line_methods},

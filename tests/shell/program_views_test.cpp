@@ -233,8 +233,7 @@ TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     MM_OBJECT_TYPE* order = p.o_type(QStringLiteral("Order"));
     p.evh()->create_evh->create_role_fsm(0, order, QStringLiteral("life"), false);
     emit menu->aboutToShow();
-    EXPECT_EQ(menu_entries(menu),
-              (QStringList{">FSM for object-type Customer", ">FSM for object-type Order"}));
+    EXPECT_EQ(menu_entries(menu), (QStringList{">FSM for object-type Customer", ">FSM for object-type Order"}));
     QMenu* inner = menu->actions().at(1)->menu();
     emit inner->aboutToShow();
     QStringList shows;
@@ -256,7 +255,8 @@ TEST(ProgramViews, ActiveFsmMenuShowsAMachineOnTheFsmPage) {
     QMenu* first = menu->actions().at(0)->menu();
     emit first->aboutToShow();
     QStringList expected;
-    for (MM_ROLE_FSM* m : p.o_type(QStringLiteral("Customer"))->fsm_list) expected << QStringLiteral("Show ") + m->name();
+    for (MM_ROLE_FSM* m : p.o_type(QStringLiteral("Customer"))->fsm_list)
+        expected << QStringLiteral("Show ") + m->name();
     if (expected.isEmpty()) expected << QStringLiteral("-- no items --");
     EXPECT_EQ(menu_entries(first), expected);
 }

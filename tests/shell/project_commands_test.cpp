@@ -226,7 +226,7 @@ TEST(ProjectCommands, SettingsReadAtStart) {
 TEST(ProjectCommands, FileNameRules) {
     const struct {
         const char* path;
-        const char* file, *folder, *without, *extension, *base;
+        const char *file, *folder, *without, *extension, *base;
     } cases[] = {
         {"/m/shop.kvx", "shop.kvx", "/m", "shop", ".kvx", "shop"},
         {"/home/j.smith/m/shop.kvx", "shop.kvx", "/home/j.smith/m", "shop", ".kvx", "shop"},
@@ -244,11 +244,14 @@ TEST(ProjectCommands, FileNameRules) {
         EXPECT_EQ(PROJECT_NAMES::base_name(p), c.base) << c.path;
     }
     const struct {
-        const char* name, *expected;
+        const char *name, *expected;
     } extensions[] = {
-        {"/f/model", "/f/model.kvx"},           {"/f/model.kvx", "/f/model.kvx"},
-        {"/f/model.kvx.old", "/f/model.kvx.old.kvx"}, {"/f/Model.KVX", "/f/Model.KVX"},
-        {"/a.kvx/m", "/a.kvx/m.kvx"},           {"/a.kvx/m.kvx", "/a.kvx/m.kvx"},
+        {"/f/model", "/f/model.kvx"},
+        {"/f/model.kvx", "/f/model.kvx"},
+        {"/f/model.kvx.old", "/f/model.kvx.old.kvx"},
+        {"/f/Model.KVX", "/f/Model.KVX"},
+        {"/a.kvx/m", "/a.kvx/m.kvx"},
+        {"/a.kvx/m.kvx", "/a.kvx/m.kvx"},
     };
     for (const auto& e : extensions)
         EXPECT_EQ(PROJECT_NAMES::with_extension(QString::fromLatin1(e.name), ".kvx"), e.expected) << e.name;

@@ -67,9 +67,9 @@ TEST(Rescue, FailureInAnEventHandlerLeavesABackupBesideTheUsersFiles) {
     EXPECT_EQ(f.file_text("save.kvx"), "project\nmine\n");
     EXPECT_EQ(f.file_text("shop.kvx"), "project\npay\n");
     ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_EQ(f.messages.shown[0],
-              "(default)|A runtime error has occured!\nA backup of the project is stored in:\n" +
-                  f.path("save-1.kvx") + "\n\nPlease attach the file 'exception_trace.log' in a bug report!");
+    EXPECT_EQ(f.messages.shown[0], "(default)|A runtime error has occured!\nA backup of the project is stored in:\n" +
+                                       f.path("save-1.kvx") +
+                                       "\n\nPlease attach the file 'exception_trace.log' in a bug report!");
     EXPECT_EQ(f.held->windowTitle(), "save-1 - Main View - TORVALE");
     EXPECT_EQ(f.trace_reports(), 1);
     QFile trace(FAILURE_RESCUE::trace_file_name());

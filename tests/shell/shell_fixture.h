@@ -149,10 +149,10 @@ class FAKE_VIEWS : public SUB_VIEW_PORT {
 public:
     FAKE_PAGE edg{DIAGRAM_TOOL::pen, DIAGRAM_TOOL::delete_tool, DIAGRAM_TOOL::o_type, DIAGRAM_TOOL::dependency,
                   DIAGRAM_TOOL::inheritance};
-    FAKE_PAGE oet{DIAGRAM_TOOL::pen, DIAGRAM_TOOL::delete_tool, DIAGRAM_TOOL::create_method, DIAGRAM_TOOL::alias,
-                  DIAGRAM_TOOL::switch_tool, DIAGRAM_TOOL::hide_disabled};
-    FAKE_PAGE fsm{DIAGRAM_TOOL::pen, DIAGRAM_TOOL::delete_tool, DIAGRAM_TOOL::state, DIAGRAM_TOOL::initial_state,
-                  DIAGRAM_TOOL::final_state, DIAGRAM_TOOL::transition};
+    FAKE_PAGE oet{DIAGRAM_TOOL::pen,   DIAGRAM_TOOL::delete_tool, DIAGRAM_TOOL::create_method,
+                  DIAGRAM_TOOL::alias, DIAGRAM_TOOL::switch_tool, DIAGRAM_TOOL::hide_disabled};
+    FAKE_PAGE fsm{DIAGRAM_TOOL::pen,           DIAGRAM_TOOL::delete_tool, DIAGRAM_TOOL::state,
+                  DIAGRAM_TOOL::initial_state, DIAGRAM_TOOL::final_state, DIAGRAM_TOOL::transition};
     QString shown_title = QStringLiteral("Main View");
     std::vector<TORVALE_DATABASE*> shown;  // every project shown, in order
     int reads = 0;
@@ -195,7 +195,7 @@ struct SHELL_FIXTURE {
     FAKE_SETTINGS_FILE settings;
     FAKE_MESSAGES messages;
     FAKE_FILE_DIALOGS file_dialogs;
-    std::deque<QString> answers;     // to the question about unsaved changes
+    std::deque<QString> answers;  // to the question about unsaved changes
     std::vector<QString> questions;  // the file names asked about
     std::unique_ptr<MAIN_W> window;
 
@@ -258,9 +258,12 @@ struct SHELL_FIXTURE {
 inline QStringList menu_entries(QMenu* menu) {
     QStringList out;
     for (QAction* a : menu->actions()) {
-        if (a->isSeparator()) out << QStringLiteral("-");
-        else if (a->menu()) out << QStringLiteral(">") + a->text();
-        else out << a->text();
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else if (a->menu())
+            out << QStringLiteral(">") + a->text();
+        else
+            out << a->text();
     }
     return out;
 }

@@ -16,8 +16,8 @@ struct ENTRIES {
 };
 
 ENTRIES entries(SHELL_FIXTURE& f) {
-    return {main_entry(f.window, "undo_action")->text(), main_entry(f.window, "undo_action")->isEnabled(), main_entry(f.window, "redo_action")->text(),
-            main_entry(f.window, "redo_action")->isEnabled()};
+    return {main_entry(f.window, "undo_action")->text(), main_entry(f.window, "undo_action")->isEnabled(),
+            main_entry(f.window, "redo_action")->text(), main_entry(f.window, "redo_action")->isEnabled()};
 }
 
 void expect_entries(SHELL_FIXTURE& f, const ENTRIES& want, const char* step) {

@@ -100,12 +100,14 @@ TEST(ViewTools, ShowElementTreeTogglesTheEdgToolBar) {
 
 TEST(ViewTools, PlaceholderPagesLeaveToolAndZoomEntriesDisabled) {
     SHELL_FIXTURE f;
-    for (QAction* a : {main_entry(f.window, "zoom_in_entry"), main_entry(f.window, "hide_disabled_methods_entry"),
-                       main_menu(f.window, "edg_tool_menu")->menuAction(), main_menu(f.window, "fsm_tool_menu")->menuAction()})
+    for (QAction* a :
+         {main_entry(f.window, "zoom_in_entry"), main_entry(f.window, "hide_disabled_methods_entry"),
+          main_menu(f.window, "edg_tool_menu")->menuAction(), main_menu(f.window, "fsm_tool_menu")->menuAction()})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     VIEW_FIXTURE v;
-    for (QAction* a : {main_entry(v.w(), "zoom_in_entry"), main_entry(v.w(), "hide_disabled_methods_entry"),
-                       main_menu(v.w(), "edg_tool_menu")->menuAction(), main_menu(v.w(), "fsm_tool_menu")->menuAction()})
+    for (QAction* a :
+         {main_entry(v.w(), "zoom_in_entry"), main_entry(v.w(), "hide_disabled_methods_entry"),
+          main_menu(v.w(), "edg_tool_menu")->menuAction(), main_menu(v.w(), "fsm_tool_menu")->menuAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 

@@ -45,7 +45,8 @@ TEST(ElementMarks, KeepAMarkPerMemberWhereverTheirNumbersLie) {
         ELEMENT_MARKS<MM_STATE> marks(members);
         for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(marks.get(members[i]), 0) << gap;
         for (std::size_t i = 0; i < members.size(); ++i) marks.set(members[i], static_cast<int>(i) + 10);
-        for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(marks.get(members[i]), static_cast<int>(i) + 10) << gap;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(marks.get(members[i]), static_cast<int>(i) + 10) << gap;
         EXPECT_EQ(marks.get(&outside), 0) << gap;
         EXPECT_EQ(marks.get(nullptr), 0) << gap;
         if (gap) {
@@ -86,7 +87,10 @@ TEST(BulkCommands, DeletionStepsAsideWhereTheDeletionHandlerWouldRefuse) {
         bool allowed;
     };
     const std::vector<CASE> cases = {
-        {"the whole machine, its initial state last", m, {state(m, "F"), state(m, "B"), state(m, "A"), state(m, "I")}, true},
+        {"the whole machine, its initial state last",
+         m,
+         {state(m, "F"), state(m, "B"), state(m, "A"), state(m, "I")},
+         true},
         {"some states", m, {state(m, "B"), state(m, "A")}, true},
         {"the initial state before the others", m, {state(m, "I"), state(m, "A")}, false},
         {"a state twice", m, {state(m, "B"), state(m, "B")}, false},

@@ -39,9 +39,7 @@ struct CALC_CASE {
     const char* states;
     const char* arcs;
 };
-void PrintTo(const CALC_CASE& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const CALC_CASE& c, std::ostream* os) { *os << c.what; }
 
 class Calculate : public ::testing::TestWithParam<CALC_CASE> {};
 
@@ -64,26 +62,25 @@ TEST_P(Calculate, CombinesTheMachinesAndMinimises) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Calculate,
-    ::testing::Values(
-        CALC_CASE{"the default machine alone", {}, "I:S1 F:S2 S3", "S1-cr>S3 S3-mod>S3 S3-end>S2"},
-        // Life blocks end before one mod and mod after it.
-        CALC_CASE{"two machines",
-                  {{"I:I A B F:F", "I-cr>A A-mod>B B-mod>B B-end>F"}},
-                  "I:S1 F:S2 S3 S4",
-                  "S1-cr>S3 S3-mod>S4 S4-mod>S4 S4-end>S2"},
-        // ... and the third allows at most two mods.
-        CALC_CASE{"three machines",
-                  {{"I:I A B F:F", "I-cr>A A-mod>B B-mod>B B-end>F"},
-                   {"I:I P Q R F:F", "I-cr>P P-mod>Q P-end>F Q-mod>R Q-end>F R-end>F"}},
-                  "I:S1 F:S2 S3 S4 S5",
-                  "S1-cr>S3 S3-mod>S4 S4-mod>S5 S4-end>S2 S5-end>S2"},
-        // The second machine never uses end, so the first moves on it
-        // alone; the second reaching its final state first does not make
-        // the combination final.
-        CALC_CASE{"a machine that ends earlier",
-                  {{"I:I A F:F", "I-cr>A A-mod>F"}},
-                  "I:S1 F:S2 S3 S4",
-                  "S1-cr>S3 S3-mod>S4 S4-end>S2"}),
+    ::testing::Values(CALC_CASE{"the default machine alone", {}, "I:S1 F:S2 S3", "S1-cr>S3 S3-mod>S3 S3-end>S2"},
+                      // Life blocks end before one mod and mod after it.
+                      CALC_CASE{"two machines",
+                                {{"I:I A B F:F", "I-cr>A A-mod>B B-mod>B B-end>F"}},
+                                "I:S1 F:S2 S3 S4",
+                                "S1-cr>S3 S3-mod>S4 S4-mod>S4 S4-end>S2"},
+                      // ... and the third allows at most two mods.
+                      CALC_CASE{"three machines",
+                                {{"I:I A B F:F", "I-cr>A A-mod>B B-mod>B B-end>F"},
+                                 {"I:I P Q R F:F", "I-cr>P P-mod>Q P-end>F Q-mod>R Q-end>F R-end>F"}},
+                                "I:S1 F:S2 S3 S4 S5",
+                                "S1-cr>S3 S3-mod>S4 S4-mod>S5 S4-end>S2 S5-end>S2"},
+                      // The second machine never uses end, so the first moves on it
+                      // alone; the second reaching its final state first does not make
+                      // the combination final.
+                      CALC_CASE{"a machine that ends earlier",
+                                {{"I:I A F:F", "I-cr>A A-mod>F"}},
+                                "I:S1 F:S2 S3 S4",
+                                "S1-cr>S3 S3-mod>S4 S4-end>S2"}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.what);
         n.replace(QRegularExpression("[^A-Za-z0-9]"), "_");

@@ -32,7 +32,7 @@ struct IRREGULAR_MACHINE {
         for (int i = 0; i < n; ++i) {
             const QString name = "s" + QString::number(i);
             const unsigned kind = rng() % 8;
-            own.push_back(kind == 0 ? static_cast<MM_STATE*>(b.initial_state(m, name))
+            own.push_back(kind == 0  ? static_cast<MM_STATE*>(b.initial_state(m, name))
                           : kind < 3 ? static_cast<MM_STATE*>(b.final_state(m, name))
                                      : b.state(m, name));
         }
@@ -56,8 +56,8 @@ struct IRREGULAR_MACHINE {
             arcs.push_back(t);
             switch (rng() % 6) {
                 case 0: from->add_transition(t); break;  // only at its from-state
-                case 1: to->add_transition(t); break;    // only at its to-state
-                case 2:                                  // also at a state it does not touch
+                case 1: to->add_transition(t); break;  // only at its to-state
+                case 2:  // also at a state it does not touch
                     from->add_transition(t);
                     if (to != from) to->add_transition(t);
                     any_state()->add_transition(t);

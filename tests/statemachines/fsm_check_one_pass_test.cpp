@@ -73,7 +73,7 @@ TEST(CheckOnePass, SameOutcomeAsTheStepsOnRandomMachines) {
         for (int i = 0; i < n; ++i) {
             const QString name = "s" + QString::number(i);
             const unsigned kind = rng() % 10;
-            states.push_back(kind == 0 ? static_cast<MM_STATE*>(b.initial_state(m, name))
+            states.push_back(kind == 0  ? static_cast<MM_STATE*>(b.initial_state(m, name))
                              : kind < 3 ? static_cast<MM_STATE*>(b.final_state(m, name))
                                         : b.state(m, name));
         }
@@ -165,12 +165,12 @@ TEST(CheckOnePass, ManyLeavingTransitions) {
     MM_STATE* start = b.initial_state(m, "start");
     MM_STATE* end = b.final_state(m, "end");
     std::vector<MM_TRANSITION*> arcs;
-    for (int e = 0; e < 20; ++e) arcs.push_back(b.transition(start, end, b.owned(o, b.event("e" + QString::number(e)))));
+    for (int e = 0; e < 20; ++e)
+        arcs.push_back(b.transition(start, end, b.owned(o, b.event("e" + QString::number(e)))));
     arcs.push_back(b.transition(start, start, arcs[3]->method));
     CHECK_FSM_EVH check(&b.db, &b.error, nullptr);
     check.check_accessibility(m);
-    for (std::size_t i = 0; i < arcs.size(); ++i)
-        EXPECT_EQ(arcs[i]->non_determinism, i != 3 && i != 20) << i;
+    for (std::size_t i = 0; i < arcs.size(); ++i) EXPECT_EQ(arcs[i]->non_determinism, i != 3 && i != 20) << i;
     EXPECT_EQ(outcome(m, arcs).forward, "11");
     EXPECT_EQ(outcome(m, arcs).backward, "11");
 }

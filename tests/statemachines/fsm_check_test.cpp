@@ -63,9 +63,7 @@ struct MARK_CASE {
     const char* backward;
     const char* conflicts;  // per transition in the order given
 };
-void PrintTo(const MARK_CASE& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const MARK_CASE& c, std::ostream* os) { *os << c.what; }
 
 class CheckMarks : public ::testing::TestWithParam<MARK_CASE> {};
 
@@ -80,31 +78,29 @@ TEST_P(CheckMarks, ReachabilityAndConflictFlags) {
     EXPECT_EQ(f.conflict_flags(), GetParam().conflicts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CheckMarks,
-    ::testing::Values(
-        MARK_CASE{"same method twice, to different states", "I:i a b F:f", "i-x>a a-y>b a-y>f a-z>f b-w>f",
-                  "1111", "1111", "10011"},
-        MARK_CASE{"same method twice, to the same state", "I:i a F:f", "i-x>a a-y>f a-y>f a-z>f", "111", "111",
-                  "1001"},
-        MARK_CASE{"reachable but no final state reachable", "I:i a dead F:f", "i-x>a a-y>f a-z>dead", "1111",
-                  "1101", "111"},
-        MARK_CASE{"self-loop on an unreachable state", "I:i a lone F:f", "i-x>a a-y>f lone-x>lone", "1101",
-                  "1101", "111"},
-        MARK_CASE{"no initial state", "a F:f", "a-y>f", "00", "11", "1"},
-        MARK_CASE{"no final state", "I:i a", "i-x>a", "11", "00", "1"},
-        MARK_CASE{"the last initial state is the start", "I:i1 I:i2 a b F:f", "i1-x>a i2-x>b a-y>f", "01010",
-                  "10101", "111"}),
-    [](const auto& info) {
-        QString n = QString::fromLatin1(info.param.what);
-        n.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        return n.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Table, CheckMarks,
+                         ::testing::Values(MARK_CASE{"same method twice, to different states", "I:i a b F:f",
+                                                     "i-x>a a-y>b a-y>f a-z>f b-w>f", "1111", "1111", "10011"},
+                                           MARK_CASE{"same method twice, to the same state", "I:i a F:f",
+                                                     "i-x>a a-y>f a-y>f a-z>f", "111", "111", "1001"},
+                                           MARK_CASE{"reachable but no final state reachable", "I:i a dead F:f",
+                                                     "i-x>a a-y>f a-z>dead", "1111", "1101", "111"},
+                                           MARK_CASE{"self-loop on an unreachable state", "I:i a lone F:f",
+                                                     "i-x>a a-y>f lone-x>lone", "1101", "1101", "111"},
+                                           MARK_CASE{"no initial state", "a F:f", "a-y>f", "00", "11", "1"},
+                                           MARK_CASE{"no final state", "I:i a", "i-x>a", "11", "00", "1"},
+                                           MARK_CASE{"the last initial state is the start", "I:i1 I:i2 a b F:f",
+                                                     "i1-x>a i2-x>b a-y>f", "01010", "10101", "111"}),
+                         [](const auto& info) {
+                             QString n = QString::fromLatin1(info.param.what);
+                             n.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return n.toStdString();
+                         });
 
 TEST(CheckUnusedEvents, ListsEachUnusedMethodsEventInMethodOrder) {
     struct CASE {
         QStringList events;  // one method each, in method-list order
-        QString used;        // events of the transitions
+        QString used;  // events of the transitions
         QString expected;
     };
     const std::vector<CASE> cases = {

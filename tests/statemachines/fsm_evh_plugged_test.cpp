@@ -90,8 +90,9 @@ QString figures_of(FSM_DB& figures, const MM_ROLE_FSM* m) {
     const FSM_LAYOUT layout = figures.capture_layout(m);
     for (MM_STATE* s : m->state_list) {
         auto it = layout.states.find(s);
-        out << s->name() + (it == layout.states.end() ? QStringLiteral("@none")
-                                                      : QStringLiteral("@%1,%2").arg(it->second.x()).arg(it->second.y()));
+        out << s->name() + (it == layout.states.end()
+                                ? QStringLiteral("@none")
+                                : QStringLiteral("@%1,%2").arg(it->second.x()).arg(it->second.y()));
         for (MM_TRANSITION* t : s->transition_list)
             if (!figures.transition_figure(t)) out << QStringLiteral("no figure for ") + t->display_name();
     }

@@ -10,9 +10,7 @@ struct REFUSAL_CASE {
     const char* arcs;
     QString message;
 };
-void PrintTo(const REFUSAL_CASE& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const REFUSAL_CASE& c, std::ostream* os) { *os << c.what; }
 
 class MinimiseRefusal : public ::testing::TestWithParam<REFUSAL_CASE> {};
 
@@ -33,13 +31,13 @@ TEST_P(MinimiseRefusal, LeavesTheMachineAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MinimiseRefusal,
-    ::testing::Values(
-        REFUSAL_CASE{"only an initial and a final state", "I:I F:F", "", FSM_EVH::cannot_minimize_text()},
-        REFUSAL_CASE{"ordinary states without transitions", "I:I A B F:F", "", FSM_EVH::cannot_minimize_text()},
-        REFUSAL_CASE{"no final state reachable", "I:I A B U F:F", "I-a>A A-b>B U-x>F",
-                     FSM_EVH::no_final_reachable_text()},
-        REFUSAL_CASE{"one event to two states", "I:I A B C F:F", "I-a>A A-x>B A-x>C B-y>F C-z>F",
-                     "This FSM can not be minimized: it is not deterministic in state A for event x."}),
+    ::testing::Values(REFUSAL_CASE{"only an initial and a final state", "I:I F:F", "", FSM_EVH::cannot_minimize_text()},
+                      REFUSAL_CASE{"ordinary states without transitions", "I:I A B F:F", "",
+                                   FSM_EVH::cannot_minimize_text()},
+                      REFUSAL_CASE{"no final state reachable", "I:I A B U F:F", "I-a>A A-b>B U-x>F",
+                                   FSM_EVH::no_final_reachable_text()},
+                      REFUSAL_CASE{"one event to two states", "I:I A B C F:F", "I-a>A A-x>B A-x>C B-y>F C-z>F",
+                                   "This FSM can not be minimized: it is not deterministic in state A for event x."}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.what);
         n.replace(QRegularExpression("[^A-Za-z0-9]"), "_");

@@ -16,11 +16,11 @@ TEST(FsmTransitionGeometry, ControlPointsBowToTheLeftOfTheDirection) {
     struct CASE {
         QPoint from, to, p2, p3;
     };
-    for (const CASE& c : {CASE{{140, 100}, {300, 100}, {193, 60}, {246, 60}},
-                          CASE{{300, 100}, {140, 100}, {247, 139}, {194, 139}},  // bow 39 after truncation
-                          CASE{{100, 100}, {100, 300}, {140, 166}, {140, 233}},
-                          CASE{{100, 300}, {100, 100}, {60, 234}, {60, 167}},
-                          CASE{{100, 100}, {200, 200}, {161, 121}, {194, 154}}}) {
+    for (const CASE& c :
+         {CASE{{140, 100}, {300, 100}, {193, 60}, {246, 60}},
+          CASE{{300, 100}, {140, 100}, {247, 139}, {194, 139}},  // bow 39 after truncation
+          CASE{{100, 100}, {100, 300}, {140, 166}, {140, 233}}, CASE{{100, 300}, {100, 100}, {60, 234}, {60, 167}},
+          CASE{{100, 100}, {200, 200}, {161, 121}, {194, 154}}}) {
         const QVector<QPoint> p = FSM_TRANSITION::control_points_between(c.from, c.to);
         EXPECT_EQ(p, QVector<QPoint>({c.from, c.p2, c.p3, c.to})) << c.from.x() << "," << c.from.y();
     }
@@ -43,9 +43,17 @@ struct LINE_FIXTURE {
 
 TEST(FsmTransitionGeometry, SamplesLabelAndArrowHead) {
     LINE_FIXTURE f({{140, 100}, {193, 60}, {246, 60}, {300, 100}});
-    EXPECT_EQ(f.line->bezier->discretisation,
-              QVector<QPoint>({{140, 100}, {155, 89}, {171, 80}, {187, 74}, {203, 71}, {219, 70}, {235, 71},
-                               {251, 74}, {267, 80}, {283, 89}, {300, 99}}));
+    EXPECT_EQ(f.line->bezier->discretisation, QVector<QPoint>({{140, 100},
+                                                               {155, 89},
+                                                               {171, 80},
+                                                               {187, 74},
+                                                               {203, 71},
+                                                               {219, 70},
+                                                               {235, 71},
+                                                               {251, 74},
+                                                               {267, 80},
+                                                               {283, 89},
+                                                               {300, 99}}));
     f.line->place_name_box();
     EXPECT_EQ(f.line->fsm_name_box->coord, QPoint(223, 91));
     EXPECT_TRUE(f.role.name_list.has(f.line->fsm_name_box.get()));
@@ -188,7 +196,8 @@ TEST(FsmTransitionDrawing, LabelsSkipDisabledMethodsAndTurnRedWhenNonDeterminist
 QRect fsm_fig_drawn_text_box(const DRAWN_PRIMITIVE& text) {
     const QFontMetrics m(text.font);
     const QPoint at = text.points[0];
-    return QRect(QPoint(at.x(), at.y() - m.ascent()), QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
+    return QRect(QPoint(at.x(), at.y() - m.ascent()),
+                 QPoint(at.x() + m.horizontalAdvance(text.text), at.y() + m.descent()));
 }
 
 TEST(FsmTransitionDrawing, ALabelNeverTouchesItsArrowHead) {
@@ -199,9 +208,9 @@ TEST(FsmTransitionDrawing, ALabelNeverTouchesItsArrowHead) {
         int lines;
     };
     std::vector<CASE> cases;
-    for (QPoint to : {QPoint(260, 260), QPoint(300, 180), QPoint(200, 300), QPoint(270, 130), QPoint(100, 200),
-                      QPoint(200, 100), QPoint(130, 270), QPoint(130, 130), QPoint(240, 290), QPoint(290, 240),
-                      QPoint(200, 200)})
+    for (QPoint to :
+         {QPoint(260, 260), QPoint(300, 180), QPoint(200, 300), QPoint(270, 130), QPoint(100, 200), QPoint(200, 100),
+          QPoint(130, 270), QPoint(130, 130), QPoint(240, 290), QPoint(290, 240), QPoint(200, 200)})
         for (int lines : {1, 2}) cases.push_back({to, lines});
     for (const CASE& c : cases) {
         FSM_ENGINE e;
@@ -217,8 +226,8 @@ TEST(FsmTransitionDrawing, ALabelNeverTouchesItsArrowHead) {
         ASSERT_TRUE(fig);
         RECORDING_CANVAS canvas;
         fig->draw(canvas, 100);
-        const std::string where = std::to_string(c.to.x()) + "," + std::to_string(c.to.y()) + " lines " +
-                                  std::to_string(c.lines);
+        const std::string where =
+            std::to_string(c.to.x()) + "," + std::to_string(c.to.y()) + " lines " + std::to_string(c.lines);
         const auto heads = canvas.of_kind(DRAWN_PRIMITIVE::POLYGON);
         const auto texts = canvas.of_kind(DRAWN_PRIMITIVE::TEXT);
         ASSERT_EQ(heads.size(), 1u) << where;

@@ -78,7 +78,7 @@ struct ONE_STEP_ENGINE : FSM_ENGINE {
                 if (below(100) >= 60) continue;
                 // Few targets, so that states agree; the initial state to
                 // ordinary states only.
-                const int to = k == 0          ? 1 + below(ordinary)
+                const int to = k == 0            ? 1 + below(ordinary)
                                : below(100) < 25 ? ordinary + 1 + below(finals)
                                                  : 1 + below(std::min(ordinary, 4 + k));
                 transition(states[static_cast<std::size_t>(k)], states[static_cast<std::size_t>(to)], e);
@@ -91,7 +91,8 @@ struct ONE_STEP_ENGINE : FSM_ENGINE {
         QStringList log;
         for (std::size_t i = 0; i < observer.log.size(); ++i) {
             const MM_ELEMENT* e = observer.elements[i];
-            log << observer.log[i] + QLatin1Char(' ') + (e ? QString::number(e->id) + QLatin1Char(' ') + e->name() : QString());
+            log << observer.log[i] + QLatin1Char(' ') +
+                       (e ? QString::number(e->id) + QLatin1Char(' ') + e->name() : QString());
         }
         QStringList captions;
         for (COMMAND* c : *db->command_list) captions << c->description();
@@ -141,7 +142,8 @@ struct ONE_STEP_ENGINE : FSM_ENGINE {
         }
         check.layout_minimized_states(m);
         for (const FSM_TRANSITION_COPY& t : copies) {
-            MM_STATE* from = evh->retrieve_evh->state_by_name(CHECK_FSM_EVH::group_state_name(t.from_state->groupid), m);
+            MM_STATE* from =
+                evh->retrieve_evh->state_by_name(CHECK_FSM_EVH::group_state_name(t.from_state->groupid), m);
             MM_STATE* to = evh->retrieve_evh->state_by_name(CHECK_FSM_EVH::group_state_name(t.to_state->groupid), m);
             bool present = false;
             for (MM_TRANSITION* q : from->transition_list)

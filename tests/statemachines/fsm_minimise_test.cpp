@@ -14,9 +14,7 @@ struct MINIMISE_CASE {
     const char* result_arcs;
     const char* grid;  // centres in state-list order
 };
-void PrintTo(const MINIMISE_CASE& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const MINIMISE_CASE& c, std::ostream* os) { *os << c.what; }
 
 QString grid_text(const std::vector<FSM_STATE_PLACE>& places) {
     QStringList out;
@@ -40,33 +38,33 @@ TEST_P(Minimise, NamesTransitionsAndGrid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Minimise,
-    ::testing::Values(
-        MINIMISE_CASE{"two agreeing states merge", "I:I A B F:F", "I-e0>A A-e1>F A-e2>B B-e1>F B-e2>B",
-                      "I:S1 F:S2 S3", "S1-e0>S3 S3-e1>S2 S3-e2>S3", "S1@100,100 S2@500,100 S3@300,100"},
-        MINIMISE_CASE{"a differing state goes to group 4", "I:I A B F:F", "I-e0>A A-e1>F A-e2>B B-e1>B B-e2>F",
-                      "I:S1 F:S2 S3 S4", "S1-e0>S3 S3-e1>S2 S3-e2>S4 S4-e1>S4 S4-e2>S2",
-                      "S1@100,100 S2@500,100 S3@300,100 S4@300,300"},
-        MINIMISE_CASE{"a missing event splits", "I:I A B F:F", "I-e0>A I-e3>B A-e1>F A-e2>F B-e1>F",
-                      "I:S1 F:S2 S3 S4", "S1-e0>S3 S1-e3>S4 S3-e1>S2 S3-e2>S2 S4-e1>S2",
-                      "S1@100,100 S2@500,100 S3@300,100 S4@300,300"},
-        MINIMISE_CASE{"three ordinary states on two columns", "I:I A B C F:F", "I-a>A A-a>B B-a>C C-a>F",
-                      "I:S1 F:S2 S3 S4 S5", "S1-a>S3 S3-a>S5 S4-a>S2 S5-a>S4",
-                      "S1@100,100 S2@700,100 S3@300,100 S4@500,100 S5@300,300"},
-        MINIMISE_CASE{"unreachable and dead states go first", "I:I A U D B F:F",
-                      "I-e0>A A-e1>F A-e2>B B-e1>F B-e2>B U-e1>F A-e3>D D-e1>D", "I:S1 F:S2 S3",
-                      "S1-e0>S3 S3-e1>S2 S3-e2>S3", "S1@100,100 S2@500,100 S3@300,100"},
-        // The one refinement leaves A and B together; only a later split
-        // of C and D tells them apart. The groups are then numbered in the
-        // order of their states.
-        MINIMISE_CASE{"an earlier group is split by a later one", "I:I A B C D F:F",
-                      "I-a>A I-b>B A-x>C B-x>D C-y>F D-z>F", "I:S1 F:S2 S3 S4 S5 S6",
-                      "S1-a>S3 S1-b>S4 S3-x>S5 S4-x>S6 S5-y>S2 S6-z>S2",
-                      "S1@100,100 S2@700,100 S3@300,100 S4@500,100 S5@300,300 S6@500,300"},
-        // S is compared while its target T and the first state's target U
-        // (equivalent) stand in different groups for a moment.
-        MINIMISE_CASE{"states kept apart by a passing split are joined", "I:I P T S U F:F",
-                      "I-a>P I-b>S P-x>U S-x>T T-y>F U-y>F", "I:S1 F:S2 S3 S4", "S1-a>S3 S1-b>S3 S3-x>S4 S4-y>S2",
-                      "S1@100,100 S2@500,100 S3@300,100 S4@300,300"}),
+    ::testing::Values(MINIMISE_CASE{"two agreeing states merge", "I:I A B F:F", "I-e0>A A-e1>F A-e2>B B-e1>F B-e2>B",
+                                    "I:S1 F:S2 S3", "S1-e0>S3 S3-e1>S2 S3-e2>S3", "S1@100,100 S2@500,100 S3@300,100"},
+                      MINIMISE_CASE{"a differing state goes to group 4", "I:I A B F:F",
+                                    "I-e0>A A-e1>F A-e2>B B-e1>B B-e2>F", "I:S1 F:S2 S3 S4",
+                                    "S1-e0>S3 S3-e1>S2 S3-e2>S4 S4-e1>S4 S4-e2>S2",
+                                    "S1@100,100 S2@500,100 S3@300,100 S4@300,300"},
+                      MINIMISE_CASE{"a missing event splits", "I:I A B F:F", "I-e0>A I-e3>B A-e1>F A-e2>F B-e1>F",
+                                    "I:S1 F:S2 S3 S4", "S1-e0>S3 S1-e3>S4 S3-e1>S2 S3-e2>S2 S4-e1>S2",
+                                    "S1@100,100 S2@500,100 S3@300,100 S4@300,300"},
+                      MINIMISE_CASE{"three ordinary states on two columns", "I:I A B C F:F", "I-a>A A-a>B B-a>C C-a>F",
+                                    "I:S1 F:S2 S3 S4 S5", "S1-a>S3 S3-a>S5 S4-a>S2 S5-a>S4",
+                                    "S1@100,100 S2@700,100 S3@300,100 S4@500,100 S5@300,300"},
+                      MINIMISE_CASE{"unreachable and dead states go first", "I:I A U D B F:F",
+                                    "I-e0>A A-e1>F A-e2>B B-e1>F B-e2>B U-e1>F A-e3>D D-e1>D", "I:S1 F:S2 S3",
+                                    "S1-e0>S3 S3-e1>S2 S3-e2>S3", "S1@100,100 S2@500,100 S3@300,100"},
+                      // The one refinement leaves A and B together; only a later split
+                      // of C and D tells them apart. The groups are then numbered in the
+                      // order of their states.
+                      MINIMISE_CASE{"an earlier group is split by a later one", "I:I A B C D F:F",
+                                    "I-a>A I-b>B A-x>C B-x>D C-y>F D-z>F", "I:S1 F:S2 S3 S4 S5 S6",
+                                    "S1-a>S3 S1-b>S4 S3-x>S5 S4-x>S6 S5-y>S2 S6-z>S2",
+                                    "S1@100,100 S2@700,100 S3@300,100 S4@500,100 S5@300,300 S6@500,300"},
+                      // S is compared while its target T and the first state's target U
+                      // (equivalent) stand in different groups for a moment.
+                      MINIMISE_CASE{"states kept apart by a passing split are joined", "I:I P T S U F:F",
+                                    "I-a>P I-b>S P-x>U S-x>T T-y>F U-y>F", "I:S1 F:S2 S3 S4",
+                                    "S1-a>S3 S1-b>S3 S3-x>S4 S4-y>S2", "S1@100,100 S2@500,100 S3@300,100 S4@300,300"}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.what);
         n.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
@@ -166,7 +164,8 @@ struct SNAPSHOT {
         next.resize(index.size());
         for (MM_STATE* s : m->state_list)
             for (MM_TRANSITION* t : s->transition_list)
-                if (t->from_state == s) next[static_cast<std::size_t>(index[s])][t->method->for_event()->name()] = index[t->to_state];
+                if (t->from_state == s)
+                    next[static_cast<std::size_t>(index[s])][t->method->for_event()->name()] = index[t->to_state];
         // States that reach no final state accept nothing: the walks treat
         // them as stuck.
         live = final_state;

@@ -37,9 +37,10 @@ RANDOM_INDEX_MACHINE random_index_machine(unsigned seed) {
     // Kinds and transitions of the base machine; copy c of base state b is
     // state c * base + b and leads to some copy of the same base target.
     std::vector<int> base_kind(static_cast<std::size_t>(base));
-    for (int& k : base_kind) k = below(10) < 2 ? FSM_INDEX_MACHINE::initial
-                                 : below(10) < 3 ? FSM_INDEX_MACHINE::final_state
-                                                 : FSM_INDEX_MACHINE::ordinary;
+    for (int& k : base_kind)
+        k = below(10) < 2   ? FSM_INDEX_MACHINE::initial
+            : below(10) < 3 ? FSM_INDEX_MACHINE::final_state
+                            : FSM_INDEX_MACHINE::ordinary;
     std::vector<int> base_target(static_cast<std::size_t>(base * m.event_count), -1);
     for (int& t : base_target)
         if (below(100) < chance) t = below(base + (dead > 0 ? 1 : 0));  // base: into the dead block
@@ -60,8 +61,9 @@ RANDOM_INDEX_MACHINE random_index_machine(unsigned seed) {
     }
     for (int s = live; s < m.state_count; ++s) {
         const bool is_dead = s < live + dead;
-        if (!is_dead) m.kind[static_cast<std::size_t>(s)] = below(2) ? FSM_INDEX_MACHINE::final_state
-                                                                     : FSM_INDEX_MACHINE::ordinary;
+        if (!is_dead)
+            m.kind[static_cast<std::size_t>(s)] =
+                below(2) ? FSM_INDEX_MACHINE::final_state : FSM_INDEX_MACHINE::ordinary;
         for (int e = 0; e < m.event_count; ++e)
             if (below(100) < chance)
                 m.target[static_cast<std::size_t>(s * m.event_count + e)] =
@@ -138,10 +140,12 @@ TEST(MinimisePartition, EquivalenceClassesMatchBruteForce) {
         const int n = m.state_count;
         // Distinguishable pairs by the classic table filling; -1 is the stuck state.
         auto id = [n](int s) { return s < 0 ? n : s; };
-        std::vector<std::vector<char>> apart(static_cast<std::size_t>(n + 1), std::vector<char>(static_cast<std::size_t>(n + 1), 0));
+        std::vector<std::vector<char>> apart(static_cast<std::size_t>(n + 1),
+                                             std::vector<char>(static_cast<std::size_t>(n + 1), 0));
         auto kind = [&m](int s) { return s < 0 ? -1 : m.kind[static_cast<std::size_t>(s)]; };
         for (int a = -1; a < n; ++a)
-            for (int b = -1; b < n; ++b) apart[static_cast<std::size_t>(id(a))][static_cast<std::size_t>(id(b))] = kind(a) != kind(b);
+            for (int b = -1; b < n; ++b)
+                apart[static_cast<std::size_t>(id(a))][static_cast<std::size_t>(id(b))] = kind(a) != kind(b);
         for (bool grown = true; grown;) {
             grown = false;
             for (int a = -1; a < n; ++a)

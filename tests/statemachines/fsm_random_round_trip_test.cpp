@@ -22,7 +22,10 @@ QStringList structure(const FSM_DB& db) {
         out << r;
         int figures = 0;
         for (const FSM_STATE* s : role->state_list) {
-            out << r + QStringLiteral(" state %1 %2 %3").arg(s->mm_element->id).arg(s->mm_element->type_name()).arg(s->raster_list.size());
+            out << r + QStringLiteral(" state %1 %2 %3")
+                           .arg(s->mm_element->id)
+                           .arg(s->mm_element->type_name())
+                           .arg(s->raster_list.size());
             for (const FSM_TRANSITION* t : s->transition_list) {
                 if (t->from_state != s) continue;
                 ++figures;
@@ -87,7 +90,8 @@ QStringList order(const FSM_DB& db) {
 }
 
 // A sub-view of the object types, listening to the engine.
-std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db, const std::vector<MM_OBJECT_TYPE*>& o_types,
+std::unique_ptr<SUB_VIEW_MODEL> sub_view(const DRAW_HOOKS& steps, MM_DB* db,
+                                         const std::vector<MM_OBJECT_TYPE*>& o_types,
                                          EVENT_DISPATCHER_SUBJECT* subject) {
     auto handler = std::make_unique<SUB_VIEW_EVH>(db);
     SUB_VIEW_EVH* h = handler.get();
@@ -108,18 +112,22 @@ std::string describe(const FSM_LAYOUT& a, const FSM_LAYOUT& b) {
     std::string out;
     for (const auto& [s, c] : a.states) {
         auto it = b.states.find(s);
-        if (it == b.states.end()) out += "missing state " + s->name().toStdString() + "\n";
+        if (it == b.states.end())
+            out += "missing state " + s->name().toStdString() + "\n";
         else if (it->second != c)
             out += "state " + s->name().toStdString() + " at (" + std::to_string(it->second.x()) + "," +
-                   std::to_string(it->second.y()) + ") not (" + std::to_string(c.x()) + "," + std::to_string(c.y()) + ")\n";
+                   std::to_string(it->second.y()) + ") not (" + std::to_string(c.x()) + "," + std::to_string(c.y()) +
+                   ")\n";
     }
     for (const auto& [s, c] : b.states)
         if (!a.states.contains(s)) out += "extra state " + s->name().toStdString() + "\n";
     for (const auto& [k, shape] : a.transitions) {
         auto it = b.transitions.find(k);
         const std::string n = k.first->name().toStdString() + "->" + k.second->name().toStdString();
-        if (it == b.transitions.end()) out += "missing line " + n + "\n";
-        else if (!(it->second == shape)) out += "line " + n + " reshaped\n";
+        if (it == b.transitions.end())
+            out += "missing line " + n + "\n";
+        else if (!(it->second == shape))
+            out += "line " + n + " reshaped\n";
     }
     for (const auto& [k, shape] : b.transitions)
         if (!a.transitions.contains(k)) out += "extra line\n";
@@ -254,8 +262,10 @@ private:
         if (ends.empty() || draw(3) != 0) return;
         MM_STATE* end = ends[std::size_t(draw(int(ends.size())))];
         const int before = e_.history().count();
-        if (draw(2) == 0) e_.create().add_transition(0, s, end, m);
-        else e_.create().add_transition(0, end, to, m);
+        if (draw(2) == 0)
+            e_.create().add_transition(0, s, end, m);
+        else
+            e_.create().add_transition(0, end, to, m);
         EXPECT_FALSE(e_.evh->error->no_error()) << "a transition to a state outside its machine was made";
         EXPECT_EQ(e_.history().count(), before);
         e_.evh->error->reset();
@@ -317,8 +327,7 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
                     if (editor.chance(20)) {
                         for (FSM_ROLE* role : mine.fsm_role_list)
                             for (FSM_STATE* s : role->state_list)
-                                if (editor.chance(30))
-                                    mine.set_state_center(s->mm_element, editor.point(900, 600));
+                                if (editor.chance(30)) mine.set_state_center(s->mm_element, editor.point(900, 600));
                         for (FSM_ROLE* role : mine.fsm_role_list) FSM_DB::layout_role(role);
                         sub_recorded.clear();
                     }
@@ -350,7 +359,6 @@ TEST(FsmRandomRoundTrip, FiguresFollowTheModelAndUndoRestoresTheLayout) {
         EXPECT_GT(sub_compared, 5);
         ASSERT_TRUE(sub);
         sub.reset();
-
     }
     EXPECT_GT(steps_with_machines, 200);
 }

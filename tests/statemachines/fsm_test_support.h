@@ -29,16 +29,24 @@ class FSM_FEED : public EVENT_DISPATCHER_OBSERVER {
 public:
     explicit FSM_FEED(FSM_DB& db) : db_(db) {}
     void on_add(MM_ELEMENT* e) override {
-        if (auto* f = mm_as<MM_ROLE_FSM>(e)) db_.add_fsm_role(f);
-        else if (auto* i = mm_as<MM_INITIAL_STATE>(e)) db_.add_initial_state(i);
-        else if (auto* fs = mm_as<MM_FINAL_STATE>(e)) db_.add_final_state(fs);
-        else if (auto* s = mm_as<MM_STATE>(e)) db_.add_state(s);
-        else if (auto* t = mm_as<MM_TRANSITION>(e)) db_.add_transition(t);
+        if (auto* f = mm_as<MM_ROLE_FSM>(e))
+            db_.add_fsm_role(f);
+        else if (auto* i = mm_as<MM_INITIAL_STATE>(e))
+            db_.add_initial_state(i);
+        else if (auto* fs = mm_as<MM_FINAL_STATE>(e))
+            db_.add_final_state(fs);
+        else if (auto* s = mm_as<MM_STATE>(e))
+            db_.add_state(s);
+        else if (auto* t = mm_as<MM_TRANSITION>(e))
+            db_.add_transition(t);
     }
     void on_delete(MM_ELEMENT* e) override {
-        if (auto* f = mm_as<MM_ROLE_FSM>(e)) db_.remove_fsm_role(f);
-        else if (auto* s = mm_as<MM_STATE>(e)) db_.remove_state(s);
-        else if (auto* t = mm_as<MM_TRANSITION>(e)) db_.remove_transition(t);
+        if (auto* f = mm_as<MM_ROLE_FSM>(e))
+            db_.remove_fsm_role(f);
+        else if (auto* s = mm_as<MM_STATE>(e))
+            db_.remove_state(s);
+        else if (auto* t = mm_as<MM_TRANSITION>(e))
+            db_.remove_transition(t);
     }
     void on_modify(MM_ELEMENT*) override {}
 
@@ -92,7 +100,5 @@ struct FSM_ENGINE : ENGINE_FIXTURE {
     }
     FSM_STATE* figure(const MM_STATE* s) { return fsm_db.state_figure(s); }
     FSM_TRANSITION* figure(const MM_TRANSITION* t) { return fsm_db.transition_figure(t); }
-    FSM_STATE* figure(MM_ROLE_FSM* f, const QString& name) {
-        return figure(evh->retrieve_evh->state_by_name(name, f));
-    }
+    FSM_STATE* figure(MM_ROLE_FSM* f, const QString& name) { return figure(evh->retrieve_evh->state_by_name(name, f)); }
 };

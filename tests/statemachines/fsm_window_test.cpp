@@ -119,7 +119,8 @@ TEST(FsmWindow, MachineCommandsAndTheirErrors) {
 TEST(FsmWindow, PageShowsTheNewMachineAndAfterUndoOrRedoOneThatExists) {
     WINDOW_FIXTURE t;
     t.dialogs.open_rule = [&](ELEMENT_DIALOG kind, MM_ELEMENT* first, MM_ELEMENT*) {
-        if (kind == ELEMENT_DIALOG::add_fsm) t.create().create_role_fsm(0, mm_as<MM_OBJECT_TYPE>(first), "second", false);
+        if (kind == ELEMENT_DIALOG::add_fsm)
+            t.create().create_role_fsm(0, mm_as<MM_OBJECT_TYPE>(first), "second", false);
     };
     const auto shown = [&] {
         t.w.redraw();

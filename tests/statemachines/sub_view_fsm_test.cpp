@@ -113,7 +113,8 @@ TEST(SubViewFsm, RebuildKeepsTheMachinesLayoutAndUndoBringsBackWhatWasDeleted) {
     e.undo();
     EXPECT_EQ(e.sub_fsm->capture_layout(fa), moved);
     EXPECT_EQ(state_names(role), QStringList({"initial", "s1", "s2"}));
-    FSM_TRANSITION* shared = e.sub_fsm->transition_figure(e.evh->retrieve_evh->state_by_name("s1", fa)->outgoing_transitions()[0]);
+    FSM_TRANSITION* shared =
+        e.sub_fsm->transition_figure(e.evh->retrieve_evh->state_by_name("s1", fa)->outgoing_transitions()[0]);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(role->name_list.count(), 3);
     e.redo();

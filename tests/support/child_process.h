@@ -30,16 +30,14 @@ namespace test {
 // write beyond it fails (EFBIG) instead of ending the process.
 class FILE_SIZE_LIMIT {
 public:
-    explicit FILE_SIZE_LIMIT(rlim_t bytes)
-    {
+    explicit FILE_SIZE_LIMIT(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &before_);
         signal_before_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = before_;
         limit.rlim_cur = bytes;
         EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
-    ~FILE_SIZE_LIMIT()
-    {
+    ~FILE_SIZE_LIMIT() {
         setrlimit(RLIMIT_FSIZE, &before_);
         std::signal(SIGXFSZ, signal_before_);
     }
@@ -56,18 +54,15 @@ constexpr uid_t nobody = 65534;
 
 // Makes the process nobody's for the rest of its life (only the superuser
 // can); false when it cannot.
-inline bool become_nobody()
-{
-    if (geteuid() != 0)
-        return false;
+inline bool become_nobody() {
+    if (geteuid() != 0) return false;
     return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
 }
 
 // Runs body as the child, prints its failures on the error output (the
 // child's own test output is held back) and ends the child: exit code 0
 // when there was none.
-[[noreturn]] inline void run_as_child(const std::function<void()>& body)
-{
+[[noreturn]] inline void run_as_child(const std::function<void()>& body) {
     ::testing::TestPartResultArray failures;
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -85,10 +80,9 @@ inline bool become_nobody()
 
 // Runs body in the child and expects no failure there; the parent shows the
 // child's failures when there were some.
-inline void expect_in_child(const std::function<void()>& body)
-{
+inline void expect_in_child(const std::function<void()>& body) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_as_child(body), ::testing::ExitedWithCode(0), "");
 }
 
-} // namespace test
+}  // namespace test

@@ -111,10 +111,9 @@ public:
         questions.push_back(text);
         return question_rule(text);
     }
-    void open_element_window(ELEMENT_WINDOW_KIND kind, QObject*, MM_ELEMENT* element,
-                             MAIN_EVH* handler) override {
-        element_windows.push_back(std::make_unique<FAKE_ELEMENT_WINDOW>(
-            kind, element, handler, kind != ELEMENT_WINDOW_KIND::comment_d));
+    void open_element_window(ELEMENT_WINDOW_KIND kind, QObject*, MM_ELEMENT* element, MAIN_EVH* handler) override {
+        element_windows.push_back(
+            std::make_unique<FAKE_ELEMENT_WINDOW>(kind, element, handler, kind != ELEMENT_WINDOW_KIND::comment_d));
     }
     bool confirm_deletion(QObject*, const std::vector<MM_ELEMENT*>& elements) override {
         deletion_lists.push_back(elements);

@@ -54,8 +54,8 @@ public:
     // Cardinality codes: 1 = 0..1, 2 = 0..*, 3 = 1..1, 4 = 1..*.
     MM_DEPENDENCY* dependency(MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, int code = 3,
                               const QString& name = QString()) {
-        auto* d = AC_DEPENDENCY(&db, &error).create_dependency(0, master, dependent, code,
-                                                               name.isNull() ? QStringLiteral("") : name);
+        auto* d = AC_DEPENDENCY(&db, &error)
+                      .create_dependency(0, master, dependent, code, name.isNull() ? QStringLiteral("") : name);
         db.dependency_list.extend(d);
         master->add_dependent_dependency(d);
         dependent->add_master_dependency(d);
@@ -132,8 +132,7 @@ public:
         f->add_state(s);
         return s;
     }
-    MM_TRANSITION* transition(MM_STATE* from, MM_STATE* to, MM_METHOD* m,
-                              const QString& name = QStringLiteral("t")) {
+    MM_TRANSITION* transition(MM_STATE* from, MM_STATE* to, MM_METHOD* m, const QString& name = QStringLiteral("t")) {
         auto* t = AC_TRANSITION(&db, &error).create_transition(0, from, to, name, m);
         from->add_transition(t);
         if (to != from) to->add_transition(t);
@@ -145,8 +144,7 @@ public:
         db.comment_list.extend(c);
         return c;
     }
-    MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint(const PATH& primary, const PATH& alternate,
-                                                   MM_OBJECT_TYPE* o) {
+    MM_MULTIPLE_PROPAGATION_CONSTRAINT* constraint(const PATH& primary, const PATH& alternate, MM_OBJECT_TYPE* o) {
         auto* c = AC_CONSTRAINT(&db, &error).create_constraint(0, primary, alternate, o);
         db.constraint_list.extend(c);
         o->add_constraint(c);

@@ -107,7 +107,9 @@ private:
 
     struct LINE {
         QStringList parts;
-        void add(const char* key, const QString& value) { parts << QString::fromLatin1(key) + QLatin1Char('=') + value; }
+        void add(const char* key, const QString& value) {
+            parts << QString::fromLatin1(key) + QLatin1Char('=') + value;
+        }
     };
 
     template <class L>
@@ -327,10 +329,12 @@ inline QStringList problems_of(DUMPER& d) {
     // that lists it.
     std::set<const MM_LIST*> constraint_method_lists;
     for (const MM_ELEMENT* e : d.elements)
-        if (const auto* c = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e)) constraint_method_lists.insert(&c->method_list);
+        if (const auto* c = mm_as<MM_MULTIPLE_PROPAGATION_CONSTRAINT>(e))
+            constraint_method_lists.insert(&c->method_list);
     auto shared = [&](const MM_LIST* list, const MM_ELEMENT* e) {
         const auto* m = mm_as<MM_ACQUIRED_METHOD>(e);
-        return m && constraint_method_lists.count(list) && m->constraint && m->constraint->method_list.has(const_cast<MM_ACQUIRED_METHOD*>(m));
+        return m && constraint_method_lists.count(list) && m->constraint &&
+               m->constraint->method_list.has(const_cast<MM_ACQUIRED_METHOD*>(m));
     };
     for (const MM_LIST* list : d.lists) {
         const auto& mine = claimed[list];

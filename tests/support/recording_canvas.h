@@ -13,8 +13,8 @@ struct DRAWN_PRIMITIVE {
     enum KIND { LINE, POLYLINE, POLYGON, RECTANGLE, ELLIPSE, TEXT };
     KIND kind;
     QVector<QPoint> points;  // LINE: two points; TEXT: the baseline start
-    QRect rect;              // RECTANGLE, ELLIPSE
-    QString text;            // TEXT
+    QRect rect;  // RECTANGLE, ELLIPSE
+    QString text;  // TEXT
     QColor pen;
     QColor brush;
     int pen_width = 1;
@@ -66,8 +66,8 @@ public:
 
 private:
     void add(DRAWN_PRIMITIVE::KIND kind, QVector<QPoint> points, QRect rect = {}, QString text = {}) {
-        primitives_.push_back({kind, std::move(points), rect, std::move(text), pen_, brush_, pen_width_,
-                               pen_style_, font_});
+        primitives_.push_back(
+            {kind, std::move(points), rect, std::move(text), pen_, brush_, pen_width_, pen_style_, font_});
     }
 
     QColor pen_ = Qt::black;

@@ -25,8 +25,7 @@ using test::RECORDING_REPORTER;
 using test::SCRIPTED_UPDATE_DIALOG;
 using test::TEST_HTTP_SERVER;
 
-XML_DOCUMENT parse_document(const QByteArray& bytes)
-{
+XML_DOCUMENT parse_document(const QByteArray& bytes) {
     XML_TREE_BUILDER builder;
     EXPECT_TRUE(parse_xml(bytes, builder, builder).isEmpty());
     return builder.take_document();
@@ -35,10 +34,9 @@ XML_DOCUMENT parse_document(const QByteArray& bytes)
 // This build's product type.
 const QByteArray own = PRJ_CST::product_type().toUtf8();
 
-QByteArray entry(const char* major, const char* minor, const QByteArray& type = own, const char* notes = "notes")
-{
-    return QByteArray("<version major=\"") + major + "\" minor=\"" + minor + "\" build=\"b" + major
-        + "\" type=\"" + type + "\" url=\"http://127.0.0.1:1/setup.exe\">" + notes + "</version>";
+QByteArray entry(const char* major, const char* minor, const QByteArray& type = own, const char* notes = "notes") {
+    return QByteArray("<version major=\"") + major + "\" minor=\"" + minor + "\" build=\"b" + major + "\" type=\"" +
+           type + "\" url=\"http://127.0.0.1:1/setup.exe\">" + notes + "</version>";
 }
 
 // An Ed25519 key pair made for one test.
@@ -49,8 +47,7 @@ public:
     SIGNING_KEY(const SIGNING_KEY&) = delete;
     SIGNING_KEY& operator=(const SIGNING_KEY&) = delete;
 
-    QByteArray public_pem() const
-    {
+    QByteArray public_pem() const {
         BIO* bio = BIO_new(BIO_s_mem());
         PEM_write_bio_PUBKEY(bio, key_);
         char* data = nullptr;
@@ -60,8 +57,7 @@ public:
         return pem;
     }
 
-    QByteArray sign(const QByteArray& message) const
-    {
+    QByteArray sign(const QByteArray& message) const {
         EVP_MD_CTX* context = EVP_MD_CTX_new();
         QByteArray signature(64, '\0');
         size_t size = static_cast<size_t>(signature.size());
@@ -77,39 +73,37 @@ private:
     EVP_PKEY* key_;
 };
 
-bool appears_within(const QString& path, int milliseconds)
-{
+bool appears_within(const QString& path, int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
-        if (QFileInfo::exists(path))
-            return true;
+        if (QFileInfo::exists(path)) return true;
         QThread::msleep(10);
     }
     return QFileInfo::exists(path);
 }
 
-TEST(VersionCheck, VersionsCompareAsDottedIntegers)
-{
+TEST(VersionCheck, VersionsCompareAsDottedIntegers) {
     const struct {
         const char* a;
         const char* b;
         std::optional<int> order;
     } cases[] = {
-        {"2.10", "2.7", 1}, {"2.7", "2.10", -1}, {"2.7", "2.7", 0}, {"2.7.0", "2.7", 0},
-        {"3", "2.99", 1},   {"2.8", "2.7", 1},   {"x", "2.7", std::nullopt}, {"2..7", "2.7", std::nullopt},
-        {"", "2.7", std::nullopt}, {"-2.7", "2.7", std::nullopt},
+        {"2.10", "2.7", 1},         {"2.7", "2.10", -1},
+        {"2.7", "2.7", 0},          {"2.7.0", "2.7", 0},
+        {"3", "2.99", 1},           {"2.8", "2.7", 1},
+        {"x", "2.7", std::nullopt}, {"2..7", "2.7", std::nullopt},
+        {"", "2.7", std::nullopt},  {"-2.7", "2.7", std::nullopt},
     };
     for (const auto& each : cases)
         EXPECT_EQ(compare_dotted_versions(QString::fromLatin1(each.a), QString::fromLatin1(each.b)), each.order)
             << each.a << " vs " << each.b;
 }
 
-TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn)
-{
-    const XML_DOCUMENT description = parse_document(
-        "<updates>" + entry("2.7", "15") + entry("2.7", "16", own, "fixes") + entry("2.6", "99")
-        + entry("3.0", "0", "linux") + entry("3.1", "0", "win32_beta") + entry("3.2", "0", own + "_x")
-        + "<other major=\"9\"/>" + entry("2.8", "0", own, "more") + entry("2.10", "0") + "</updates>");
+TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn) {
+    const XML_DOCUMENT description =
+        parse_document("<updates>" + entry("2.7", "15") + entry("2.7", "16", own, "fixes") + entry("2.6", "99") +
+                       entry("3.0", "0", "linux") + entry("3.1", "0", "win32_beta") + entry("3.2", "0", own + "_x") +
+                       "<other major=\"9\"/>" + entry("2.8", "0", own, "more") + entry("2.10", "0") + "</updates>");
     RECORDING_REPORTER reporter;
     SCRIPTED_UPDATE_DIALOG dialog;
     IN_VERSION_CHECK check(description.root_element(), reporter, dialog);
@@ -128,8 +122,7 @@ TEST(VersionCheck, OnlyNewerEntriesOfThisBuildTypeAreAnnouncedInTurn)
     EXPECT_EQ(reporter.log, QStringList({"status:Processing update check", "clear"}));
 }
 
-TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced)
-{
+TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced) {
     const struct {
         const char* label;
         QByteArray broken;
@@ -140,7 +133,8 @@ TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced)
         {"major not a number", entry("two", "0")},
     };
     for (const auto& each : cases) {
-        const XML_DOCUMENT description = parse_document("<u>" + entry("2.8", "0") + each.broken + entry("2.9", "1") + "</u>");
+        const XML_DOCUMENT description =
+            parse_document("<u>" + entry("2.8", "0") + each.broken + entry("2.9", "1") + "</u>");
         RECORDING_REPORTER reporter;
         SCRIPTED_UPDATE_DIALOG dialog;
         IN_VERSION_CHECK check(description.root_element(), reporter, dialog);
@@ -151,8 +145,7 @@ TEST(VersionCheck, BrokenEntryAbandonsTheWalkAfterWhatWasAnnounced)
     }
 }
 
-TEST(VersionCheck, InstallerNameIsFixedAndKeepsOnlyAPlainExtension)
-{
+TEST(VersionCheck, InstallerNameIsFixedAndKeepsOnlyAPlainExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"http://h/setup.exe", "torvale_update.exe"},
         {"http://h/dl/setup.exe?file=..\\..\\x.bat", "torvale_update.exe"},
@@ -168,8 +161,7 @@ TEST(VersionCheck, InstallerNameIsFixedAndKeepsOnlyAPlainExtension)
 
 class UpdateDownload : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         // Started installers stay in their folder: keep those inside this test's.
         temp_ = std::make_unique<test::SCOPED_ENV>("TMPDIR", folder_.path().toLocal8Bit());
@@ -186,18 +178,16 @@ protected:
         server_.route(QStringLiteral("/setup.sh"), installer);
     }
 
-    void serve_signature(const QByteArray& signature)
-    {
+    void serve_signature(const QByteArray& signature) {
         TEST_HTTP_SERVER::RESPONSE response;
         response.blocks = {signature};
         server_.route(QStringLiteral("/setup.sh.sig"), response);
     }
 
     // Announces the served installer as 2.8/0 and answers "Update now".
-    IN_VERSION_CHECK::UPDATE_OUTCOME update(const QString& url)
-    {
-        const XML_DOCUMENT description = parse_document("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"" + own + "\" url=\""
-                                               + url.toUtf8() + "\">notes</version></u>");
+    IN_VERSION_CHECK::UPDATE_OUTCOME update(const QString& url) {
+        const XML_DOCUMENT description = parse_document("<u><version major=\"2.8\" minor=\"0\" build=\"b\" type=\"" +
+                                                        own + "\" url=\"" + url.toUtf8() + "\">notes</version></u>");
         SCRIPTED_UPDATE_DIALOG dialog;
         dialog.answer_update_now = true;
         IN_VERSION_CHECK check(description.root_element(), reporter_, dialog, &settings_);
@@ -216,8 +206,7 @@ protected:
     RECORDING_REPORTER reporter_;
 };
 
-TEST_F(UpdateDownload, InstallerWithAMatchingSignatureIsStarted)
-{
+TEST_F(UpdateDownload, InstallerWithAMatchingSignatureIsStarted) {
     serve_signature(key_.sign(installer_));
     EXPECT_EQ(update(server_.url(QStringLiteral("/setup.sh"))), IN_VERSION_CHECK::UPDATE_OUTCOME::started);
     EXPECT_TRUE(reporter_.errors.isEmpty()) << qPrintable(reporter_.errors.join('\n'));
@@ -225,15 +214,15 @@ TEST_F(UpdateDownload, InstallerWithAMatchingSignatureIsStarted)
     EXPECT_EQ(reporter_.log.first(), "busy");
     EXPECT_EQ(reporter_.log.last(), "idle");
     EXPECT_TRUE(reporter_.log.contains("status:Getting Update..."));
-    for (const char* progress : {"Starting Download.", "Executing Update.", "open http connection",
-                                 "initiating transfer", "receiving data"})
+    for (const char* progress :
+         {"Starting Download.", "Executing Update.", "open http connection", "initiating transfer", "receiving data"})
         EXPECT_TRUE(reporter_.log.contains(QStringLiteral("progress:") + progress)) << progress;
     // Said once the installer is whole and verified, not before.
-    EXPECT_GT(reporter_.log.indexOf("progress:Executing Update."), reporter_.log.lastIndexOf("progress:receiving data"));
+    EXPECT_GT(reporter_.log.indexOf("progress:Executing Update."),
+              reporter_.log.lastIndexOf("progress:receiving data"));
 }
 
-TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy)
-{
+TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy) {
     SIGNING_KEY other;
     QByteArray tampered = installer_;
     tampered.append('\n');
@@ -252,8 +241,8 @@ TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy)
         {"malformed signature", QByteArray("not a signature"), key_file_,
          "The update was not started: its signature does not match the installation's update key."},
         {"no signature", std::nullopt, key_file_,
-         "The update was not started: its signature could not be fetched.\n" + server_.url("/setup.sh.sig")
-             + " could not initiate transfer! (HTTP status 404)"},
+         "The update was not started: its signature could not be fetched.\n" + server_.url("/setup.sh.sig") +
+             " could not initiate transfer! (HTTP status 404)"},
         {"no key installed", key_.sign(installer_), folder_.filePath("none.pem"),
          "The update was not started: the installation has no update key (" + folder_.filePath("none.pem") + ")."},
     };
@@ -272,8 +261,7 @@ TEST_F(UpdateDownload, InstallerThatFailsVerificationIsNotStartedAndSaysWhy)
     EXPECT_FALSE(QFileInfo::exists(mark_));
 }
 
-TEST_F(UpdateDownload, UnreachableInstallerShowsItsFileAndStartsNothing)
-{
+TEST_F(UpdateDownload, UnreachableInstallerShowsItsFileAndStartsNothing) {
     const QString refused = TEST_HTTP_SERVER::refused_url(QStringLiteral("/setup.exe"));
     EXPECT_EQ(update(refused), IN_VERSION_CHECK::UPDATE_OUTCOME::download_failed);
     ASSERT_EQ(reporter_.errors.size(), 1);
@@ -286,8 +274,7 @@ TEST_F(UpdateDownload, UnreachableInstallerShowsItsFileAndStartsNothing)
     EXPECT_EQ(reporter_.log.last(), "idle");
 }
 
-TEST(VersionCheck, WholeCheckFetchesTheDescriptionAndShowsEachNewerEntry)
-{
+TEST(VersionCheck, WholeCheckFetchesTheDescriptionAndShowsEachNewerEntry) {
     TEST_HTTP_SERVER server;
     TEST_HTTP_SERVER::RESPONSE description;
     description.blocks = {"<updates>" + entry("2.7", "16"), entry("2.8", "0") + "</updates>"};
@@ -306,4 +293,4 @@ TEST(VersionCheck, WholeCheckFetchesTheDescriptionAndShowsEachNewerEntry)
     EXPECT_TRUE(unused.reports.empty());
 }
 
-} // namespace
+}  // namespace

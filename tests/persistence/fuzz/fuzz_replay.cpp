@@ -15,21 +15,20 @@ extern bool fuzz_last_input_valid;
 // other documents that read) are named "project_*", "small_*" or "good_*";
 // the others may be refused.
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         const QDir dir(QString::fromLocal8Bit(argv[i]));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                return 2;
+            if (!file.open(QIODevice::ReadOnly)) return 2;
             const QByteArray bytes = file.readAll();
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
             ++count;
-            const bool must_read = name.startsWith(QStringLiteral("project_")) || name.startsWith(QStringLiteral("small_"))
-                || name.startsWith(QStringLiteral("good_"));
+            const bool must_read = name.startsWith(QStringLiteral("project_")) ||
+                                   name.startsWith(QStringLiteral("small_")) ||
+                                   name.startsWith(QStringLiteral("good_"));
             if (must_read && !fuzz_last_input_valid) {
                 std::printf("%s was refused\n", qPrintable(name));
                 return 1;

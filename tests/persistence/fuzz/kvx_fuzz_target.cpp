@@ -28,13 +28,12 @@ public:
     void set_idle() override {}
 };
 
-} // namespace
+}  // namespace
 
 // Whether the last input was a project the reader took (for the replay).
 bool fuzz_last_input_valid = false;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qt_argc = 1;
     static char name[] = "kvx_fuzz";
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const DRAW_HOOKS steps = make_figure_steps();
     auto database = std::make_unique<TORVALE_DATABASE>();
     auto evh = std::make_unique<MAIN_EVH>(database->mm_db);

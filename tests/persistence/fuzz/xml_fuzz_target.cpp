@@ -37,13 +37,10 @@ public:
 // the project reader drops the layouts it has used.
 class DROPPING_WATCHER final : public XML_CLOSE_WATCHER {
 public:
-    void on_close(XML_ELEMENT& element, int depth) override
-    {
+    void on_close(XML_ELEMENT& element, int depth) override {
         XML_ELEMENT* parent = element.parent();
-        if (depth == 0 || parent == nullptr || parent->children().empty() || (++closed_ % 2) == 0)
-            return;
-        if (parent->children().back().get() == &element)
-            parent->release_child_at(parent->children().size() - 1);
+        if (depth == 0 || parent == nullptr || parent->children().empty() || (++closed_ % 2) == 0) return;
+        if (parent->children().back().get() == &element) parent->release_child_at(parent->children().size() - 1);
     }
 
 private:
@@ -51,41 +48,39 @@ private:
 };
 
 // Everything of a tree, node by node, as one text to compare.
-void dump_node(const XML_NODE& node, QString& out)
-{
+void dump_node(const XML_NODE& node, QString& out) {
     switch (node.kind()) {
-    case XML_NODE::KIND::text:
-        out += QStringLiteral("T[") + static_cast<const XML_TEXT&>(node).text() + QStringLiteral("]");
-        break;
-    case XML_NODE::KIND::comment:
-        out += QStringLiteral("C[") + static_cast<const XML_COMMENT&>(node).text() + QStringLiteral("]");
-        break;
-    case XML_NODE::KIND::processing_instruction: {
-        const auto& pi = static_cast<const XML_PROCESSING_INSTRUCTION&>(node);
-        out += QStringLiteral("P[") + pi.target() + QStringLiteral("|") + pi.data() + QStringLiteral("]");
-        break;
-    }
-    case XML_NODE::KIND::element: {
-        const auto& e = static_cast<const XML_ELEMENT&>(node);
-        out += QStringLiteral("E[") + e.prefix() + QStringLiteral("|") + e.name() + QStringLiteral("|") + e.namespace_uri();
-        for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
-            out += QStringLiteral(" ns(") + d.prefix + QStringLiteral("=") + d.namespace_uri + QStringLiteral(")");
-        for (const XML_ATTRIBUTE& a : e.attributes())
-            out += QStringLiteral(" @(") + a.qualified_name() + QStringLiteral("|") + a.namespace_uri() + QStringLiteral("=") + a.value + QStringLiteral(")");
-        for (const auto& child : e.children())
-            if (child)
-                dump_node(*child, out);
-        out += QStringLiteral("]");
-        break;
-    }
+        case XML_NODE::KIND::text:
+            out += QStringLiteral("T[") + static_cast<const XML_TEXT&>(node).text() + QStringLiteral("]");
+            break;
+        case XML_NODE::KIND::comment:
+            out += QStringLiteral("C[") + static_cast<const XML_COMMENT&>(node).text() + QStringLiteral("]");
+            break;
+        case XML_NODE::KIND::processing_instruction: {
+            const auto& pi = static_cast<const XML_PROCESSING_INSTRUCTION&>(node);
+            out += QStringLiteral("P[") + pi.target() + QStringLiteral("|") + pi.data() + QStringLiteral("]");
+            break;
+        }
+        case XML_NODE::KIND::element: {
+            const auto& e = static_cast<const XML_ELEMENT&>(node);
+            out += QStringLiteral("E[") + e.prefix() + QStringLiteral("|") + e.name() + QStringLiteral("|") +
+                   e.namespace_uri();
+            for (const XML_NAMESPACE_DECLARATION& d : e.namespace_declarations())
+                out += QStringLiteral(" ns(") + d.prefix + QStringLiteral("=") + d.namespace_uri + QStringLiteral(")");
+            for (const XML_ATTRIBUTE& a : e.attributes())
+                out += QStringLiteral(" @(") + a.qualified_name() + QStringLiteral("|") + a.namespace_uri() +
+                       QStringLiteral("=") + a.value + QStringLiteral(")");
+            for (const auto& child : e.children())
+                if (child) dump_node(*child, out);
+            out += QStringLiteral("]");
+            break;
+        }
     }
 }
 
-QString dump(const XML_DOCUMENT& document)
-{
+QString dump(const XML_DOCUMENT& document) {
     QString out = document.has_xml_declaration() ? QStringLiteral("D") : QStringLiteral("-");
-    for (const auto& node : document.nodes())
-        dump_node(*node, out);
+    for (const auto& node : document.nodes()) dump_node(*node, out);
     return out;
 }
 
@@ -93,13 +88,12 @@ QString dump(const XML_DOCUMENT& document)
 // sets are saved nowhere.
 QString unwritable_store;
 
-} // namespace
+}  // namespace
 
 // Whether the last input was a document the parser took (for the replay).
 bool fuzz_last_input_valid = false;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
     (void)argv;
     static int qt_argc = 1;
@@ -110,14 +104,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // A path below a file: its folder can never be made.
     const QString file = folder.filePath(QStringLiteral("file"));
     std::FILE* made = std::fopen(file.toLocal8Bit().constData(), "w");
-    if (made != nullptr)
-        std::fclose(made);
+    if (made != nullptr) std::fclose(made);
     unwritable_store = file + QStringLiteral("/stored_preferences.xml");
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // As a project file is read: its layouts sections left out of the tree,
@@ -125,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     XML_TREE_BUILDER project;
     project.defer_contents_of(QStringLiteral("drawmodel"), 2);
     fuzz_last_input_valid = parse_xml(input, project, project).isEmpty();
-    if (!fuzz_last_input_valid)
-        return 0;
+    if (!fuzz_last_input_valid) return 0;
     for (XML_DEFERRED_PART& part : project.deferred_parts()) {
         DROPPING_WATCHER watcher;
         read_deferred_part(part, input, watcher);
@@ -145,8 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const QString token_tree = dump(by_tokens.document());
     if (fast_message != token_message || fast_tree != token_tree) {
         qsizetype at = 0;
-        while (at < fast_tree.size() && at < token_tree.size() && fast_tree[at] == token_tree[at])
-            ++at;
+        while (at < fast_tree.size() && at < token_tree.size() && fast_tree[at] == token_tree[at]) ++at;
         std::fprintf(stderr, "The parsers differ.\nfaster parser: %s\n  %s\ntoken parser: %s\n  %s\n",
                      qPrintable(fast_message), qPrintable(fast_tree.mid(std::max<qsizetype>(0, at - 40), 120)),
                      qPrintable(token_message), qPrintable(token_tree.mid(std::max<qsizetype>(0, at - 40), 120)));

@@ -23,10 +23,9 @@ public:
     void set_idle() override {}
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: xml_write_helper <file> <variant> <items>\n");

@@ -54,8 +54,12 @@ TEST(ImageExport, EveryDiagramAndMachineGetsItsOwnFileAtZoom100) {
     QDir().mkpath(folder);
     ASSERT_TRUE(p.w->export_all_images(folder));
 
-    QStringList expected{"shop_EDG.png", "shop_OET.png", "shop_FSM_Bill_a_b.png", "shop_FSM_Bill_a_b_2.png",
-                         "shop_FSM_Bill_a_b_3.png", "shop_FSM_Order_Billing.png"};
+    QStringList expected{"shop_EDG.png",
+                         "shop_OET.png",
+                         "shop_FSM_Bill_a_b.png",
+                         "shop_FSM_Bill_a_b_2.png",
+                         "shop_FSM_Bill_a_b_3.png",
+                         "shop_FSM_Order_Billing.png"};
     for (MM_ROLE_FSM* m : p.db()->role_fsm_list)
         if (m->is_default_fsm)
             expected << "shop_FSM_" + m->o_type->name() + "_" + DRAW_AREA::file_name_part(m->name()) + ".png";
@@ -71,7 +75,8 @@ TEST(ImageExport, EveryDiagramAndMachineGetsItsOwnFileAtZoom100) {
     delete fresh->scrolled_w;
     EXPECT_EQ(pngcheck_size(QDir(folder).filePath("shop_EDG.png")), expected_size);
     EXPECT_EQ(QImage(QDir(folder).filePath("shop_EDG.png")).convertToFormat(QImage::Format_RGB32), drawn);
-    for (const QString& name : expected) EXPECT_TRUE(pngcheck_size(QDir(folder).filePath(name)).isValid()) << name.toStdString();
+    for (const QString& name : expected)
+        EXPECT_TRUE(pngcheck_size(QDir(folder).filePath(name)).isValid()) << name.toStdString();
     // The commands are usable again and the status label is empty.
     EXPECT_FALSE(p.w->is_locked());
     EXPECT_TRUE(main_menu(p.w, "file_menu")->menuAction()->isEnabled());
@@ -98,9 +103,11 @@ TEST(ImageExport, AFolderThatCannotBeWrittenIsReportedAndHoldsNothing) {
         EXPECT_TRUE(png_files(locked).isEmpty());
         ASSERT_EQ(errors.texts->size(), 1) << folder.toStdString();
         const QString text = errors.texts->first();
-        EXPECT_TRUE(text.startsWith("Error|" + QDir(folder).filePath("shop_EDG.png") + " cannot be opened in write mode\n"))
+        EXPECT_TRUE(
+            text.startsWith("Error|" + QDir(folder).filePath("shop_EDG.png") + " cannot be opened in write mode\n"))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(QDir(folder).filePath("shop_OET.png") + " cannot be opened in write mode")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir(folder).filePath("shop_OET.png") + " cannot be opened in write mode"))
+            << text.toStdString();
         EXPECT_FALSE(p.w->is_locked());
     }
     chmod(locked.toLocal8Bit().constData(), 0755);
@@ -131,13 +138,15 @@ TEST(ImageExport, TheDialogWritesTheFormatOfTheChosenFilter) {
         QDir().mkpath(folder);
         QDir::setCurrent(folder);
         QString title, suggested;
-        answer_next_modal<EXPORT_DA_DIALOG>([&](EXPORT_DA_DIALOG* d) {
-            title = d->windowTitle();
-            suggested = d->findChild<QLineEdit*>("fileNameEdit")->text();
-            d->selectNameFilter(d->nameFilters().at(c.filter));
-            d->selectFile(c.typed.isEmpty() ? suggested : c.typed);
-            static_cast<QDialog*>(d)->accept();
-        }, 120000);
+        answer_next_modal<EXPORT_DA_DIALOG>(
+            [&](EXPORT_DA_DIALOG* d) {
+                title = d->windowTitle();
+                suggested = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                d->selectNameFilter(d->nameFilters().at(c.filter));
+                d->selectFile(c.typed.isEmpty() ? suggested : c.typed);
+                static_cast<QDialog*>(d)->accept();
+            },
+            120000);
         main_entry(p.w, "image_entry")->trigger();
         const QString written = QDir(folder).filePath(c.written);
         EXPECT_EQ(title, "Export EDG");
@@ -171,8 +180,9 @@ TEST(ImageExport, TheDialogsReportAFileThatCannotBeWritten) {
     image.save(target);
     errors.expect_one();
     table.save(p.path("missing/shop_OET.csv"));
-    EXPECT_EQ(*errors.texts, (QStringList{"Error|" + target + " cannot be opened in write mode",
-                                          "Error|" + p.path("missing/shop_OET.csv") + " cannot be opened in write mode"}));
+    EXPECT_EQ(*errors.texts,
+              (QStringList{"Error|" + target + " cannot be opened in write mode",
+                           "Error|" + p.path("missing/shop_OET.csv") + " cannot be opened in write mode"}));
     EXPECT_EQ(table.windowTitle(), "Export to excel");
     EXPECT_EQ(table.findChild<QLineEdit*>("fileNameEdit")->text(), "shop_OET");
 }

@@ -15,7 +15,8 @@
 
 TEST(Printing, HeaderLineHasPathKindAndUtcTime) {
     const QDateTime utc(QDate(2007, 6, 7), QTime(9, 5, 3), QTimeZone::utc());
-    EXPECT_EQ(PRINT_DIALOG::header_text("/m/shop.kvx", "OET", utc), "/m/shop.kvx   -   OET   -   THU JUN 07 9:05:03 GMT 2007");
+    EXPECT_EQ(PRINT_DIALOG::header_text("/m/shop.kvx", "OET", utc),
+              "/m/shop.kvx   -   OET   -   THU JUN 07 9:05:03 GMT 2007");
     // A local time elsewhere is printed as the UTC time it is.
     const QDateTime east(QDate(2007, 6, 7), QTime(11, 5, 3), QTimeZone(2 * 3600));
     EXPECT_EQ(PRINT_DIALOG::header_text("p", "EDG", east), "p   -   EDG   -   THU JUN 07 9:05:03 GMT 2007");
@@ -59,7 +60,9 @@ TEST(Printing, OnePageInPointsWhateverTheResolution) {
         EXPECT_TRUE(QString::fromUtf8(text.out).simplified().contains(header.simplified())) << text.out.toStdString();
 
         const QString png = dir.filePath(QString("page%1").arg(dpi));
-        ASSERT_EQ(run_program("pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png}).code, 0);
+        ASSERT_EQ(
+            run_program("pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png}).code,
+            0);
         const QImage page(png + ".png");
         ASSERT_FALSE(page.isNull());
         EXPECT_EQ(QColor(page.pixel(30, 26)), QColor(230, 230, 230));

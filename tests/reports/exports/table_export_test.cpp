@@ -13,10 +13,9 @@ namespace {
 
 // The rows of the file as python3's csv module reads them.
 QList<QStringList> python_rows(const QString& file) {
-    const QString script =
-        "import csv, json, sys\n"
-        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-        "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n";
+    const QString script = "import csv, json, sys\n"
+                           "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                           "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n";
     const RUN_RESULT r = run_program("python3", {"-c", script, file});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     QList<QStringList> rows;
@@ -54,7 +53,12 @@ TEST(TableExport, EdgeTables) {
         QString text;
     } cases[] = {
         {"no object types", [](OET_FIXTURE& f) { f.row("pay"); }, "pay;\n"},
-        {"no events", [](OET_FIXTURE& f) { f.column("A"); f.column("B"); }, ";A;B\n"},
+        {"no events",
+         [](OET_FIXTURE& f) {
+             f.column("A");
+             f.column("B");
+         },
+         ";A;B\n"},
         // A sub type under two super types stands under each: the grid grows.
         {"two super types",
          [](OET_FIXTURE& f) {
@@ -131,16 +135,15 @@ TEST(TableExport, ASpreadsheetReadsNamesAsOneCellAndNoFormula) {
     ASSERT_EQ(ods.code, 0) << ods.err.toStdString();
     const QString sheet = dir.filePath("ods/t.ods");
     ASSERT_TRUE(QFileInfo::exists(sheet)) << ods.out.toStdString();
-    const QString inspect =
-        "import sys, zipfile\n"
-        "x = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode('utf-8')\n"
-        "assert 'table:formula' not in x, 'a formula'\n"
-        "assert '>Bill;ing<' in x, 'the name split'\n";
+    const QString inspect = "import sys, zipfile\n"
+                            "x = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode('utf-8')\n"
+                            "assert 'table:formula' not in x, 'a formula'\n"
+                            "assert '>Bill;ing<' in x, 'the name split'\n";
     const RUN_RESULT py = run_program("python3", {"-c", inspect, sheet});
     EXPECT_EQ(py.code, 0) << py.err.toStdString();
-    const RUN_RESULT back = run_program(soffice, {profile, "--headless", "--norestore", "--convert-to",
-                                                  "csv:Text - txt - csv (StarCalc):59,34,76,1", "--outdir",
-                                                  dir.filePath("back"), sheet});
+    const RUN_RESULT back =
+        run_program(soffice, {profile, "--headless", "--norestore", "--convert-to",
+                              "csv:Text - txt - csv (StarCalc):59,34,76,1", "--outdir", dir.filePath("back"), sheet});
     ASSERT_EQ(back.code, 0) << back.err.toStdString();
     const QList<QStringList> rows = python_rows(dir.filePath("back/t.csv"));
     ASSERT_EQ(rows.size(), 3);

@@ -66,12 +66,11 @@ TEST(TextReport, SectionsAndOrders) {
         *flag = false;
     r.alpha = false;
     r.oet_order = true;
-    EXPECT_EQ(body(r),
-              "Domain object type 7: beta\n\n"
-              "Methods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n"
-              "12\tship\tO\tE\tyes\tno\tno\tno\n11\tpay\tO\tC\tno\tno\tno\tno\n\n"
-              "Domain object type 1: Alpha\n\nMethods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n\n"
-              "Domain object type 2: alpha\n\nMethods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n\n");
+    EXPECT_EQ(body(r), "Domain object type 7: beta\n\n"
+                       "Methods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n"
+                       "12\tship\tO\tE\tyes\tno\tno\tno\n11\tpay\tO\tC\tno\tno\tno\tno\n\n"
+                       "Domain object type 1: Alpha\n\nMethods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n\n"
+                       "Domain object type 2: alpha\n\nMethods :\nId\tName\tProv\tType\tPre\tImpl\tPost\tAtt\n\n");
     r.methods = false;
     r.method_detail = true;
     EXPECT_TRUE(body(r).startsWith("Domain object type 7: beta\n\nMethod detail :\n\nship\n\tPrecondition:\n\t\tpaid\n"
@@ -90,13 +89,13 @@ TEST(TextReport, TheFileIsUtf8WithCrLfAndAFailedWriteKeepsTheOldOne) {
     const QByteArray bytes = file_bytes(file);
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
     EXPECT_TRUE(bytes.contains(QString("\tGröße\r\n\t€ 5\r\n").toUtf8()));
-    const QString check =
-        "import re, sys\n"
-        "b = open(sys.argv[1], 'rb').read()\n"
-        "t = b.decode('utf-8')\n"
-        "assert re.match(r'VORANE PROJECT generated on (SUN|MON|TUE|WED|THU|FRI|SAT) "
-        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) \\d\\d ([0-9]|1[0-9]|2[0-3]):\\d\\d:\\d\\d \\d{4}\\r\\n\\r\\n', t)\n"
-        "assert b.count(b'\\n') == b.count(b'\\r\\n')\n";
+    const QString check = "import re, sys\n"
+                          "b = open(sys.argv[1], 'rb').read()\n"
+                          "t = b.decode('utf-8')\n"
+                          "assert re.match(r'VORANE PROJECT generated on (SUN|MON|TUE|WED|THU|FRI|SAT) "
+                          "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) \\d\\d "
+                          "([0-9]|1[0-9]|2[0-3]):\\d\\d:\\d\\d \\d{4}\\r\\n\\r\\n', t)\n"
+                          "assert b.count(b'\\n') == b.count(b'\\r\\n')\n";
     const RUN_RESULT py = run_program("python3", {"-c", check, file});
     EXPECT_EQ(py.code, 0) << py.err.toStdString();
     EXPECT_TRUE(run_program("file", {file}).out.contains("with CRLF line terminators"));
@@ -121,16 +120,20 @@ TEST(TextReport, GenerateReportAsksOptionsThenFile) {
     p.o_type("Order");
     ASSERT_TRUE(main_entry(p.w, "report_entry")->isEnabled());
     QStringList seen;
-    answer_next_modal<SELECT_REPORT_OPTIONS_D>([&](SELECT_REPORT_OPTIONS_D* d) {
-        seen << d->windowTitle();
-        d->methods->setChecked(false);
-        d->ok_button->click();
-        answer_next_modal<SELECT_REPORT_DIR_D>([&](SELECT_REPORT_DIR_D* files) {
-            seen << files->windowTitle();
-            files->selectFile(p.path("report"));
-            static_cast<QDialog*>(files)->accept();
-        }, 120000);
-    }, 120000);
+    answer_next_modal<SELECT_REPORT_OPTIONS_D>(
+        [&](SELECT_REPORT_OPTIONS_D* d) {
+            seen << d->windowTitle();
+            d->methods->setChecked(false);
+            d->ok_button->click();
+            answer_next_modal<SELECT_REPORT_DIR_D>(
+                [&](SELECT_REPORT_DIR_D* files) {
+                    seen << files->windowTitle();
+                    files->selectFile(p.path("report"));
+                    static_cast<QDialog*>(files)->accept();
+                },
+                120000);
+        },
+        120000);
     main_entry(p.w, "report_entry")->trigger();
     EXPECT_EQ(seen, (QStringList{"Report generation options", "Choose file to save report to:"}));
     const QString text = QString::fromUtf8(file_bytes(p.path("report.txt")));

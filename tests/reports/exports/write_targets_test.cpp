@@ -24,8 +24,7 @@ namespace write_targets {
 // closed.
 class MESSAGE_BOXES {
 public:
-    MESSAGE_BOXES()
-    {
+    MESSAGE_BOXES() {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [errors = errors] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -47,15 +46,13 @@ private:
     QTimer timer_;
 };
 
-mode_t mode_of(const QString& path)
-{
+mode_t mode_of(const QString& path) {
     struct stat s {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &s), 0) << path.toStdString();
     return s.st_mode & 07777;
 }
 
-void make_file(const QString& path, const QByteArray& bytes, mode_t mode)
-{
+void make_file(const QString& path, const QByteArray& bytes, mode_t mode) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     ::chmod(QFile::encodeName(path).constData(), 0600);
     QFile file(path);
@@ -65,10 +62,7 @@ void make_file(const QString& path, const QByteArray& bytes, mode_t mode)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-QStringList files_in(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList files_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 // One writer of the program: the file it replaces and the user's command
 // that writes it.
@@ -81,16 +75,14 @@ struct WRITER {
 // A small project with a machine, and each writer aimed at a file of its
 // own in the program's folder.
 struct WRITERS : EXPORT_PROGRAM {
-    WRITERS()
-    {
+    WRITERS() {
         name_project("shop.kvx");
         MM_OBJECT_TYPE* order = o_type("Order");
         machine(order, "Billing");
         views().edg_w()->drawing_area()->redraw();
     }
 
-    std::vector<WRITER> all()
-    {
+    std::vector<WRITER> all() {
         DRAW_AREA* area = views().edg_w()->drawing_area();
         auto image = [area](int filter) {
             return [area, filter](const QString& file) {
@@ -124,12 +116,11 @@ struct WRITERS : EXPORT_PROGRAM {
     }
 };
 
-} // namespace write_targets
+}  // namespace write_targets
 
 using namespace write_targets;
 
-TEST(WriteTargets, AReadOnlyFileIsRefusedAndLeftAsItWas)
-{
+TEST(WriteTargets, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     WRITERS p;
     for (const WRITER& writer : p.all()) {
         SCOPED_TRACE(writer.what.toStdString());
@@ -148,8 +139,7 @@ TEST(WriteTargets, AReadOnlyFileIsRefusedAndLeftAsItWas)
     }
 }
 
-TEST(WriteTargets, AFileThatMayBeWrittenIsReplacedAndKeepsItsMode)
-{
+TEST(WriteTargets, AFileThatMayBeWrittenIsReplacedAndKeepsItsMode) {
     WRITERS p;
     for (const WRITER& writer : p.all()) {
         SCOPED_TRACE(writer.what.toStdString());
@@ -169,8 +159,7 @@ TEST(WriteTargets, AFileThatMayBeWrittenIsReplacedAndKeepsItsMode)
 // Each writer once more with the disk full halfway through its file: the
 // old file stays byte for byte, nothing is left beside it, and the error
 // dialog names the file.
-TEST(WriteTargets, AFullDiskLeavesTheOldFileWholeAndSaysSo)
-{
+TEST(WriteTargets, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
     test::expect_in_child([] {
         WRITERS p;
         for (const WRITER& writer : p.all()) {
@@ -211,8 +200,7 @@ TEST(WriteTargets, AFullDiskLeavesTheOldFileWholeAndSaysSo)
 // Export All Images on a disk that takes the smaller pictures only: the
 // larger keep their old files and are named in the one error dialog, the
 // others are written whole.
-TEST(WriteTargets, ExportAllImagesNamesTheFilesThatDidNotFit)
-{
+TEST(WriteTargets, ExportAllImagesNamesTheFilesThatDidNotFit) {
     test::expect_in_child([] {
         WRITERS p;
         MM_OBJECT_TYPE* bill = p.o_type("Bill");

@@ -41,12 +41,14 @@ TEST(XmlReport, TheFolderHoldsDocumentStyleSheetAndPicturesThatABrowserShows) {
     const QString folder = p.path("report");
     QDir().mkpath(folder);
     // Through the entry and its folder dialog.
-    answer_next_modal<QFileDialog>([&](QFileDialog* d) {
-        EXPECT_EQ(d->windowTitle(), "Export a full xml report to a directory");
-        d->setDirectory(folder);
-        d->selectFile(folder);
-        static_cast<QDialog*>(d)->accept();
-    }, 120000);
+    answer_next_modal<QFileDialog>(
+        [&](QFileDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Export a full xml report to a directory");
+            d->setDirectory(folder);
+            d->selectFile(folder);
+            static_cast<QDialog*>(d)->accept();
+        },
+        120000);
     main_entry(p.w, "xml_report_entry")->trigger();
     EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
     const QDir d(folder);
@@ -84,7 +86,8 @@ TEST(XmlReport, AnExistingDocumentIsReplacedOnlyAfterTheQuestion) {
     auto asked = std::make_shared<QString>();
     auto cancel = answer_replace("Cancel", asked);
     EXPECT_FALSE(p.w->export_xml_report_to(folder));
-    EXPECT_EQ(*asked, "Export a full xml report to a directory|" + mine + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(*asked,
+              "Export a full xml report to a directory|" + mine + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(file_bytes(mine), "my own notes");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"shop.xml"});
 
@@ -132,8 +135,9 @@ TEST(XmlReport, ThePageNamesEveryPictureWrittenAndNoOther) {
     p.name_project("sh#o%p.kvx");
     MM_OBJECT_TYPE* bill = p.o_type("Bill");
     MM_OBJECT_TYPE* bill_x = p.o_type("Bill_x");
-    const QStringList names{"tab\there", "two\nlines", "cr\rreturn", "a/b", "A_B", "a:b", "x_y",
-                            QString("sk") + QChar(0x01) + "ip", "..", "__"};
+    const QStringList names{"tab\there", "two\nlines", "cr\rreturn", "a/b",
+                            "A_B",       "a:b",        "x_y",        QString("sk") + QChar(0x01) + "ip",
+                            "..",        "__"};
     for (const QString& name : names) ASSERT_NE(p.machine(bill, name), nullptr) << name.toStdString();
     ASSERT_NE(p.machine(bill_x, "y"), nullptr);
     const QString folder = p.path("report");
@@ -151,9 +155,9 @@ TEST(XmlReport, ThePageNamesEveryPictureWrittenAndNoOther) {
     const QStringList written = d.entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(named, written);
     EXPECT_EQ(written.size(), p.db()->role_fsm_list.count() + 2);
-    for (const char* picture : {"sh#o%p_FSM_Bill_tab_here.png", "sh#o%p_FSM_Bill_two_lines.png",
-                                "sh#o%p_FSM_Bill_a_b_3.png", "sh#o%p_FSM_Bill_skip.png", "sh#o%p_FSM_Bill____2.png",
-                                "sh#o%p_FSM_Bill_x_y_2.png"})
+    for (const char* picture :
+         {"sh#o%p_FSM_Bill_tab_here.png", "sh#o%p_FSM_Bill_two_lines.png", "sh#o%p_FSM_Bill_a_b_3.png",
+          "sh#o%p_FSM_Bill_skip.png", "sh#o%p_FSM_Bill____2.png", "sh#o%p_FSM_Bill_x_y_2.png"})
         EXPECT_TRUE(written.contains(picture)) << picture;
 }
 
@@ -173,7 +177,8 @@ TEST(XmlReport, AFolderThatCannotBeWrittenGivesOneDialogForEveryFile) {
         const QDir d(folder);
         QStringList lines{d.filePath("shop.xml") + " cannot be opened in write mode",
                           d.filePath("xml2html.xsl") + " cannot be opened in write mode"};
-        for (const VIEW_EXPORTS::IMAGE_FILE& image : VIEW_EXPORTS::image_files(p.w->main_sub_view(), p.w->main_evh()->mm_db))
+        for (const VIEW_EXPORTS::IMAGE_FILE& image :
+             VIEW_EXPORTS::image_files(p.w->main_sub_view(), p.w->main_evh()->mm_db))
             lines << d.filePath(image.name + ".png") + " cannot be opened in write mode";
         EXPECT_EQ(errors.texts->first(), "Error|" + lines.join('\n'));
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
