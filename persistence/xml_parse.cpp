@@ -572,7 +572,9 @@ private:
     // past xml_max_names.
     void count_name(qsizetype begin, qsizetype end, qsizetype at) {
         if (end <= begin) return;
-        names_.emplace(text_ + begin, std::size_t(end - begin));
+        // insert looks the name up before it makes a node: most names are met
+        // again and cost no allocation.
+        names_.insert(std::basic_string_view<UNIT>(text_ + begin, std::size_t(end - begin)));
         if (names_.size() > std::size_t(xml_max_names))
             refuse(QStringLiteral("The document has more than %1 different names of elements and attributes")
                        .arg(xml_max_names),
