@@ -29,45 +29,39 @@ fst::StdVectorFst reference_machine(const RANDOM_SPEC& spec) {
     return machine;
 }
 
-// The same random machine minimised by OpenFst, as an acceptor whose labels
-// are the events (label 0 is OpenFst's empty label): its connect (unreachable
-// and dead states go) and its minimise, on a copy made before the timing.
-void reference_connect_minimize(benchmark::State& state) {
+// Times OpenFst's steps on a copy of the random machine made before the
+// timing, and counts the states left.
+template <class STEPS>
+void time_reference(benchmark::State& state, STEPS steps) {
     const int n = static_cast<int>(state.range(0));
     const fst::StdVectorFst machine = reference_machine(RANDOM_SPEC(n, 7));
-    int minimised = 0;
+    int left = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fst::StdVectorFst copy(machine);
         copy.SetStart(copy.Start());  // the copy made here, not in the timing
         state.ResumeTiming();
-        fst::Connect(&copy);
-        fst::Minimize(&copy);
-        minimised = copy.NumStates();
-        benchmark::DoNotOptimize(minimised);
+        steps(copy);
+        left = copy.NumStates();
+        benchmark::DoNotOptimize(left);
     }
-    state.counters["states_after"] = minimised;
+    state.counters["states_after"] = left;
     state.SetComplexityN(n);
 }
 
+// The random machine minimised by OpenFst: its connect (unreachable and dead
+// states go) and its minimise.
+void reference_connect_minimize(benchmark::State& state) {
+    time_reference(state, [](fst::StdVectorFst& machine) {
+        fst::Connect(&machine);
+        fst::Minimize(&machine);
+    });
+}
+
 // OpenFst's connect alone (the states that are not both reachable from the
-// start and co-reachable from a final state go), on a copy made before the
-// timing.
+// start and co-reachable from a final state go).
 void reference_connect(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const fst::StdVectorFst machine = reference_machine(RANDOM_SPEC(n, 7));
-    int connected = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fst::StdVectorFst copy(machine);
-        copy.SetStart(copy.Start());  // the copy made here, not in the timing
-        state.ResumeTiming();
-        fst::Connect(&copy);
-        connected = copy.NumStates();
-        benchmark::DoNotOptimize(connected);
-    }
-    state.counters["states_after"] = connected;
-    state.SetComplexityN(n);
+    time_reference(state, [](fst::StdVectorFst& machine) { fst::Connect(&machine); });
 }
 
 }  // namespace

@@ -34,16 +34,21 @@ LOWER = {
 }
 
 
+def write_tree(root, files):
+    """Writes the given files and their texts under root, beside a model folder."""
+    os.makedirs(os.path.join(root, "model"))
+    for name, text in files.items():
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
 class LayerTableTest(unittest.TestCase):
     def breaches(self, files, qt_headers=None):
         """Every breach found in a tree of the given files and their texts."""
         with tempfile.TemporaryDirectory() as root:
-            os.makedirs(os.path.join(root, "model"))
-            for name, text in files.items():
-                path = os.path.join(root, name)
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w", encoding="utf-8") as out:
-                    out.write(text)
+            write_tree(root, files)
             include_dirs = []
             for module, names in (qt_headers or {}).items():
                 directory = os.path.join(root, "qt", module)
@@ -170,6 +175,27 @@ class LayerTableTest(unittest.TestCase):
         for folder in ("dialogs", "reports", "update"):
             self.assertIn("shell/ports", linked[folder])
             self.assertNotIn("shell", linked[folder])
+
+    def test_includes_by_layer_without_link_lines(self):
+        cases = [
+            # (file, its include, breaches expected)
+            ("editing/a.cpp", '#include "model/mm_db.h"\n', 0),
+            ("model/a.h", '#include "editing/command.h"\n', 1),
+            ("model/a.cpp", '#include "model/detail/pointer_map.h"\n', 0),
+            ("model/detail/b.h", '#include "model/detail/pointer_map.h"\n', 0),
+            ("editing/a.h", '#include "model/detail/pointer_map.h"\n', 1),
+            ("statemachines/analysis/a.cpp", '#include "model/detail/walk_marks.h"\n', 1),
+            ("persistence/a.cpp", '  #  include "model/detail/block_pool.h"\n', 1),
+            ("diagrams/a.cpp", "#include <model/detail/pointer_map.h>\n", 1),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name=name, text=text):
+                with tempfile.TemporaryDirectory() as root:
+                    write_tree(root, {name: text})
+                    found = check_layers.check(root, [])
+                self.assertEqual(len(found), expected, found)
+                if expected:
+                    self.assertIn(name, found[0])
 
 
 if __name__ == "__main__":
