@@ -1,6 +1,6 @@
 // Blocks of one size for objects made by the million (the nodes of a parsed
-// XML tree): handed out in turn from chunks of their own, in place of the
-// heap's size classes. A block is not handed out again: the objects served
+// XML tree): handed out in turn by a pool from chunks of its own, in place
+// of the heap's size classes. A block is not handed out again: the objects served
 // are kept until all of their kind in a chunk go (a tree once it has been
 // read).
 //
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 // Under the address sanitizer every object comes from the heap, so that the
 // sanitizer sees each one (GCC says so by a macro, clang by a feature).
@@ -32,10 +33,14 @@ inline constexpr bool block_pools_used = true;
 
 // Chunks are aligned to their own size, so that a block finds its chunk
 // from its address. A chunk counts the blocks it has handed out that are
-// still in use, plus one while it is the chunk this thread hands out from;
-// whoever brings the count to zero gives the chunk back to the heap. Blocks
-// are aligned to 64 bytes when their size is a multiple of 64, to 32 when it
-// is a multiple of 32, and to 16 otherwise.
+// still in use, plus one while it is the chunk its pool hands out from;
+// whoever brings the count to zero gives the chunk back to the heap, so a
+// block may outlive the pool that made it and be given back on any thread.
+// Blocks are aligned to 64 bytes when their size is a multiple of 64, to 32
+// when it is a multiple of 32, and to 16 otherwise.
+//
+// A pool belongs to whatever makes its objects (the reading of one
+// document) and is used by one thread at a time.
 template <std::size_t SIZE>
 class BLOCK_POOL {
 public:
@@ -43,18 +48,38 @@ public:
                                                    : SIZE % 32 == 0 ? 32
                                                                     : alignof(std::max_align_t);
 
-    static void* allocate() {
-        CHUNK*& current = current_chunk();
-        if (current == nullptr || current->handed_out == blocks_per_chunk) {
-            if (current != nullptr) drop_reference(current);
-            current = new_chunk();
+    BLOCK_POOL() = default;
+    BLOCK_POOL(const BLOCK_POOL&) = delete;
+    BLOCK_POOL& operator=(const BLOCK_POOL&) = delete;
+    BLOCK_POOL(BLOCK_POOL&& other)
+    noexcept : current_(std::exchange(other.current_, nullptr)), plain_blocks_aligned_(other.plain_blocks_aligned_) {}
+    BLOCK_POOL& operator=(BLOCK_POOL&& other) noexcept {
+        std::swap(current_, other.current_);
+        std::swap(plain_blocks_aligned_, other.plain_blocks_aligned_);
+        return *this;
+    }
+    ~BLOCK_POOL() {
+        if (current_ != nullptr) drop_reference(current_);
+    }
+
+    // A block of SIZE bytes, aligned to block_alignment.
+    void* allocate() {
+        if constexpr (!block_pools_used) return ::operator new(SIZE, std::align_val_t(block_alignment));
+        if (current_ == nullptr || current_->handed_out == blocks_per_chunk) {
+            if (current_ != nullptr) drop_reference(current_);
+            current_ = new_chunk();
         }
-        void* block = current->block(current->handed_out++);
-        current->references.fetch_add(1, std::memory_order_relaxed);
+        void* block = current_->block(current_->handed_out++);
+        current_->references.fetch_add(1, std::memory_order_relaxed);
         return block;
     }
 
+    // Gives back a block that a pool of this size handed out.
     static void release(void* block) {
+        if constexpr (!block_pools_used) {
+            ::operator delete(block, std::align_val_t(block_alignment));
+            return;
+        }
         drop_reference(reinterpret_cast<CHUNK*>(reinterpret_cast<std::uintptr_t>(block) & ~(chunk_bytes - 1)));
     }
 
@@ -79,14 +104,14 @@ private:
     // gives it from pages whose memory any later block can use once the
     // chunk has gone back, where an aligned allocation costs it twice the
     // size, in pages that only blocks of that size use again. When a plain
-    // block is not aligned, aligned allocations are asked for from then on.
-    static CHUNK* new_chunk() {
-        static std::atomic<bool> plain_blocks_aligned{true};
-        if (plain_blocks_aligned.load(std::memory_order_relaxed)) {
+    // block is not aligned, this pool asks for aligned allocations from
+    // then on.
+    CHUNK* new_chunk() {
+        if (plain_blocks_aligned_) {
             void* memory = ::operator new(chunk_bytes);
             if ((reinterpret_cast<std::uintptr_t>(memory) & (chunk_bytes - 1)) == 0) return ::new (memory) CHUNK(false);
             ::operator delete(memory);
-            plain_blocks_aligned.store(false, std::memory_order_relaxed);
+            plain_blocks_aligned_ = false;
         }
         void* memory = ::operator new(chunk_bytes, std::align_val_t(chunk_bytes));
         return ::new (memory) CHUNK(true);
@@ -103,44 +128,7 @@ private:
         }
     }
 
-    // The chunk a thread hands out from; it lives on with the thread's last
-    // blocks, as the thread's reference goes with the thread.
-    struct CURRENT {
-        CHUNK* chunk = nullptr;
-        ~CURRENT() {
-            if (chunk != nullptr) drop_reference(chunk);
-        }
-    };
-    static CHUNK*& current_chunk() {
-        thread_local CURRENT current;
-        return current.chunk;
-    }
+    // The chunk this pool hands out from (none before the first block).
+    CHUNK* current_ = nullptr;
+    bool plain_blocks_aligned_ = true;
 };
-
-// For a class's own operator new and delete: objects of exactly the class
-// come from the pool of blocks of STRIDE bytes (at least the class's size),
-// those of a larger derived class from the heap, with the class's alignment.
-template <typename T, std::size_t STRIDE>
-constexpr bool served_by_pool(std::size_t size) {
-    static_assert(STRIDE >= sizeof(T));
-    return block_pools_used && size == sizeof(T) && alignof(T) <= BLOCK_POOL<STRIDE>::block_alignment;
-}
-
-template <typename T, std::size_t STRIDE = sizeof(T)>
-void* pooled_new(std::size_t size) {
-    if (served_by_pool<T, STRIDE>(size)) return BLOCK_POOL<STRIDE>::allocate();
-    if constexpr (alignof(T) > alignof(std::max_align_t))
-        return ::operator new(size, std::align_val_t(alignof(T)));
-    else
-        return ::operator new(size);
-}
-
-template <typename T, std::size_t STRIDE = sizeof(T)>
-void pooled_delete(void* object, std::size_t size) {
-    if (served_by_pool<T, STRIDE>(size))
-        BLOCK_POOL<STRIDE>::release(object);
-    else if constexpr (alignof(T) > alignof(std::max_align_t))
-        ::operator delete(object, std::align_val_t(alignof(T)));
-    else
-        ::operator delete(object);
-}

@@ -4,29 +4,23 @@
 #include <QTime>
 
 
-namespace {
-
-QString& namespace_base_value() {
-    static QString value = QStringLiteral("https://torvale.org/");
-    return value;
-}
-
-}  // namespace
-
 const QString& KVX_CST::kvx_version() {
     static const QString value = QStringLiteral("1.1");
     return value;
 }
 
-const QString& KVX_CST::namespace_base() { return namespace_base_value(); }
-
-void KVX_CST::set_namespace_base(const QString& base) {
-    namespace_base_value() = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+const QString& KVX_CST::default_namespace_base() {
+    static const QString value = QStringLiteral("https://torvale.org/");
+    return value;
 }
 
-QString KVX_CST::namespace_uri() { return namespace_base() + QStringLiteral("torvale/kvx/") + kvx_version(); }
+void KVX_CST::set_namespace_base(const QString& base) {
+    namespace_base_ = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+}
 
-QString KVX_CST::schema_location() { return namespace_base() + QStringLiteral("torvale/kvx/1.1 kvxSchema.xsd"); }
+QString KVX_CST::namespace_uri() const { return namespace_base() + QStringLiteral("torvale/kvx/") + kvx_version(); }
+
+QString KVX_CST::schema_location() const { return namespace_base() + QStringLiteral("torvale/kvx/1.1 kvxSchema.xsd"); }
 
 const QString& KVX_CST::xsi_namespace_uri() {
     static const QString value = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");

@@ -15,13 +15,15 @@ public:
     // namespace URI.
     static const QString& kvx_version();
     // The scheme and host that start the namespace URI and the schema
-    // location, ending in "/". A setting of the installation.
-    static const QString& namespace_base();
-    static void set_namespace_base(const QString& base);
+    // location, ending in "/": this writer's or reader's own, the default
+    // one until it is set.
+    static const QString& default_namespace_base();
+    const QString& namespace_base() const { return namespace_base_; }
+    void set_namespace_base(const QString& base);
     // namespace_base, "torvale/kvx/" and the format version.
-    static QString namespace_uri();
+    QString namespace_uri() const;
     // The namespace URI of version 1.1, a blank, "kvxSchema.xsd".
-    static QString schema_location();
+    QString schema_location() const;
     static const QString& xsi_namespace_uri();
     // The prefix every element of the file carries.
     static const QString& prefix();
@@ -48,4 +50,7 @@ public:
     static const QString& importing_status_text();
 
     int return_code = 0;  // not used by the writer or the reader
+
+private:
+    QString namespace_base_ = default_namespace_base();
 };

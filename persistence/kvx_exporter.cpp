@@ -8,8 +8,9 @@
 
 
 KVX_EXPORTER::KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view,
-                           const QString& project_name, const QDateTime& moment)
+                           const QString& project_name, const QDateTime& moment, const QString& namespace_base)
     : mm_db_(database.mm_db) {
+    set_namespace_base(namespace_base);
     set_xml_declaration(true);
     append(std::make_unique<XML_PROCESSING_INSTRUCTION>(KVX_NAME::xml_stylesheet, stylesheet_instruction_data()));
     // The namespace declarations stand among the root's attributes in the
@@ -37,21 +38,21 @@ KVX_EXPORTER::KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODE
 // ---------------------------------------------------------------------------
 // Helpers
 
-XML_ELEMENT& KVX_EXPORTER::element(XML_ELEMENT& parent, const QString& name) const {
-    return parent.append_element(name, QString(), prefix());
+XML_ELEMENT& KVX_EXPORTER::element(XML_ELEMENT& parent, const QString& name) {
+    return append_element(parent, name, QString(), prefix());
 }
 
 void KVX_EXPORTER::put(XML_ELEMENT& e, const QString& name, const QString& value) {
-    e.append_attribute(XML_ATTRIBUTE(name, QString(), value));
+    e.append_attribute(XML_ATTRIBUTE(names().of_qualified(name, QString()), value));
 }
 
 void KVX_EXPORTER::put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred) {
     if (referred != nullptr) put(e, name, referred->internal_id);
 }
 
-void KVX_EXPORTER::text_child(XML_ELEMENT& parent, const QString& name, const QString& text) const {
+void KVX_EXPORTER::text_child(XML_ELEMENT& parent, const QString& name, const QString& text) {
     XML_ELEMENT& child = element(parent, name);
-    if (!text.isEmpty()) child.append_text(text);
+    if (!text.isEmpty()) append_text(child, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -96,7 +97,7 @@ void KVX_EXPORTER::export_constraints(XML_ELEMENT& list, const MM_OBJECT_TYPE* o
         put(e, KVX_NAME::primary, mpc->primary_path.key_text());
         put(e, KVX_NAME::alternate, mpc->alternate_path.key_text());
         put_id(e, KVX_NAME::id, mpc);
-        e.append_text(mpc->constraint_text());
+        append_text(e, mpc->constraint_text());
     }
 }
 
@@ -289,13 +290,13 @@ void KVX_EXPORTER::export_add_list(XML_ELEMENT& view, const EDG_DB& edg_db) {
 namespace {
 
 template <class LINE>
-void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, LINE&& element_of) {
+void put_points(XML_ELEMENT& line, const EDG_POLYLINE& points, XML_NAMES& names, LINE&& element_of) {
     for (int i = 1; i <= points.count(); ++i) {
         XML_ELEMENT& p = element_of(line);
         const QPoint at = points.point(i);
-        p.append_attribute(XML_ATTRIBUTE(KVX_NAME::x, QString(), QString::number(at.x())));
-        p.append_attribute(XML_ATTRIBUTE(KVX_NAME::y, QString(), QString::number(at.y())));
-        p.append_attribute(XML_ATTRIBUTE(KVX_NAME::index, QString(), QString::number(i)));
+        p.append_attribute(XML_ATTRIBUTE(names.of_qualified(KVX_NAME::x, QString()), QString::number(at.x())));
+        p.append_attribute(XML_ATTRIBUTE(names.of_qualified(KVX_NAME::y, QString()), QString::number(at.y())));
+        p.append_attribute(XML_ATTRIBUTE(names.of_qualified(KVX_NAME::index, QString()), QString::number(i)));
     }
 }
 
@@ -322,7 +323,7 @@ void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db) {
         put(e, KVX_NAME::x, reference.x());
         put(e, KVX_NAME::y, reference.y());
         put(e, KVX_NAME::point_count, f->master_polyline().count());
-        put_points(e, f->master_polyline(), point_element);
+        put_points(e, f->master_polyline(), names(), point_element);
     }
     for (const EDG_INHERITANCE* f : edg_db->inheritance_list) {
         XML_ELEMENT& e = element(inheritances, KVX_NAME::line);
@@ -335,7 +336,7 @@ void KVX_EXPORTER::export_edg_view(XML_ELEMENT& edg, const EDG_DB* edg_db) {
         put(e, KVX_NAME::x, middle.x());
         put(e, KVX_NAME::y, middle.y());
         put(e, KVX_NAME::point_count, f->super_polyline().count());
-        put_points(e, f->super_polyline(), point_element);
+        put_points(e, f->super_polyline(), names(), point_element);
     }
     for (const EDG_COMMENT* f : edg_db->comment_list) {
         XML_ELEMENT& e = element(comments, KVX_NAME::pos);

@@ -24,20 +24,22 @@ class KVX_EXPORTER : public XML_DOCUMENT, public KVX_CST {
 public:
     // The views are the main view (none: written without figures) and the
     // database's sub-views, in that order. project_name is the base name the
-    // file gives the project.
+    // file gives the project. The namespace URI and the schema location
+    // start with namespace_base.
     KVX_EXPORTER(const TORVALE_DATABASE& database, const SUB_VIEW_MODEL* main_view, const QString& project_name,
-                 const QDateTime& moment = QDateTime::currentDateTimeUtc());
+                 const QDateTime& moment = QDateTime::currentDateTimeUtc(),
+                 const QString& namespace_base = default_namespace_base());
 
     XML_ELEMENT* meta_model = nullptr;
     XML_ELEMENT* draw_model = nullptr;
 
 private:
-    XML_ELEMENT& element(XML_ELEMENT& parent, const QString& name) const;
-    static void put(XML_ELEMENT& e, const QString& name, const QString& value);
-    static void put(XML_ELEMENT& e, const QString& name, int value) { put(e, name, QString::number(value)); }
-    static void put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred);
-    static void put_flag(XML_ELEMENT& e, const QString& name, bool value) { put(e, name, boolean_text(value)); }
-    void text_child(XML_ELEMENT& parent, const QString& name, const QString& text) const;
+    XML_ELEMENT& element(XML_ELEMENT& parent, const QString& name);
+    void put(XML_ELEMENT& e, const QString& name, const QString& value);
+    void put(XML_ELEMENT& e, const QString& name, int value) { put(e, name, QString::number(value)); }
+    void put_id(XML_ELEMENT& e, const QString& name, const MM_ELEMENT* referred);
+    void put_flag(XML_ELEMENT& e, const QString& name, bool value) { put(e, name, boolean_text(value)); }
+    void text_child(XML_ELEMENT& parent, const QString& name, const QString& text);
 
     void export_meta_model();
     void export_object_type(XML_ELEMENT& list);

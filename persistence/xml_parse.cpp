@@ -781,7 +781,7 @@ void XML_TREE_BUILDER::append_characters(XML_ELEMENT& parent, QStringView text) 
         joined.append(text);
         last.set_text(std::move(joined));
     } else {
-        parent.append_text(text.toString());
+        document_.append_text(parent, text.toString());
     }
 }
 
@@ -838,14 +838,15 @@ bool XML_TREE_BUILDER::on_token(const QXmlStreamReader& reader) {
                             QStringLiteral("Default attributes expand to more characters than the expansion limit"),
                             reader));
                 }
-            auto element = std::make_unique<XML_ELEMENT>(intern(reader.name()), intern(reader.namespaceUri()),
-                                                         intern(reader.prefix()));
+            auto element = document_.node_pool().element(
+                document_.names().of(intern(reader.name()), intern(reader.namespaceUri()), intern(reader.prefix())));
             for (const QXmlStreamNamespaceDeclaration& each : reader.namespaceDeclarations())
                 element->declare_namespace(each.prefix().toString(), each.namespaceUri().toString());
             element->reserve_attributes(static_cast<std::size_t>(attributes.size()));
             for (const QXmlStreamAttribute& each : attributes)
-                element->append_attribute(XML_ATTRIBUTE(intern(each.qualifiedName()), intern(each.namespaceUri()),
-                                                        intern_value(each.value())));
+                element->append_attribute(XML_ATTRIBUTE(
+                    document_.names().of_qualified(intern(each.qualifiedName()), intern(each.namespaceUri())),
+                    intern_value(each.value())));
             XML_ELEMENT* made = element.get();
             if (parent != nullptr)
                 parent->append(std::move(element));
@@ -1165,7 +1166,7 @@ private:
         for (std::size_t i = 0; blank && i < text_.size(); ++i)
             blank = xml_fast_is_space(char16_t(static_cast<unsigned char>(text_[i])));
         if (parent != nullptr && !blank)
-            XML_TREE_BUILDER::append_characters(*parent, xml_fast_text(text_.data(), qsizetype(text_.size())));
+            builder_.append_characters(*parent, xml_fast_text(text_.data(), qsizetype(text_.size())));
         text_.clear();
         text_has_reference_ = false;
     }
@@ -1222,7 +1223,7 @@ private:
                 return;
             }
         }
-        auto element = std::make_unique<XML_ELEMENT>(r.shared_name(local, uri, prefix));
+        auto element = b.document_.node_pool().element(r.shared_name(local, uri, prefix));
         for (int i = 0; i < namespace_count; ++i)
             element->declare_namespace(r.name(namespaces[2 * i]), r.name(namespaces[2 * i + 1]));
         element->reserve_attributes(static_cast<std::size_t>(attribute_count));
@@ -1318,8 +1319,8 @@ private:
         if (r.failed_ || r.passing_over()) return;
         r.flush_text();
         if (!r.builder_.open_.empty())
-            XML_TREE_BUILDER::append_characters(*r.builder_.open_.back(),
-                                                xml_fast_text(reinterpret_cast<const char*>(text), size));
+            r.builder_.append_characters(*r.builder_.open_.back(),
+                                         xml_fast_text(reinterpret_cast<const char*>(text), size));
     }
 
     static void on_comment(void* context, const xmlChar* text) {

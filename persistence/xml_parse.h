@@ -141,7 +141,7 @@ private:
     bool fail(const QString& message);
     // Adds character data to the element: to its last child when that is
     // text, else as a new text child.
-    static void append_characters(XML_ELEMENT& parent, QStringView text);
+    void append_characters(XML_ELEMENT& parent, QStringView text);
 
     // Element and attribute names repeat: one shared copy of each.
     QString intern(QStringView text);

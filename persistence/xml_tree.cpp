@@ -8,13 +8,37 @@
 #include <vector>
 
 
-void* XML_TEXT::operator new(std::size_t size) { return pooled_new<XML_TEXT>(size); }
+void XML_TEXT::operator delete(XML_TEXT* node, std::destroying_delete_t) {
+    const bool pooled = node->pooled_;
+    node->~XML_TEXT();
+    if (pooled)
+        BLOCK_POOL<sizeof(XML_TEXT)>::release(node);
+    else
+        ::operator delete(node, sizeof(XML_TEXT));
+}
 
-void XML_TEXT::operator delete(void* node, std::size_t size) { pooled_delete<XML_TEXT>(node, size); }
+void XML_ELEMENT::operator delete(XML_ELEMENT* node, std::destroying_delete_t) {
+    const bool pooled = node->pooled_;
+    node->~XML_ELEMENT();
+    if (pooled)
+        BLOCK_POOL<sizeof(XML_ELEMENT)>::release(node);
+    else
+        ::operator delete(node, sizeof(XML_ELEMENT));
+}
 
-void* XML_ELEMENT::operator new(std::size_t size) { return pooled_new<XML_ELEMENT>(size); }
+std::unique_ptr<XML_ELEMENT> XML_NODE_POOL::element(XML_NAME_REF name) {
+    static_assert(alignof(XML_ELEMENT) <= BLOCK_POOL<sizeof(XML_ELEMENT)>::block_alignment);
+    XML_ELEMENT* made = ::new (elements_.allocate()) XML_ELEMENT(std::move(name));
+    made->pooled_ = true;
+    return std::unique_ptr<XML_ELEMENT>(made);
+}
 
-void XML_ELEMENT::operator delete(void* node, std::size_t size) { pooled_delete<XML_ELEMENT>(node, size); }
+std::unique_ptr<XML_TEXT> XML_NODE_POOL::text(QString text) {
+    static_assert(alignof(XML_TEXT) <= BLOCK_POOL<sizeof(XML_TEXT)>::block_alignment);
+    XML_TEXT* made = ::new (texts_.allocate()) XML_TEXT(std::move(text));
+    made->pooled_ = true;
+    return std::unique_ptr<XML_TEXT>(made);
+}
 
 
 namespace {
@@ -25,46 +49,52 @@ bool xml_name_part_is(const QString& held, const QString& asked) {
     return (held.constData() == asked.constData() && held.size() == asked.size()) || held == asked;
 }
 
-}  // namespace
-
-XML_NAME_REF XML_NAME::of(const QString& local_name, const QString& namespace_uri, const QString& prefix) {
-    // Direct-mapped by where the characters are (names of one source share
-    // them); a name missed here is made anew, which costs only memory.
-    constexpr std::size_t name_cache_slots = 512;
-    thread_local std::vector<XML_NAME_REF> cache(name_cache_slots);
-    const auto place = [](const QString& part) {
-        return std::size_t(reinterpret_cast<quintptr>(part.constData()) >> 3) ^ std::size_t(part.size());
-    };
-    const std::size_t at = (place(local_name) * 31u + place(namespace_uri) * 7u + place(prefix)) % name_cache_slots;
-    XML_NAME_REF& slot = cache[at];
-    if (slot && xml_name_part_is(slot->local_name, local_name) &&
-        xml_name_part_is(slot->namespace_uri, namespace_uri) && xml_name_part_is(slot->prefix, prefix))
-        return slot;
+XML_NAME_REF xml_new_name(const QString& local_name, const QString& namespace_uri, const QString& prefix,
+                          const QString& qualified_name) {
     auto* made = new XML_NAME;
     made->local_name = local_name;
     made->namespace_uri = namespace_uri;
     made->prefix = prefix;
-    made->qualified_name = prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name;
-    slot = XML_NAME_REF(made);
-    return slot;
+    made->qualified_name = qualified_name;
+    return XML_NAME_REF(made);
+}
+
+}  // namespace
+
+XML_NAME_REF XML_NAME::of(const QString& local_name, const QString& namespace_uri, const QString& prefix) {
+    return xml_new_name(local_name, namespace_uri, prefix,
+                        prefix.isEmpty() ? local_name : prefix + QLatin1Char(':') + local_name);
 }
 
 XML_NAME_REF XML_NAME::of_qualified(const QString& qualified_name, const QString& namespace_uri) {
     const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
     if (colon < 0) return of(qualified_name, namespace_uri, QString());
-    // Prefixed names are cut in two, which makes new strings: these are
-    // found by the whole name instead.
-    constexpr std::size_t prefixed_cache_slots = 64;
-    thread_local std::vector<XML_NAME_REF> cache(prefixed_cache_slots);
-    const std::size_t at = qHash(qualified_name) % prefixed_cache_slots;
-    XML_NAME_REF& slot = cache[at];
+    return xml_new_name(qualified_name.mid(colon + 1), namespace_uri, qualified_name.left(colon), qualified_name);
+}
+
+XML_NAME_REF XML_NAMES::of(const QString& local_name, const QString& namespace_uri, const QString& prefix) {
+    constexpr std::size_t slot_count = 512;
+    if (plain_.empty()) plain_.resize(slot_count);
+    const auto place = [](const QString& part) {
+        return std::size_t(reinterpret_cast<quintptr>(part.constData()) >> 3) ^ std::size_t(part.size());
+    };
+    const std::size_t at = (place(local_name) * 31u + place(namespace_uri) * 7u + place(prefix)) % slot_count;
+    XML_NAME_REF& slot = plain_[at];
+    if (slot && xml_name_part_is(slot->local_name, local_name) &&
+        xml_name_part_is(slot->namespace_uri, namespace_uri) && xml_name_part_is(slot->prefix, prefix))
+        return slot;
+    slot = XML_NAME::of(local_name, namespace_uri, prefix);
+    return slot;
+}
+
+XML_NAME_REF XML_NAMES::of_qualified(const QString& qualified_name, const QString& namespace_uri) {
+    const qsizetype colon = qualified_name.indexOf(QLatin1Char(':'));
+    if (colon < 0) return of(qualified_name, namespace_uri, QString());
+    constexpr std::size_t slot_count = 64;
+    if (prefixed_.empty()) prefixed_.resize(slot_count);
+    XML_NAME_REF& slot = prefixed_[qHash(qualified_name) % slot_count];
     if (slot && slot->qualified_name == qualified_name && slot->namespace_uri == namespace_uri) return slot;
-    auto* made = new XML_NAME;
-    made->local_name = qualified_name.mid(colon + 1);
-    made->namespace_uri = namespace_uri;
-    made->prefix = qualified_name.left(colon);
-    made->qualified_name = qualified_name;
-    slot = XML_NAME_REF(made);
+    slot = XML_NAME::of_qualified(qualified_name, namespace_uri);
     return slot;
 }
 
@@ -178,8 +208,16 @@ bool XML_DOCUMENT::append(std::unique_ptr<XML_NODE> node) {
     return true;
 }
 
-XML_ELEMENT& XML_DOCUMENT::make_root(QString local_name, QString namespace_uri, QString prefix) {
-    if (root_ == nullptr)
-        append(std::make_unique<XML_ELEMENT>(std::move(local_name), std::move(namespace_uri), std::move(prefix)));
+XML_ELEMENT& XML_DOCUMENT::make_root(const QString& local_name, const QString& namespace_uri, const QString& prefix) {
+    if (root_ == nullptr) append(node_pool_.element(names_.of(local_name, namespace_uri, prefix)));
     return *root_;
+}
+
+XML_ELEMENT& XML_DOCUMENT::append_element(XML_ELEMENT& parent, const QString& local_name, const QString& namespace_uri,
+                                          const QString& prefix) {
+    return static_cast<XML_ELEMENT&>(parent.append(node_pool_.element(names_.of(local_name, namespace_uri, prefix))));
+}
+
+XML_TEXT& XML_DOCUMENT::append_text(XML_ELEMENT& parent, QString text) {
+    return static_cast<XML_TEXT&>(parent.append(node_pool_.text(std::move(text))));
 }

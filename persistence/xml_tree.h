@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/block_pool.h"
 #include "persistence/small_vector.h"
 
 #include <QString>
@@ -8,11 +9,13 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 
 class XML_ELEMENT;
+class XML_NODE_POOL;
 
 // One node of an XML element tree: an element, a run of text, a comment or
 // a processing instruction. A node belongs to the element (or document)
@@ -35,7 +38,11 @@ protected:
 
 private:
     friend class XML_ELEMENT;
+    friend class XML_TEXT;
+    friend class XML_NODE_POOL;
     KIND kind_;
+    // Made in a block of an XML_NODE_POOL rather than by the heap.
+    bool pooled_ = false;
     XML_ELEMENT* parent_ = nullptr;
 };
 
@@ -44,9 +51,9 @@ class XML_TEXT final : public XML_NODE {
 public:
     explicit XML_TEXT(QString text) : XML_NODE(KIND::text), text_(std::move(text)) {}
 
-    // Text nodes and elements come by the million: they are kept in arenas.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* node, std::size_t size);
+    // Text nodes and elements come by the million: a tree's own are made in
+    // the blocks of its XML_NODE_POOL, and given back there.
+    static void operator delete(XML_TEXT* node, std::destroying_delete_t);
 
     const QString& text() const { return text_; }
     void set_text(QString text) { text_ = std::move(text); }
@@ -100,8 +107,8 @@ struct XML_NAME {
     XML_NAME(const XML_NAME&) = delete;
     XML_NAME& operator=(const XML_NAME&) = delete;
 
-    // A name with these parts; names asked for again and again are handed
-    // out from a small cache of this thread's.
+    // A new name with these parts (an XML_NAMES shares the names it hands
+    // out).
     static XML_NAME_REF of(const QString& local_name, const QString& namespace_uri, const QString& prefix);
     // The same from a qualified name, whose prefix ends at its first colon.
     static XML_NAME_REF of_qualified(const QString& qualified_name, const QString& namespace_uri);
@@ -109,9 +116,9 @@ struct XML_NAME {
 private:
     friend class XML_NAME_REF;
     // The holders of the name. An element tree, and the names it shares,
-    // belong to one thread at a time (the caches that hand them out are
-    // the thread's own), so the count needs no atomic steps: a large tree
-    // takes and gives back millions of them.
+    // belong to one thread at a time (as does the XML_NAMES that hands them
+    // out), so the count needs no atomic steps: a large tree takes and gives
+    // back millions of them.
     mutable std::size_t holders_ = 0;
 };
 
@@ -167,8 +174,7 @@ public:
     explicit XML_ELEMENT(QString local_name, QString namespace_uri = {}, QString prefix = {});
     explicit XML_ELEMENT(XML_NAME_REF name);
 
-    static void* operator new(std::size_t size);
-    static void operator delete(void* node, std::size_t size);
+    static void operator delete(XML_ELEMENT* node, std::destroying_delete_t);
 
     // The local name, without prefix: readers compare these.
     const QString& name() const { return name_->local_name; }
@@ -235,6 +241,34 @@ private:
     CHILDREN children_;
 };
 
+// The names of one tree's elements and attributes, shared: a name asked for
+// again is handed out from a small cache. Direct-mapped by where the
+// characters are (the names of one source share them); a name missed is
+// made anew, which costs only memory.
+class XML_NAMES {
+public:
+    XML_NAME_REF of(const QString& local_name, const QString& namespace_uri, const QString& prefix);
+    XML_NAME_REF of_qualified(const QString& qualified_name, const QString& namespace_uri);
+
+private:
+    std::vector<XML_NAME_REF> plain_;
+    // Prefixed names are cut in two, which makes new strings: these are
+    // found by the whole name instead.
+    std::vector<XML_NAME_REF> prefixed_;
+};
+
+// The blocks one tree's elements and text nodes are made in. A node made
+// here may outlive the pool: its block goes back when the node goes.
+class XML_NODE_POOL {
+public:
+    std::unique_ptr<XML_ELEMENT> element(XML_NAME_REF name);
+    std::unique_ptr<XML_TEXT> text(QString text);
+
+private:
+    BLOCK_POOL<sizeof(XML_ELEMENT)> elements_;
+    BLOCK_POOL<sizeof(XML_TEXT)> texts_;
+};
+
 // A whole document: an optional XML declaration, then its top-level nodes,
 // exactly one of which is the root element once there is one.
 class XML_DOCUMENT {
@@ -261,9 +295,19 @@ public:
     bool append(std::unique_ptr<XML_NODE> node);
     XML_ELEMENT* root_element() const { return root_; }
     // Makes a root element when there is none yet, and returns the root.
-    XML_ELEMENT& make_root(QString local_name, QString namespace_uri = {}, QString prefix = {});
+    XML_ELEMENT& make_root(const QString& local_name, const QString& namespace_uri = {}, const QString& prefix = {});
+
+    // Elements and texts made for this document's tree: in the blocks of its
+    // own pool, elements of one name sharing it.
+    XML_ELEMENT& append_element(XML_ELEMENT& parent, const QString& local_name, const QString& namespace_uri = {},
+                                const QString& prefix = {});
+    XML_TEXT& append_text(XML_ELEMENT& parent, QString text);
+    XML_NAMES& names() { return names_; }
+    XML_NODE_POOL& node_pool() { return node_pool_; }
 
 private:
+    XML_NAMES names_;
+    XML_NODE_POOL node_pool_;
     bool xml_declaration_ = false;
     QString default_namespace_;
     std::vector<std::unique_ptr<XML_NODE>> nodes_;

@@ -62,11 +62,14 @@ struct TREE_SINK {
             element.declare_namespace(kvx, kvx_uri);
             open.push_back(&element);
         } else {
-            open.push_back(&open.back()->append_element(name, kvx_uri, kvx));
+            open.push_back(&document.append_element(*open.back(), name, kvx_uri, kvx));
         }
     }
-    void attribute(const QString& name, const QString& value) { open.back()->set_attribute(name, kvx_uri, value); }
-    void text(const QString& text) { open.back()->append_text(text); }
+    // (The names of one element's attributes differ.)
+    void attribute(const QString& name, const QString& value) {
+        open.back()->append_attribute(XML_ATTRIBUTE(document.names().of_qualified(name, kvx_uri), value));
+    }
+    void text(const QString& text) { document.append_text(*open.back(), text); }
     void end() { open.pop_back(); }
 };
 

@@ -55,6 +55,23 @@ TEST(KvxFormat, EmptyProjectFrame) {
     EXPECT_EQ(text, expected);
 }
 
+// Each writer carries its own namespace base: one given another base does not
+// change what a writer made after it writes, and a base without its "/" gets
+// one.
+TEST(KvxFormat, NamespaceBaseIsTheWritersOwn) {
+    PROJECT p;
+    const QDateTime moment(QDate(2007, 6, 7), QTime(9, 5, 3), Qt::UTC);
+    const QString other = QString::fromUtf8(
+        xml_to_bytes(KVX_EXPORTER(*p.database, p.main_view.get(), "Shop", moment, "http://example.org")));
+    const QString usual = QString::fromUtf8(xml_to_bytes(KVX_EXPORTER(*p.database, p.main_view.get(), "Shop", moment)));
+    EXPECT_TRUE(other.contains("xsi:schemaLocation=\"http://example.org/torvale/kvx/1.1 kvxSchema.xsd\" "
+                               "xmlns:kvx=\"http://example.org/torvale/kvx/1.1\""))
+        << qPrintable(other);
+    EXPECT_TRUE(usual.contains("xsi:schemaLocation=\"https://torvale.org/torvale/kvx/1.1 kvxSchema.xsd\" "
+                               "xmlns:kvx=\"https://torvale.org/torvale/kvx/1.1\""))
+        << qPrintable(usual);
+}
+
 TEST(KvxFormat, TimestampForm) {
     struct CASE {
         QDateTime moment;
