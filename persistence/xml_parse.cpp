@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -19,9 +20,9 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,6 +64,111 @@ qsizetype find_any(const UNIT* text, qsizetype from, qsizetype size, const char 
             if (text[i] == static_cast<UNIT>(set[k])) return i;
     return size;
 }
+
+// A set of ASCII units, as a table.
+struct XML_STOPS {
+    bool at[128] = {};
+    constexpr explicit XML_STOPS(const char* set) {
+        for (; *set != 0; ++set) at[static_cast<unsigned char>(*set)] = true;
+    }
+    template <class UNIT>
+    constexpr bool stops(UNIT c) const {
+        const auto u = static_cast<std::make_unsigned_t<UNIT>>(c);
+        return u < 128 && at[u];
+    }
+};
+
+// What ends the name of a start tag.
+constexpr XML_STOPS name_end_stops(" \t\n\r/><=\"'");
+// What ends a name or a value inside a start tag.
+constexpr XML_STOPS tag_stops("\"'=><");
+
+// The different names a document uses, as written: each a run of its
+// units, which stay where they are for the whole pass. Open addressing,
+// the table at most half full.
+template <class UNIT>
+class XML_NAME_SET {
+public:
+    std::size_t size() const { return count_; }
+
+    void insert(const UNIT* name, std::size_t length) {
+        // Names come again and again: the last one met of each length, first
+        // and last unit is looked at first.
+        const auto unit = [](UNIT c) { return std::size_t(static_cast<std::make_unsigned_t<UNIT>>(c)); };
+        RECENT& recent = recent_[(length * 31 + unit(name[0]) * 7 + unit(name[length - 1])) % recent_.size()];
+        if (recent.length == length && std::equal(name, name + length, recent.name)) return;
+        recent = RECENT{name, length};
+        const std::uint32_t hash = hash_of(name, length);
+        if (slots_.empty()) slots_.resize(64);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            SLOT& slot = slots_[at];
+            if (slot.name == nullptr) break;
+            if (slot.hash == hash && slot.length == length && std::equal(slot.name, slot.name + length, name)) return;
+        }
+        if (2 * (count_ + 1) > slots_.size()) {
+            std::vector<SLOT> old(slots_.size() * 2);
+            old.swap(slots_);
+            mask = slots_.size() - 1;
+            for (const SLOT& each : old)
+                if (each.name != nullptr) place(each, mask);
+        }
+        place(SLOT{name, length, hash}, mask);
+        ++count_;
+    }
+
+private:
+    // Bytes eight at a time (the last eight for what is left over); other
+    // units one at a time.
+    static std::uint32_t hash_of(const UNIT* name, std::size_t length) {
+        constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+        std::uint64_t hash = (std::uint64_t(length) + 1) * k;
+        const auto mix = [&](std::uint64_t word) {
+            hash = (hash ^ word) * k;
+            hash ^= hash >> 29;
+        };
+        if constexpr (sizeof(UNIT) == 1) {
+            std::size_t at = 0;
+            std::uint64_t word = 0;
+            for (; at + 8 <= length; at += 8) {
+                std::memcpy(&word, name + at, 8);
+                mix(word);
+            }
+            if (at < length) {
+                word = 0;
+                if (length >= 8)
+                    std::memcpy(&word, name + length - 8, 8);
+                else
+                    for (std::size_t i = 0; i < length; ++i) word = word << 8 | static_cast<unsigned char>(name[i]);
+                mix(word);
+            }
+        } else {
+            for (std::size_t at = 0; at < length; ++at) mix(std::uint64_t(name[at]));
+        }
+        return std::uint32_t(hash >> 32);
+    }
+
+    struct SLOT {
+        const UNIT* name = nullptr;
+        std::size_t length = 0;
+        std::uint32_t hash = 0;
+    };
+
+    void place(const SLOT& slot, std::size_t mask) {
+        std::size_t at = slot.hash & mask;
+        while (slots_[at].name != nullptr) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+
+    struct RECENT {
+        const UNIT* name = nullptr;
+        std::size_t length = 0;
+    };
+
+    std::vector<SLOT> slots_;
+    std::size_t count_ = 0;
+    std::array<RECENT, 256> recent_{};
+};
 
 // The first place at or after from where the word starts; size when none.
 template <class UNIT>
@@ -503,10 +609,6 @@ private:
 
     static bool is_blank(UNIT c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    // Whether the unit ends the name of a start tag.
-    static bool ends_name(UNIT c) {
-        return is_blank(c) || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' || c == '\'';
-    }
 
     qsizetype skip_blanks(qsizetype at) const {
         while (at < size_ && is_blank(text_[at])) ++at;
@@ -572,9 +674,7 @@ private:
     // past xml_max_names.
     void count_name(qsizetype begin, qsizetype end, qsizetype at) {
         if (end <= begin) return;
-        // insert looks the name up before it makes a node: most names are met
-        // again and cost no allocation.
-        names_.insert(std::basic_string_view<UNIT>(text_ + begin, std::size_t(end - begin)));
+        names_.insert(text_ + begin, std::size_t(end - begin));
         if (names_.size() > std::size_t(xml_max_names))
             refuse(QStringLiteral("The document has more than %1 different names of elements and attributes")
                        .arg(xml_max_names),
@@ -586,12 +686,12 @@ private:
         int attributes = 0;
         const bool count_references = !entities_.empty();
         qsizetype name_end = i_ + 1;
-        while (name_end < size_ && !ends_name(text_[name_end])) ++name_end;
+        while (name_end < size_ && !name_end_stops.stops(text_[name_end])) ++name_end;
         count_name(i_ + 1, name_end, tag);
         if (!found_.refusal.isEmpty()) return;
         // Where the text before the next attribute's '=' starts.
         qsizetype after = name_end;
-        for (i_ = name_end; (i_ = find_any(text_, i_, size_, "\"'=><")) < size_; ++i_) {
+        for (i_ = name_end; (i_ = find_in_tag(i_)) < size_; ++i_) {
             const UNIT d = text_[i_];
             if (d == '"' || d == '\'') {
                 in_start_tag_ = true;
@@ -616,6 +716,16 @@ private:
         }
     }
 
+    // The next '"', '\'', '=', '>' or '<' at or after from: the names and
+    // blanks between a tag's values are short, and are passed over one unit
+    // at a time before a longer search.
+    qsizetype find_in_tag(qsizetype from) const {
+        const qsizetype near_end = std::min(size_, from + 16);
+        for (qsizetype at = from; at < near_end; ++at)
+            if (tag_stops.stops(text_[at])) return at;
+        return near_end < size_ ? find_any(text_, near_end, size_, "\"'=><") : size_;
+    }
+
     const UNIT* text_;
     qsizetype size_;
     bool latin1_;
@@ -626,7 +736,7 @@ private:
     bool in_subset_ = false;
     int declared_attributes_ = 0;
     // The different element and attribute names met so far, as written.
-    std::unordered_set<std::basic_string_view<UNIT>> names_;
+    XML_NAME_SET<UNIT> names_;
     // The references in the subset's literals: each '&' and its ';'.
     std::vector<std::pair<qsizetype, qsizetype>> subset_references_;
     qint64 total_ = 0;

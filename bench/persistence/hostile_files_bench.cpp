@@ -3,7 +3,10 @@
 // edited project is open: from Open to the window idle again, the file
 // opened or refused with its message. Goal: every file answered within 1 s.
 // For each file that opens, the time to show the property window of its
-// second object type (with its name and description) is measured too.
+// second object type (with its name and description) is measured too, and
+// so is libxml2's bare parse of the same bytes into its own tree: the floor
+// under any reading of the file (the answer's time over it is the ratio to
+// watch).
 #include "dialogs/element_dialogs.h"
 #include "tests/support/hostile_files.h"
 
@@ -11,6 +14,7 @@
 #include <QEvent>
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 namespace {
 
@@ -45,6 +49,32 @@ BENCHMARK(BM_AnswerHostileFile)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The files that open.
+void opened_rows(benchmark::internal::Benchmark* b) {
+    const std::vector<hostile::FILE_CASE> table = hostile::all_files();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].answer == hostile::ANSWER::opened) b->Arg(int(i));
+}
+
+// libxml2's parse of the file's bytes into its tree, without the network
+// and without entity substitution.
+void BM_BareParse(benchmark::State& state) {
+    const hostile::FILE_CASE& row = rows().at(std::size_t(state.range(0)));
+    const QByteArray bytes = row.make();
+    state.SetLabel(row.label);
+    for (auto _ : state) {
+        xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), "hostile.kvx", nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_HUGE);
+        if (document == nullptr) {
+            state.SkipWithError("libxml2 refused the file");
+            break;
+        }
+        xmlFreeDoc(document);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_BareParse)->Apply(opened_rows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The property window of the opened file's second object type, from its
 // opening to the window idle again.
 void BM_ShowPropertyWindow(benchmark::State& state) {
@@ -67,13 +97,6 @@ void BM_ShowPropertyWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ShowPropertyWindow)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        const std::vector<hostile::FILE_CASE> table = hostile::all_files();
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (table[i].answer == hostile::ANSWER::opened) b->Arg(int(i));
-    })
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPropertyWindow)->Apply(opened_rows)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
