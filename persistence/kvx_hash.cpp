@@ -170,7 +170,9 @@ bool KVX_HASH::coordinate_of(QStringView written, int& value) {
     QStringView text = written;
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative) text = text.mid(1);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    // (A coordinate is a few characters: looked through one by one.)
+    const auto dot = std::find(text.begin(), text.end(), QLatin1Char('.'));
+    const qsizetype point = dot == text.end() ? -1 : qsizetype(dot - text.begin());
     qint64 magnitude = 0;
     if (!digits_value(point < 0 ? text : text.left(point), max_coordinate, magnitude)) return false;
     if (point >= 0) {

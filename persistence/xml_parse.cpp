@@ -1224,9 +1224,15 @@ private:
 
     // The one name, shared by every element and attribute that bears it, of
     // the parser's dictionary names.
+    //
+    // Most are found in a small table by the pointers before the map.
     const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
-        auto [at, added] = shared_names_.try_emplace(NAME_KEY{local, uri, prefix});
+        const NAME_KEY key{local, uri, prefix};
+        RECENT_NAME& recent = recent_names_[NAME_KEY_HASH()(key) % recent_names_.size()];
+        if (recent.name != nullptr && recent.key == key) return *recent.name;
+        auto [at, added] = shared_names_.try_emplace(key);
         if (added) at->second = XML_NAME::of(name(local), name(uri), name(prefix));
+        recent = RECENT_NAME{key, &at->second};
         return at->second;
     }
 
@@ -1503,6 +1509,11 @@ private:
         }
     };
     std::unordered_map<NAME_KEY, XML_NAME_REF, NAME_KEY_HASH> shared_names_;
+    struct RECENT_NAME {
+        NAME_KEY key{};
+        const XML_NAME_REF* name = nullptr;  // in shared_names_
+    };
+    std::array<RECENT_NAME, 64> recent_names_{};
 };
 
 namespace {

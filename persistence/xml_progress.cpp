@@ -29,11 +29,17 @@ bool PROGRESS_CALLBACKS::on_start_tag(QStringView local_name) {
 
 const QString& PROGRESS_CALLBACKS::start_tag_text(QStringView local_name) {
     static constexpr QStringView lead = u"start tag: ";
+    const auto is_for = [&](const QString& text) {
+        return text.size() == lead.size() + local_name.size() && QStringView(text).mid(lead.size()) == local_name;
+    };
+    // Elements of one name often come in a row: the last text is looked at
+    // first.
+    if (last_ != nullptr && is_for(*last_)) return *last_;
     constexpr std::size_t kept = 128;
     if (start_tag_texts_.empty()) start_tag_texts_.resize(kept);
     QString& text = start_tag_texts_[qHash(local_name) % kept];
-    if (text.size() != lead.size() + local_name.size() || QStringView(text).mid(lead.size()) != local_name)
-        text = lead.toString().append(local_name);
+    if (!is_for(text)) text = lead.toString().append(local_name);
+    last_ = &text;
     return text;
 }
 

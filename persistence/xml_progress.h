@@ -29,4 +29,5 @@ private:
 
     XML_IO_REPORTER& status_bar_;
     std::vector<QString> start_tag_texts_;
+    const QString* last_ = nullptr;  // in start_tag_texts_
 };

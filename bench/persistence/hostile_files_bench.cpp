@@ -4,9 +4,8 @@
 // opened or refused with its message. Goal: every file answered within 1 s.
 // For each file that opens, the time to show the property window of its
 // second object type (with its name and description) is measured too, and
-// so is libxml2's bare parse of the same bytes into its own tree: the floor
-// under any reading of the file (the answer's time over it is the ratio to
-// watch).
+// so is libxml2's bare streaming parse of the same bytes: the floor under
+// the reader's parse (the answer's time over it is the ratio to watch).
 #include "dialogs/element_dialogs.h"
 #include "tests/support/hostile_files.h"
 
@@ -15,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <cstring>
 
 namespace {
 
@@ -56,20 +58,32 @@ void opened_rows(benchmark::internal::Benchmark* b) {
         if (table[i].answer == hostile::ANSWER::opened) b->Arg(int(i));
 }
 
-// libxml2's parse of the file's bytes into its tree, without the network
-// and without entity substitution.
+// libxml2's streaming parse of the file's bytes with no handlers, without
+// the network: what the reader's own parse is made of, without the reader.
 void BM_BareParse(benchmark::State& state) {
     const hostile::FILE_CASE& row = rows().at(std::size_t(state.range(0)));
     const QByteArray bytes = row.make();
     state.SetLabel(row.label);
     for (auto _ : state) {
-        xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), "hostile.kvx", nullptr,
-                                           XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_HUGE);
-        if (document == nullptr) {
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        handler.initialized = XML_SAX2_MAGIC;
+        xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+        if (context == nullptr) {
+            state.SkipWithError("libxml2 made no parser");
+            break;
+        }
+        xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_HUGE);
+        xmlSAXHandlerPtr own = context->sax;
+        context->sax = &handler;
+        xmlParseDocument(context);
+        const bool whole = context->wellFormed != 0;
+        context->sax = own;
+        xmlFreeParserCtxt(context);
+        if (!whole) {
             state.SkipWithError("libxml2 refused the file");
             break;
         }
-        xmlFreeDoc(document);
     }
     state.counters["bytes"] = double(bytes.size());
 }
