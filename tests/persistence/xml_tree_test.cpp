@@ -241,6 +241,13 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse) {
         for (int i = 0; i <= count - 3; ++i) out += "<e a" + QByteArray::number(i) + "='1'/>";
         return out + "</r>";
     };
+    // The same names, each met a second time after all the others.
+    const auto named_again = [](int count) {
+        QByteArray out = "<?xml version=\"1.0\"?>\n<r>";
+        for (int round = 0; round < 2; ++round)
+            for (int i = 1; i <= count - 2; ++i) out += "<e" + QByteArray::number(i) + " v='1'/>";
+        return out + "</r>";
+    };
     QByteArray named_utf16 = "\xff\xfe";
     for (const char c : named(xml_max_names + 1)) named_utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     // Line breaks inside a value, a comment and character data count too.
@@ -261,6 +268,7 @@ TEST(XmlTree, CrowdedStartTagsAreRefusedBeforeTheParse) {
         {"a different element name more", named(xml_max_names + 1),
          "The document has more than 10000 different names of elements and attributes (line 2)"},
         {"the same in UTF-16", named_utf16, "more than 10000 different names of elements and attributes (line 2)"},
+        {"as many names, each met again after all the others", named_again(xml_max_names), nullptr},
         {"a different attribute name more", attribute_named(xml_max_names + 1),
          "more than 10000 different names of elements and attributes (line 2)"},
     };
