@@ -14,7 +14,7 @@ void XML_TEXT::operator delete(XML_TEXT* node, std::destroying_delete_t) {
     if (pooled)
         BLOCK_POOL<sizeof(XML_TEXT)>::release(node);
     else
-        ::operator delete(node, sizeof(XML_TEXT));
+        ::operator delete(node);
 }
 
 void XML_ELEMENT::operator delete(XML_ELEMENT* node, std::destroying_delete_t) {
@@ -23,7 +23,7 @@ void XML_ELEMENT::operator delete(XML_ELEMENT* node, std::destroying_delete_t) {
     if (pooled)
         BLOCK_POOL<sizeof(XML_ELEMENT)>::release(node);
     else
-        ::operator delete(node, sizeof(XML_ELEMENT));
+        ::operator delete(node);
 }
 
 std::unique_ptr<XML_ELEMENT> XML_NODE_POOL::element(XML_NAME_REF name) {
@@ -113,7 +113,8 @@ const std::vector<XML_NAMESPACE_DECLARATION>& XML_ELEMENT::namespace_declaration
 
 const QString* XML_ELEMENT::attribute(QStringView local_name) const {
     for (const XML_ATTRIBUTE& each : attributes_) {
-        if (each.local_name() == local_name) return &each.value;
+        // (Most names differ in their lengths.)
+        if (each.local_name().size() == local_name.size() && each.local_name() == local_name) return &each.value;
     }
     return nullptr;
 }

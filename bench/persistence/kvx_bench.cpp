@@ -302,6 +302,56 @@ void BM_OpenFile(benchmark::State& state) {
     state.counters["first_ms"] = first_ms;
 }
 
+// The opening from the file on disk (as BM_OpenFile) and pugixml's parse of
+// the same bytes (as BM_PugixmlParse), one after the other in each
+// iteration, so that both meet the same load of the machine: "ratio" is the
+// opening's time over the parse's.
+void BM_OpenOverPugixml(benchmark::State& state) {
+    const QByteArray& file = project_file(int(state.range(0)));
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        state.SkipWithError("no folder for the file could be made");
+        return;
+    }
+    const QString name = folder.filePath(QStringLiteral("ratio_%1.kvx").arg(state.range(0)));
+    {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+    }
+    using CLOCK = std::chrono::steady_clock;
+    double open_seconds = 0;
+    double parse_seconds = 0;
+    for (auto _ : state) {
+        const auto parse_start = CLOCK::now();
+        {
+            pugi::xml_document document;
+            if (!document.load_buffer(file.constData(), std::size_t(file.size()), pugi::parse_default)) {
+                state.SkipWithError("pugixml refused the file");
+                break;
+            }
+            benchmark::DoNotOptimize(document.first_child());
+        }
+        const auto open_start = CLOCK::now();
+        auto p = std::make_unique<PROJECT>();
+        QUIET_REPORTER reporter;
+        if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
+            state.SkipWithError("the saved project was refused");
+            break;
+        }
+        const auto open_end = CLOCK::now();
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+        parse_seconds += std::chrono::duration<double>(open_start - parse_start).count();
+        open_seconds += std::chrono::duration<double>(open_end - open_start).count();
+    }
+    state.counters["ratio"] = parse_seconds > 0 ? open_seconds / parse_seconds : 0;
+    state.counters["bytes"] = double(file.size());
+}
+
 void BM_BareRead(benchmark::State& state) {
     const QByteArray& file = project_file(int(state.range(0)));
     for (auto _ : state) {
@@ -384,5 +434,6 @@ BENCHMARK(BM_ParseTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_BareRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenOverPugixml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
