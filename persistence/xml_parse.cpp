@@ -65,16 +65,22 @@ qsizetype find_any(const UNIT* text, qsizetype from, qsizetype size, const char 
     return size;
 }
 
-// A set of ASCII units, as a table.
+// A set of ASCII units, as a table. The sets are of delimiters below the
+// letters, which are told apart by one comparison.
 struct XML_STOPS {
     bool at[128] = {};
+    unsigned highest = 0;
     constexpr explicit XML_STOPS(const char* set) {
-        for (; *set != 0; ++set) at[static_cast<unsigned char>(*set)] = true;
+        for (; *set != 0; ++set) {
+            const auto u = static_cast<unsigned char>(*set);
+            at[u] = true;
+            highest = u > highest ? u : highest;
+        }
     }
     template <class UNIT>
     constexpr bool stops(UNIT c) const {
         const auto u = static_cast<std::make_unsigned_t<UNIT>>(c);
-        return u < 128 && at[u];
+        return u <= highest && at[u];
     }
 };
 

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -325,15 +326,20 @@ void BM_OpenOverPugixml(benchmark::State& state) {
     double open_seconds = 0;
     double parse_seconds = 0;
     for (auto _ : state) {
-        const auto parse_start = CLOCK::now();
-        {
+        // The faster of two parses in a row: the first may meet pages that
+        // the last opening has just given back.
+        double parse = std::numeric_limits<double>::max();
+        for (int i = 0; i < 2; ++i) {
+            const auto parse_start = CLOCK::now();
             pugi::xml_document document;
             if (!document.load_buffer(file.constData(), std::size_t(file.size()), pugi::parse_default)) {
                 state.SkipWithError("pugixml refused the file");
                 break;
             }
             benchmark::DoNotOptimize(document.first_child());
+            parse = std::min(parse, std::chrono::duration<double>(CLOCK::now() - parse_start).count());
         }
+        if (parse == std::numeric_limits<double>::max()) break;
         const auto open_start = CLOCK::now();
         auto p = std::make_unique<PROJECT>();
         QUIET_REPORTER reporter;
@@ -345,7 +351,7 @@ void BM_OpenOverPugixml(benchmark::State& state) {
         state.PauseTiming();
         p.reset();
         state.ResumeTiming();
-        parse_seconds += std::chrono::duration<double>(open_start - parse_start).count();
+        parse_seconds += parse;
         open_seconds += std::chrono::duration<double>(open_end - open_start).count();
     }
     state.counters["ratio"] = parse_seconds > 0 ? open_seconds / parse_seconds : 0;
