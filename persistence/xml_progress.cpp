@@ -1,6 +1,5 @@
 #include "persistence/xml_progress.h"
 
-#include <QHash>
 #include <QXmlStreamReader>
 
 #include <cstddef>
@@ -37,7 +36,13 @@ const QString& PROGRESS_CALLBACKS::start_tag_text(QStringView local_name) {
     if (last_ != nullptr && is_for(*last_)) return *last_;
     constexpr std::size_t kept = 128;
     if (start_tag_texts_.empty()) start_tag_texts_.resize(kept);
-    QString& text = start_tag_texts_[qHash(local_name) % kept];
+    // (A document uses a few dozen names: their lengths and ends tell them
+    // apart well enough.)
+    const std::size_t place =
+        local_name.isEmpty()
+            ? 0
+            : std::size_t(local_name.size()) * 31u + local_name.front().unicode() * 7u + local_name.back().unicode();
+    QString& text = start_tag_texts_[place % kept];
     if (!is_for(text)) text = lead.toString().append(local_name);
     last_ = &text;
     return text;

@@ -604,14 +604,16 @@ TEST(XmlTree, ProgressStageReportsTagsAndEmptiesTheStatusAtTheEnd) {
     const QString path = folder.filePath(QStringLiteral("doc.xml"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<a><b/><kvx:c xmlns:kvx=\"urn:k\"/></a>");
+    // (Names of one length and the same ends, in turn and again.)
+    file.write("<a><b/><kvx:c xmlns:kvx=\"urn:k\"/><bxb/><byb/><byb/><bxb/></a>");
     file.close();
 
     test::RECORDING_REPORTER reporter;
     XML_INPUTTER input = XML_INPUTTER::make_with_progress(path, reporter);
     ASSERT_FALSE(input.error());
     EXPECT_EQ(reporter.log, QStringList({"status:Building tree nodes", "progress:start tag: a", "progress:start tag: b",
-                                         "progress:start tag: c", "clear"}));
+                                         "progress:start tag: c", "progress:start tag: bxb", "progress:start tag: byb",
+                                         "progress:start tag: byb", "progress:start tag: bxb", "clear"}));
 
     test::RECORDING_REPORTER quiet;
     XML_INPUTTER plain(path, quiet);
