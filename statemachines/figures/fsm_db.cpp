@@ -281,14 +281,20 @@ FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to,
     return figure;
 }
 
-void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) { remove_transition_figure(figure, 0); }
+
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure, int label_place) {
     if (!figure) return;
     figure->from_state->remove_transition(figure);
     figure->to_state->remove_transition(figure);
     // A point that another line shares stays that line's.
     figure->from_state->release_raster_point(figure->from_state_raster_point, figure, true);
     figure->to_state->release_raster_point(figure->to_state_raster_point, figure, false);
-    if (figure->fsm_role) figure->fsm_role->unlist_label(figure->fsm_name_box.get());
+    if (!figure->fsm_role) return;
+    if (label_place > 0)
+        figure->fsm_role->name_list.remove_at(label_place);
+    else
+        figure->fsm_role->unlist_label(figure->fsm_name_box.get());
 }
 
 FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t, const FSM_STATE* state) {
@@ -379,7 +385,7 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     if (figure->mm_transition_list.empty()) {
         memory.figure = figure;
         labels_due_.erase(figure);
-        remove_transition_figure(figure);
+        remove_transition_figure(figure, figure->fsm_role == role ? memory.label_index : 0);
     } else {
         place_label(figure);
     }

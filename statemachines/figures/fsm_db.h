@@ -40,9 +40,10 @@ private:
 
 // The state figures of a machine, and the label boxes of its transition
 // figures: a long list keeps the index of its entries (INDEXED_FIGURE_LIST)
-// through every change, whoever makes it.
+// through every change, whoever makes it. The labels leave from anywhere in
+// their list when many states go at once, and their list closes up later.
 class FSM_ROLE_STATE_LIST : public INDEXED_FIGURE_LIST<FSM_STATE_LIST, FSM_STATE, FSM_STATE_KEYS> {};
-class FSM_ROLE_LABEL_LIST : public INDEXED_FIGURE_LIST<FSM_NAME_BOX_LIST, FSM_NAME_BOX> {};
+class FSM_ROLE_LABEL_LIST : public CLOSED_LATER_FIGURE_LIST<FSM_NAME_BOX_LIST, FSM_NAME_BOX> {};
 
 // The figures of one state machine.
 class FSM_ROLE {
@@ -216,6 +217,8 @@ public:
 private:
     template <class FIGURE>
     FSM_STATE* add_state_figure(MM_STATE* state);
+    // With the place of its label in the role's labels when known (else 0).
+    void remove_transition_figure(FSM_TRANSITION* figure, int label_place);
 
     // Where a figure stood when its element left the model, so that Undo and
     // Redo put it back where it was: the very figure comes back when its

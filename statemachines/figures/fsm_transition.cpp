@@ -158,6 +158,11 @@ void FSM_BEZIER::place_name_box() {
     clearance.extent = fsm_name_box->extent();
     const QRect head = t->arrow->head_area();
     clearance.marks = {head};
+    // Mostly the head is out of the way: nothing else is asked then.
+    if (clearance.clears_marks(beside)) {
+        fsm_name_box->set_position(beside.x(), beside.y());
+        return;
+    }
     for (const FSM_STATE* s : {t->from_state, t->to_state})
         if (s) clearance.keep_off.emplace_back(QPoint(s->left(), s->top()), QPoint(s->right(), s->bottom()));
     clearance.keep_off_lines = {discretisation};
