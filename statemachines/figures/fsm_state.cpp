@@ -160,17 +160,22 @@ int FSM_RASTER_POINTS::nearest_index(QPoint c) const {
     // The places position() gives, the squared distances compared as
     // doubles; on a tie the lower index stays.
     const QPoint* places = outline();
-    int best_index = 0;
-    double best = 0.0;
-    for (int i = 0; i < count_; ++i) {
-        const QPoint p = (put_ & (std::uint32_t(1) << i)) ? put_places_[i] : places[i];
+    QPoint merged[capacity];
+    if (put_) {
+        for (int i = 0; i < count_; ++i) merged[i] = (put_ & (std::uint32_t(1) << i)) ? put_places_[i] : places[i];
+        places = merged;
+    }
+    const auto squared = [c](QPoint p) {
         const double dx = double(p.x() - c.x()), dy = double(p.y() - c.y());
-        const double distance = dx * dx + dy * dy;
-        if (i == 0 || best > distance) {
+        return dx * dx + dy * dy;
+    };
+    int best_index = 0;
+    double best = squared(places[0]);
+    for (int i = 1; i < count_; ++i)
+        if (const double distance = squared(places[i]); distance < best) {
             best = distance;
             best_index = i;
         }
-    }
     return best_index + 1;
 }
 

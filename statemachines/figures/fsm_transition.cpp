@@ -47,6 +47,11 @@ int fsm_label_line_height() {
     return height;
 }
 
+int fsm_label_descent() {
+    static const int descent = label_metrics().descent();
+    return descent;
+}
+
 }  // namespace
 
 // ---- FSM_NAME_BOX -------------------------------------------------------------
@@ -81,7 +86,6 @@ bool FSM_NAME_BOX::contains(QPoint p) const {
 }
 
 QRect FSM_NAME_BOX::extent() const {
-    const QFontMetrics& metrics = label_metrics();
     const auto& list = fsm_transition->mm_transition_list;
     int w = width();
     measured_method_lines_.resize(list.size());
@@ -96,9 +100,9 @@ QRect FSM_NAME_BOX::extent() const {
         }
         w = std::max(w, measured_width);
     }
-    const int h = metrics.height();
+    const int h = fsm_label_line_height();
     const int lines = std::max(1, int(list.size()));
-    const int bottom = std::max(height() - h, 15 * (lines - 1) + metrics.descent());
+    const int bottom = std::max(height() - h, 15 * (lines - 1) + fsm_label_descent());
     return QRect(QPoint(0, -h), QPoint(w, bottom));
 }
 
