@@ -17,6 +17,7 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -281,23 +282,66 @@ private:
     std::vector<FIGURE_ORDER::NODE> next_;  // by node: the next node of its key's chain
 };
 
-// Ids to the first node of their chain, with the look-ups of MM_POINTER_MAP.
+// Ids to the first node of their chain, with the look-ups of MM_POINTER_MAP:
+// one array with open addressing and linear probing, as that map has.
 class FIGURE_ID_MAP {
 public:
-    FIGURE_ORDER::NODE& operator[](int id) { return map_[id]; }
+    FIGURE_ORDER::NODE& operator[](int id) {
+        if ((used_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+        std::size_t i = home(id);
+        while (slots_[i].used) {
+            if (slots_[i].id == id) return slots_[i].node;
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = {id, FIGURE_ORDER::none, true};
+        ++used_;
+        return slots_[i].node;
+    }
     FIGURE_ORDER::NODE* find(int id) {
-        const auto it = map_.find(id);
-        return it == map_.end() ? nullptr : &it->second;
+        return const_cast<FIGURE_ORDER::NODE*>(static_cast<const FIGURE_ID_MAP*>(this)->find(id));
     }
     const FIGURE_ORDER::NODE* find(int id) const {
-        const auto it = map_.find(id);
-        return it == map_.end() ? nullptr : &it->second;
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = home(id); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].id == id) return &slots_[i].node;
+        return nullptr;
     }
-    void erase(int id) { map_.erase(id); }
-    void clear() { map_.clear(); }
+    void erase(int id) {
+        if (slots_.empty()) return;
+        if (mm_detail::probing::erase_first(
+                slots_, home(id), [id](const SLOT& slot) { return slot.used && slot.id == id; },
+                [](const SLOT& slot) { return !slot.used; }, [this](const SLOT& slot) { return home(slot.id); }))
+            --used_;
+    }
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
 
 private:
-    std::unordered_map<int, FIGURE_ORDER::NODE> map_;
+    struct SLOT {
+        int id = 0;
+        FIGURE_ORDER::NODE node = FIGURE_ORDER::none;
+        bool used = false;
+    };
+    std::vector<SLOT> slots_;  // a power of two of them, or none
+    std::size_t used_ = 0;
+
+    std::size_t home(int id) const {
+        std::uint64_t key = static_cast<std::uint32_t>(id);
+        key *= 0x9e3779b97f4a7c15ULL;
+        return static_cast<std::size_t>(key >> 32) & (slots_.size() - 1);
+    }
+    void rehash(std::size_t size) {
+        std::vector<SLOT> old(size);
+        old.swap(slots_);
+        for (const SLOT& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = home(slot.id);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
 };
 
 template <class T>

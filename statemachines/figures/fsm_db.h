@@ -5,6 +5,7 @@
 // where the next new state goes.
 
 #include "diagrams/figures/figure_order.h"
+#include "model/mm_element_sets.h"
 #include "model/mm_elements.h"
 #include "statemachines/figures/fsm_state.h"
 #include "statemachines/figures/fsm_transition.h"
@@ -229,7 +230,7 @@ private:
         FSM_STATE* figure = nullptr;
         const FSM_ROLE* role = nullptr;
     };
-    std::unordered_map<const MM_STATE*, DROPPED_STATE> dropped_states_;
+    MM_POINTER_MAP<MM_STATE, DROPPED_STATE> dropped_states_;
     // A figure that went with its last transition is kept as it stood, its
     // curve and label untouched, to come back whole.
     struct DROPPED_TRANSITION {
@@ -238,7 +239,7 @@ private:
         int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
         int in_figure = 0;  // 1-based place among the figure's transitions
     };
-    std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
+    MM_POINTER_MAP<MM_TRANSITION, DROPPED_TRANSITION> dropped_transitions_;
     // Places the figure's label now, or when the placement is held, later.
     void place_label(FSM_TRANSITION* figure);
     int label_holds_ = 0;

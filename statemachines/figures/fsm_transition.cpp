@@ -160,9 +160,20 @@ void FSM_BEZIER::place_name_box() {
     // curve too, and rather away from the head than past it.
     LABEL_CLEARANCE clearance;
     clearance.extent = fsm_name_box->extent();
+    // Mostly the head is out of the way: nothing else is asked then. Its
+    // wings lie within 12 units of the curve's end, so a label clear of that
+    // square and of the tip is clear of the head, whose angles need not be
+    // worked out.
+    const QPoint end = t->polyline->last_point(), tip = t->to_state_raster_point->raster();
+    const QRect around_head(QPoint(std::min(end.x() - 12, tip.x()), std::min(end.y() - 12, tip.y())),
+                            QPoint(std::max(end.x() + 12, tip.x()), std::max(end.y() + 12, tip.y())));
+    clearance.marks = {around_head};
+    if (clearance.clears_marks(beside)) {
+        fsm_name_box->set_position(beside.x(), beside.y());
+        return;
+    }
     const QRect head = t->arrow->head_area();
     clearance.marks = {head};
-    // Mostly the head is out of the way: nothing else is asked then.
     if (clearance.clears_marks(beside)) {
         fsm_name_box->set_position(beside.x(), beside.y());
         return;
