@@ -270,6 +270,7 @@ void FSM_DB::remove_state(MM_STATE* state) {
     // rather than point at a state no longer shown.
     while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
     role->unlist_state(figure);
+    figure->transition_list.release_room();
     if (role->selected_state == figure) role->selected_state = nullptr;
 }
 
@@ -386,6 +387,10 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
         memory.figure = figure;
         labels_due_.erase(figure);
         remove_transition_figure(figure, figure->fsm_role == role ? memory.label_index : 0);
+        // Kept whole for Undo, but for what it measured and its room for
+        // transitions: new figures take that memory meanwhile.
+        figure->mm_transition_list.shrink_to_fit();
+        figure->fsm_name_box->release_measures();
     } else {
         place_label(figure);
     }

@@ -20,7 +20,15 @@ class EDG_POLYLINE;
 class FSM_STATE;
 class FSM_TRANSITION;
 
-class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
+class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {
+public:
+    // An emptied list gives its room back (a figure kept while its state is
+    // out of the model).
+    void release_room() {
+        this->settle();
+        if (this->items_.empty()) this->items_.shrink_to_fit();
+    }
+};
 
 class FSM_RASTER_POINT {
 public:
