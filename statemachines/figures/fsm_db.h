@@ -5,6 +5,7 @@
 // where the next new state goes.
 
 #include "diagrams/figures/figure_order.h"
+#include "diagrams/figures/label_clearance.h"
 #include "model/mm_element_sets.h"
 #include "model/mm_elements.h"
 #include "statemachines/figures/fsm_state.h"
@@ -55,6 +56,9 @@ public:
     FSM_ROLE_STATE_LIST state_list;
     FSM_ROLE_LABEL_LIST name_list;  // the label boxes of its transition figures
     FSM_STATE* selected_state = nullptr;
+    // What the placing of its labels keeps from one search for a clear place
+    // to the next.
+    LABEL_CLEARANCE_OFFSETS label_search;
 
     void set_selected_state(FSM_STATE* s) { selected_state = s; }
     void unselect_all();

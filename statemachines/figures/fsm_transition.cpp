@@ -183,7 +183,8 @@ void FSM_BEZIER::place_name_box() {
     clearance.keep_off_lines = {discretisation};
     const QPointF away = QPointF(clearance.area_at(beside).center()) - QPointF(head.center());
     if (!away.isNull()) clearance.preferred = away;
-    const QPoint placed = clearance.place(beside);
+    LABEL_CLEARANCE_OFFSETS own_search;
+    const QPoint placed = clearance.place(beside, t->fsm_role ? t->fsm_role->label_search : own_search);
     fsm_name_box->set_position(placed.x(), placed.y());
 }
 
