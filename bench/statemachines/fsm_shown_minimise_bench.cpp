@@ -184,9 +184,34 @@ void show_minimised_machine(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// The same, every build kept until the end, as the shown command keeps the
+// figures of the machine it replaced and of those that Undo took away: each
+// build takes memory the process has not used before, as the shown command's
+// new figures do. Beside show_minimised_machine, the cost of that memory.
+void show_minimised_machine_in_new_memory(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RANDOM_SPEC spec(n, 7);
+    SHOWN_MACHINE f(spec);
+    f.evh->remove_observer(f.view->draw_evh);
+    f.fsm_evh.minimize_fsm(f.m);
+    if (!f.dialogs.errors.empty()) {
+        state.SkipWithError("the machine was not minimised");
+        return;
+    }
+    std::vector<std::unique_ptr<FSM_DB>> kept;
+    for (auto _ : state) {
+        kept.push_back(std::make_unique<FSM_DB>());
+        kept.back()->show_machines({f.m});
+    }
+    kept.clear();
+    f.evh->add_observer(f.view->draw_evh);
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
 BENCHMARK(minimise_shown_machine)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_shown_machine_command)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(minimise_unshown_machine_command)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(show_minimised_machine)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(show_minimised_machine_in_new_memory)->Arg(10000)->Unit(benchmark::kMillisecond);

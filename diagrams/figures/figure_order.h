@@ -15,6 +15,9 @@
 
 #include "model/mm_element_sets.h"
 
+#include <QPoint>
+
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -102,6 +105,27 @@ public:
     }
     // The largest node number given out so far (node numbers are 1 to it).
     NODE node_bound() const { return static_cast<NODE>(nodes_.size() - 1); }
+    // Every node in the order of its entry, first to last.
+    template <class FN>
+    void for_each_in_order(FN&& fn) const {
+        NODE n = root_;
+        if (n == none) return;
+        while (nodes_[n].left != none) n = nodes_[n].left;
+        while (n != none) {
+            fn(n);
+            if (nodes_[n].right != none) {
+                n = nodes_[n].right;
+                while (nodes_[n].left != none) n = nodes_[n].left;
+            } else {
+                NODE p = nodes_[n].parent;
+                while (p != none && nodes_[p].right == n) {
+                    n = p;
+                    p = nodes_[p].parent;
+                }
+                n = p;
+            }
+        }
+    }
 
     void clear() {
         nodes_.assign(1, ENTRY{});
@@ -258,23 +282,66 @@ private:
     std::vector<FIGURE_ORDER::NODE> next_;  // by node: the next node of its key's chain
 };
 
-// Ids to the first node of their chain, with the look-ups of MM_POINTER_MAP.
+// Ids to the first node of their chain, with the look-ups of MM_POINTER_MAP:
+// one array with open addressing and linear probing, as that map has.
 class FIGURE_ID_MAP {
 public:
-    FIGURE_ORDER::NODE& operator[](int id) { return map_[id]; }
+    FIGURE_ORDER::NODE& operator[](int id) {
+        if ((used_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+        std::size_t i = home(id);
+        while (slots_[i].used) {
+            if (slots_[i].id == id) return slots_[i].node;
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = {id, FIGURE_ORDER::none, true};
+        ++used_;
+        return slots_[i].node;
+    }
     FIGURE_ORDER::NODE* find(int id) {
-        const auto it = map_.find(id);
-        return it == map_.end() ? nullptr : &it->second;
+        return const_cast<FIGURE_ORDER::NODE*>(static_cast<const FIGURE_ID_MAP*>(this)->find(id));
     }
     const FIGURE_ORDER::NODE* find(int id) const {
-        const auto it = map_.find(id);
-        return it == map_.end() ? nullptr : &it->second;
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = home(id); slots_[i].used; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].id == id) return &slots_[i].node;
+        return nullptr;
     }
-    void erase(int id) { map_.erase(id); }
-    void clear() { map_.clear(); }
+    void erase(int id) {
+        if (slots_.empty()) return;
+        if (mm_detail::probing::erase_first(
+                slots_, home(id), [id](const SLOT& slot) { return slot.used && slot.id == id; },
+                [](const SLOT& slot) { return !slot.used; }, [this](const SLOT& slot) { return home(slot.id); }))
+            --used_;
+    }
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
 
 private:
-    std::unordered_map<int, FIGURE_ORDER::NODE> map_;
+    struct SLOT {
+        int id = 0;
+        FIGURE_ORDER::NODE node = FIGURE_ORDER::none;
+        bool used = false;
+    };
+    std::vector<SLOT> slots_;  // a power of two of them, or none
+    std::size_t used_ = 0;
+
+    std::size_t home(int id) const {
+        std::uint64_t key = static_cast<std::uint32_t>(id);
+        key *= 0x9e3779b97f4a7c15ULL;
+        return static_cast<std::size_t>(key >> 32) & (slots_.size() - 1);
+    }
+    void rehash(std::size_t size) {
+        std::vector<SLOT> old(size);
+        old.swap(slots_);
+        for (const SLOT& slot : old) {
+            if (!slot.used) continue;
+            std::size_t i = home(slot.id);
+            while (slots_[i].used) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
 };
 
 template <class T>
@@ -316,6 +383,12 @@ public:
     }
 
     F* figure(FIGURE_ORDER::NODE n) const { return n == FIGURE_ORDER::none ? nullptr : figures_[n]; }
+    // Every entry's figure, first to last.
+    void figures_in_order(std::vector<F*>& out) const {
+        out.clear();
+        out.reserve(static_cast<std::size_t>(order.count()));
+        order.for_each_in_order([&](FIGURE_ORDER::NODE n) { out.push_back(figures_[n]); });
+    }
     int place(FIGURE_ORDER::NODE n) const { return n == FIGURE_ORDER::none ? 0 : order.place(n); }
     // The place of the figure's first entry; 0 when it has none.
     int first_place(const F* f) const { return place(by_figure.first(f, order)); }
@@ -367,6 +440,9 @@ public:
     }
 
 protected:
+    // The index when it is made, else null; never made here.
+    INDEX* made_index() const { return index_.get(); }
+
     void on_insert(F* f, int place) override {
         BASE::on_insert(f, place);
         if (index_) index_->inserted(f, place);
@@ -386,4 +462,80 @@ protected:
 
 private:
     mutable std::unique_ptr<INDEX> index_;
+};
+
+// An indexed figure list whose removals, while the index is kept, take the
+// entry out of the index alone: the array closes up in one pass, from the
+// index, at the next read or change of the list. A run of removals in any
+// order (a deletion of many states takes their lines' labels out from all
+// over the list) then costs a look-up each, where closing the array up at
+// every removal would walk its tail each time. Every read of the list, its
+// cursor and its searches goes through here and sees the closed list.
+template <class BASE, class F, class KEYS = FIGURE_NO_KEYS<F>, int walked = 16>
+class CLOSED_LATER_FIGURE_LIST : public INDEXED_FIGURE_LIST<BASE, F, KEYS, walked> {
+    using LIST = INDEXED_FIGURE_LIST<BASE, F, KEYS, walked>;
+
+public:
+    int count() const { return BASE::count() - waiting_; }
+    bool is_empty() const { return count() == 0; }
+
+    // Takes out the entry at the position (1 to count()); a cursor behind
+    // it stays on its figure.
+    void remove_at(int at) {
+        if (at < 1 || at > count()) return;
+        if (auto* index = this->made_index(); index && count() - 1 >= walked / 2) {
+            index->erased(at);
+            ++waiting_;
+            if (this->BASE::index_ > at) --this->BASE::index_;  // the cursor
+            return;
+        }
+        close();
+        LIST::remove_at(at);
+    }
+    // Takes out the first occurrence; nothing when absent.
+    void remove(const F* f) { remove_at(this->place_of(f)); }
+
+    // The reads and changes of the list, each on the closed list.
+    void start() { close(), LIST::start(); }
+    void finish() { close(), LIST::finish(); }
+    void forth() { close(), LIST::forth(); }
+    void back() { close(), LIST::back(); }
+    void go_i_th(int i) { close(), LIST::go_i_th(i); }
+    void go_before() { close(), LIST::go_before(); }
+    void go_after() { close(), LIST::go_after(); }
+    bool before() const { return close(), LIST::before(); }
+    bool after() const { return close(), LIST::after(); }
+    bool off() const { return close(), LIST::off(); }
+    bool found() const { return close(), LIST::found(); }
+    F* item() const { return close(), LIST::item(); }
+    F* i_th(int i) const { return close(), LIST::i_th(i); }
+    F* first() const { return close(), LIST::first(); }
+    F* last() const { return close(), LIST::last(); }
+    void extend(F* f) { close(), LIST::extend(f); }
+    void put_front(F* f) { close(), LIST::put_front(f); }
+    void insert_at(int position, F* f) { close(), LIST::insert_at(position, f); }
+    void prune(F* f) { close(), LIST::prune(f); }
+    void remove_first(F* f) { close(), LIST::remove_first(f); }
+    void wipe_out() {
+        waiting_ = 0;
+        LIST::wipe_out();
+    }
+    bool has(const F* f) const { return close(), LIST::has(f); }
+    int index_of(const F* f) const { return close(), LIST::index_of(f); }
+    void search_id(int id) { close(), LIST::search_id(id); }
+    void search_at(QPoint p) { close(), LIST::search_at(p); }
+    void deselect_all() { close(), LIST::deselect_all(); }
+    auto begin() const { return close(), LIST::begin(); }
+    auto end() const { return close(), LIST::end(); }
+    const std::vector<F*>& items() const { return close(), LIST::items(); }
+
+private:
+    // The array made again from the index, without the entries that left.
+    void close() const {
+        if (waiting_ == 0) return;
+        this->settle();
+        this->made_index()->figures_in_order(this->items_);
+        waiting_ = 0;
+    }
+    mutable int waiting_ = 0;  // removals the array still holds
 };

@@ -29,23 +29,17 @@ std::vector<QPoint> label_clearance_offsets_within(int r) {
     return out;
 }
 
-// The offsets in the order of the search, out to a radius that grows as the
-// searches need it, to at least `needed` offsets while the search radius
-// allows: most labels find a place within a few points of the one wanted,
-// and all offsets within the search radius are some 80,000 (640 KB). The
-// offsets within a radius are the first ones of those within any larger
-// radius, so a search goes on at the offset it had reached.
-const std::vector<QPoint>& label_clearance_offsets(std::size_t needed) {
-    thread_local std::vector<QPoint> offsets;
-    thread_local int radius = 0;
-    while (offsets.size() < needed && radius < LABEL_CLEARANCE::search_radius) {
-        radius = radius == 0 ? 16 : std::min(2 * radius, LABEL_CLEARANCE::search_radius);
-        offsets = label_clearance_offsets_within(radius);
+}  // namespace
+
+const std::vector<QPoint>& LABEL_CLEARANCE_OFFSETS::at_least(std::size_t needed) {
+    while (offsets_.size() < needed && radius_ < LABEL_CLEARANCE::search_radius) {
+        radius_ = radius_ == 0 ? 16 : std::min(2 * radius_, LABEL_CLEARANCE::search_radius);
+        offsets_ = label_clearance_offsets_within(radius_);
     }
-    return offsets;
+    return offsets_;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool LABEL_CLEARANCE::segment_meets(QPoint a, QPoint b, const QRect& r) {
     if (r.isEmpty()) return false;
@@ -207,6 +201,12 @@ private:
 
 QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
     if (clears_marks(wanted)) return wanted;
+    LABEL_CLEARANCE_OFFSETS offsets;
+    return place(wanted, offsets);
+}
+
+QPoint LABEL_CLEARANCE::place(QPoint wanted, LABEL_CLEARANCE_OFFSETS& search) const {
+    if (clears_marks(wanted)) return wanted;
     std::vector<LABEL_CLEARANCE_ZONE> mark_zones, box_zones;
     for (const QRect& r : marks)
         if (!r.isEmpty()) mark_zones.push_back(label_clearance_zone(r, extent, gap));
@@ -228,7 +228,7 @@ QPoint LABEL_CLEARANCE::place(QPoint wanted) const {
         std::size_t i = 0;
         for (;;) {
             // The table holds its rings whole: it grows between two rings.
-            const std::vector<QPoint>& offsets = label_clearance_offsets(i + 1);
+            const std::vector<QPoint>& offsets = search.at_least(i + 1);
             if (i >= offsets.size()) break;
             const int ring = label_clearance_squared(offsets[i]);
             bool found = false;

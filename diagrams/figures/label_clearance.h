@@ -9,7 +9,24 @@
 #include <QRect>
 #include <QVector>
 
+#include <cstddef>
 #include <vector>
+
+// Every offset of a label's search for a clear place but (0, 0), nearest
+// first (equally near ones by y, then x), out to a radius that grows as the
+// searches need it: most labels find a place within a few points of the one
+// wanted, and all offsets within the search radius are some 80,000
+// (640 KB). Scratch that a user of many placements keeps for them.
+class LABEL_CLEARANCE_OFFSETS {
+public:
+    // At least `needed` offsets while the search radius allows; the offsets
+    // within a radius are the first ones of those within any larger one.
+    const std::vector<QPoint>& at_least(std::size_t needed);
+
+private:
+    std::vector<QPoint> offsets_;
+    int radius_ = 0;
+};
 
 class LABEL_CLEARANCE {
 public:
@@ -38,6 +55,8 @@ public:
     // every mark (below them all when above is off the picture). A label
     // that moves stays right of x = 0 and below y = 0.
     QPoint place(QPoint wanted) const;
+    // The same, the offsets of the search kept in the scratch.
+    QPoint place(QPoint wanted, LABEL_CLEARANCE_OFFSETS& search) const;
 
     bool operator==(const LABEL_CLEARANCE&) const = default;
 

@@ -27,10 +27,21 @@ int text_width(const QFontMetrics& metrics, const QString& text) {
 }
 
 int TEXT_ADVANCES::advance(const QString& text) {
-    if (const auto found = advances_.constFind(text); found != advances_.constEnd()) return found.value();
-    if (advances_.size() >= max_texts) advances_.clear();
-    const int measured = metrics_.horizontalAdvance(text);
-    advances_.insert(text, measured);
+    // Only a text with characters of its own counts (its room is its own): one
+    // on raw data could see them go or change.
+    const bool owned = text.capacity() > 0;
+    RECENT& recent = recent_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % recent_count];
+    if (owned && recent.text.constData() == text.constData() && recent.text.size() == text.size())
+        return recent.advance;
+    int measured = 0;
+    if (const auto found = advances_.constFind(text); found != advances_.constEnd()) {
+        measured = found.value();
+    } else {
+        if (advances_.size() >= max_texts) advances_.clear();
+        measured = metrics_.horizontalAdvance(text);
+        advances_.insert(text, measured);
+    }
+    if (owned) recent = {text, measured};
     return measured;
 }
 

@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 
 // The widest a text is taken to be, in pixels: far wider than any diagram
 // shows, and small enough that positions after it stay well inside the
@@ -39,6 +43,16 @@ public:
 private:
     QFontMetrics metrics_;
     QHash<QString, int> advances_;
+    // The texts measured last, by where their characters lie: the figures of
+    // a machine hand the same shared names in turn, found here by address
+    // without hashing them. Each keeps its text, so its characters neither
+    // go nor change while it is here.
+    struct RECENT {
+        QString text;
+        int advance = 0;
+    };
+    static constexpr std::size_t recent_count = 64;
+    std::array<RECENT, recent_count> recent_;
 };
 
 // A figure's text as it shows it (visible_text) and the measure of that:

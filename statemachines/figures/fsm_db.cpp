@@ -223,12 +223,12 @@ FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state) {
     if (!state) return nullptr;
     FSM_ROLE* role = fsm_role_by_mm_element(state->role_fsm);
     if (!role) return nullptr;
-    auto dropped = dropped_states_.find(state);
+    const DROPPED_STATE* dropped = dropped_states_.find(state);
     FSM_STATE* figure = nullptr;
-    if (dropped != dropped_states_.end()) {
+    if (dropped) {
         // Back from Undo or Redo: where it stood, at its old place in the
         // list; the figure it had, when its role is still the one.
-        const DROPPED_STATE& was = dropped->second;
+        const DROPPED_STATE& was = *dropped;
         if (was.figure && was.role == role && was.figure->mm_element == state &&
             was.figure->transition_list.is_empty()) {
             figure = was.figure;
@@ -239,7 +239,7 @@ FSM_STATE* FSM_DB::add_state_figure(MM_STATE* state) {
         }
         figure->set_center(was.center);
         role->list_state(figure, std::max(1, was.index));
-        dropped_states_.erase(dropped);
+        dropped_states_.erase(state);
     } else {
         figure = role->own(std::make_unique<FIGURE>(state));
         figure->set_center(next_state_position());
@@ -270,6 +270,7 @@ void FSM_DB::remove_state(MM_STATE* state) {
     // rather than point at a state no longer shown.
     while (!figure->transition_list.is_empty()) remove_transition_figure(figure->transition_list.i_th(1));
     role->unlist_state(figure);
+    figure->transition_list.release_room();
     if (role->selected_state == figure) role->selected_state = nullptr;
 }
 
@@ -281,14 +282,20 @@ FSM_TRANSITION* FSM_DB::create_transition_figure(FSM_STATE* from, FSM_STATE* to,
     return figure;
 }
 
-void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) {
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure) { remove_transition_figure(figure, 0); }
+
+void FSM_DB::remove_transition_figure(FSM_TRANSITION* figure, int label_place) {
     if (!figure) return;
     figure->from_state->remove_transition(figure);
     figure->to_state->remove_transition(figure);
     // A point that another line shares stays that line's.
     figure->from_state->release_raster_point(figure->from_state_raster_point, figure, true);
     figure->to_state->release_raster_point(figure->to_state_raster_point, figure, false);
-    if (figure->fsm_role) figure->fsm_role->unlist_label(figure->fsm_name_box.get());
+    if (!figure->fsm_role) return;
+    if (label_place > 0)
+        figure->fsm_role->name_list.remove_at(label_place);
+    else
+        figure->fsm_role->unlist_label(figure->fsm_name_box.get());
 }
 
 FSM_TRANSITION* FSM_DB::transition_figure(const MM_TRANSITION* t, const FSM_STATE* state) {
@@ -312,14 +319,14 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     FSM_TRANSITION* figure = nullptr;
     for (FSM_TRANSITION* f : from->transition_list)
         if (f->from_state == from && f->to_state == to) figure = f;
-    auto dropped = dropped_transitions_.find(t);
-    const bool restoring = dropped != dropped_transitions_.end();
+    const DROPPED_TRANSITION* dropped = dropped_transitions_.find(t);
+    const bool restoring = dropped != nullptr;
     if (!figure) {
-        FSM_TRANSITION* was = restoring ? dropped->second.figure : nullptr;
+        FSM_TRANSITION* was = restoring ? dropped->figure : nullptr;
         if (was) {
             // Back at its old places in the lists: the figure it had, when it
             // still joins these two state figures, else one of its shape.
-            const DROPPED_TRANSITION& d = dropped->second;
+            const DROPPED_TRANSITION& d = *dropped;
             const int label_place = std::max(1, d.label_index);
             if (was->from_state == from && was->to_state == to && was->fsm_role == role && was->reattach(label_place)) {
                 figure = was;
@@ -337,12 +344,12 @@ void FSM_DB::add_transition(MM_TRANSITION* t) {
     }
     // A transition that comes back takes its old place among the figure's
     // transitions, so that the label lists the methods as it did.
-    figure->add_mm_transition(t, restoring ? dropped->second.in_figure : 0);
+    figure->add_mm_transition(t, restoring ? dropped->in_figure : 0);
     if (restoring) {
         // The label goes back where it was.
         labels_due_.erase(figure);
-        figure->fsm_name_box->coord = dropped->second.label;
-        dropped_transitions_.erase(dropped);
+        figure->fsm_name_box->coord = dropped->label;
+        dropped_transitions_.erase(t);
     } else {
         place_label(figure);
     }
@@ -379,7 +386,11 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
     if (figure->mm_transition_list.empty()) {
         memory.figure = figure;
         labels_due_.erase(figure);
-        remove_transition_figure(figure);
+        remove_transition_figure(figure, figure->fsm_role == role ? memory.label_index : 0);
+        // Kept whole for Undo, but for what it measured and its room for
+        // transitions: new figures take that memory meanwhile.
+        figure->mm_transition_list.shrink_to_fit();
+        figure->fsm_name_box->release_measures();
     } else {
         place_label(figure);
     }

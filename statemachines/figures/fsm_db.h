@@ -5,6 +5,8 @@
 // where the next new state goes.
 
 #include "diagrams/figures/figure_order.h"
+#include "diagrams/figures/label_clearance.h"
+#include "model/mm_element_sets.h"
 #include "model/mm_elements.h"
 #include "statemachines/figures/fsm_state.h"
 #include "statemachines/figures/fsm_transition.h"
@@ -40,9 +42,10 @@ private:
 
 // The state figures of a machine, and the label boxes of its transition
 // figures: a long list keeps the index of its entries (INDEXED_FIGURE_LIST)
-// through every change, whoever makes it.
+// through every change, whoever makes it. The labels leave from anywhere in
+// their list when many states go at once, and their list closes up later.
 class FSM_ROLE_STATE_LIST : public INDEXED_FIGURE_LIST<FSM_STATE_LIST, FSM_STATE, FSM_STATE_KEYS> {};
-class FSM_ROLE_LABEL_LIST : public INDEXED_FIGURE_LIST<FSM_NAME_BOX_LIST, FSM_NAME_BOX> {};
+class FSM_ROLE_LABEL_LIST : public CLOSED_LATER_FIGURE_LIST<FSM_NAME_BOX_LIST, FSM_NAME_BOX> {};
 
 // The figures of one state machine.
 class FSM_ROLE {
@@ -53,6 +56,9 @@ public:
     FSM_ROLE_STATE_LIST state_list;
     FSM_ROLE_LABEL_LIST name_list;  // the label boxes of its transition figures
     FSM_STATE* selected_state = nullptr;
+    // What the placing of its labels keeps from one search for a clear place
+    // to the next.
+    LABEL_CLEARANCE_OFFSETS label_search;
 
     void set_selected_state(FSM_STATE* s) { selected_state = s; }
     void unselect_all();
@@ -216,6 +222,8 @@ public:
 private:
     template <class FIGURE>
     FSM_STATE* add_state_figure(MM_STATE* state);
+    // With the place of its label in the role's labels when known (else 0).
+    void remove_transition_figure(FSM_TRANSITION* figure, int label_place);
 
     // Where a figure stood when its element left the model, so that Undo and
     // Redo put it back where it was: the very figure comes back when its
@@ -226,7 +234,7 @@ private:
         FSM_STATE* figure = nullptr;
         const FSM_ROLE* role = nullptr;
     };
-    std::unordered_map<const MM_STATE*, DROPPED_STATE> dropped_states_;
+    MM_POINTER_MAP<MM_STATE, DROPPED_STATE> dropped_states_;
     // A figure that went with its last transition is kept as it stood, its
     // curve and label untouched, to come back whole.
     struct DROPPED_TRANSITION {
@@ -235,7 +243,7 @@ private:
         int from_index = 0, to_index = 0, label_index = 0;  // places in the lists
         int in_figure = 0;  // 1-based place among the figure's transitions
     };
-    std::unordered_map<const MM_TRANSITION*, DROPPED_TRANSITION> dropped_transitions_;
+    MM_POINTER_MAP<MM_TRANSITION, DROPPED_TRANSITION> dropped_transitions_;
     // Places the figure's label now, or when the placement is held, later.
     void place_label(FSM_TRANSITION* figure);
     int label_holds_ = 0;

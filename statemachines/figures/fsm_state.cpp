@@ -99,6 +99,8 @@ void FSM_RASTER_POINTS::make(QPoint center, int width, int height) {
 }
 
 void FSM_RASTER_POINTS::place(QPoint center, int width, int height) {
+    if (put_ == 0 && outline_made_ && center == center_ && width == width_ && height == height_) return;
+    outline_made_ = false;
     center_ = center;
     width_ = width;
     height_ = height;
@@ -107,10 +109,18 @@ void FSM_RASTER_POINTS::place(QPoint center, int width, int height) {
     put_places_ = nullptr;
 }
 
+const QPoint* FSM_RASTER_POINTS::outline() const {
+    if (!outline_made_) {
+        for (int i = 0; i < capacity; ++i) outline_[i] = fsm_raster_point_at(center_, width_, height_, i);
+        outline_made_ = true;
+    }
+    return outline_;
+}
+
 QPoint FSM_RASTER_POINTS::position(int index) const {
     const int i = index - 1;
     if (put_ & (std::uint32_t(1) << i)) return put_places_[i];
-    return fsm_raster_point_at(center_, width_, height_, i);
+    return outline()[i];
 }
 
 void FSM_RASTER_POINTS::set_position(int index, QPoint p) {
@@ -147,30 +157,25 @@ FSM_RASTER_POINT* FSM_STATE::nearest_raster_point(QPoint c) const {
 }
 
 int FSM_RASTER_POINTS::nearest_index(QPoint c) const {
-    // Every place worked out in one pass over the directions (what position()
-    // gives for each), the squared distances compared as doubles; on a tie
-    // the lower index stays.
-    const FSM_RASTER_DIRECTIONS& d = fsm_raster_directions();
-    const double half_width = width_ * 0.5, half_height = height_ * 0.5;
-    const double cx = center_.x(), cy = center_.y();
+    // The places position() gives, the squared distances compared as
+    // doubles; on a tie the lower index stays.
+    const QPoint* places = outline();
+    QPoint merged[capacity];
+    if (put_) {
+        for (int i = 0; i < count_; ++i) merged[i] = (put_ & (std::uint32_t(1) << i)) ? put_places_[i] : places[i];
+        places = merged;
+    }
+    const auto squared = [c](QPoint p) {
+        const double dx = double(p.x() - c.x()), dy = double(p.y() - c.y());
+        return dx * dx + dy * dy;
+    };
     int best_index = 0;
-    double best = 0.0;
-    for (int i = 0; i < count_; ++i) {
-        int x, y;
-        if (put_ & (std::uint32_t(1) << i)) {
-            x = put_places_[i].x();
-            y = put_places_[i].y();
-        } else {
-            x = static_cast<int>(cx + half_width * d.cos[i]);
-            y = static_cast<int>(cy + half_height * d.sin[i]);
-        }
-        const double dx = double(x - c.x()), dy = double(y - c.y());
-        const double distance = dx * dx + dy * dy;
-        if (i == 0 || best > distance) {
+    double best = squared(places[0]);
+    for (int i = 1; i < count_; ++i)
+        if (const double distance = squared(places[i]); distance < best) {
             best = distance;
             best_index = i;
         }
-    }
     return best_index + 1;
 }
 

@@ -20,7 +20,15 @@ class EDG_POLYLINE;
 class FSM_STATE;
 class FSM_TRANSITION;
 
-class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {};
+class FSM_TRANSITION_LIST : public FSM_OBJECT_LIST<FSM_TRANSITION> {
+public:
+    // An emptied list gives its room back (a figure kept while its state is
+    // out of the model).
+    void release_room() {
+        this->settle();
+        if (this->items_.empty()) this->items_.shrink_to_fit();
+    }
+};
 
 class FSM_RASTER_POINT {
 public:
@@ -51,10 +59,9 @@ public:
 // The raster points of a state figure, held in the figure itself: none
 // until they are made, then all 24 at once, position i holding index i + 1.
 // A point stays where it is for the figure's whole life, and finds its
-// state from its place in the array. The places on the outline are not
-// kept: the centre and size they were placed for are, and each place is
-// worked out from them when asked; only a point put elsewhere keeps its
-// own place.
+// state from its place in the array. The places on the outline follow from
+// the centre and size they were placed for, all worked out at the first
+// question after a placing; a point put elsewhere keeps its own place.
 class FSM_RASTER_POINTS {
 public:
     static constexpr int capacity = 24;
@@ -102,6 +109,11 @@ private:
     // of(), which not every library's unique_ptr gives.)
     std::uint32_t put_ = 0;
     QPoint* put_places_ = nullptr;
+    // The places on the outline, worked out together at the first question
+    // after a placing, since a line's ends ask for them again and again.
+    mutable bool outline_made_ = false;
+    mutable QPoint outline_[capacity];
+    const QPoint* outline() const;
 };
 
 // An ordinary state: an ellipse around the state's name.

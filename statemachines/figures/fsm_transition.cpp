@@ -47,6 +47,11 @@ int fsm_label_line_height() {
     return height;
 }
 
+int fsm_label_descent() {
+    static const int descent = label_metrics().descent();
+    return descent;
+}
+
 }  // namespace
 
 // ---- FSM_NAME_BOX -------------------------------------------------------------
@@ -81,7 +86,6 @@ bool FSM_NAME_BOX::contains(QPoint p) const {
 }
 
 QRect FSM_NAME_BOX::extent() const {
-    const QFontMetrics& metrics = label_metrics();
     const auto& list = fsm_transition->mm_transition_list;
     int w = width();
     measured_method_lines_.resize(list.size());
@@ -96,9 +100,9 @@ QRect FSM_NAME_BOX::extent() const {
         }
         w = std::max(w, measured_width);
     }
-    const int h = metrics.height();
+    const int h = fsm_label_line_height();
     const int lines = std::max(1, int(list.size()));
-    const int bottom = std::max(height() - h, 15 * (lines - 1) + metrics.descent());
+    const int bottom = std::max(height() - h, 15 * (lines - 1) + fsm_label_descent());
     return QRect(QPoint(0, -h), QPoint(w, bottom));
 }
 
@@ -156,14 +160,31 @@ void FSM_BEZIER::place_name_box() {
     // curve too, and rather away from the head than past it.
     LABEL_CLEARANCE clearance;
     clearance.extent = fsm_name_box->extent();
+    // Mostly the head is out of the way: nothing else is asked then. Its
+    // wings lie within 12 units of the curve's end, so a label clear of that
+    // square and of the tip is clear of the head, whose angles need not be
+    // worked out.
+    const QPoint end = t->polyline->last_point(), tip = t->to_state_raster_point->raster();
+    const QRect around_head(QPoint(std::min(end.x() - 12, tip.x()), std::min(end.y() - 12, tip.y())),
+                            QPoint(std::max(end.x() + 12, tip.x()), std::max(end.y() + 12, tip.y())));
+    clearance.marks = {around_head};
+    if (clearance.clears_marks(beside)) {
+        fsm_name_box->set_position(beside.x(), beside.y());
+        return;
+    }
     const QRect head = t->arrow->head_area();
     clearance.marks = {head};
+    if (clearance.clears_marks(beside)) {
+        fsm_name_box->set_position(beside.x(), beside.y());
+        return;
+    }
     for (const FSM_STATE* s : {t->from_state, t->to_state})
         if (s) clearance.keep_off.emplace_back(QPoint(s->left(), s->top()), QPoint(s->right(), s->bottom()));
     clearance.keep_off_lines = {discretisation};
     const QPointF away = QPointF(clearance.area_at(beside).center()) - QPointF(head.center());
     if (!away.isNull()) clearance.preferred = away;
-    const QPoint placed = clearance.place(beside);
+    LABEL_CLEARANCE_OFFSETS own_search;
+    const QPoint placed = clearance.place(beside, t->fsm_role ? t->fsm_role->label_search : own_search);
     fsm_name_box->set_position(placed.x(), placed.y());
 }
 

@@ -43,6 +43,12 @@ public:
     QRect extent() const;
     QRect area() const { return extent().translated(coord); }
     void draw(CANVAS& canvas, int zoom_factor);
+    // The measures kept of its lines go, and their room with them (for a
+    // figure kept while its transitions are out of the model).
+    void release_measures() const {
+        std::vector<MEASURED_TEXT>().swap(measured_labels_);
+        std::vector<std::pair<QString, int>>().swap(measured_method_lines_);
+    }
 
 private:
     // One measure per label line, in the order of the transitions.

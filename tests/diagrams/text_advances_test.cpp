@@ -28,6 +28,13 @@ TEST(TextAdvances, GiveWhatMeasuringAnewGivesEveryTime) {
                 << round << " " << text.left(20).toStdString();
             EXPECT_EQ(advances.width(text), text_width(metrics, text)) << round << " " << text.left(20).toStdString();
         }
+    // A text changed where it stands after it was measured is measured as it
+    // reads now.
+    QString changing = QStringLiteral("il");
+    changing.detach();
+    ASSERT_EQ(advances.advance(changing), metrics.horizontalAdvance(changing));
+    changing[0] = QLatin1Char('W');
+    EXPECT_EQ(advances.advance(changing), metrics.horizontalAdvance(changing));
     // A figure's measure taken from them follows its text.
     MEASURED_TEXT measured;
     EXPECT_EQ(measured.width(advances, QStringLiteral("exists")), metrics.horizontalAdvance(QStringLiteral("exists")));

@@ -280,3 +280,57 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         EXPECT_EQ(role.figure_index(figures[static_cast<std::size_t>(i)]), i + 1);
     }
 }
+
+// Labels taken out from all over a long list, with only look-ups of places
+// between them (as a deletion of many states takes them out), then put back
+// at places: every read of the list, its cursor included, sees the list as a
+// plain sequence of the same changes has it.
+TEST(FsmFigureIndex, LabelsTakenOutFromAnywhereLeaveTheListAsItShouldBe) {
+    FSM_ROLE role(nullptr);
+    std::vector<std::unique_ptr<FSM_NAME_BOX>> boxes;
+    std::vector<FSM_NAME_BOX*> expected;
+    for (int i = 0; i < 200; ++i) {
+        boxes.push_back(std::make_unique<FSM_NAME_BOX>(nullptr));
+        role.list_label(boxes.back().get());
+        expected.push_back(boxes.back().get());
+    }
+    ASSERT_TRUE(role.name_list.index());
+    auto place_in = [](const std::vector<FSM_NAME_BOX*>& list, const FSM_NAME_BOX* b) {
+        const auto it = std::find(list.begin(), list.end(), b);
+        return it == list.end() ? 0 : int(it - list.begin()) + 1;
+    };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The cursor stands on a figure that stays, behind those that go.
+        FSM_NAME_BOX* under_cursor = expected.back();
+        role.name_list.go_i_th(role.name_list.count());
+        std::vector<FSM_NAME_BOX*> taken;
+        while (expected.size() > 20) {
+            FSM_NAME_BOX* b = expected[rng() % (expected.size() - 1)];
+            ASSERT_EQ(role.label_index(b), place_in(expected, b));
+            role.unlist_label(b);
+            expected.erase(expected.begin() + (place_in(expected, b) - 1));
+            taken.push_back(b);
+            ASSERT_EQ(role.name_list.count(), int(expected.size()));
+        }
+        EXPECT_EQ(role.name_list.item(), under_cursor);
+        EXPECT_FALSE(role.name_list.has(taken.front()));
+        EXPECT_EQ(role.name_list.index_of(expected[5]), 6);
+        EXPECT_EQ(role.name_list.i_th(3), expected[2]);
+        EXPECT_EQ(std::vector<FSM_NAME_BOX*>(role.name_list.begin(), role.name_list.end()), expected);
+        // Back, each at a place of its own, with a removal waiting between.
+        for (FSM_NAME_BOX* b : taken) {
+            const int at = 1 + int(rng() % (expected.size() + 1));
+            role.list_label(b, at);
+            expected.insert(expected.begin() + (at - 1), b);
+            FSM_NAME_BOX* gone = expected[rng() % expected.size()];
+            role.unlist_label(gone);
+            expected.erase(expected.begin() + (place_in(expected, gone) - 1));
+            role.list_label(gone);
+            expected.push_back(gone);
+        }
+        EXPECT_EQ(std::vector<FSM_NAME_BOX*>(role.name_list.begin(), role.name_list.end()), expected);
+        for (const FSM_NAME_BOX* b : expected) ASSERT_EQ(role.label_index(b), place_in(expected, b));
+    }
+}
