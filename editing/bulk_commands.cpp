@@ -92,7 +92,7 @@ bool BULK_DELETE_STATES::prepare() {
     if (listed != states_.size()) return false;
 
     gone_ = ELEMENT_MARKS<MM_TRANSITION>(low, high, held);
-    MM_POINTER_SET<MM_METHOD> method_seen;
+    BULK_FIRST_MET<MM_METHOD> methods;
     deleted_.reserve(held + states_.size());
     // Each state's transitions that an earlier state has not taken along,
     // last first, then the state.
@@ -111,10 +111,11 @@ bool BULK_DELETE_STATES::prepare() {
                 doomed_.set(other, -1);
                 neighbours_.push_back(other);
             }
-            if (t->method && method_seen.insert(t->method).second) methods_.push_back(t->method);
+            methods.meet(t->method);
         }
         deleted_.push_back(s);
     }
+    methods_ = methods.take();
     prepared_ = true;
     return true;
 }
@@ -254,12 +255,22 @@ int BULK_ADD_TRANSITIONS::first_refused() {
     // The machine's object type lists the methods a transition may carry,
     // those of the model's list that are its own.
     MM_OBJECT_TYPE* owner = fsm_->o_type;
-    auto refused = [this, owner](const MM_STATE* from_state, const MM_STATE* to_state, MM_METHOD* method) {
+    // The answer for a method depends on the method alone: the few methods
+    // of a plan are each asked once.
+    std::vector<std::pair<const MM_METHOD*, bool>> method_answers;
+    auto method_allowed = [this, owner, &method_answers](MM_METHOD* method) {
+        for (const auto& [known, allowed] : method_answers)
+            if (known == method) return allowed;
+        const bool allowed =
+            owner && method->in_o_type() == owner && owner->method_list.has(method) && mm_db->method_list.has(method);
+        if (method_answers.size() < 16) method_answers.emplace_back(method, allowed);
+        return allowed;
+    };
+    auto refused = [this, &method_allowed](const MM_STATE* from_state, const MM_STATE* to_state, MM_METHOD* method) {
         const int from = kinds_.get(from_state);
         const int to = kinds_.get(to_state);
         return !method || from == bulk_not_in_machine || to == bulk_not_in_machine || from_state->role_fsm != fsm_ ||
-               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial || !owner ||
-               method->in_o_type() != owner || !owner->method_list.has(method) || !mm_db->method_list.has(method);
+               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial || !method_allowed(method);
     };
     // Before the transitions are made the plan is tested, afterwards the
     // transitions themselves.
@@ -312,8 +323,7 @@ void BULK_ADD_TRANSITIONS::do_execute() {
     }
     // Every list the transitions enter, once, before any of them.
     std::vector<LINKED_LIST_MM<MM_TRANSITION>*> lists;
-    std::vector<MM_METHOD*> methods;
-    MM_POINTER_SET<MM_METHOD> method_seen;
+    BULK_FIRST_MET<MM_METHOD> methods;
     std::size_t items = 0;
     auto note = [&](LINKED_LIST_MM<MM_TRANSITION>& list) {
         lists.push_back(&list);
@@ -328,7 +338,7 @@ void BULK_ADD_TRANSITIONS::do_execute() {
             note(end->transition_list);
             lists_of_states_order_.push_back(end);
         }
-        if (method_seen.insert(t->method).second) note(t->method->transition_list);
+        if (methods.meet(t->method)) note(t->method->transition_list);
     }
     saved_.reserve(lists.size(), items);
     for (LINKED_LIST_MM<MM_TRANSITION>* list : lists) saved_.save(*list);

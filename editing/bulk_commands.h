@@ -14,6 +14,34 @@
 #include <utility>
 #include <vector>
 
+// The distinct elements met, in the order first met. A machine's
+// transitions carry few methods: they are looked for in the short list of
+// those met, and only a long one is kept in a set as well.
+template <class E>
+class BULK_FIRST_MET {
+public:
+    // True when e is met for the first time (it joins order()); null never is.
+    bool meet(E* e) {
+        if (!e) return false;
+        if (!set_.empty()) {
+            if (!set_.insert(e).second) return false;
+        } else {
+            if (std::find(order_.begin(), order_.end(), e) != order_.end()) return false;
+            if (order_.size() == short_list) set_.insert(order_.begin(), order_.end());
+            if (!set_.empty()) set_.insert(e);
+        }
+        order_.push_back(e);
+        return true;
+    }
+    const std::vector<E*>& order() const { return order_; }
+    std::vector<E*> take() { return std::move(order_); }
+
+private:
+    static constexpr std::size_t short_list = 16;
+    std::vector<E*> order_;
+    MM_POINTER_SET<E> set_;
+};
+
 // Lists of one element class as they were when saved: what a bulk command
 // changes, or the order a minimisation puts back on Undo.
 template <class E>

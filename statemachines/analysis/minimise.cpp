@@ -48,14 +48,14 @@ public:
         }
         if (!fsm_) return;
         states_.save(fsm_->state_list);
-        std::vector<MM_METHOD*> methods;
-        MM_POINTER_SET<MM_METHOD> seen;
+        BULK_FIRST_MET<MM_METHOD> met;
         std::size_t items = 0;
         for (MM_STATE* s : fsm_->state_list) {
             items += static_cast<std::size_t>(s->transition_list.count());
             for (MM_TRANSITION* t : s->transition_list)
-                if (t && t->method && seen.insert(t->method).second) methods.push_back(t->method);
+                if (t) met.meet(t->method);
         }
+        const std::vector<MM_METHOD*>& methods = met.order();
         for (MM_METHOD* m : methods) items += static_cast<std::size_t>(m->transition_list.count());
         transitions_.reserve(static_cast<std::size_t>(fsm_->state_list.count()) + methods.size(), items);
         for (MM_STATE* s : fsm_->state_list) transitions_.save(s->transition_list);
@@ -353,6 +353,18 @@ bool fsm_min_distinct_groups(const std::vector<MM_STATE*>& reps) {
     for (const MM_STATE* r : reps) {
         if (!r) return false;
         ids.push_back(r->groupid);
+    }
+    if (ids.empty()) return true;
+    // Group numbers usually run from 1 to their count: a table of those met.
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    if (static_cast<long long>(*high) - *low < 4 * static_cast<long long>(ids.size())) {
+        std::vector<char> met(static_cast<std::size_t>(*high - *low) + 1, 0);
+        for (int id : ids) {
+            char& c = met[static_cast<std::size_t>(id - *low)];
+            if (c) return false;
+            c = 1;
+        }
+        return true;
     }
     std::sort(ids.begin(), ids.end());
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
