@@ -3,6 +3,7 @@
 // minimisation.
 #pragma once
 
+#include "editing/element_marks.h"
 #include "model/mm_db.h"
 #include "model/mm_error.h"
 #include "statemachines/analysis/minimise.h"
@@ -79,6 +80,15 @@ public:
     };
     static NON_DETERMINISM find_non_determinism(const MM_ROLE_FSM* m);
 
+    // The deletions of delete_forward_unreachable and
+    // delete_backward_unreachable and then minimize, with the three
+    // deletions of states taken as one step (the same deletions in the same
+    // order): the partition is found, before any state goes, on the states
+    // that both marks keep and their transitions into such states. taken is
+    // false, and nothing has changed, when the deletion handler would not
+    // take every state in one step.
+    bool minimize_reachable(MM_ROLE_FSM* m, bool& taken);
+
     // The minimisation proper: partition, new states "S" followed by the
     // group number, grid layout, transitions between the new states. The
     // machine must be deterministic. False when the editing engine refused
@@ -95,9 +105,14 @@ public:
     // same group, the first such transition of its other states (their
     // events lead where the first state's do, their methods may differ).
     std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p);
+    // The same without the transitions into states marked as going.
+    std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p,
+                                                                const ELEMENT_MARKS<MM_STATE>* going);
     std::vector<MM_STATE*> representatives(const FSM_PARTITION& p);
     // Deletes every state of the machine and adds one per representative.
     bool create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps);
+    // Adds one state per representative to the machine.
+    bool add_group_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps);
     // The grid positions of the machine's states, and their placing in the
     // main view through the layout port.
     static std::vector<FSM_STATE_PLACE> grid_places(const MM_ROLE_FSM* m);

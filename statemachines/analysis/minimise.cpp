@@ -304,6 +304,11 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
 }
 
 std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p) {
+    return representative_transitions(p, nullptr);
+}
+
+std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p,
+                                                                           const ELEMENT_MARKS<MM_STATE>* going) {
     std::vector<FSM_TRANSITION_COPY> out;
     // Methods carried from the group so far, with the group they lead to:
     // looked up in a short list, or in a set once the list grows long.
@@ -325,6 +330,7 @@ std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const
         for (MM_STATE* s : g)
             for (MM_TRANSITION* t : s->transition_list) {
                 if (!t || t->from_state != s) continue;
+                if (going && going->get(t->to_state) != 0) continue;  // goes with its target
                 const bool first = s == g.front();
                 const bool added = carry(t->method, t->to_state ? t->to_state->groupid : 0);
                 if (first || added) out.push_back({t->from_state, t->to_state, t->method});
@@ -418,6 +424,10 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
     for (auto it = states.rbegin(); it != states.rend(); ++it)
         if (fsm_min_initial(*it)) order.push_back(*it);
     if (!fsm_min_delete_in_order(main_evh, error, m, order)) return false;
+    return add_group_states(m, reps);
+}
+
+bool CHECK_FSM_EVH::add_group_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps) {
     if (fsm_min_distinct_groups(reps) && BULK_ADD_STATES::allowed(m, reps))
         return fsm_min_add_group_states(main_evh, error, m, reps);
     CREATE_EVH* create = main_evh->create_evh;
@@ -600,6 +610,52 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         return false;
     }
     return error->no_error();
+}
+
+bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, bool& taken) {
+    taken = false;
+    if (!m) return true;
+    // The order of the three deletions: the states not reached from the
+    // initial state, then those of the others that reach no final state
+    // (each last state first), then the rest, the initial state last.
+    const std::vector<MM_STATE*>& states = m->state_list.items();
+    for (const MM_STATE* s : states)
+        if (!s) return true;
+    auto live = [](const MM_STATE* s) { return s->forward_accessible && s->backward_accessible; };
+    std::vector<MM_STATE*> order;
+    order.reserve(states.size());
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (!(*it)->forward_accessible) order.push_back(*it);
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if ((*it)->forward_accessible && !(*it)->backward_accessible) order.push_back(*it);
+    const std::size_t unreachable = order.size();
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (live(*it) && !fsm_min_initial(*it)) order.push_back(*it);
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (live(*it) && fsm_min_initial(*it)) order.push_back(*it);
+    auto* bulk = COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order);
+    if (!bulk->prepare()) return true;
+    taken = true;
+
+    // The machine as the first two deletions would leave it: the states
+    // that stay, and their transitions but those into a state that goes.
+    ELEMENT_MARKS<MM_STATE> going(states);
+    for (std::size_t i = 0; i < unreachable; ++i) going.set(order[i], 1);
+    FSM_PARTITION p(3);
+    for (MM_STATE* s : states) {
+        if (!live(s)) continue;
+        const int g = fsm_min_initial(s) ? 1 : fsm_min_final(s) ? 2 : 3;
+        p[static_cast<std::size_t>(g - 1)].push_back(s);
+        s->set_groupid(g);
+    }
+    refine_partition(p);
+    const std::vector<FSM_TRANSITION_COPY> copies = representative_transitions(p, &going);
+    const std::vector<MM_STATE*> reps = representatives(p);
+
+    bulk->execute();
+    if (!error->no_error() || !add_group_states(m, reps)) return false;
+    layout_minimized_states(m);
+    return add_minimized_transitions(m, copies);
 }
 
 bool CHECK_FSM_EVH::minimize(MM_ROLE_FSM* m) {
