@@ -25,13 +25,32 @@ bool bulk_is_final(const MM_STATE* s) {
     return mm_as<MM_FINAL_STATE>(s) != nullptr;
 }
 
-// The list without the elements that keep refuses, the others in their order.
+// The list without the elements that keep refuses, the others in their
+// order, its cursor before the start. A few that leave a long list are taken
+// out from the back (the list closes the gaps once); when many leave, the
+// list is made again of those that stay.
 template <class E, class KEEP>
 void bulk_keep_only(LINKED_LIST_MM<E>& list, KEEP keep) {
     const std::vector<E*> all = list.items();
+    std::vector<int> leaving;  // positions from 1, in increasing order
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!keep(all[i])) leaving.push_back(static_cast<int>(i) + 1);
+    if (leaving.size() * 4 <= all.size()) {
+        for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
+            list.go_i_th(*it);
+            list.remove();
+        }
+        list.go_before();
+        return;
+    }
     list.wipe_out();
-    for (E* e : all)
-        if (keep(e)) list.extend(e);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (next < leaving.size() && leaving[next] == static_cast<int>(i) + 1)
+            ++next;
+        else
+            list.extend(all[i]);
+    }
 }
 
 }  // namespace
@@ -304,7 +323,7 @@ bool BULK_ADD_TRANSITIONS::prepare() {
 
 void BULK_ADD_TRANSITIONS::do_execute() {
     saved_.clear();
-    added_.clear();
+    added_ = false;
     const bool checked = prepared_;
     prepared_ = false;  // a Redo tests again
     const int refused = checked ? -1 : first_refused();
@@ -383,14 +402,15 @@ void BULK_ADD_TRANSITIONS::do_execute() {
     kinds_ = ELEMENT_MARKS<MM_STATE>();
     lists_of_states_order_.clear();
     for (MM_TRANSITION* t : made_) t->method->transition_list.extend(t);
-    added_ = made_;
-    for (MM_TRANSITION* t : added_) main_evh->notify_add(t);
+    added_ = true;
+    for (MM_TRANSITION* t : made_) main_evh->notify_add(t);
     main_evh->request_idle_redraw();
 }
 
 void BULK_ADD_TRANSITIONS::do_undo() {
     saved_.restore();
-    for (auto it = added_.rbegin(); it != added_.rend(); ++it) main_evh->notify_delete(*it);
+    if (added_)
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) main_evh->notify_delete(*it);
     main_evh->request_idle_redraw();
 }
 

@@ -203,6 +203,6 @@ private:
     ELEMENT_MARKS<MM_STATE> kinds_;
     std::vector<MM_STATE*> lists_of_states_order_;  // while running: the states whose lists change
     MM_ERROR failure_;
-    std::vector<MM_TRANSITION*> added_;  // by the last run
+    bool added_ = false;  // every transition made, by the last run
     BULK_SAVED_LISTS<MM_TRANSITION> saved_;
 };

@@ -555,32 +555,38 @@ bool fsm_min_add_transitions_one_by_one(MAIN_EVH* main_evh, MM_ERROR* error, MM_
 bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies) {
     if (!m) return true;
     const FSM_STATES_BY_GROUP by_group(m);
-    // What each state already has leaving it, and what the copies add: one
-    // chain of (to, method) per from-state.
+    // What each state already has leaving it (the new states: nothing), and
+    // what the copies add: per from-state one chain of (to, method) through
+    // each. The additions' chain runs through the plan itself.
     struct LEAVING {
         const MM_STATE* to;
         const MM_METHOD* method;
         int next;
     };
     std::vector<LEAVING> leaving;
-    leaving.reserve(copies.size());
     ELEMENT_MARKS<MM_STATE> first_leaving(m->state_list);  // 0: none, else index + 1
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
+    planned.reserve(copies.size());
+    std::vector<int> planned_next;  // per planned addition: the one before of its from-state, -1: none
+    planned_next.reserve(copies.size());
+    ELEMENT_MARKS<MM_STATE> last_planned(m->state_list);  // 0: none, else index + 1
     auto holds = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
+        for (int i = last_planned.get(from) - 1; i >= 0; i = planned_next[static_cast<std::size_t>(i)])
+            if (planned[static_cast<std::size_t>(i)].to_state == to &&
+                planned[static_cast<std::size_t>(i)].method == method)
+                return true;
         for (int i = first_leaving.get(from) - 1; i >= 0; i = leaving[static_cast<std::size_t>(i)].next)
             if (leaving[static_cast<std::size_t>(i)].to == to && leaving[static_cast<std::size_t>(i)].method == method)
                 return true;
         return false;
     };
-    auto note = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
-        leaving.push_back({to, method, first_leaving.get(from) - 1});
-        first_leaving.set(from, static_cast<int>(leaving.size()));
-    };
     for (MM_STATE* s : m->state_list)
         for (MM_TRANSITION* q : s->transition_list)
-            if (q && q->from_state == s) note(s, q->to_state, q->method);
+            if (q && q->from_state == s) {
+                leaving.push_back({q->to_state, q->method, first_leaving.get(s) - 1});
+                first_leaving.set(s, static_cast<int>(leaving.size()));
+            }
 
-    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
-    planned.reserve(copies.size());
     // Copies come state by state: the last from-state's new state is kept.
     const MM_STATE* last_from = nullptr;
     MM_STATE* last_new_from = nullptr;
@@ -593,8 +599,9 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         MM_STATE* from = last_new_from;
         MM_STATE* to = by_group.state(t.to_state->groupid);
         if (!from || !to || holds(from, to, t.method)) continue;
-        note(from, to, t.method);
+        planned_next.push_back(last_planned.get(from) - 1);
         planned.push_back({from, to, t.method});
+        last_planned.set(from, static_cast<int>(planned.size()));
     }
     if (planned.empty()) return true;
     // Made one after the other as the single additions make them (the same
