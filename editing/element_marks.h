@@ -36,7 +36,7 @@ public:
     ELEMENT_MARKS(int low, int high, std::size_t count) { make_room(low, high, count); }
 
     // The mark of e; 0 for an element outside the set.
-    int get(const E* e) const {
+    [[gnu::always_inline]] int get(const E* e) const {
         if (!e) return 0;
         if (spread_) return sparse_get(e);
         const long long i = static_cast<long long>(e->internal_id) - low_;

@@ -241,6 +241,7 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     MM_POINTER_MAP<MM_METHOD, int> event_of_method;  // event number + 1
     MM_POINTER_MAP<MM_EVENT, int> events;  // event number + 1
     int no_event = -1;
+    std::vector<std::pair<const MM_METHOD*, int>> first_methods;  // with their event numbers
     auto number_of = [&](const MM_METHOD* method) {
         auto numbered = [&](const MM_EVENT* e) {
             if (!e) {
@@ -252,8 +253,13 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
             return *number - 1;
         };
         if (!method) return numbered(nullptr);
+        // A machine's transitions carry few methods: those met first are
+        // found in a short list.
+        for (const auto& [known, number] : first_methods)
+            if (known == method) return number;
         auto [number, made] = event_of_method.emplace(method);
         if (made) *number = numbered(method->for_event()) + 1;
+        if (first_methods.size() < 16) first_methods.emplace_back(method, *number - 1);
         return *number - 1;
     };
     im.kind.reserve(states.size());
