@@ -80,14 +80,15 @@ public:
     };
     static NON_DETERMINISM find_non_determinism(const MM_ROLE_FSM* m);
 
-    // The deletions of delete_forward_unreachable and
-    // delete_backward_unreachable and then minimize, with the three
-    // deletions of states taken as one step (the same deletions in the same
-    // order): the partition is found, before any state goes, on the states
-    // that both marks keep and their transitions into such states. taken is
-    // false, and nothing has changed, when the deletion handler would not
-    // take every state in one step.
-    bool minimize_reachable(MM_ROLE_FSM* m, bool& taken);
+    // The step of remember_machine (without an object type), the deletions
+    // of delete_forward_unreachable and delete_backward_unreachable and then
+    // minimize, with the three deletions of states taken as one step (the
+    // same deletions in the same order): the partition is found, before any
+    // state goes, on the states that both marks keep and their transitions
+    // into such states. taken is false, and nothing but the remembering
+    // step has run, when the deletion handler would not take every state in
+    // one step.
+    bool minimize_reachable(MM_ROLE_FSM* m, const QString& caption, bool& taken);
 
     // The minimisation proper: partition, new states "S" followed by the
     // group number, grid layout, transitions between the new states. The

@@ -40,12 +40,21 @@ struct METHOD_GROUP_HASH {
 // machine's old elements are back.
 class FSM_LAYOUT_MEMORY : public COMMAND {
 public:
-    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type, QString caption)
+    // Without save_lists, the machine's lists are left for a later step of
+    // the group to put back exactly.
+    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type, QString caption,
+                      bool save_lists)
         : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
         if (o_type) {
             machines_.save(o_type->fsm_list);
             machines_.save(mm_db->role_fsm_list);
         }
+        if (!fsm_) return;
+        if (save_lists) this->save_lists();
+        if (port_) memo_ = port_->save_layout(fsm_);
+    }
+    // The order of the machine's states and transitions as they are now.
+    void save_lists() {
         if (!fsm_) return;
         states_.save(fsm_->state_list);
         BULK_FIRST_MET<MM_METHOD> met;
@@ -60,7 +69,6 @@ public:
         transitions_.reserve(static_cast<std::size_t>(fsm_->state_list.count()) + methods.size(), items);
         for (MM_STATE* s : fsm_->state_list) transitions_.save(s->transition_list);
         for (MM_METHOD* m : methods) transitions_.save(m->transition_list);
-        if (port_) memo_ = port_->save_layout(fsm_);
     }
     void do_undo() override {
         machines_.restore_order();
@@ -120,7 +128,7 @@ QString CHECK_FSM_EVH::group_state_name(int groupid) {
 }
 
 void CHECK_FSM_EVH::remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QString& caption) {
-    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, o, caption)->execute();
+    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, o, caption, true)->execute();
 }
 
 // ---------------------------------------------------------------------------
@@ -625,15 +633,23 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
     return error->no_error();
 }
 
-bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, bool& taken) {
+bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, const QString& caption, bool& taken) {
     taken = false;
+    // The one deletion keeps every list it changes and puts each back
+    // exactly, before the memory's Undo: only the figures are remembered
+    // then, unless the deletions run one after the other.
+    auto* memory = COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, nullptr, caption, false);
+    memory->execute();
     if (!m) return true;
     // The order of the three deletions: the states not reached from the
     // initial state, then those of the others that reach no final state
     // (each last state first), then the rest, the initial state last.
     const std::vector<MM_STATE*>& states = m->state_list.items();
     for (const MM_STATE* s : states)
-        if (!s) return true;
+        if (!s) {
+            memory->save_lists();
+            return true;
+        }
     auto live = [](const MM_STATE* s) { return s->forward_accessible && s->backward_accessible; };
     std::vector<MM_STATE*> order;
     order.reserve(states.size());
@@ -647,7 +663,10 @@ bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, bool& taken) {
     for (auto it = states.rbegin(); it != states.rend(); ++it)
         if (live(*it) && fsm_min_initial(*it)) order.push_back(*it);
     auto* bulk = COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order);
-    if (!bulk->prepare()) return true;
+    if (!bulk->prepare()) {
+        memory->save_lists();
+        return true;
+    }
     taken = true;
 
     // The machine as the first two deletions would leave it: the states
