@@ -21,22 +21,29 @@ template <class E>
 class BULK_FIRST_MET {
 public:
     // True when e is met for the first time (it joins order()); null never is.
-    bool meet(E* e) {
+    [[gnu::always_inline]] bool meet(E* e) {
         if (!e) return false;
+        if (set_.empty()) {
+            for (const E* known : order_)
+                if (known == e) return false;
+        }
+        return meet_new(e);
+    }
+    const std::vector<E*>& order() const { return order_; }
+    std::vector<E*> take() { return std::move(order_); }
+
+private:
+    // e when not found in the short list.
+    bool meet_new(E* e) {
         if (!set_.empty()) {
             if (!set_.insert(e).second) return false;
         } else {
-            if (std::find(order_.begin(), order_.end(), e) != order_.end()) return false;
             if (order_.size() == short_list) set_.insert(order_.begin(), order_.end());
             if (!set_.empty()) set_.insert(e);
         }
         order_.push_back(e);
         return true;
     }
-    const std::vector<E*>& order() const { return order_; }
-    std::vector<E*> take() { return std::move(order_); }
-
-private:
     static constexpr std::size_t short_list = 16;
     std::vector<E*> order_;
     MM_POINTER_SET<E> set_;
