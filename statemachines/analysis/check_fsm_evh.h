@@ -106,9 +106,12 @@ public:
     // same group, the first such transition of its other states (their
     // events lead where the first state's do, their methods may differ).
     std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p);
-    // The same without the transitions into states marked as going.
+    // The same without the transitions into states marked as going; the
+    // second form fills out in place of what it held.
     std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p,
                                                                 const ELEMENT_MARKS<MM_STATE>* going);
+    void representative_transitions(const FSM_PARTITION& p, const ELEMENT_MARKS<MM_STATE>* going,
+                                    std::vector<FSM_TRANSITION_COPY>& out);
     std::vector<MM_STATE*> representatives(const FSM_PARTITION& p);
     // Deletes every state of the machine and adds one per representative.
     bool create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps);
@@ -137,4 +140,8 @@ private:
     bool delete_states(MM_ROLE_FSM* m, bool forward);
     // The last machine checked, as numbers (see check_accessibility).
     std::unique_ptr<CHECK_FSM_GRAPH> graph_;
+    // Room for the transitions of a minimisation's groups, kept from one
+    // minimisation to the next (like the gathering of the check), so that
+    // minimising again does not ask for fresh memory for them.
+    std::vector<FSM_TRANSITION_COPY> copies_;
 };

@@ -324,6 +324,13 @@ std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const
 std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p,
                                                                            const ELEMENT_MARKS<MM_STATE>* going) {
     std::vector<FSM_TRANSITION_COPY> out;
+    representative_transitions(p, going, out);
+    return out;
+}
+
+void CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p, const ELEMENT_MARKS<MM_STATE>* going,
+                                               std::vector<FSM_TRANSITION_COPY>& out) {
+    out.clear();
     // Methods carried from the group so far, with the group they lead to:
     // looked up in a short list, or in a set once the list grows long.
     std::vector<std::pair<const MM_METHOD*, int>> carried;
@@ -350,7 +357,6 @@ std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const
                 if (first || added) out.push_back({t->from_state, t->to_state, t->method});
             }
     }
-    return out;
 }
 
 std::vector<MM_STATE*> CHECK_FSM_EVH::representatives(const FSM_PARTITION& p) {
@@ -681,13 +687,13 @@ bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, const QString& caption, b
         s->set_groupid(g);
     }
     refine_partition(p);
-    const std::vector<FSM_TRANSITION_COPY> copies = representative_transitions(p, &going);
+    representative_transitions(p, &going, copies_);
     const std::vector<MM_STATE*> reps = representatives(p);
 
     bulk->execute();
     if (!error->no_error() || !add_group_states(m, reps)) return false;
     layout_minimized_states(m);
-    return add_minimized_transitions(m, copies);
+    return add_minimized_transitions(m, copies_);
 }
 
 bool CHECK_FSM_EVH::minimize(MM_ROLE_FSM* m) {
