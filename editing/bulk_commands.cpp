@@ -26,31 +26,38 @@ bool bulk_is_final(const MM_STATE* s) {
 }
 
 // The list without the elements that keep refuses, the others in their
-// order, its cursor before the start. A few that leave a long list are taken
-// out from the back (the list closes the gaps once); when many leave, the
-// list is made again of those that stay.
+// order, its cursor before the start. A list that none of its elements
+// stays in is emptied; a few that leave a long list are taken out from the
+// back (the list closes the gaps once); when many leave, the list is made
+// again of those that stay.
 template <class E, class KEEP>
 void bulk_keep_only(LINKED_LIST_MM<E>& list, KEEP keep) {
-    const std::vector<E*> all = list.items();
-    std::vector<int> leaving;  // positions from 1, in increasing order
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (!keep(all[i])) leaving.push_back(static_cast<int>(i) + 1);
-    if (leaving.size() * 4 <= all.size()) {
-        for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
+    const std::vector<E*>& all = list.items();
+    std::size_t leaving = 0;
+    for (E* e : all)
+        if (!keep(e)) ++leaving;
+    if (leaving == all.size()) {
+        list.wipe_out();
+        return;
+    }
+    if (leaving * 4 <= all.size()) {
+        std::vector<int> positions;  // from 1, in increasing order
+        positions.reserve(leaving);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!keep(all[i])) positions.push_back(static_cast<int>(i) + 1);
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
             list.go_i_th(*it);
             list.remove();
         }
         list.go_before();
         return;
     }
+    std::vector<E*> staying;
+    staying.reserve(all.size() - leaving);
+    for (E* e : all)
+        if (keep(e)) staying.push_back(e);
     list.wipe_out();
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (next < leaving.size() && leaving[next] == static_cast<int>(i) + 1)
-            ++next;
-        else
-            list.extend(all[i]);
-    }
+    for (E* e : staying) list.extend(e);
 }
 
 }  // namespace
