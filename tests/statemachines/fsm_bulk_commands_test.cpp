@@ -153,7 +153,9 @@ TEST(BulkCommands, DeletionLeavesTheListsTheSingleDeletionsLeave) {
         {"most states", {35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
                          17, 16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0}},
     };
-    for (const auto& [what, positions] : cases) {
+    for (const auto& c : cases) {
+        const char* what = c.first;
+        const std::vector<int>& positions = c.second;
         constexpr int first_id = 7000;
         LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
         FSM_FIXTURE bulk;
