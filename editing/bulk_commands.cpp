@@ -321,8 +321,9 @@ bool BULK_ADD_TRANSITIONS::prepare() {
             }
             made_.push_back(t);
         }
-        // The transitions hold the plan from now on.
-        planned_ = std::vector<PLANNED>();
+        // The transitions hold the plan from now on; its room stays for
+        // take_plan_room.
+        planned_.clear();
     }
     prepared_ = true;
     return true;

@@ -190,6 +190,14 @@ public:
     // The creator's reason.
     const MM_ERROR& failure() const { return failure_; }
     const std::vector<MM_TRANSITION*>& transitions() const { return made_; }
+    // Once the transitions are made, the room of the plan, emptied, for the
+    // maker's next plan (the command keeps it until then); empty before.
+    std::vector<PLANNED> take_plan_room() {
+        if (made_.empty()) return {};
+        std::vector<PLANNED> room = std::move(planned_);
+        room.clear();
+        return room;
+    }
 
     // A refusal (a Redo on a changed model) puts back what was added and
     // reports as the single addition does.

@@ -3,6 +3,7 @@
 // minimisation.
 #pragma once
 
+#include "editing/bulk_commands.h"
 #include "editing/element_marks.h"
 #include "model/mm_db.h"
 #include "model/mm_error.h"
@@ -144,4 +145,7 @@ private:
     // minimisation to the next (like the gathering of the check), so that
     // minimising again does not ask for fresh memory for them.
     std::vector<FSM_TRANSITION_COPY> copies_;
+    // The same for the plan of the new transitions and its chains.
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> plan_room_;
+    std::vector<int> plan_next_;
 };

@@ -585,9 +585,11 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
     };
     std::vector<LEAVING> leaving;
     ELEMENT_MARKS<MM_STATE> first_leaving(m->state_list);  // 0: none, else index + 1
-    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned = std::move(plan_room_);
+    planned.clear();
     planned.reserve(copies.size());
-    std::vector<int> planned_next;  // per planned addition: the one before of its from-state, -1: none
+    std::vector<int>& planned_next = plan_next_;  // per planned addition: the one before of its from-state, -1: none
+    planned_next.clear();
     planned_next.reserve(copies.size());
     ELEMENT_MARKS<MM_STATE> last_planned(m->state_list);  // 0: none, else index + 1
     auto holds = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
@@ -623,11 +625,16 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         planned.push_back({from, to, t.method});
         last_planned.set(from, static_cast<int>(planned.size()));
     }
-    if (planned.empty()) return true;
+    if (planned.empty()) {
+        plan_room_ = std::move(planned);
+        return true;
+    }
     // Made one after the other as the single additions make them (the same
     // ids), then entered in one step.
     auto* bulk = COMMAND::make<BULK_ADD_TRANSITIONS>(main_evh, m, std::move(planned));
-    if (!bulk->prepare()) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
+    const bool prepared = bulk->prepare();
+    plan_room_ = bulk->take_plan_room();
+    if (!prepared) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
     if (!bulk->transitions().empty()) {
         main_evh->create_evh->last_object = bulk->transitions().back();
         bulk->execute();
