@@ -25,13 +25,39 @@ bool bulk_is_final(const MM_STATE* s) {
     return mm_as<MM_FINAL_STATE>(s) != nullptr;
 }
 
-// The list without the elements that keep refuses, the others in their order.
+// The list without the elements that keep refuses, the others in their
+// order, its cursor before the start. A list that none of its elements
+// stays in is emptied; a few that leave a long list are taken out from the
+// back (the list closes the gaps once); when many leave, the list is made
+// again of those that stay.
 template <class E, class KEEP>
 void bulk_keep_only(LINKED_LIST_MM<E>& list, KEEP keep) {
-    const std::vector<E*> all = list.items();
-    list.wipe_out();
+    const std::vector<E*>& all = list.items();
+    std::size_t leaving = 0;
     for (E* e : all)
-        if (keep(e)) list.extend(e);
+        if (!keep(e)) ++leaving;
+    if (leaving == all.size()) {
+        list.wipe_out();
+        return;
+    }
+    if (leaving * 4 <= all.size()) {
+        std::vector<int> positions;  // from 1, in increasing order
+        positions.reserve(leaving);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!keep(all[i])) positions.push_back(static_cast<int>(i) + 1);
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+            list.go_i_th(*it);
+            list.remove();
+        }
+        list.go_before();
+        return;
+    }
+    std::vector<E*> staying;
+    staying.reserve(all.size() - leaving);
+    for (E* e : all)
+        if (keep(e)) staying.push_back(e);
+    list.wipe_out();
+    for (E* e : staying) list.extend(e);
 }
 
 }  // namespace
@@ -92,7 +118,7 @@ bool BULK_DELETE_STATES::prepare() {
     if (listed != states_.size()) return false;
 
     gone_ = ELEMENT_MARKS<MM_TRANSITION>(low, high, held);
-    MM_POINTER_SET<MM_METHOD> method_seen;
+    BULK_FIRST_MET<MM_METHOD> methods;
     deleted_.reserve(held + states_.size());
     // Each state's transitions that an earlier state has not taken along,
     // last first, then the state.
@@ -111,10 +137,11 @@ bool BULK_DELETE_STATES::prepare() {
                 doomed_.set(other, -1);
                 neighbours_.push_back(other);
             }
-            if (t->method && method_seen.insert(t->method).second) methods_.push_back(t->method);
+            methods.meet(t->method);
         }
         deleted_.push_back(s);
     }
+    methods_ = methods.take();
     prepared_ = true;
     return true;
 }
@@ -254,12 +281,22 @@ int BULK_ADD_TRANSITIONS::first_refused() {
     // The machine's object type lists the methods a transition may carry,
     // those of the model's list that are its own.
     MM_OBJECT_TYPE* owner = fsm_->o_type;
-    auto refused = [this, owner](const MM_STATE* from_state, const MM_STATE* to_state, MM_METHOD* method) {
+    // The answer for a method depends on the method alone: the few methods
+    // of a plan are each asked once.
+    std::vector<std::pair<const MM_METHOD*, bool>> method_answers;
+    auto method_allowed = [this, owner, &method_answers](MM_METHOD* method) {
+        for (const auto& [known, allowed] : method_answers)
+            if (known == method) return allowed;
+        const bool allowed =
+            owner && method->in_o_type() == owner && owner->method_list.has(method) && mm_db->method_list.has(method);
+        if (method_answers.size() < 16) method_answers.emplace_back(method, allowed);
+        return allowed;
+    };
+    auto refused = [this, &method_allowed](const MM_STATE* from_state, const MM_STATE* to_state, MM_METHOD* method) {
         const int from = kinds_.get(from_state);
         const int to = kinds_.get(to_state);
         return !method || from == bulk_not_in_machine || to == bulk_not_in_machine || from_state->role_fsm != fsm_ ||
-               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial || !owner ||
-               method->in_o_type() != owner || !owner->method_list.has(method) || !mm_db->method_list.has(method);
+               to_state->role_fsm != fsm_ || from == bulk_final || to == bulk_initial || !method_allowed(method);
     };
     // Before the transitions are made the plan is tested, afterwards the
     // transitions themselves.
@@ -284,8 +321,9 @@ bool BULK_ADD_TRANSITIONS::prepare() {
             }
             made_.push_back(t);
         }
-        // The transitions hold the plan from now on.
-        planned_ = std::vector<PLANNED>();
+        // The transitions hold the plan from now on; its room stays for
+        // take_plan_room.
+        planned_.clear();
     }
     prepared_ = true;
     return true;
@@ -293,7 +331,7 @@ bool BULK_ADD_TRANSITIONS::prepare() {
 
 void BULK_ADD_TRANSITIONS::do_execute() {
     saved_.clear();
-    added_.clear();
+    added_ = false;
     const bool checked = prepared_;
     prepared_ = false;  // a Redo tests again
     const int refused = checked ? -1 : first_refused();
@@ -312,8 +350,7 @@ void BULK_ADD_TRANSITIONS::do_execute() {
     }
     // Every list the transitions enter, once, before any of them.
     std::vector<LINKED_LIST_MM<MM_TRANSITION>*> lists;
-    std::vector<MM_METHOD*> methods;
-    MM_POINTER_SET<MM_METHOD> method_seen;
+    BULK_FIRST_MET<MM_METHOD> methods;
     std::size_t items = 0;
     auto note = [&](LINKED_LIST_MM<MM_TRANSITION>& list) {
         lists.push_back(&list);
@@ -328,7 +365,7 @@ void BULK_ADD_TRANSITIONS::do_execute() {
             note(end->transition_list);
             lists_of_states_order_.push_back(end);
         }
-        if (method_seen.insert(t->method).second) note(t->method->transition_list);
+        if (methods.meet(t->method)) note(t->method->transition_list);
     }
     saved_.reserve(lists.size(), items);
     for (LINKED_LIST_MM<MM_TRANSITION>* list : lists) saved_.save(*list);
@@ -373,14 +410,15 @@ void BULK_ADD_TRANSITIONS::do_execute() {
     kinds_ = ELEMENT_MARKS<MM_STATE>();
     lists_of_states_order_.clear();
     for (MM_TRANSITION* t : made_) t->method->transition_list.extend(t);
-    added_ = made_;
-    for (MM_TRANSITION* t : added_) main_evh->notify_add(t);
+    added_ = true;
+    for (MM_TRANSITION* t : made_) main_evh->notify_add(t);
     main_evh->request_idle_redraw();
 }
 
 void BULK_ADD_TRANSITIONS::do_undo() {
     saved_.restore();
-    for (auto it = added_.rbegin(); it != added_.rend(); ++it) main_evh->notify_delete(*it);
+    if (added_)
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) main_evh->notify_delete(*it);
     main_evh->request_idle_redraw();
 }
 

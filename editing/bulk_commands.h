@@ -14,6 +14,41 @@
 #include <utility>
 #include <vector>
 
+// The distinct elements met, in the order first met. A machine's
+// transitions carry few methods: they are looked for in the short list of
+// those met, and only a long one is kept in a set as well.
+template <class E>
+class BULK_FIRST_MET {
+public:
+    // True when e is met for the first time (it joins order()); null never is.
+    [[gnu::always_inline]] bool meet(E* e) {
+        if (!e) return false;
+        if (set_.empty()) {
+            for (const E* known : order_)
+                if (known == e) return false;
+        }
+        return meet_new(e);
+    }
+    const std::vector<E*>& order() const { return order_; }
+    std::vector<E*> take() { return std::move(order_); }
+
+private:
+    // e when not found in the short list.
+    bool meet_new(E* e) {
+        if (!set_.empty()) {
+            if (!set_.insert(e).second) return false;
+        } else {
+            if (order_.size() == short_list) set_.insert(order_.begin(), order_.end());
+            if (!set_.empty()) set_.insert(e);
+        }
+        order_.push_back(e);
+        return true;
+    }
+    static constexpr std::size_t short_list = 16;
+    std::vector<E*> order_;
+    MM_POINTER_SET<E> set_;
+};
+
 // Lists of one element class as they were when saved: what a bulk command
 // changes, or the order a minimisation puts back on Undo.
 template <class E>
@@ -155,6 +190,14 @@ public:
     // The creator's reason.
     const MM_ERROR& failure() const { return failure_; }
     const std::vector<MM_TRANSITION*>& transitions() const { return made_; }
+    // Once the transitions are made, the room of the plan, emptied, for the
+    // maker's next plan (the command keeps it until then); empty before.
+    std::vector<PLANNED> take_plan_room() {
+        if (made_.empty()) return {};
+        std::vector<PLANNED> room = std::move(planned_);
+        room.clear();
+        return room;
+    }
 
     // A refusal (a Redo on a changed model) puts back what was added and
     // reports as the single addition does.
@@ -175,6 +218,6 @@ private:
     ELEMENT_MARKS<MM_STATE> kinds_;
     std::vector<MM_STATE*> lists_of_states_order_;  // while running: the states whose lists change
     MM_ERROR failure_;
-    std::vector<MM_TRANSITION*> added_;  // by the last run
+    bool added_ = false;  // every transition made, by the last run
     BULK_SAVED_LISTS<MM_TRANSITION> saved_;
 };

@@ -36,12 +36,9 @@ public:
     ELEMENT_MARKS(int low, int high, std::size_t count) { make_room(low, high, count); }
 
     // The mark of e; 0 for an element outside the set.
-    int get(const E* e) const {
+    [[gnu::always_inline]] int get(const E* e) const {
         if (!e) return 0;
-        if (spread_) {
-            const int* v = sparse_.find(e);
-            return v ? *v : 0;
-        }
+        if (spread_) return sparse_get(e);
         const long long i = static_cast<long long>(e->internal_id) - low_;
         return i >= 0 && i < static_cast<long long>(dense_.size()) ? dense_[static_cast<std::size_t>(i)] : 0;
     }
@@ -57,6 +54,12 @@ public:
     }
 
 private:
+    // Kept out of line, so that the plain array's look-up stays small
+    // enough to be inlined where marks are read.
+    [[gnu::noinline]] int sparse_get(const E* e) const {
+        const int* v = sparse_.find(e);
+        return v ? *v : 0;
+    }
     void make_room(int low, int high, std::size_t count) {
         if (count == 0 || low > high) return;
         const long long span = static_cast<long long>(high) - low + 1;

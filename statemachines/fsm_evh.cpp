@@ -100,7 +100,9 @@ void FSM_EVH::abandon_group(CC_CASCADE* group) {
 }
 
 bool FSM_EVH::minimize_in_group(MM_ROLE_FSM* fsm) {
-    check_fsm_evh->remember_machine(fsm, nullptr, QStringLiteral("Minimize FSM ") + fsm->name());
+    bool taken = false;
+    const bool done = check_fsm_evh->minimize_reachable(fsm, QStringLiteral("Minimize FSM ") + fsm->name(), taken);
+    if (taken) return done;
     check_fsm_evh->delete_forward_unreachable(fsm);
     if (!error->no_error()) return false;
     check_fsm_evh->delete_backward_unreachable(fsm);

@@ -4,7 +4,7 @@
 // machine into numbers), the partitioning alone, the whole
 // minimisation through the editing engine and the calculated machine; and
 // beside them, OpenFst's connect and minimise of the same machine. Goal: the
-// whole minimisation, its Undo record included, at most 3 times OpenFst's
+// whole minimisation, its Undo record included, at most 2 times OpenFst's
 // (fst_reference_bench.cpp).
 #include "bench/statemachines/random_machine.h"
 #include "statemachines/analysis/minimise.h"

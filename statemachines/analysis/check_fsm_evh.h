@@ -3,6 +3,8 @@
 // minimisation.
 #pragma once
 
+#include "editing/bulk_commands.h"
+#include "editing/element_marks.h"
 #include "model/mm_db.h"
 #include "model/mm_error.h"
 #include "statemachines/analysis/minimise.h"
@@ -79,6 +81,16 @@ public:
     };
     static NON_DETERMINISM find_non_determinism(const MM_ROLE_FSM* m);
 
+    // The step of remember_machine (without an object type), the deletions
+    // of delete_forward_unreachable and delete_backward_unreachable and then
+    // minimize, with the three deletions of states taken as one step (the
+    // same deletions in the same order): the partition is found, before any
+    // state goes, on the states that both marks keep and their transitions
+    // into such states. taken is false, and nothing but the remembering
+    // step has run, when the deletion handler would not take every state in
+    // one step.
+    bool minimize_reachable(MM_ROLE_FSM* m, const QString& caption, bool& taken);
+
     // The minimisation proper: partition, new states "S" followed by the
     // group number, grid layout, transitions between the new states. The
     // machine must be deterministic. False when the editing engine refused
@@ -95,9 +107,17 @@ public:
     // same group, the first such transition of its other states (their
     // events lead where the first state's do, their methods may differ).
     std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p);
+    // The same without the transitions into states marked as going; the
+    // second form fills out in place of what it held.
+    std::vector<FSM_TRANSITION_COPY> representative_transitions(const FSM_PARTITION& p,
+                                                                const ELEMENT_MARKS<MM_STATE>* going);
+    void representative_transitions(const FSM_PARTITION& p, const ELEMENT_MARKS<MM_STATE>* going,
+                                    std::vector<FSM_TRANSITION_COPY>& out);
     std::vector<MM_STATE*> representatives(const FSM_PARTITION& p);
     // Deletes every state of the machine and adds one per representative.
     bool create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps);
+    // Adds one state per representative to the machine.
+    bool add_group_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps);
     // The grid positions of the machine's states, and their placing in the
     // main view through the layout port.
     static std::vector<FSM_STATE_PLACE> grid_places(const MM_ROLE_FSM* m);
@@ -121,4 +141,11 @@ private:
     bool delete_states(MM_ROLE_FSM* m, bool forward);
     // The last machine checked, as numbers (see check_accessibility).
     std::unique_ptr<CHECK_FSM_GRAPH> graph_;
+    // Room for the transitions of a minimisation's groups, kept from one
+    // minimisation to the next (like the gathering of the check), so that
+    // minimising again does not ask for fresh memory for them.
+    std::vector<FSM_TRANSITION_COPY> copies_;
+    // The same for the plan of the new transitions and its chains.
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> plan_room_;
+    std::vector<int> plan_next_;
 };

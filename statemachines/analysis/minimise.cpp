@@ -40,27 +40,35 @@ struct METHOD_GROUP_HASH {
 // machine's old elements are back.
 class FSM_LAYOUT_MEMORY : public COMMAND {
 public:
-    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type, QString caption)
+    // Without save_lists, the machine's lists are left for a later step of
+    // the group to put back exactly.
+    FSM_LAYOUT_MEMORY(MAIN_EVH* evh, FSM_LAYOUT_PORT* port, MM_ROLE_FSM* fsm, MM_OBJECT_TYPE* o_type, QString caption,
+                      bool save_lists)
         : COMMAND(evh, true), port_(port), fsm_(fsm), caption_(std::move(caption)) {
         if (o_type) {
             machines_.save(o_type->fsm_list);
             machines_.save(mm_db->role_fsm_list);
         }
         if (!fsm_) return;
+        if (save_lists) this->save_lists();
+        if (port_) memo_ = port_->save_layout(fsm_);
+    }
+    // The order of the machine's states and transitions as they are now.
+    void save_lists() {
+        if (!fsm_) return;
         states_.save(fsm_->state_list);
-        std::vector<MM_METHOD*> methods;
-        MM_POINTER_SET<MM_METHOD> seen;
+        BULK_FIRST_MET<MM_METHOD> met;
         std::size_t items = 0;
         for (MM_STATE* s : fsm_->state_list) {
             items += static_cast<std::size_t>(s->transition_list.count());
             for (MM_TRANSITION* t : s->transition_list)
-                if (t && t->method && seen.insert(t->method).second) methods.push_back(t->method);
+                if (t) met.meet(t->method);
         }
+        const std::vector<MM_METHOD*>& methods = met.order();
         for (MM_METHOD* m : methods) items += static_cast<std::size_t>(m->transition_list.count());
         transitions_.reserve(static_cast<std::size_t>(fsm_->state_list.count()) + methods.size(), items);
         for (MM_STATE* s : fsm_->state_list) transitions_.save(s->transition_list);
         for (MM_METHOD* m : methods) transitions_.save(m->transition_list);
-        if (port_) memo_ = port_->save_layout(fsm_);
     }
     void do_undo() override {
         machines_.restore_order();
@@ -120,7 +128,7 @@ QString CHECK_FSM_EVH::group_state_name(int groupid) {
 }
 
 void CHECK_FSM_EVH::remember_machine(MM_ROLE_FSM* m, MM_OBJECT_TYPE* o, const QString& caption) {
-    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, o, caption)->execute();
+    COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, o, caption, true)->execute();
 }
 
 // ---------------------------------------------------------------------------
@@ -241,6 +249,7 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
     MM_POINTER_MAP<MM_METHOD, int> event_of_method;  // event number + 1
     MM_POINTER_MAP<MM_EVENT, int> events;  // event number + 1
     int no_event = -1;
+    std::vector<std::pair<const MM_METHOD*, int>> first_methods;  // with their event numbers
     auto number_of = [&](const MM_METHOD* method) {
         auto numbered = [&](const MM_EVENT* e) {
             if (!e) {
@@ -252,8 +261,13 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
             return *number - 1;
         };
         if (!method) return numbered(nullptr);
+        // A machine's transitions carry few methods: those met first are
+        // found in a short list.
+        for (const auto& [known, number] : first_methods)
+            if (known == method) return number;
         auto [number, made] = event_of_method.emplace(method);
         if (made) *number = numbered(method->for_event()) + 1;
+        if (first_methods.size() < 16) first_methods.emplace_back(method, *number - 1);
         return *number - 1;
     };
     im.kind.reserve(states.size());
@@ -304,7 +318,19 @@ FSM_PARTITION& CHECK_FSM_EVH::refine_partition(FSM_PARTITION& p) {
 }
 
 std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p) {
+    return representative_transitions(p, nullptr);
+}
+
+std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p,
+                                                                           const ELEMENT_MARKS<MM_STATE>* going) {
     std::vector<FSM_TRANSITION_COPY> out;
+    representative_transitions(p, going, out);
+    return out;
+}
+
+void CHECK_FSM_EVH::representative_transitions(const FSM_PARTITION& p, const ELEMENT_MARKS<MM_STATE>* going,
+                                               std::vector<FSM_TRANSITION_COPY>& out) {
+    out.clear();
     // Methods carried from the group so far, with the group they lead to:
     // looked up in a short list, or in a set once the list grows long.
     std::vector<std::pair<const MM_METHOD*, int>> carried;
@@ -325,12 +351,12 @@ std::vector<FSM_TRANSITION_COPY> CHECK_FSM_EVH::representative_transitions(const
         for (MM_STATE* s : g)
             for (MM_TRANSITION* t : s->transition_list) {
                 if (!t || t->from_state != s) continue;
+                if (going && going->get(t->to_state) != 0) continue;  // goes with its target
                 const bool first = s == g.front();
                 const bool added = carry(t->method, t->to_state ? t->to_state->groupid : 0);
                 if (first || added) out.push_back({t->from_state, t->to_state, t->method});
             }
     }
-    return out;
 }
 
 std::vector<MM_STATE*> CHECK_FSM_EVH::representatives(const FSM_PARTITION& p) {
@@ -353,6 +379,18 @@ bool fsm_min_distinct_groups(const std::vector<MM_STATE*>& reps) {
     for (const MM_STATE* r : reps) {
         if (!r) return false;
         ids.push_back(r->groupid);
+    }
+    if (ids.empty()) return true;
+    // Group numbers usually run from 1 to their count: a table of those met.
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    if (static_cast<long long>(*high) - *low < 4 * static_cast<long long>(ids.size())) {
+        std::vector<char> met(static_cast<std::size_t>(*high - *low) + 1, 0);
+        for (int id : ids) {
+            char& c = met[static_cast<std::size_t>(id - *low)];
+            if (c) return false;
+            c = 1;
+        }
+        return true;
     }
     std::sort(ids.begin(), ids.end());
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
@@ -406,6 +444,10 @@ bool CHECK_FSM_EVH::create_minimized_states(MM_ROLE_FSM* m, const std::vector<MM
     for (auto it = states.rbegin(); it != states.rend(); ++it)
         if (fsm_min_initial(*it)) order.push_back(*it);
     if (!fsm_min_delete_in_order(main_evh, error, m, order)) return false;
+    return add_group_states(m, reps);
+}
+
+bool CHECK_FSM_EVH::add_group_states(MM_ROLE_FSM* m, const std::vector<MM_STATE*>& reps) {
     if (fsm_min_distinct_groups(reps) && BULK_ADD_STATES::allowed(m, reps))
         return fsm_min_add_group_states(main_evh, error, m, reps);
     CREATE_EVH* create = main_evh->create_evh;
@@ -533,32 +575,40 @@ bool fsm_min_add_transitions_one_by_one(MAIN_EVH* main_evh, MM_ERROR* error, MM_
 bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<FSM_TRANSITION_COPY>& copies) {
     if (!m) return true;
     const FSM_STATES_BY_GROUP by_group(m);
-    // What each state already has leaving it, and what the copies add: one
-    // chain of (to, method) per from-state.
+    // What each state already has leaving it (the new states: nothing), and
+    // what the copies add: per from-state one chain of (to, method) through
+    // each. The additions' chain runs through the plan itself.
     struct LEAVING {
         const MM_STATE* to;
         const MM_METHOD* method;
         int next;
     };
     std::vector<LEAVING> leaving;
-    leaving.reserve(copies.size());
     ELEMENT_MARKS<MM_STATE> first_leaving(m->state_list);  // 0: none, else index + 1
+    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned = std::move(plan_room_);
+    planned.clear();
+    planned.reserve(copies.size());
+    std::vector<int>& planned_next = plan_next_;  // per planned addition: the one before of its from-state, -1: none
+    planned_next.clear();
+    planned_next.reserve(copies.size());
+    ELEMENT_MARKS<MM_STATE> last_planned(m->state_list);  // 0: none, else index + 1
     auto holds = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
+        for (int i = last_planned.get(from) - 1; i >= 0; i = planned_next[static_cast<std::size_t>(i)])
+            if (planned[static_cast<std::size_t>(i)].to_state == to &&
+                planned[static_cast<std::size_t>(i)].method == method)
+                return true;
         for (int i = first_leaving.get(from) - 1; i >= 0; i = leaving[static_cast<std::size_t>(i)].next)
             if (leaving[static_cast<std::size_t>(i)].to == to && leaving[static_cast<std::size_t>(i)].method == method)
                 return true;
         return false;
     };
-    auto note = [&](MM_STATE* from, const MM_STATE* to, const MM_METHOD* method) {
-        leaving.push_back({to, method, first_leaving.get(from) - 1});
-        first_leaving.set(from, static_cast<int>(leaving.size()));
-    };
     for (MM_STATE* s : m->state_list)
         for (MM_TRANSITION* q : s->transition_list)
-            if (q && q->from_state == s) note(s, q->to_state, q->method);
+            if (q && q->from_state == s) {
+                leaving.push_back({q->to_state, q->method, first_leaving.get(s) - 1});
+                first_leaving.set(s, static_cast<int>(leaving.size()));
+            }
 
-    std::vector<BULK_ADD_TRANSITIONS::PLANNED> planned;
-    planned.reserve(copies.size());
     // Copies come state by state: the last from-state's new state is kept.
     const MM_STATE* last_from = nullptr;
     MM_STATE* last_new_from = nullptr;
@@ -571,14 +621,20 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         MM_STATE* from = last_new_from;
         MM_STATE* to = by_group.state(t.to_state->groupid);
         if (!from || !to || holds(from, to, t.method)) continue;
-        note(from, to, t.method);
+        planned_next.push_back(last_planned.get(from) - 1);
         planned.push_back({from, to, t.method});
+        last_planned.set(from, static_cast<int>(planned.size()));
     }
-    if (planned.empty()) return true;
+    if (planned.empty()) {
+        plan_room_ = std::move(planned);
+        return true;
+    }
     // Made one after the other as the single additions make them (the same
     // ids), then entered in one step.
     auto* bulk = COMMAND::make<BULK_ADD_TRANSITIONS>(main_evh, m, std::move(planned));
-    if (!bulk->prepare()) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
+    const bool prepared = bulk->prepare();
+    plan_room_ = bulk->take_plan_room();
+    if (!prepared) return fsm_min_add_transitions_one_by_one(main_evh, error, m, copies);
     if (!bulk->transitions().empty()) {
         main_evh->create_evh->last_object = bulk->transitions().back();
         bulk->execute();
@@ -588,6 +644,63 @@ bool CHECK_FSM_EVH::add_minimized_transitions(MM_ROLE_FSM* m, const std::vector<
         return false;
     }
     return error->no_error();
+}
+
+bool CHECK_FSM_EVH::minimize_reachable(MM_ROLE_FSM* m, const QString& caption, bool& taken) {
+    taken = false;
+    // The one deletion keeps every list it changes and puts each back
+    // exactly, before the memory's Undo: only the figures are remembered
+    // then, unless the deletions run one after the other.
+    auto* memory = COMMAND::make<FSM_LAYOUT_MEMORY>(main_evh, layout_port, m, nullptr, caption, false);
+    memory->execute();
+    if (!m) return true;
+    // The order of the three deletions: the states not reached from the
+    // initial state, then those of the others that reach no final state
+    // (each last state first), then the rest, the initial state last.
+    const std::vector<MM_STATE*>& states = m->state_list.items();
+    for (const MM_STATE* s : states)
+        if (!s) {
+            memory->save_lists();
+            return true;
+        }
+    auto live = [](const MM_STATE* s) { return s->forward_accessible && s->backward_accessible; };
+    std::vector<MM_STATE*> order;
+    order.reserve(states.size());
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (!(*it)->forward_accessible) order.push_back(*it);
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if ((*it)->forward_accessible && !(*it)->backward_accessible) order.push_back(*it);
+    const std::size_t unreachable = order.size();
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (live(*it) && !fsm_min_initial(*it)) order.push_back(*it);
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+        if (live(*it) && fsm_min_initial(*it)) order.push_back(*it);
+    auto* bulk = COMMAND::make<BULK_DELETE_STATES>(main_evh, m, order);
+    if (!bulk->prepare()) {
+        memory->save_lists();
+        return true;
+    }
+    taken = true;
+
+    // The machine as the first two deletions would leave it: the states
+    // that stay, and their transitions but those into a state that goes.
+    ELEMENT_MARKS<MM_STATE> going(states);
+    for (std::size_t i = 0; i < unreachable; ++i) going.set(order[i], 1);
+    FSM_PARTITION p(3);
+    for (MM_STATE* s : states) {
+        if (!live(s)) continue;
+        const int g = fsm_min_initial(s) ? 1 : fsm_min_final(s) ? 2 : 3;
+        p[static_cast<std::size_t>(g - 1)].push_back(s);
+        s->set_groupid(g);
+    }
+    refine_partition(p);
+    representative_transitions(p, &going, copies_);
+    const std::vector<MM_STATE*> reps = representatives(p);
+
+    bulk->execute();
+    if (!error->no_error() || !add_group_states(m, reps)) return false;
+    layout_minimized_states(m);
+    return add_minimized_transitions(m, copies_);
 }
 
 bool CHECK_FSM_EVH::minimize(MM_ROLE_FSM* m) {

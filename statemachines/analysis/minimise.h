@@ -77,10 +77,12 @@ void fsm_number_by_rank(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, cons
 // states end in one group exactly when they are of one kind and accept the
 // same continuations.
 //
-// fsm_complete_partition runs the refinement once (indexed) and compares its
-// groups with the equivalence classes: when they are the same, the further
+// fsm_complete_partition finds the equivalence classes and runs the
+// refinement once against them: when its groups are the classes, the further
 // refinements would move nothing and nothing would be joined, so the groups
 // stand as they are; otherwise the result is the classes numbered by rank.
+// The refinement stops as soon as a group it has done with is not a class
+// (the indexed refinement takes over a refinement of many passes).
 // When the partition or the ranks do not allow that (a state in no group or
 // in two, a group of mixed kinds, two states of one rank), it runs the
 // refinements and the joining one after the other, as

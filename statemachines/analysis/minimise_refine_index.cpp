@@ -563,18 +563,130 @@ std::vector<std::vector<int>> fsm_equivalence_classes(const FSM_INDEX_MACHINE& m
     return classes;
 }
 
+namespace {
+
+enum class REFINEMENT_OUTCOME { classes, other, unknown };
+
+// Runs the one refinement of p as fsm_refine_partition does, pass by pass,
+// against the classes, and stops as soon as its end is known to differ from
+// them: a group whose pass moves nothing is never changed again, so it must
+// be a class, and a pass that moves a state of the class of the group's
+// first state parts the class for good. `classes` when the refinement ran
+// to its end with every group a class (p then holds it), `other` when it
+// cannot end so, `unknown` when the passes compared more states than the
+// budget allows (p then holds a part of the refinement).
+REFINEMENT_OUTCOME refine_against_classes(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p,
+                                          const std::vector<std::vector<int>>& classes,
+                                          const std::vector<int>& class_of) {
+    // The plain passes are cheap while they are few; a machine that needs
+    // many of them is left to the indexed refinement.
+    long long budget = 4 * static_cast<long long>(m.state_count) + 64;
+    std::vector<int> kept;
+    std::vector<int> moved;
+    for (std::size_t i = 0; i < p.groups.size(); ++i) {
+        if (p.groups[i].empty()) continue;
+        for (;;) {
+            const std::vector<int>& group = p.groups[i];
+            const int first = group.front();
+            const int own_class = class_of[at(first)];
+            const int new_number = static_cast<int>(p.groups.size()) + 1;
+            budget -= static_cast<long long>(group.size());
+            if (budget < 0) return REFINEMENT_OUTCOME::unknown;
+            kept.assign(1, first);
+            moved.clear();
+            for (std::size_t j = 1; j < group.size(); ++j) {
+                const int s = group[j];
+                bool agrees = true;
+                for (int e = 0; e < m.event_count && agrees; ++e) {
+                    const int a = m.target_of(s, e);
+                    const int b = m.target_of(first, e);
+                    agrees = (a < 0) == (b < 0) && (a < 0 || p.group_of[at(a)] == p.group_of[at(b)]);
+                }
+                if (agrees) {
+                    kept.push_back(s);
+                } else {
+                    if (class_of[at(s)] == own_class) return REFINEMENT_OUTCOME::other;
+                    p.group_of[at(s)] = new_number;
+                    moved.push_back(s);
+                }
+            }
+            if (moved.empty()) {
+                if (classes[at(own_class)].size() != group.size()) return REFINEMENT_OUTCOME::other;
+                for (int s : group)
+                    if (class_of[at(s)] != own_class) return REFINEMENT_OUTCOME::other;
+                break;
+            }
+            p.groups[i] = kept;
+            p.groups.push_back(moved);
+        }
+    }
+    return REFINEMENT_OUTCOME::classes;
+}
+
+// The classes as groups numbered as fsm_number_by_rank numbers them, found
+// in one walk over the states in rank order for each kind: a class takes the
+// next number where its first state is met. The ranks must be distinct.
+FSM_INDEX_PARTITION classes_by_rank(const FSM_INDEX_MACHINE& m, const std::vector<std::vector<int>>& classes,
+                                    const std::vector<int>& class_of, const std::vector<int>& rank) {
+    const std::size_t n = at(m.state_count);
+    std::vector<int> in_rank_order;
+    in_rank_order.reserve(n);
+    if (n > 0) {
+        const auto [low, high] = std::minmax_element(rank.begin(), rank.end());
+        if (static_cast<long long>(*high) - *low < 4 * static_cast<long long>(n)) {
+            std::vector<int> at_rank(at(*high - *low) + 1, -1);
+            for (std::size_t s = 0; s < n; ++s) at_rank[at(rank[s] - *low)] = static_cast<int>(s);
+            for (int s : at_rank)
+                if (s >= 0) in_rank_order.push_back(s);
+        } else {
+            for (std::size_t s = 0; s < n; ++s) in_rank_order.push_back(static_cast<int>(s));
+            std::sort(in_rank_order.begin(), in_rank_order.end(),
+                      [&rank](int a, int b) { return rank[at(a)] < rank[at(b)]; });
+        }
+    }
+    std::vector<int> kinds;  // the few there are, in increasing order
+    for (int k : m.kind)
+        if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
+    std::sort(kinds.begin(), kinds.end());
+    FSM_INDEX_PARTITION out;
+    out.group_of.assign(n, 0);
+    out.groups.reserve(classes.size());
+    std::vector<int> number(classes.size(), 0);
+    for (int kind : kinds)
+        for (int s : in_rank_order) {
+            if (m.kind[at(s)] != kind) continue;
+            const int c = class_of[at(s)];
+            if (number[at(c)] == 0) {
+                out.groups.emplace_back();
+                out.groups.back().reserve(classes[at(c)].size());
+                number[at(c)] = static_cast<int>(out.groups.size());
+            }
+            out.groups[at(number[at(c)] - 1)].push_back(s);
+            out.group_of[at(s)] = number[at(c)];
+        }
+    return out;
+}
+
+}  // namespace
+
 void fsm_complete_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p, const std::vector<int>& rank) {
     if (!machine_is_sound(m) || !partition_is_exact(m, p) || !groups_are_of_one_kind(m, p) ||
         !ranks_are_distinct(m, rank)) {
         fsm_complete_partition_by_passes(m, p, rank);
         return;
     }
-    refine_checked_partition(m, p);
-    std::vector<std::vector<int>> classes = fsm_equivalence_classes(m);
-    if (same_groups(m, p, classes)) return;
-    FSM_INDEX_PARTITION e;
-    e.group_of.assign(at(m.state_count), 0);
-    e.groups = std::move(classes);
-    fsm_number_by_rank(m, e, rank);
-    p = std::move(e);
+    const std::vector<std::vector<int>> classes = fsm_equivalence_classes(m);
+    std::vector<int> class_of(at(m.state_count), -1);
+    for (std::size_t c = 0; c < classes.size(); ++c)
+        for (int s : classes[c]) class_of[at(s)] = static_cast<int>(c);
+    FSM_INDEX_PARTITION passed = p;
+    switch (refine_against_classes(m, passed, classes, class_of)) {
+        case REFINEMENT_OUTCOME::classes: p = std::move(passed); return;
+        case REFINEMENT_OUTCOME::unknown:
+            refine_checked_partition(m, p);
+            if (same_groups(m, p, classes)) return;
+            break;
+        case REFINEMENT_OUTCOME::other: break;
+    }
+    p = classes_by_rank(m, classes, class_of, rank);
 }

@@ -115,6 +115,74 @@ TEST(BulkCommands, DeletionStepsAsideWhereTheDeletionHandlerWouldRefuse) {
     EXPECT_EQ(structure_dump(*f.db), before);
 }
 
+// Whichever share of a long list goes (a few entries, most, or all), the
+// deletion in one step leaves every list, and tells the observers, as the
+// single deletions do; its Undo puts the lists back as they were.
+TEST(BulkCommands, DeletionLeavesTheListsTheSingleDeletionsLeave) {
+    // A chain of 40 ordinary states, each with a loop: both methods' lists
+    // hold about 40 transitions.
+    QString states = QStringLiteral("I:I");
+    QString arcs = QStringLiteral("I-a>S0 S39-a>F");
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("S") + QString::number(i);
+        states += QLatin1Char(' ') + name;
+        arcs += QLatin1Char(' ') + name + QStringLiteral("-b>") + name;
+        if (i + 1 < 40) arcs += QLatin1Char(' ') + name + QStringLiteral("-a>S") + QString::number(i + 1);
+    }
+    states += QStringLiteral(" F:F");
+    // The machine's lists, element identities included, and what was told.
+    auto lists_text = [](FSM_FIXTURE& f, const MM_ROLE_FSM* m) {
+        QStringList out{exact_text(m)};
+        for (MM_METHOD* method : f.o_type->method_list) {
+            QStringList ids;
+            for (const MM_TRANSITION* t : method->transition_list) ids << QString::number(t->id);
+            out << method->name() + QLatin1Char(' ') + ids.join(QLatin1Char(' '));
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+    auto log_text = [](const FSM_FIXTURE& f) {
+        QStringList out;
+        for (std::size_t i = 0; i < f.observer.log.size(); ++i)
+            out << f.observer.log[i] + QLatin1Char(' ') +
+                       (f.observer.elements[i] ? QString::number(f.observer.elements[i]->id) : QString());
+        return out.join(QLatin1Char('\n'));
+    };
+    const std::vector<std::pair<const char*, std::vector<int>>> cases = {
+        {"one state", {20}},
+        {"a few states", {30, 10, 5}},
+        {"most states", {35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+                         17, 16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0}},
+    };
+    for (const auto& c : cases) {
+        const char* what = c.first;
+        const std::vector<int>& positions = c.second;
+        constexpr int first_id = 7000;
+        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
+        FSM_FIXTURE bulk;
+        MM_ROLE_FSM* bulk_machine = bulk.build("Life", states, arcs);
+        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
+        FSM_FIXTURE single;
+        MM_ROLE_FSM* single_machine = single.build("Life", states, arcs);
+        const QString before = lists_text(bulk, bulk_machine);
+        ASSERT_EQ(before, lists_text(single, single_machine)) << what;
+        ASSERT_EQ(log_text(bulk), log_text(single)) << what;
+
+        auto chosen = [&positions](const MM_ROLE_FSM* m) {
+            std::vector<MM_STATE*> out;
+            for (int i : positions) out.push_back(m->state_list.i_th(i + 2));  // after the initial state
+            return out;
+        };
+        auto* command = COMMAND::make<BULK_DELETE_STATES>(bulk.evh.get(), bulk_machine, chosen(bulk_machine));
+        ASSERT_TRUE(command->prepare()) << what;
+        command->execute();
+        for (MM_STATE* s : chosen(single_machine)) single.evh->delete_evh->delete_element(s, true, true);
+        EXPECT_EQ(lists_text(bulk, bulk_machine), lists_text(single, single_machine)) << what;
+        EXPECT_EQ(log_text(bulk), log_text(single)) << what;
+        command->undo();
+        EXPECT_EQ(lists_text(bulk, bulk_machine), before) << what;
+    }
+}
+
 // The addition of many transitions takes, as the single addition does, only
 // methods of the model that are the machine's object type's own.
 TEST(BulkCommands, TransitionsCarryOnlyMethodsOfTheMachinesObjectType) {

@@ -131,6 +131,43 @@ TEST(MinimisePartition, IndexedRefinementAndCompletePartitionMatchThePlainPasses
     EXPECT_GT(renumbered, 100);
 }
 
+// Long chains need a pass of the refinement for every state: the complete
+// partition then leaves the single passes for the indexed refinement, and
+// still matches the passes. A chain in two copies (every state has an
+// equivalent one) is complete only once the copies are joined.
+TEST(MinimisePartition, LongChainsMatchThePlainPasses) {
+    for (const int length : {30, 150})
+        for (const int copies : {1, 2})
+            for (const unsigned seed : {1u, 2u}) {
+                // State c * length + i is copy c of chain state i: the
+                // initial state 0, then ordinary states, the last one final.
+                FSM_INDEX_MACHINE m;
+                m.state_count = length * copies;
+                m.event_count = 2;
+                m.target.assign(static_cast<std::size_t>(m.state_count * m.event_count), -1);
+                std::mt19937 rng(seed);
+                for (int c = 0; c < copies; ++c)
+                    for (int i = 0; i < length; ++i) {
+                        const int s = c * length + i;
+                        m.kind.push_back(i == 0            ? FSM_INDEX_MACHINE::initial
+                                         : i == length - 1 ? FSM_INDEX_MACHINE::final_state
+                                                           : FSM_INDEX_MACHINE::ordinary);
+                        if (i + 1 < length)
+                            m.target[static_cast<std::size_t>(s * m.event_count + static_cast<int>(seed % 2))] =
+                                static_cast<int>(rng() % static_cast<unsigned>(copies)) * length + i + 1;
+                    }
+                std::vector<int> rank(static_cast<std::size_t>(m.state_count));
+                std::iota(rank.begin(), rank.end(), 0);
+                std::shuffle(rank.begin(), rank.end(), rng);
+                FSM_INDEX_PARTITION by_passes = fsm_initial_partition(m);
+                FSM_INDEX_PARTITION complete = by_passes;
+                fsm_complete_partition_by_passes(m, by_passes, rank);
+                fsm_complete_partition(m, complete, rank);
+                expect_same(by_passes, complete, seed, "long chain");
+                EXPECT_EQ(complete.groups.size(), static_cast<std::size_t>(length)) << length << " " << copies;
+            }
+}
+
 // The classes against brute force: two states share a class exactly when
 // they are of one kind and agree, step by step, on every sequence of events
 // up to the number of states (a missing transition ends in a stuck state).
