@@ -66,9 +66,12 @@ protected:
     // The element's positions in the lists of its kind before the last run.
     LIST_PLACES positions_;
     // The first lists the element left in that run, which its undo enters
-    // again (fetched ahead: UNDO_AHEAD).
-    std::array<const MM_LIST*, 6> left_lists_{};
-    std::uint8_t left_count_ = 0;
+    // again (fetched ahead: UNDO_AHEAD), the rest null. Each is the list's
+    // address, its lowest bit set for a list that kept tables then (a long
+    // list, at hand): the others are fetched without being read. With no
+    // count beside them the command fills four lines of 64 bytes, all of
+    // which a group's Undo fetches ahead.
+    std::array<std::uintptr_t, 6> left_lists_{};
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
