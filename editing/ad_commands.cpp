@@ -51,17 +51,12 @@ void AD_DELETE::fetch_for_undo() const {
     if (const char* element = reinterpret_cast<const char*>(mm_element))
         for (int line = 0; line < 8; ++line) __builtin_prefetch(element + 64 * line);
     if (!deleted_transitions_.empty()) __builtin_prefetch(deleted_transitions_.data());
-}
-
-void AD_DELETE::fetch_more_for_undo() const {
-    if (!deleted_transitions_.empty()) {
-        const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
-    }
-    // A long list lives in the database or in an element that many others
-    // name, and is at hand: its tables are asked. The others live in the
-    // elements around this one and are not read before this undo: both
-    // lines a list may span are asked for without waiting for either.
+    // The lists are named by this command itself, so they are asked for as
+    // early as the element. A long list lives in the database or in an
+    // element that many others name, and is at hand: its tables are asked.
+    // The others live in the elements around this one and are not read
+    // before this undo: both lines a list may span are asked for without
+    // waiting for either.
     for (const std::uintptr_t left : left_lists_) {
         if (!left) break;
         const auto* list = reinterpret_cast<const MM_LIST*>(left & ~long_list_mark);
@@ -73,6 +68,14 @@ void AD_DELETE::fetch_more_for_undo() const {
             __builtin_prefetch(at + list_span - 1);
         }
     }
+}
+
+void AD_DELETE::fetch_more_for_undo() const {
+    if (!deleted_transitions_.empty()) {
+        const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
+    }
+    fetch_around_for_undo();
 }
 
 QString AD_DELETE::description() const {
@@ -296,6 +299,13 @@ bool AD_METHOD::delete_allowed(MM_METHOD* e) {
     if (e->computed) return false;
     AT_METHOD(mm_db, rule_error(), e).check_delete();
     return error->no_error();
+}
+
+void AD_METHOD::fetch_around_for_undo() const {
+    const MM_METHOD* e = method();
+    // A method spans up to about eight lines of 64 bytes, as the element.
+    if (const char* source = reinterpret_cast<const char*>(e ? e->parent_method() : nullptr))
+        for (int line = 0; line < 8; ++line) __builtin_prefetch(source + 64 * line);
 }
 
 void AD_OWNED_METHOD::remove_from_model() {

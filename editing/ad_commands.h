@@ -76,10 +76,15 @@ protected:
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
 
+protected:
+    // What else the undo reads first, asked with the second step of
+    // UNDO_AHEAD, when the element's lines have come; nothing by default.
+    virtual void fetch_around_for_undo() const {}
+
 private:
-    // The element's first lines and the list of the transitions taken away;
-    // then the first of those transition deletions, and the places in the
-    // lists that the element's undo enters.
+    // The element's first lines, the list of the transitions taken away and
+    // the places in the lists that the element's undo enters; then the first
+    // of those transition deletions.
     void fetch_for_undo() const override;
     void fetch_more_for_undo() const override;
 };
@@ -235,6 +240,9 @@ public:
 protected:
     // True when e is not computed and the method delete rule allows it.
     bool delete_allowed(MM_METHOD* e);
+    // The method this one was acquired or inherited from: its undo asks it
+    // for the event whose list the method enters again.
+    void fetch_around_for_undo() const override;
 };
 
 class AD_OWNED_METHOD : public AD_METHOD {
