@@ -18,6 +18,8 @@ namespace {
 // The mark of a long list among the lists a deletion left (lists are
 // aligned to their pointers, so the lowest bit of an address is free).
 constexpr std::uintptr_t long_list_mark = 1;
+// A list that held the element past this place is long: it keeps tables.
+constexpr int long_list_place = 32;
 // The bytes of a list object: every model list has the same members.
 constexpr std::size_t list_span = sizeof(LINKED_LIST_MM<MM_METHOD>);
 static_assert(alignof(LINKED_LIST_MM<MM_METHOD>) > long_list_mark);
@@ -94,7 +96,8 @@ void AD_DELETE::leave_lists(MM_ELEMENT* e) {
         positions_[i] = list->position_of_element(e);
         if (positions_[i] == 0) continue;
         if (left < left_lists_.size())
-            left_lists_[left++] = reinterpret_cast<std::uintptr_t>(list) | (list->tables() ? long_list_mark : 0);
+            left_lists_[left++] =
+                reinterpret_cast<std::uintptr_t>(list) | (positions_[i] > long_list_place ? long_list_mark : 0);
         list->remove_element(e);
     }
 }

@@ -67,10 +67,10 @@ protected:
     LIST_PLACES positions_;
     // The first lists the element left in that run, which its undo enters
     // again (fetched ahead: UNDO_AHEAD), the rest null. Each is the list's
-    // address, its lowest bit set for a list that kept tables then (a long
-    // list, at hand): the others are fetched without being read. With no
-    // count beside them the command fills four lines of 64 bytes, all of
-    // which a group's Undo fetches ahead.
+    // address, its lowest bit set for a list that held the element far from
+    // its start (a long list, at hand, with tables): the others are fetched
+    // without being read. With no count beside them the command fills four
+    // lines of 64 bytes, all of which a group's Undo fetches ahead.
     std::array<std::uintptr_t, 6> left_lists_{};
 
 public:
