@@ -13,6 +13,21 @@
 // ---------------------------------------------------------------------------
 // AD_DELETE
 
+namespace {
+
+// The mark of a long list among the lists a deletion left (lists are
+// aligned to their pointers, so the lowest bit of an address is free).
+constexpr std::uintptr_t long_list_mark = 1;
+// A list that held the element past this place is long: it keeps tables.
+constexpr int long_list_place = 32;
+// The bytes of a list object: every model list has the same members.
+constexpr std::size_t list_span = sizeof(LINKED_LIST_MM<MM_METHOD>);
+static_assert(alignof(LINKED_LIST_MM<MM_METHOD>) > long_list_mark);
+// A group's Undo fetches four lines of each member ahead (COMPLEX_COMMAND).
+static_assert(sizeof(AD_DELETE) <= 4 * 64);
+
+}  // namespace
+
 void AD_DELETE::do_execute() {
     if (mm_element) remove_from_model();
     if (!error->no_error())
@@ -38,6 +53,23 @@ void AD_DELETE::fetch_for_undo() const {
     if (const char* element = reinterpret_cast<const char*>(mm_element))
         for (int line = 0; line < 8; ++line) __builtin_prefetch(element + 64 * line);
     if (!deleted_transitions_.empty()) __builtin_prefetch(deleted_transitions_.data());
+    // The lists are named by this command itself, so they are asked for as
+    // early as the element. A long list lives in the database or in an
+    // element that many others name, and is at hand: its tables are asked.
+    // The others live in the elements around this one and are not read
+    // before this undo: both lines a list may span are asked for without
+    // waiting for either.
+    for (const std::uintptr_t left : left_lists_) {
+        if (!left) break;
+        const auto* list = reinterpret_cast<const MM_LIST*>(left & ~long_list_mark);
+        if (left & long_list_mark) {
+            if (const MM_LIST_TABLES* tables = list->tables()) tables->prefetch_places(mm_element);
+        } else {
+            const char* at = reinterpret_cast<const char*>(list);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + list_span - 1);
+        }
+    }
 }
 
 void AD_DELETE::fetch_more_for_undo() const {
@@ -45,15 +77,7 @@ void AD_DELETE::fetch_more_for_undo() const {
         const char* deletion = reinterpret_cast<const char*>(deleted_transitions_.front());
         for (int line = 0; line < 4; ++line) __builtin_prefetch(deletion + 64 * line);
     }
-    // A long list lives in the database or in an element that many others
-    // name, and is at hand: its tables are asked. The others live in the
-    // elements around this one, read first by this undo.
-    for (std::uint8_t i = 0; i < left_count_; ++i) {
-        if (const MM_LIST_TABLES* tables = left_lists_[i]->tables())
-            tables->prefetch_places(mm_element);
-        else
-            __builtin_prefetch(left_lists_[i]);
-    }
+    fetch_around_for_undo();
 }
 
 QString AD_DELETE::description() const {
@@ -64,13 +88,16 @@ QString AD_DELETE::description() const {
 void AD_DELETE::leave_lists(MM_ELEMENT* e) {
     const std::vector<MM_RELATION>& relations = mm_relations_of(e);
     positions_.assign_zeros(relations.size());
-    left_count_ = 0;
+    left_lists_.fill(0);
+    std::size_t left = 0;
     for (std::size_t i = 0; i < relations.size(); ++i) {
         MM_LIST* list = relations[i].list_of(e, mm_db);
         if (!list) continue;
         positions_[i] = list->position_of_element(e);
         if (positions_[i] == 0) continue;
-        if (left_count_ < left_lists_.size()) left_lists_[left_count_++] = list;
+        if (left < left_lists_.size())
+            left_lists_[left++] =
+                reinterpret_cast<std::uintptr_t>(list) | (positions_[i] > long_list_place ? long_list_mark : 0);
         list->remove_element(e);
     }
 }
@@ -275,6 +302,13 @@ bool AD_METHOD::delete_allowed(MM_METHOD* e) {
     if (e->computed) return false;
     AT_METHOD(mm_db, rule_error(), e).check_delete();
     return error->no_error();
+}
+
+void AD_METHOD::fetch_around_for_undo() const {
+    const MM_METHOD* e = method();
+    // A method spans up to about eight lines of 64 bytes, as the element.
+    if (const char* source = reinterpret_cast<const char*>(e ? e->parent_method() : nullptr))
+        for (int line = 0; line < 8; ++line) __builtin_prefetch(source + 64 * line);
 }
 
 void AD_OWNED_METHOD::remove_from_model() {

@@ -66,17 +66,25 @@ protected:
     // The element's positions in the lists of its kind before the last run.
     LIST_PLACES positions_;
     // The first lists the element left in that run, which its undo enters
-    // again (fetched ahead: UNDO_AHEAD).
-    std::array<const MM_LIST*, 6> left_lists_{};
-    std::uint8_t left_count_ = 0;
+    // again (fetched ahead: UNDO_AHEAD), the rest null. Each is the list's
+    // address, its lowest bit set for a list that held the element far from
+    // its start (a long list, at hand, with tables): the others are fetched
+    // without being read. With no count beside them the command fills four
+    // lines of 64 bytes, all of which a group's Undo fetches ahead.
+    std::array<std::uintptr_t, 6> left_lists_{};
 
 public:
     const std::vector<AD_TRANSITION*>& transition_deletions() const { return deleted_transitions_; }
 
+protected:
+    // What else the undo reads first, asked with the second step of
+    // UNDO_AHEAD, when the element's lines have come; nothing by default.
+    virtual void fetch_around_for_undo() const {}
+
 private:
-    // The element's first lines and the list of the transitions taken away;
-    // then the first of those transition deletions, and the places in the
-    // lists that the element's undo enters.
+    // The element's first lines, the list of the transitions taken away and
+    // the places in the lists that the element's undo enters; then the first
+    // of those transition deletions.
     void fetch_for_undo() const override;
     void fetch_more_for_undo() const override;
 };
@@ -232,6 +240,9 @@ public:
 protected:
     // True when e is not computed and the method delete rule allows it.
     bool delete_allowed(MM_METHOD* e);
+    // The method this one was acquired or inherited from: its undo asks it
+    // for the event whose list the method enters again.
+    void fetch_around_for_undo() const override;
 };
 
 class AD_OWNED_METHOD : public AD_METHOD {
