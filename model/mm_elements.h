@@ -66,16 +66,27 @@ public:
     MM_ELEMENT(const MM_ELEMENT&) = delete;
     MM_ELEMENT& operator=(const MM_ELEMENT&) = delete;
 
-    int internal_id = 0;  // run-time object number, never read by the model
+    // The object number its model database gave the element when it took
+    // it (MM_DB::adopt), from 1 in the order the database took its
+    // elements; 0 for an element no database took. Never read by the model.
+    int internal_id = 0;
     int id = 0;  // persistent number
 
     // The class the element was made as (see mm_as).
     MM_KIND kind() const { return kind_; }
+    // The numbering of the model database that took the element; null for
+    // an element no database took.
+    const MM_NUMBERING* numbering() const { return numbering_; }
+    // The element's place among the elements of its family of kinds
+    // (mm_index_family) that its database took, from 0 in the order they
+    // came: walks keep their notes about elements in arrays at these places.
+    // -1 for an element no database took.
+    int dense_index() const { return dense_index_; }
 
     virtual QString name() const { return name_; }
     virtual void set_name(const QString& new_name) {
         name_ = new_name;
-        ++mm_name_epoch();
+        note_rename();
     }
     // Names an element just made, which no list holds yet: no name index
     // holds it, so none needs building again.
@@ -94,10 +105,20 @@ public:
     int hash_code() const;
 
 protected:
+    // Tells the element's database that a name changed, so that the name
+    // indexes of its lists are built again.
+    void note_rename() {
+        if (numbering_) ++numbering_->name_epoch;
+    }
     QString name_;
     // Set by the constructor of each class of MM_KIND to the class's kind;
     // the constructor of the class made runs last, so its kind stays.
     MM_KIND kind_ = MM_KIND::element;
+
+private:
+    friend class MM_DB;
+    int dense_index_ = -1;
+    MM_NUMBERING* numbering_ = nullptr;
 };
 
 // An element that carries constraints.
