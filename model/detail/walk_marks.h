@@ -6,7 +6,8 @@
 // A table is an array at the elements' dense indexes (MM_ELEMENT::
 // dense_index), which their model database hands out from 0 per family of
 // kinds: a note is found without hashing, and the array grows to the highest
-// index the walk notes, not to the size of the model. An element that no
+// index the walk notes, not to the size of the model; the first kilobyte
+// bytes of it lie in the table itself. An element that no
 // database took has no index; its notes go to a table keyed by its address,
 // made only when one is needed.
 #pragma once
@@ -36,12 +37,16 @@ struct WALK_MARKS {
 template <class E, class MARK = WALK_MARKS>
 class WALK_MARK_TABLE {
 public:
+    WALK_MARK_TABLE() = default;
+    WALK_MARK_TABLE(const WALK_MARK_TABLE&) = delete;
+    WALK_MARK_TABLE& operator=(const WALK_MARK_TABLE&) = delete;
+
     MARK& of(const E* e) {
         const int i = e->dense_index();
         if (i < 0) return loose()[e];
         const auto at = static_cast<std::size_t>(i);
-        if (at >= dense_.size()) grow(at);
-        return dense_[at];
+        if (at >= size_) grow(at);
+        return data_[at];
     }
     MARK peek(const E* e) const {
         if (e == nullptr) return MARK{};
@@ -51,16 +56,28 @@ public:
             return m != nullptr ? *m : MARK{};
         }
         const auto at = static_cast<std::size_t>(i);
-        return at < dense_.size() ? dense_[at] : MARK{};
+        return at < size_ ? data_[at] : MARK{};
     }
 
 private:
-    void grow(std::size_t at) { dense_.resize(std::max({at + 1, 2 * dense_.size(), std::size_t{64}})); }
+    // The first notes of a walk (the few dozen elements of a usual one) go
+    // to room inside the table, which costs no allocation.
+    static constexpr std::size_t inline_count = std::max<std::size_t>(1, 1024 / sizeof(MARK));
+    void grow(std::size_t at) {
+        std::vector<MARK> more(std::max(at + 1, 2 * size_));
+        std::copy(data_, data_ + size_, more.begin());
+        heap_ = std::move(more);
+        data_ = heap_.data();
+        size_ = heap_.size();
+    }
     POINTER_MAP<E, MARK>& loose() {
         if (!loose_) loose_ = std::make_unique<POINTER_MAP<E, MARK>>();
         return *loose_;
     }
-    std::vector<MARK> dense_;
+    MARK inline_[inline_count]{};
+    MARK* data_ = inline_;
+    std::size_t size_ = inline_count;
+    std::vector<MARK> heap_;
     std::unique_ptr<POINTER_MAP<E, MARK>> loose_;
 };
 
