@@ -458,11 +458,6 @@ public:
 
     bool backward_accessible = true;
     bool forward_accessible = true;
-    // Room for a walk over state machines (the state-machine check) to note
-    // the number it gives the state. A walk takes a note for its own only
-    // where its own numbers confirm it, so that a note another walk left is
-    // never mistaken for one. Never saved, compared or shown.
-    mutable int walk_note = -1;
     LINKED_LIST_MM<MM_TRANSITION> transition_list;
     MM_ROLE_FSM* role_fsm = nullptr;
     bool has_equivalents = false;
@@ -514,11 +509,6 @@ public:
     MM_STATE* to_state = nullptr;
     MM_METHOD* method = nullptr;
     bool non_determinism = true;
-    // Room for a walk over state machines: the number of the end from whose
-    // list it last read the transition, so that the visit from the other end
-    // need not read that state; taken only where the walk's own numbers
-    // confirm it (as MM_STATE::walk_note). Never saved, compared or shown.
-    mutable int walk_note = -1;
     void set_non_determinism(bool v) { non_determinism = v; }
 };
 
