@@ -159,17 +159,19 @@ public:
     QString type_name() const override;
 };
 
-class MM_OBJECT_TYPE : public MM_DATATYPE, public MM_ELEMENT_WITH_ATTRIBUTES {
+class MM_OBJECT_TYPE final : public MM_DATATYPE, public MM_ELEMENT_WITH_ATTRIBUTES {
 public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
+    // The four relation lists side by side: the relation walks read them
+    // together.
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
-    bool specialisation_total = false;  // abstract
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
-    QString constraints;
     LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;  // inheritances where this is the super type
+    bool specialisation_total = false;  // abstract
+    QString constraints;
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;

@@ -137,6 +137,9 @@ struct MASTER {
 std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
     std::vector<MASTER> result;
     std::vector<const MM_OBJECT_TYPE*> stack;
+    // Room for a walk of a few dozen object types, made once.
+    result.reserve(64);
+    stack.reserve(64);
     auto visit = [&](const MM_DEPENDENCY* r) {
         if (r != nullptr && r->master != nullptr && set_mark(marks, r->master, master_mark)) {
             set_mark(marks, r->master, above_mark);
@@ -164,7 +167,12 @@ std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
 // above_mark take part.
 class COMPONENTS {
 public:
-    COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {}
+    COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {
+        // Room for a search of a few dozen object types, made once.
+        stack_.reserve(64);
+        frames_.reserve(64);
+        below_.reserve(128);
+    }
 
     void search_from(const MM_OBJECT_TYPE* root) {
         if (!takes_part(root) || has_mark(marks_, root, numbered_mark)) return;

@@ -287,8 +287,12 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
     // The object types expanded and the dependencies listed.
     mm_detail::WALK_SET<MM_OBJECT_TYPE> expanded;
     mm_detail::WALK_SET<MM_DEPENDENCY> listed;
+    // Room for a walk of a few dozen object types, made once.
     std::vector<MM_DEPENDENCY*> result;
-    std::vector<const MM_OBJECT_TYPE*> stack{this};
+    result.reserve(64);
+    std::vector<const MM_OBJECT_TYPE*> stack;
+    stack.reserve(64);
+    stack.push_back(this);
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();

@@ -6,10 +6,9 @@
 // A table is an array at the elements' dense indexes (MM_ELEMENT::
 // dense_index), which their model database hands out from 0 per family of
 // kinds: a note is found without hashing, and the array grows to the highest
-// index the walk notes, not to the size of the model; the first kilobyte
-// bytes of it lie in the table itself. An element that no
-// database took has no index; its notes go to a table keyed by its address,
-// made only when one is needed.
+// index the walk notes, not to the size of the model; its first notes lie
+// in the table itself. An element that no database took has no index; its
+// notes go to a table keyed by its address, made only when one is needed.
 #pragma once
 
 #include "model/detail/pointer_map.h"
@@ -61,8 +60,9 @@ public:
 
 private:
     // The first notes of a walk (the few dozen elements of a usual one) go
-    // to room inside the table, which costs no allocation.
-    static constexpr std::size_t inline_count = std::max<std::size_t>(1, 1024 / sizeof(MARK));
+    // to room inside the table, which costs no allocation: as many notes as fit
+    // in a kilobyte.
+    static constexpr std::size_t inline_count = std::max<std::size_t>(1024 / sizeof(MARK), 1);
     void grow(std::size_t at) {
         std::vector<MARK> more(std::max(at + 1, 2 * size_));
         std::copy(data_, data_ + size_, more.begin());
