@@ -2,7 +2,7 @@
 
 int AC_CREATOR::take_id(int id, bool clears_error) {
     if (clears_error && error) error->reset();
-    COUNTER& counter = LINKED_LIST_MM<MM_ELEMENT>::id_counter();
+    COUNTER& counter = mm_db->id_counter();
     if (id == 0) {
         const int next = counter.next_id();
         if (next == 0 && error)

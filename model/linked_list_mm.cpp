@@ -8,11 +8,6 @@ int COUNTER::next_id() {
     return last_id;
 }
 
-unsigned& mm_name_epoch() {
-    static unsigned epoch = 0;
-    return epoch;
-}
-
 QString mm_folded_name(const QString& name) {
     // Most names are lower case already: they are their own key, shared.
     qsizetype first = 0;
@@ -21,11 +16,6 @@ QString mm_folded_name(const QString& name) {
     QString key = name;
     for (qsizetype i = first; i < key.size(); ++i) key[i] = key.at(i).toLower();
     return key;
-}
-
-COUNTER& mm_id_counter() {
-    static COUNTER counter;
-    return counter;
 }
 
 bool LINKED_LIST_MM_METHOD::has_matching(MM_METHOD* method) {

@@ -1,4 +1,5 @@
-// Element lists with a cursor, and the run's id counter.
+// Element lists with a cursor, and what a model database numbers and counts
+// for its elements.
 #pragma once
 
 #include <QHash>
@@ -59,7 +60,8 @@ protected:
 // value of head room means the counter can never overflow.
 constexpr int MM_MAX_ID = INT_MAX - 1;
 
-// The run's one id counter. Made on first use and never reset.
+// A counter of persistent ids: each model database has its own (see
+// MM_NUMBERING).
 class COUNTER {
 public:
     COUNTER() = default;
@@ -317,9 +319,51 @@ protected:
     }
 };
 
-// Raised by every change of an element's name, so that name indexes know
-// when they must be built again.
-unsigned& mm_name_epoch();
+// The number of element kinds (MM_KIND).
+inline constexpr int mm_kind_count = 0
+#define TORVALE_MM_KIND_ONE(kind, cls) +1
+    TORVALE_MM_KINDS(TORVALE_MM_KIND_ONE)
+#undef TORVALE_MM_KIND_ONE
+    ;
+
+// What a model database numbers and counts for the elements it keeps (see
+// MM_DB::adopt). Each element reaches the numbering of its own database, so
+// two databases never share a number, a counter or an epoch.
+struct MM_NUMBERING {
+    // The persistent ids handed out (AC_CREATOR::take_id).
+    COUNTER ids;
+    // The object number of the element kept last (MM_ELEMENT::internal_id).
+    int last_object_number = 0;
+    // Raised by every change of the name of one of the elements, so that the
+    // name indexes of its lists know when they must be built again.
+    unsigned name_epoch = 0;
+    // Per family of kinds (mm_index_family): the dense index the next
+    // element of the family gets.
+    int next_dense_index[mm_kind_count] = {};
+};
+
+// The family whose elements share one run of dense indexes: the kinds of
+// states, of methods, of attributes, of constraints and of events (with
+// aliases and specialisations) are one family each; every other kind is a
+// family of its own.
+constexpr MM_KIND mm_index_family(MM_KIND kind) {
+    switch (kind) {
+        case MM_KIND::initial_state:
+        case MM_KIND::final_state:
+        case MM_KIND::composed_state: return MM_KIND::state;
+        case MM_KIND::acquired_method:
+        case MM_KIND::inherited_method:
+        case MM_KIND::specialised_method:
+        case MM_KIND::aliased_method: return MM_KIND::owned_method;
+        case MM_KIND::object_type_attribute:
+        case MM_KIND::event_attribute:
+        case MM_KIND::method_attribute: return MM_KIND::attribute;
+        case MM_KIND::multiple_propagation_constraint: return MM_KIND::constraint;
+        case MM_KIND::alias:
+        case MM_KIND::specialisation: return MM_KIND::event;
+        default: return kind;
+    }
+}
 
 // The key under which a name is found with the case of letters ignored: each
 // character lower-cased on its own, so two names have the same key exactly
@@ -327,7 +371,7 @@ unsigned& mm_name_epoch();
 QString mm_folded_name(const QString& name);
 
 // A list of model elements, with the searches by name and by id that start at
-// the cursor, and access to the run's id counter.
+// the cursor.
 template <class E>
 class LINKED_LIST_MM : public CURSOR_LIST<E*, MM_LIST> {
     using LIST = CURSOR_LIST<E*, MM_LIST>;
@@ -412,11 +456,18 @@ public:
             return out;
         }
         NAME_INDEX& index = ignore_case ? indexes().folded : indexes().exact;
-        if (!index.valid || index.epoch != mm_name_epoch()) {
+        if (!index.valid || index.epoch != index.numbering->name_epoch) {
             index.map.clear();
-            for (E* e : this->items()) index.map.insert(key_of(e, ignore_case), e);
-            index.valid = true;
-            index.epoch = mm_name_epoch();
+            index.numbering = nullptr;
+            for (E* e : this->items()) {
+                index.map.insert(key_of(e, ignore_case), e);
+                if (!index.numbering) index.numbering = e->numbering();
+            }
+            // Renames are told to the numbering of the members' database;
+            // members that no database keeps tell no one, and the index
+            // answers this one question.
+            index.valid = index.numbering != nullptr;
+            index.epoch = index.valid ? index.numbering->name_epoch : 0;
         }
         index.changes = 0;
         const QString key = ignore_case ? mm_folded_name(name) : name;
@@ -460,11 +511,6 @@ public:
         }
         this->prune(v);
     }
-
-    static COUNTER& id_counter();
-    static int next_id() { return id_counter().next_id(); }
-    static int last_id() { return id_counter().last_id; }
-    static void set_last_id(int value) { id_counter().set_last_id(value); }
 
     // The list seen without its element class.
     int element_count() const override { return this->count(); }
@@ -625,6 +671,9 @@ private:
 
     struct NAME_INDEX {
         bool valid = false;
+        // Where renames of the members are counted, and the count the index
+        // was built at.
+        const MM_NUMBERING* numbering = nullptr;
         unsigned epoch = 0;
         // Changes kept since the index was last asked: a long run of them
         // (a large deletion or its Undo) drops the index instead, and the
@@ -635,7 +684,8 @@ private:
     static QString key_of(E* e, bool ignore_case) { return ignore_case ? mm_folded_name(e->name()) : e->name(); }
     static void keep(NAME_INDEX& index, E* e, bool ignore_case, bool inserting) {
         if (!index.valid) return;
-        if (index.epoch != mm_name_epoch() || ++index.changes > std::max<qsizetype>(64, index.map.size() / 4)) {
+        if (index.epoch != index.numbering->name_epoch ||
+            ++index.changes > std::max<qsizetype>(64, index.map.size() / 4)) {
             index.valid = false;
             index.map.clear();
             return;
@@ -675,14 +725,6 @@ private:
         return *indexes_made();
     }
 };
-
-// The shared counter is one object whatever the element type of the list.
-COUNTER& mm_id_counter();
-
-template <class E>
-COUNTER& LINKED_LIST_MM<E>::id_counter() {
-    return mm_id_counter();
-}
 
 class MM_METHOD;
 

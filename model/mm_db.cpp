@@ -8,6 +8,13 @@ MM_DB::MM_DB() {
     active_command_list = command_list;
 }
 
+void MM_DB::adopt(MM_ELEMENT& element) {
+    if (element.numbering_) return;
+    element.numbering_ = &numbering_;
+    element.internal_id = ++numbering_.last_object_number;
+    element.dense_index_ = numbering_.next_dense_index[static_cast<int>(mm_index_family(element.kind()))]++;
+}
+
 void MM_DB::reset_computed_method_list() { computed_method_list = make<LINKED_LIST_MM_METHOD>(); }
 
 void MM_DB::push_command_list() {

@@ -4,6 +4,7 @@
 #include "model/mm_elements.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class COMMAND;  // an undoable command of the editing engine
@@ -114,14 +115,27 @@ public:
 
     // The store that owns every element, command and list made for this model.
     MM_STORE& store() { return store_; }
+    // Keeps the object in the store; an element is adopted first.
     template <class T>
     T* keep(std::unique_ptr<T> object) {
+        if constexpr (std::is_base_of_v<MM_ELEMENT, T>)
+            if (object) adopt(*object);
         return store_.keep(std::move(object));
     }
     template <class T, class... Args>
     T* make(Args&&... args) {
-        return store_.make<T>(std::forward<Args>(args)...);
+        return keep(std::make_unique<T>(std::forward<Args>(args)...));
     }
+
+    // Makes the element one of this model's: it gets the next object number
+    // (internal_id), the next dense index of its family and this database's
+    // numbering, which its renames raise. An element made for the model
+    // that the store does not keep (one only a view shows) is adopted so.
+    // Nothing for an element some database took already.
+    void adopt(MM_ELEMENT& element);
+    // The persistent ids of this model's elements.
+    COUNTER& id_counter() { return numbering_.ids; }
+    const MM_NUMBERING& numbering() const { return numbering_; }
 
     // Where the commands run on this model (and their member lists) are
     // kept: the model's store, or, while a reading makes the model, a store
@@ -144,6 +158,7 @@ public:
     void stop_keeping_commands_apart();
 
 private:
+    MM_NUMBERING numbering_;
     MM_STORE store_;
     std::unique_ptr<MM_STORE> passing_commands_;
     std::size_t passing_stack_depth_ = 0;

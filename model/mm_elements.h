@@ -66,16 +66,27 @@ public:
     MM_ELEMENT(const MM_ELEMENT&) = delete;
     MM_ELEMENT& operator=(const MM_ELEMENT&) = delete;
 
-    int internal_id = 0;  // run-time object number, never read by the model
+    // The object number its model database gave the element when it took
+    // it (MM_DB::adopt), from 1 in the order the database took its
+    // elements; 0 for an element no database took. Never read by the model.
+    int internal_id = 0;
     int id = 0;  // persistent number
 
     // The class the element was made as (see mm_as).
     MM_KIND kind() const { return kind_; }
+    // The numbering of the model database that took the element; null for
+    // an element no database took.
+    const MM_NUMBERING* numbering() const { return numbering_; }
+    // The element's place among the elements of its family of kinds
+    // (mm_index_family) that its database took, from 0 in the order they
+    // came: walks keep their notes about elements in arrays at these places.
+    // -1 for an element no database took.
+    int dense_index() const { return dense_index_; }
 
     virtual QString name() const { return name_; }
     virtual void set_name(const QString& new_name) {
         name_ = new_name;
-        ++mm_name_epoch();
+        note_rename();
     }
     // Names an element just made, which no list holds yet: no name index
     // holds it, so none needs building again.
@@ -94,10 +105,20 @@ public:
     int hash_code() const;
 
 protected:
+    // Tells the element's database that a name changed, so that the name
+    // indexes of its lists are built again.
+    void note_rename() {
+        if (numbering_) ++numbering_->name_epoch;
+    }
     QString name_;
     // Set by the constructor of each class of MM_KIND to the class's kind;
     // the constructor of the class made runs last, so its kind stays.
     MM_KIND kind_ = MM_KIND::element;
+
+private:
+    friend class MM_DB;
+    int dense_index_ = -1;
+    MM_NUMBERING* numbering_ = nullptr;
 };
 
 // An element that carries constraints.
@@ -138,17 +159,19 @@ public:
     QString type_name() const override;
 };
 
-class MM_OBJECT_TYPE : public MM_DATATYPE, public MM_ELEMENT_WITH_ATTRIBUTES {
+class MM_OBJECT_TYPE final : public MM_DATATYPE, public MM_ELEMENT_WITH_ATTRIBUTES {
 public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
+    // The four relation lists side by side: the relation walks read them
+    // together.
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
-    bool specialisation_total = false;  // abstract
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
-    QString constraints;
     LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;  // inheritances where this is the super type
+    bool specialisation_total = false;  // abstract
+    QString constraints;
     QString description;
     LINKED_LIST_MM<MM_METHOD> method_list;
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
@@ -437,11 +460,6 @@ public:
 
     bool backward_accessible = true;
     bool forward_accessible = true;
-    // Room for a walk over state machines (the state-machine check) to note
-    // the number it gives the state. A walk takes a note for its own only
-    // where its own numbers confirm it, so that a note another walk left is
-    // never mistaken for one. Never saved, compared or shown.
-    mutable int walk_note = -1;
     LINKED_LIST_MM<MM_TRANSITION> transition_list;
     MM_ROLE_FSM* role_fsm = nullptr;
     bool has_equivalents = false;
@@ -493,11 +511,6 @@ public:
     MM_STATE* to_state = nullptr;
     MM_METHOD* method = nullptr;
     bool non_determinism = true;
-    // Room for a walk over state machines: the number of the end from whose
-    // list it last read the transition, so that the visit from the other end
-    // need not read that state; taken only where the walk's own numbers
-    // confirm it (as MM_STATE::walk_note). Never saved, compared or shown.
-    mutable int walk_note = -1;
     void set_non_determinism(bool v) { non_determinism = v; }
 };
 

@@ -6,11 +6,6 @@
 #include <vector>
 
 namespace {
-int next_internal_id() {
-    static int last = 0;
-    return ++last;
-}
-
 // The event an alias stands for: its event or, when that is an alias too, the
 // event behind it. Null when the chain breaks off or, in a damaged model, runs
 // in a circle.
@@ -34,7 +29,7 @@ MM_EVENT* aliased_event(const MM_ALIAS* alias) {
 
 // ---------------------------------------------------------------------------
 
-MM_ELEMENT::MM_ELEMENT(int id_) : internal_id(next_internal_id()), id(id_) {}
+MM_ELEMENT::MM_ELEMENT(int id_) : id(id_) {}
 
 MM_KIND_NAME(MM_ELEMENT, "ELEMENT")
 

@@ -25,7 +25,6 @@
 
 #include "model/detail/walk_marks.h"
 #include "model/mm_db.h"
-#include "model/mm_element_sets.h"
 #include "model/mm_elements.h"
 
 #include <algorithm>
@@ -34,12 +33,14 @@
 
 namespace {
 
-using O_SET = MM_POINTER_SET<MM_OBJECT_TYPE>;
+using O_SET = mm_detail::WALK_SET<MM_OBJECT_TYPE>;
 using mm_detail::WALK_MARKS;
 // A loop test's marks of the object types it meets.
 using MARKS = mm_detail::WALK_MARK_TABLE<MM_OBJECT_TYPE>;
 
-void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) { set.insert(items.begin(), items.end()); }
+void insert_all(O_SET& set, const std::vector<MM_OBJECT_TYPE*>& items) {
+    for (const MM_OBJECT_TYPE* o : items) set.insert(o);
+}
 
 // What the loop tests note about an object type.
 enum LOOP_MARK : std::uint32_t {
@@ -136,6 +137,9 @@ struct MASTER {
 std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
     std::vector<MASTER> result;
     std::vector<const MM_OBJECT_TYPE*> stack;
+    // Room for a walk of a few dozen object types, made once.
+    result.reserve(64);
+    stack.reserve(64);
     auto visit = [&](const MM_DEPENDENCY* r) {
         if (r != nullptr && r->master != nullptr && set_mark(marks, r->master, master_mark)) {
             set_mark(marks, r->master, above_mark);
@@ -163,7 +167,12 @@ std::vector<MASTER> masters_and_reach_up(MARKS& marks, const MM_DEPENDENCY* d) {
 // above_mark take part.
 class COMPONENTS {
 public:
-    COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {}
+    COMPONENTS(MARKS& marks, bool within_above) : marks_(marks), within_above_(within_above) {
+        // Room for a search of a few dozen object types, made once.
+        stack_.reserve(64);
+        frames_.reserve(64);
+        below_.reserve(128);
+    }
 
     void search_from(const MM_OBJECT_TYPE* root) {
         if (!takes_part(root) || has_mark(marks_, root, numbered_mark)) return;
@@ -302,7 +311,7 @@ std::vector<MM_OBJECT_TYPE*> MM_DEPENDENCY::free_upper_types(const MM_DEPENDENCY
     O_SET listed;
     for (MM_OBJECT_TYPE* u : upper) {
         if (u->specialisation_total || u == a || lower.contains(u)) continue;
-        if (listed.insert(u).second) result.push_back(u);
+        if (listed.insert(u)) result.push_back(u);
     }
     return result;
 }

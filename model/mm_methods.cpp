@@ -128,7 +128,7 @@ QString MM_METHOD::name() const {
 void MM_METHOD::set_name(const QString& new_name) {
     name_ = new_name;
     has_own_name_ = true;
-    ++mm_name_epoch();
+    note_rename();
 }
 
 DISPLAY_PIECES MM_METHOD::display_pieces() const {
@@ -252,7 +252,7 @@ void MM_ACQUIRED_METHOD::clear_alias() {
     alias_name = QString();
     name_ = QString();
     has_own_name_ = false;  // the event's current name again
-    ++mm_name_epoch();
+    note_rename();
     const std::vector<MM_ACQUIRED_METHOD*> parallel = parallel_acquired_methods();
     if (parallel.empty()) return;
     const MM_ACQUIRED_METHOD* first = parallel.front();

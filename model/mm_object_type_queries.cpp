@@ -15,11 +15,10 @@
 // The walks keep an explicit stack, so a long chain of relations cannot use
 // up the call stack.
 
+#include "model/detail/walk_marks.h"
 #include "model/mm_elements.h"
-#include "model/mm_element_sets.h"
 
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,13 +30,13 @@ template <class T>
 class FIRST_SEEN_LIST {
 public:
     void add(T* e) {
-        if (e != nullptr && seen_.insert(e).second) items_.push_back(e);
+        if (seen_.insert(e)) items_.push_back(e);
     }
     std::vector<T*> take() { return std::move(items_); }
 
 private:
     std::vector<T*> items_;
-    MM_POINTER_SET<T> seen_;
+    mm_detail::WALK_SET<T> seen_;
 };
 
 // One step of a walk: the walk, the object type it stands on, and whether the
@@ -46,17 +45,24 @@ struct STEP {
     int walk = 0;
     const MM_OBJECT_TYPE* node = nullptr;
     bool with_x = false;
-    bool operator==(const STEP& other) const = default;
 };
 
-struct STEP_HASH {
-    std::size_t operator()(const STEP& s) const {
-        const std::size_t h = std::hash<const void*>{}(s.node);
-        return h ^ (static_cast<std::size_t>(s.walk) * 2 + (s.with_x ? 1 : 0)) * 0x9e3779b97f4a7c15ULL;
+// The steps a walk has taken: per object type, one bit for each walk (at
+// most four) with and without the relation under test.
+class STEP_SET {
+public:
+    // True when the step was not taken yet.
+    bool insert(const STEP& s) {
+        const auto bit = static_cast<std::uint8_t>(1u << (s.walk * 2 + (s.with_x ? 1 : 0)));
+        std::uint8_t& taken = marks_.of(s.node);
+        if ((taken & bit) != 0) return false;
+        taken |= bit;
+        return true;
     }
-};
 
-using STEP_SET = std::unordered_set<STEP, STEP_HASH>;
+private:
+    mm_detail::WALK_MARK_TABLE<MM_OBJECT_TYPE, std::uint8_t> marks_;
+};
 
 // --- Lists of object types below an object type ----------------------------
 
@@ -104,7 +110,7 @@ public:
 private:
     // Pushes the step's work so that it runs in list order.
     void expand(int walk, const MM_OBJECT_TYPE* n, bool with_x) {
-        if (n == nullptr || !expanded_.insert(STEP{walk, n, with_x}).second) return;
+        if (n == nullptr || !expanded_.insert(STEP{walk, n, with_x})) return;
         std::vector<TASK> work;
         if (walk == dependents_walk) {
             for (MM_DEPENDENCY* d : n->dependent_list)
@@ -155,7 +161,7 @@ bool reaches(const MM_OBJECT_TYPE* o, std::vector<STEP> start) {
     while (!stack.empty()) {
         const STEP s = stack.back();
         stack.pop_back();
-        if (s.node == nullptr || !visited.insert(s).second) continue;
+        if (s.node == nullptr || !visited.insert(s)) continue;
         std::vector<STEP> next;
         if (s.walk == through_super_types) {
             for (MM_INHERITANCE* i : s.node->super_type_list) {
@@ -191,12 +197,12 @@ bool reaches(const MM_OBJECT_TYPE* o, std::vector<STEP> start) {
 // Every direct and indirect sub type of o (o itself only on a cycle).
 std::unordered_set<int> descendant_ids(const MM_OBJECT_TYPE* o) {
     std::unordered_set<int> ids;
-    std::unordered_set<const MM_OBJECT_TYPE*> visited;
+    mm_detail::WALK_SET<MM_OBJECT_TYPE> visited;
     std::vector<const MM_OBJECT_TYPE*> stack{o};
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
-        if (n == nullptr || !visited.insert(n).second) continue;
+        if (n == nullptr || !visited.insert(n)) continue;
         for (MM_INHERITANCE* i : n->sub_type_list) {
             if (i == nullptr || i->sub_type == nullptr) continue;
             ids.insert(i->sub_type->id);
@@ -278,17 +284,22 @@ std::vector<MM_ROLE_FSM*> MM_OBJECT_TYPE::non_default_fsms() const {
 
 // The master_list, then the same for each master in turn.
 std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
-    // The object types expanded and the dependencies listed, in one table.
-    MM_POINTER_SET<const void> met(64);
+    // The object types expanded and the dependencies listed.
+    mm_detail::WALK_SET<MM_OBJECT_TYPE> expanded;
+    mm_detail::WALK_SET<MM_DEPENDENCY> listed;
+    // Room for a walk of a few dozen object types, made once.
     std::vector<MM_DEPENDENCY*> result;
-    std::vector<const MM_OBJECT_TYPE*> stack{this};
+    result.reserve(64);
+    std::vector<const MM_OBJECT_TYPE*> stack;
+    stack.reserve(64);
+    stack.push_back(this);
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
-        if (n == nullptr || !met.insert(n).second) continue;
+        if (!expanded.insert(n)) continue;
         const std::vector<MM_DEPENDENCY*>& masters = n->master_list.items();
         for (MM_DEPENDENCY* d : masters)
-            if (d != nullptr && met.insert(d).second) result.push_back(d);
+            if (listed.insert(d)) result.push_back(d);
         for (auto it = masters.rbegin(); it != masters.rend(); ++it)
             if (*it != nullptr) stack.push_back((*it)->master);
     }
@@ -302,7 +313,7 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::inherited_master_dependencies() cons
         const MM_OBJECT_TYPE* node;
     };
     FIRST_SEEN_LIST<MM_DEPENDENCY> result;
-    MM_POINTER_SET<MM_OBJECT_TYPE> expanded;
+    mm_detail::WALK_SET<MM_OBJECT_TYPE> expanded;
     std::vector<ITEM> stack{{false, this}};
     while (!stack.empty()) {
         const ITEM t = stack.back();
@@ -312,7 +323,7 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::inherited_master_dependencies() cons
             for (MM_DEPENDENCY* d : t.node->master_list) result.add(d);
             continue;
         }
-        if (!expanded.insert(t.node).second) continue;
+        if (!expanded.insert(t.node)) continue;
         const auto& supers = t.node->super_type_list.items();
         for (auto it = supers.rbegin(); it != supers.rend(); ++it) {
             if (*it == nullptr) continue;
@@ -352,13 +363,13 @@ bool MM_OBJECT_TYPE::has_sub_type(const MM_OBJECT_TYPE* o) const {
 
 bool MM_OBJECT_TYPE::inherits_from(const MM_OBJECT_TYPE* o) const {
     if (o == nullptr) return false;
-    std::unordered_set<const MM_OBJECT_TYPE*> visited;
+    mm_detail::WALK_SET<MM_OBJECT_TYPE> visited;
     std::vector<const MM_OBJECT_TYPE*> stack{this};
     while (!stack.empty()) {
         const MM_OBJECT_TYPE* n = stack.back();
         stack.pop_back();
         if (n == o) return true;
-        if (n == nullptr || !visited.insert(n).second) continue;
+        if (!visited.insert(n)) continue;
         for (MM_INHERITANCE* i : n->super_type_list)
             if (i != nullptr) stack.push_back(i->super_type);
     }

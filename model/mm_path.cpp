@@ -2,10 +2,10 @@
 
 #include "model/mm_elements.h"
 
+#include "model/detail/walk_marks.h"
 #include "model/mm_db.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -107,19 +107,19 @@ void PATH::walk_pair(PATH& other) {
 
 namespace {
 
-void collect_masters_of(const MM_OBJECT_TYPE* o, std::vector<MM_OBJECT_TYPE*>& out,
-                        std::unordered_set<const MM_OBJECT_TYPE*>& walked) {
+using O_SET = mm_detail::WALK_SET<MM_OBJECT_TYPE>;
+
+void collect_masters_of(const MM_OBJECT_TYPE* o, std::vector<MM_OBJECT_TYPE*>& out, O_SET& walked) {
     for (const MM_DEPENDENCY* d : o->master_list) {
         MM_OBJECT_TYPE* m = d ? d->master : nullptr;
         // A master walked before has listed all its own masters already.
-        if (!m || !walked.insert(m).second) continue;
+        if (!walked.insert(m)) continue;
         out.push_back(m);
         collect_masters_of(m, out, walked);
     }
 }
 
-void paths_from(MM_DEPENDENCY* d, PATH path, const MM_OBJECT_TYPE* sink,
-                const std::unordered_set<const MM_OBJECT_TYPE*>& towards_sink,
+void paths_from(MM_DEPENDENCY* d, PATH path, const MM_OBJECT_TYPE* sink, const O_SET& towards_sink,
                 std::vector<const MM_OBJECT_TYPE*>& on_path, std::vector<PATH>& out) {
     path.append(d);
     const MM_OBJECT_TYPE* next = d->dependent;
@@ -132,7 +132,7 @@ void paths_from(MM_DEPENDENCY* d, PATH path, const MM_OBJECT_TYPE* sink,
     if (std::find(on_path.begin(), on_path.end(), next) != on_path.end()) return;
     on_path.push_back(next);
     for (MM_DEPENDENCY* e : next->dependent_list)
-        if (e && (e->dependent == sink || towards_sink.count(e->dependent)))
+        if (e && (e->dependent == sink || towards_sink.contains(e->dependent)))
             paths_from(e, path, sink, towards_sink, on_path, out);
     on_path.pop_back();
 }
@@ -141,7 +141,8 @@ void paths_from(MM_DEPENDENCY* d, PATH path, const MM_OBJECT_TYPE* sink,
 
 std::vector<MM_OBJECT_TYPE*> PATH::collect_masters(const MM_OBJECT_TYPE* o_type) {
     std::vector<MM_OBJECT_TYPE*> out;
-    std::unordered_set<const MM_OBJECT_TYPE*> walked{o_type};
+    O_SET walked;
+    walked.insert(o_type);
     if (o_type) collect_masters_of(o_type, out, walked);
     return out;
 }
@@ -151,11 +152,12 @@ std::vector<PATH> PATH::all_paths(const MM_OBJECT_TYPE* source, const MM_OBJECT_
     if (!source || !sink || source == sink) return out;
     // The object types from which the sink can be reached.
     const std::vector<MM_OBJECT_TYPE*> masters = collect_masters(sink);
-    const std::unordered_set<const MM_OBJECT_TYPE*> towards_sink(masters.begin(), masters.end());
-    if (!towards_sink.count(source)) return out;
+    O_SET towards_sink;
+    for (const MM_OBJECT_TYPE* m : masters) towards_sink.insert(m);
+    if (!towards_sink.contains(source)) return out;
     std::vector<const MM_OBJECT_TYPE*> on_path{source};
     for (MM_DEPENDENCY* d : source->dependent_list)
-        if (d && (d->dependent == sink || towards_sink.count(d->dependent)))
+        if (d && (d->dependent == sink || towards_sink.contains(d->dependent)))
             paths_from(d, PATH(), sink, towards_sink, on_path, out);
     return out;
 }

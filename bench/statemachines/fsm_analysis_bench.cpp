@@ -83,10 +83,10 @@ void read_machine(benchmark::State& state) {
 }
 
 // The least that turning the machine into numbers costs, before any walk:
-// each state of the machine numbered in place, and each entry of its list
-// put in the forward or the backward edges with the number of its other
-// end, taken from the entry, where the visit from that end left it (so the
-// other state is not read). No kinds, conflict flags, methods or marks.
+// each state of the machine numbered, and each entry of its list put in the
+// forward or the backward edges with the number of its other end, taken
+// from the entry's note, where the visit from that end left it (so the
+// other state is not read). Notes sit in arrays at the dense indexes. No kinds, conflict flags, methods or marks.
 // Beside read_machine it shows how far the check's gathering alone, which
 // writes what the read only reads, stands above the read.
 void gather_machine(benchmark::State& state) {
@@ -96,10 +96,13 @@ void gather_machine(benchmark::State& state) {
     MM_ROLE_FSM* m = build_machine(b, spec);
     std::vector<MM_STATE*> states;
     std::vector<int> forward, backward;
+    std::vector<int> state_notes(static_cast<std::size_t>(b.db.numbering().next_dense_index[int(MM_KIND::state)]));
+    std::vector<int> transition_notes(
+        static_cast<std::size_t>(b.db.numbering().next_dense_index[int(MM_KIND::transition)]));
     for (auto _ : state) {
         states.clear();
         for (MM_STATE* s : m->state_list) {
-            s->walk_note = static_cast<int>(states.size());
+            state_notes[static_cast<std::size_t>(s->dense_index())] = static_cast<int>(states.size());
             states.push_back(s);
         }
         forward.clear();
@@ -107,8 +110,9 @@ void gather_machine(benchmark::State& state) {
         for (std::size_t i = 0; i < states.size(); ++i) {
             const MM_STATE* s = states[i];
             for (MM_TRANSITION* t : s->transition_list.items()) {
-                const int other = t->walk_note;
-                t->walk_note = static_cast<int>(i);
+                int& note = transition_notes[static_cast<std::size_t>(t->dense_index())];
+                const int other = note;
+                note = static_cast<int>(i);
                 (t->from_state == s ? forward : backward).push_back(other);
             }
         }

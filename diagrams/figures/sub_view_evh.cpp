@@ -207,7 +207,10 @@ void SUB_VIEW_EVH::add_inheritances_of(int id) {
 
 MM_INHERITANCE* SUB_VIEW_EVH::view_inheritance(MM_OBJECT_TYPE* sub_type, MM_OBJECT_TYPE* ancestor) {
     auto& kept = view_inheritances_[{sub_type, ancestor}];
-    if (!kept) kept = std::make_unique<MM_INHERITANCE>(0, sub_type, ancestor);
+    if (!kept) {
+        kept = std::make_unique<MM_INHERITANCE>(0, sub_type, ancestor);
+        if (mm_db) mm_db->adopt(*kept);
+    }
     return kept.get();
 }
 

@@ -70,11 +70,11 @@ private:
 // enters.
 //
 // The gathering reads each list once, in one pass over the states. It notes
-// each state's number in the state, and in each transition the number of the
-// end whose list it read the transition from, so that the number of the
-// other end of a transition costs no search and, while the numbers stay as
-// they were, no read of the other state either (MM_STATE::walk_note,
-// MM_TRANSITION::walk_note: a note counts only where `states` confirms it).
+// each state's number, and for each transition the number of the end whose
+// list it read the transition from, so that the number of the other end of a
+// transition costs no search and, while the numbers stay as they were, no
+// read of the other state either. The notes are kept in arrays at the
+// elements' dense indexes (a note counts only where `states` confirms it).
 // The methods the machine's lists use are kept beside it, and the conflict
 // flags are written while a state's transitions are at hand. The check
 // handler keeps its gathering from one check to the next, so that checking
@@ -136,6 +136,10 @@ private:
     CHECK_FSM_STATE_KINDS kinds_;
     std::vector<MM_TRANSITION*> leaving_;  // the entries leaving the state at work
     MM_POINTER_MAP<MM_METHOD, int> counts_{16};
+    // The notes of the states and transitions met, kept from one gathering
+    // to the next.
+    MM_WALK_NOTES<MM_STATE, int> state_notes_;
+    MM_WALK_NOTES<MM_TRANSITION, int> transition_notes_;
     std::size_t forward_n_ = 0, backward_n_ = 0;
 
     // Empties a table for about `expected` entries: one kept from a much
@@ -159,10 +163,11 @@ private:
     // The state's number in this gathering; a state met for the first time
     // is numbered after all others.
     int number_of(MM_STATE* s) {
-        if (numbered(s->walk_note, s)) return s->walk_note;
-        s->walk_note = static_cast<int>(states.size());
+        int& note = state_notes_.of(s);  // the number + 1; 0 for none
+        if (numbered(note - 1, s)) return note - 1;
+        note = static_cast<int>(states.size()) + 1;
         states.push_back(s);
-        return s->walk_note;
+        return note - 1;
     }
 
     // The number of `other`, the end of t that is not the state numbered i
@@ -171,8 +176,9 @@ private:
     // that numbered the states alike), so that the other state is not read;
     // t then keeps i for the visit from the other end.
     int number_at(MM_TRANSITION* t, MM_STATE* other, std::size_t i) {
-        const int kept = t->walk_note;
-        t->walk_note = static_cast<int>(i);
+        int& note = transition_notes_.of(t);  // the number + 1; 0 for none
+        const int kept = note - 1;
+        note = static_cast<int>(i) + 1;
         if (numbered(kept, other)) return kept;
         return number_of(other);
     }

@@ -364,11 +364,11 @@ TEST(CascadeSingleCreation, EachAdditionMakesOneElementThroughItsAddCommand) {
 
 TEST(CascadeSingleCreation, GivenIdIsUsedAndRaisesTheCounter) {
     ENGINE e;
-    const int high = LINKED_LIST_MM<MM_ELEMENT>::last_id() + 100;
+    const int high = e.db->id_counter().last_id + 100;
     MM_EVENT* ev = e.create().add_event(high, "pay", true);
     ASSERT_NE(ev, nullptr);
     EXPECT_EQ(ev->id, high);
-    EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), high);
+    EXPECT_EQ(e.db->id_counter().last_id, high);
     e.create().add_state(0, ENGINE::default_fsm(e.o_type("Customer")), "suspended");
     EXPECT_GT(e.create().last_object->id, high);
 }

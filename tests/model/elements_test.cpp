@@ -315,7 +315,7 @@ TEST(ElementLists, ListsRemoveByIdentityAndIgnoreAbsentElements) {
 
 TEST(IdRule, ZeroTakesTheNextIdOthersAreKeptAndRaiseTheCounter) {
     MODEL_BUILDER b;
-    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(40);  // as after reading a file
+    b.db.id_counter().set_last_id(40);  // as after reading a file
     AC_O_TYPE creator(&b.db, &b.error);
     struct Step {
         int given;
@@ -328,23 +328,60 @@ TEST(IdRule, ZeroTakesTheNextIdOthersAreKeptAndRaiseTheCounter) {
         MM_OBJECT_TYPE* o = creator.create_o_type(s.given, "X");
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->id, s.expected_id);
-        EXPECT_EQ(LINKED_LIST_MM<MM_EVENT>::last_id(), s.expected_last);  // one counter for all lists
+        EXPECT_EQ(b.db.id_counter().last_id, s.expected_last);  // one counter for all kinds
     }
 }
 
-TEST(IdRule, CounterIsNotResetByANewDatabase) {
+// Each model database numbers and counts for its own elements: built beside
+// another, a model gets the ids, object numbers and dense indexes it gets
+// alone, and a rename in one model leaves the name indexes of the other as
+// they were.
+TEST(IdRule, EachDatabaseNumbersItsOwnElements) {
+    struct NUMBERS {
+        std::vector<int> ids, objects, places;
+        bool operator==(const NUMBERS&) const = default;
+    };
+    auto build = [](MODEL_BUILDER& b, int types) {
+        std::vector<MM_ELEMENT*> made;
+        for (int i = 0; i < types; ++i) made.push_back(b.o_type(QStringLiteral("T%1").arg(i)));
+        made.push_back(b.event("e"));
+        made.push_back(b.dependency(b.db.o_type_list.first(), b.db.o_type_list.last()));
+        made.push_back(b.o_type("Last"));
+        NUMBERS n;
+        for (const MM_ELEMENT* e : made) {
+            n.ids.push_back(e->id);
+            n.objects.push_back(e->internal_id);
+            n.places.push_back(e->dense_index());
+        }
+        return n;
+    };
+    MODEL_BUILDER alone;
+    const NUMBERS expected = build(alone, 40);
+    EXPECT_EQ(expected.objects.front(), 1);
+    EXPECT_EQ(expected.places.back(), 40);  // the 41st object type; the event and the dependency count apart
+    EXPECT_EQ(expected.places[40], 0);
+
     MODEL_BUILDER first;
-    first.o_type("A");
-    const int before = LINKED_LIST_MM<MM_ELEMENT>::last_id();
-    TORVALE_DATABASE project;
-    MM_ERROR error(QString(), nullptr, QString());
-    auto* o = AC_O_TYPE(project.mm_db, &error).create_o_type(0, "B");
-    EXPECT_GT(o->id, before);
+    MODEL_BUILDER second;
+    build(first, 3);
+    EXPECT_EQ(build(second, 40), expected);
+    EXPECT_EQ(build(first, 40).ids.front(), 7);  // first goes on from its own six
+
+    // second's list of object types is long enough to keep name indexes.
+    ASSERT_EQ(second.db.o_type_list.named("t5", true).size(), 1u);
+    const unsigned epoch = second.db.numbering().name_epoch;
+    first.db.o_type_list.first()->set_name("Renamed");
+    EXPECT_EQ(second.db.numbering().name_epoch, epoch);
+    second.db.o_type_list.i_th(6)->set_name("Renamed");
+    EXPECT_EQ(second.db.numbering().name_epoch, epoch + 1);
+    EXPECT_TRUE(second.db.o_type_list.named("t5", true).empty());
+    EXPECT_EQ(second.db.o_type_list.named("renamed", true),
+              (std::vector<MM_OBJECT_TYPE*>{second.db.o_type_list.i_th(6)}));
 }
 
 TEST(IdRule, IdsOutsideTheValidRangeMakeNoElement) {
     MODEL_BUILDER b;
-    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(10);
+    b.db.id_counter().set_last_id(10);
     for (int bad : {-1, -2147483647 - 1, 2147483647}) {
         SCOPED_TRACE(bad);
         b.error.reset();
@@ -352,17 +389,16 @@ TEST(IdRule, IdsOutsideTheValidRangeMakeNoElement) {
         EXPECT_EQ(AC_STATE(&b.db, &b.error).create_state(bad, nullptr, "s"), nullptr);
         EXPECT_FALSE(b.error.no_error());
         EXPECT_EQ(b.error.error_type, ERROR_CST::invalid_id_msg());
-        EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), 10);
+        EXPECT_EQ(b.db.id_counter().last_id, 10);
     }
     // The highest valid id is accepted; the counter then has no id left.
     b.error.reset();
     auto* top = AC_O_TYPE(&b.db, &b.error).create_o_type(MM_MAX_ID, "Top");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), MM_MAX_ID);
+    EXPECT_EQ(b.db.id_counter().last_id, MM_MAX_ID);
     EXPECT_EQ(AC_EVENT(&b.db, &b.error).create_event(0, "e"), nullptr);
     EXPECT_EQ(b.error.error_type, ERROR_CST::invalid_id_msg());
-    EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), MM_MAX_ID);
-    LINKED_LIST_MM<MM_ELEMENT>::set_last_id(1000);  // leave room for the other tests
+    EXPECT_EQ(b.db.id_counter().last_id, MM_MAX_ID);
 }
 
 // ---------------------------------------------------------------------------

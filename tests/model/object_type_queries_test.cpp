@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -357,4 +359,52 @@ TEST(ObjectTypeQueries, WalksEndOnADamagedCyclicGraph) {
     EXPECT_FALSE(a->has_dependent_below(alone));
     EXPECT_TRUE(a->has_descendant_type(a));
     EXPECT_TRUE(a->reaches_through_masters(o));
+}
+
+// Walks note what they meet at the elements' dense indexes; elements that no
+// database took have none and are noted by address. A chain hung below the
+// diamond gives the same answers made either way.
+TEST(ObjectTypeQueries, WalksAnswerAlikeForElementsNoDatabaseTook) {
+    auto names = [](const auto& elements) {
+        QStringList out;
+        for (const MM_ELEMENT* e : elements) out << e->display_name();
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    std::vector<std::string> answers[2];
+    for (int taken = 0; taken < 2; ++taken) {
+        DIAMOND f;
+        std::vector<std::unique_ptr<MM_OBJECT_TYPE>> own_types;
+        std::vector<std::unique_ptr<MM_DEPENDENCY>> own_dependencies;
+        auto o_type = [&](const QString& name) {
+            if (taken) return f.b.o_type(name);
+            own_types.push_back(std::make_unique<MM_OBJECT_TYPE>(900 + static_cast<int>(own_types.size()), name));
+            return own_types.back().get();
+        };
+        auto dependency = [&](MM_OBJECT_TYPE* master, MM_OBJECT_TYPE* dependent, bool wired) {
+            MM_DEPENDENCY* d = nullptr;
+            if (taken) {
+                d = loose_dependency(f.b, master, dependent);
+            } else {
+                own_dependencies.push_back(std::make_unique<MM_DEPENDENCY>(950, master, dependent, 3));
+                d = own_dependencies.back().get();
+                d->name_new_element("new");
+            }
+            if (wired) {
+                master->add_dependent_dependency(d);
+                dependent->add_master_dependency(d);
+            }
+            return d;
+        };
+        MM_OBJECT_TYPE* a = o_type("A");
+        MM_OBJECT_TYPE* b = o_type("B");
+        dependency(f.bottom, a, true);
+        dependency(a, b, true);
+        MM_DEPENDENCY* back = dependency(b, f.top, false);
+        MM_DEPENDENCY* aside = dependency(b, o_type("C"), false);
+        answers[taken] = {names(b->all_master_dependencies()),    names(f.top->dependents_closure(nullptr)),
+                          names(f.top->dependents_closure(back)), names(PATH::collect_masters(b)),
+                          std::to_string(back->is_loop_free()),   std::to_string(aside->is_loop_free())};
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[1][4] + answers[1][5], "01");  // only the dependency back up to Top closes a loop
 }

@@ -33,15 +33,16 @@ private:
 // has one.
 TEST(ElementMarks, KeepAMarkPerMemberWhereverTheirNumbersLie) {
     for (int gap : {0, 5000}) {
-        std::vector<std::unique_ptr<MM_STATE>> made;
+        MM_DB db;  // which numbers the elements it takes
+        std::vector<MM_STATE*> made;
         std::vector<MM_STATE*> members;
         for (int i = 0; i < 6; ++i) {
             if (i == 3)
-                for (int k = 0; k < gap; ++k) made.push_back(std::make_unique<MM_STATE>(0, "filler", nullptr));
-            made.push_back(std::make_unique<MM_STATE>(0, "member", nullptr));
-            members.push_back(made.back().get());
+                for (int k = 0; k < gap; ++k) made.push_back(db.make<MM_STATE>(0, "filler", nullptr));
+            made.push_back(db.make<MM_STATE>(0, "member", nullptr));
+            members.push_back(made.back());
         }
-        const MM_STATE outside(0, "outside", nullptr);
+        const MM_STATE& outside = *db.make<MM_STATE>(0, "outside", nullptr);
         ELEMENT_MARKS<MM_STATE> marks(members);
         for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(marks.get(members[i]), 0) << gap;
         for (std::size_t i = 0; i < members.size(); ++i) marks.set(members[i], static_cast<int>(i) + 10);
@@ -50,7 +51,7 @@ TEST(ElementMarks, KeepAMarkPerMemberWhereverTheirNumbersLie) {
         EXPECT_EQ(marks.get(&outside), 0) << gap;
         EXPECT_EQ(marks.get(nullptr), 0) << gap;
         if (gap) {
-            EXPECT_EQ(marks.get(made[3].get()), 0);  // a filler
+            EXPECT_EQ(marks.get(made[3]), 0);  // a filler
         }
     }
 }

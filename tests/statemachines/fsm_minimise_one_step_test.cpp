@@ -157,22 +157,18 @@ struct ONE_STEP_ENGINE : FSM_ENGINE {
 };
 
 TEST(MinimiseInOneStep, LeavesWhatTheSingleStepsLeaveAndTakesItBackTheSameWay) {
-    constexpr int first_id = 5000;
     int compared = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
+        // Each model counts its own ids: both start alike.
         auto single = std::make_unique<ONE_STEP_ENGINE>(seed);
-        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
         auto bulk = std::make_unique<ONE_STEP_ENGINE>(seed);
         ASSERT_EQ(single->state_text(), bulk->state_text()) << seed;
+        ASSERT_EQ(single->db->id_counter().last_id, bulk->db->id_counter().last_id) << seed;
         const QString before = bulk->model_and_figures();
 
-        const int id_before = LINKED_LIST_MM<MM_ELEMENT>::last_id();
         const bool minimised = single->minimise_one_by_one();
-        const int id_single = LINKED_LIST_MM<MM_ELEMENT>::last_id();
-        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(id_before);
         bulk->fsm_evh.minimize_fsm(bulk->m);
-        EXPECT_EQ(LINKED_LIST_MM<MM_ELEMENT>::last_id(), id_single) << seed;
+        EXPECT_EQ(bulk->db->id_counter().last_id, single->db->id_counter().last_id) << seed;
         if (!minimised) {
             EXPECT_EQ(bulk->model_and_figures(), before) << seed;
             continue;
