@@ -157,11 +157,9 @@ TEST(BulkCommands, DeletionLeavesTheListsTheSingleDeletionsLeave) {
     for (const auto& c : cases) {
         const char* what = c.first;
         const std::vector<int>& positions = c.second;
-        constexpr int first_id = 7000;
-        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
+        // Each fixture's database counts its own ids: both start alike.
         FSM_FIXTURE bulk;
         MM_ROLE_FSM* bulk_machine = bulk.build("Life", states, arcs);
-        LINKED_LIST_MM<MM_ELEMENT>::set_last_id(first_id);
         FSM_FIXTURE single;
         MM_ROLE_FSM* single_machine = single.build("Life", states, arcs);
         const QString before = lists_text(bulk, bulk_machine);
