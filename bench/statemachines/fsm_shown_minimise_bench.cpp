@@ -160,16 +160,22 @@ void minimise_unshown_machine_command(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// Minimises the machine while the main view is not told, so that a fresh
+// view can be timed showing the result; false (and the benchmark skipped)
+// when the machine was not minimised.
+bool minimise_unseen(SHOWN_MACHINE& f, benchmark::State& state) {
+    f.evh->remove_observer(f.view->draw_evh);
+    f.fsm_evh.minimize_fsm(f.m);
+    if (f.dialogs.errors.empty()) return true;
+    state.SkipWithError("the machine was not minimised");
+    return false;
+}
+
 void show_minimised_machine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RANDOM_SPEC spec(n, 7);
     SHOWN_MACHINE f(spec);
-    f.evh->remove_observer(f.view->draw_evh);
-    f.fsm_evh.minimize_fsm(f.m);
-    if (!f.dialogs.errors.empty()) {
-        state.SkipWithError("the machine was not minimised");
-        return;
-    }
+    if (!minimise_unseen(f, state)) return;
     std::size_t figures = 0;
     for (auto _ : state) {
         auto fresh = std::make_unique<FSM_DB>();
@@ -192,12 +198,7 @@ void show_minimised_machine_in_new_memory(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RANDOM_SPEC spec(n, 7);
     SHOWN_MACHINE f(spec);
-    f.evh->remove_observer(f.view->draw_evh);
-    f.fsm_evh.minimize_fsm(f.m);
-    if (!f.dialogs.errors.empty()) {
-        state.SkipWithError("the machine was not minimised");
-        return;
-    }
+    if (!minimise_unseen(f, state)) return;
     std::vector<std::unique_ptr<FSM_DB>> kept;
     for (auto _ : state) {
         kept.push_back(std::make_unique<FSM_DB>());

@@ -22,6 +22,17 @@ struct FSM_INDEX_MACHINE {
         return target[static_cast<std::size_t>(state) * static_cast<std::size_t>(event_count) +
                       static_cast<std::size_t>(event)];
     }
+    // Whether state s agrees with state first on every event: both have no
+    // transition for it, or theirs lead into one group of group_of.
+    bool agrees(const std::vector<int>& group_of, int s, int first) const {
+        for (int e = 0; e < event_count; ++e) {
+            const int a = target_of(s, e);
+            const int b = target_of(first, e);
+            if ((a < 0) != (b < 0)) return false;
+            if (a >= 0 && group_of[static_cast<std::size_t>(a)] != group_of[static_cast<std::size_t>(b)]) return false;
+        }
+        return true;
+    }
 };
 
 // Groups of states. Group number g (from 1) is groups[g - 1]; group_of

@@ -4,21 +4,6 @@
 #include <map>
 #include <unordered_map>
 
-namespace {
-
-// Whether the state agrees with the group's first state on every event.
-bool agrees(const FSM_INDEX_MACHINE& m, const std::vector<int>& group_of, int s, int first) {
-    for (int e = 0; e < m.event_count; ++e) {
-        const int a = m.target_of(s, e);
-        const int b = m.target_of(first, e);
-        if ((a < 0) != (b < 0)) return false;
-        if (a >= 0 && group_of[static_cast<std::size_t>(a)] != group_of[static_cast<std::size_t>(b)]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 FSM_INDEX_PARTITION fsm_initial_partition(const FSM_INDEX_MACHINE& m) {
     FSM_INDEX_PARTITION p;
     p.groups.resize(3);
@@ -46,7 +31,7 @@ bool fsm_refine_partition(const FSM_INDEX_MACHINE& m, FSM_INDEX_PARTITION& p) {
             moved.clear();
             for (std::size_t j = 1; j < group.size(); ++j) {
                 const int s = group[j];
-                if (agrees(m, p.group_of, s, first)) {
+                if (m.agrees(p.group_of, s, first)) {
                     kept.push_back(s);
                 } else {
                     p.group_of[static_cast<std::size_t>(s)] = new_number;

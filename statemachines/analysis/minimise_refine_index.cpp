@@ -596,13 +596,7 @@ REFINEMENT_OUTCOME refine_against_classes(const FSM_INDEX_MACHINE& m, FSM_INDEX_
             moved.clear();
             for (std::size_t j = 1; j < group.size(); ++j) {
                 const int s = group[j];
-                bool agrees = true;
-                for (int e = 0; e < m.event_count && agrees; ++e) {
-                    const int a = m.target_of(s, e);
-                    const int b = m.target_of(first, e);
-                    agrees = (a < 0) == (b < 0) && (a < 0 || p.group_of[at(a)] == p.group_of[at(b)]);
-                }
-                if (agrees) {
+                if (m.agrees(p.group_of, s, first)) {
                     kept.push_back(s);
                 } else {
                     if (class_of[at(s)] == own_class) return REFINEMENT_OUTCOME::other;
