@@ -164,16 +164,19 @@ public:
     MM_OBJECT_TYPE(int id, const QString& name);
     QString type_name() const override;
 
-    // The four relation lists side by side: the relation walks read them
-    // together.
+    QString constraints;
+    LINKED_LIST_MM<MM_METHOD> method_list;
+    // The four relation lists side by side, and then whether the object type
+    // is abstract: the relation walks read them together. The members before
+    // them put the parts of the lists that the walks read (their arrays and
+    // what waits to enter them) into three cache lines of an object that
+    // starts on a line, and the abstract mark into the last of them.
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
     LINKED_LIST_MM<MM_INHERITANCE> sub_type_list;  // inheritances where this is the super type
     bool specialisation_total = false;  // abstract
-    QString constraints;
     QString description;
-    LINKED_LIST_MM<MM_METHOD> method_list;
     LINKED_LIST_MM<MM_ATTRIBUTE> has_attributes;
     LINKED_LIST_MM<MM_ROLE_FSM> fsm_list;
 
