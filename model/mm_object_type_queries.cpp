@@ -331,8 +331,9 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
         }
         for (MM_DEPENDENCY* const* at = first; at != last; ++at)
             if (*at != nullptr && (!listed || listed->insert(*at))) result.push_back(*at);
+        // A master already expanded would be passed over when its turn came.
         for (MM_DEPENDENCY* const* at = last; at != first;)
-            if (*--at != nullptr) stack.push_back((*at)->master);
+            if (*--at != nullptr && !expanded.contains((*at)->master)) stack.push_back((*at)->master);
     }
     return result;
 }
