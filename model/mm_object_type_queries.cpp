@@ -18,29 +18,12 @@
 #include "model/detail/walk_marks.h"
 #include "model/mm_elements.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// True when every dependency of [first, last) but null has n as its dependent
-// and stands there once; false too for a list too long to compare its
-// entries pair by pair.
-bool own_and_distinct(const MM_OBJECT_TYPE* n, MM_DEPENDENCY* const* first, MM_DEPENDENCY* const* last) {
-    if (last - first > 8) return false;
-    for (MM_DEPENDENCY* const* at = first; at != last; ++at) {
-        if (*at == nullptr) continue;
-        if ((*at)->dependent != n) return false;
-        for (MM_DEPENDENCY* const* before = first; before != at; ++before)
-            if (*before == *at) return false;
-    }
-    return true;
-}
 
 // A list that takes each element once, in the order first offered.
 template <class T>
@@ -300,18 +283,10 @@ std::vector<MM_ROLE_FSM*> MM_OBJECT_TYPE::non_default_fsms() const {
 // Dependencies and inheritance: lists.
 
 // The master_list, then the same for each master in turn.
-//
-// Each dependency stands in the master_list of its dependent, and the walk
-// expands each object type once: in a sound model a dependency found in the
-// list of its own dependent, and not twice in that list, is listed for the
-// first time, and the walk needs no note of it -- it reads only the
-// dependency's master and dependent, which lie side by side. A dependency
-// found elsewhere (a damaged model) or in a long list, where a second entry
-// of it is not cheap to rule out, turns the walk to noting every
-// dependency, those listed so far included, from then on.
 std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
+    // The object types expanded and the dependencies listed.
     mm_detail::WALK_SET<MM_OBJECT_TYPE> expanded;
-    std::unique_ptr<mm_detail::WALK_SET<MM_DEPENDENCY>> listed;
+    mm_detail::WALK_SET<MM_DEPENDENCY> listed;
     // Room for a walk of a few dozen object types, made once.
     std::vector<MM_DEPENDENCY*> result;
     result.reserve(64);
@@ -323,17 +298,11 @@ std::vector<MM_DEPENDENCY*> MM_OBJECT_TYPE::all_master_dependencies() const {
         stack.pop_back();
         if (!expanded.insert(n)) continue;
         const std::vector<MM_DEPENDENCY*>& masters = n->master_list.items();
-        MM_DEPENDENCY* const* const first = masters.data();
-        MM_DEPENDENCY* const* const last = first + masters.size();
-        if (!listed && !own_and_distinct(n, first, last)) {
-            listed = std::make_unique<mm_detail::WALK_SET<MM_DEPENDENCY>>();
-            for (const MM_DEPENDENCY* r : result) listed->insert(r);
-        }
-        for (MM_DEPENDENCY* const* at = first; at != last; ++at)
-            if (*at != nullptr && (!listed || listed->insert(*at))) result.push_back(*at);
+        for (MM_DEPENDENCY* d : masters)
+            if (listed.insert(d)) result.push_back(d);
         // A master already expanded would be passed over when its turn came.
-        for (MM_DEPENDENCY* const* at = last; at != first;)
-            if (*--at != nullptr && !expanded.contains((*at)->master)) stack.push_back((*at)->master);
+        for (auto it = masters.rbegin(); it != masters.rend(); ++it)
+            if (*it != nullptr && !expanded.contains((*it)->master)) stack.push_back((*it)->master);
     }
     return result;
 }

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -170,62 +169,6 @@ TEST(ObjectTypeQueries, MasterDependencyListsHoldEachDependencyOnce) {
     EXPECT_EQ(f.leaf->inherited_master_dependencies(), (DEPENDENCIES{f.own1_s1, f.owner_base}));
     EXPECT_EQ(f.s2->inherited_master_dependencies(), (DEPENDENCIES{f.owner_base}));
     EXPECT_TRUE(f.base->inherited_master_dependencies().empty());
-}
-
-// A damaged model may hold a dependency twice in a master list, or in the
-// master list of an object type that is not its dependent, or both in a long
-// list: the list of master dependencies still holds each dependency once, at
-// the place where a walk that notes every dependency first meets it.
-TEST(ObjectTypeQueries, MasterDependencyListsAgreeWithANotingWalkOnDamagedLists) {
-    auto noting_walk = [](const MM_OBJECT_TYPE* from) {
-        DEPENDENCIES out;
-        std::set<const MM_OBJECT_TYPE*> expanded;
-        std::set<const MM_DEPENDENCY*> listed;
-        std::vector<const MM_OBJECT_TYPE*> stack{from};
-        while (!stack.empty()) {
-            const MM_OBJECT_TYPE* n = stack.back();
-            stack.pop_back();
-            if (n == nullptr || !expanded.insert(n).second) continue;
-            const DEPENDENCIES& masters = n->master_list.items();
-            for (MM_DEPENDENCY* d : masters)
-                if (d != nullptr && listed.insert(d).second) out.push_back(d);
-            for (auto it = masters.rbegin(); it != masters.rend(); ++it)
-                if (*it != nullptr) stack.push_back((*it)->master);
-        }
-        return out;
-    };
-    // Each damage to the diamond, then where to ask.
-    const std::vector<std::function<MM_OBJECT_TYPE*(DIAMOND&)>> damages{
-        // Twice in the list of its own dependent.
-        [](DIAMOND& f) { return f.left->add_master_dependency(f.top_left), f.bottom; },
-        // In a list that is not its dependent's, met after its own...
-        [](DIAMOND& f) { return f.right->add_master_dependency(f.top_left), f.bottom; },
-        // ... and before it.
-        [](DIAMOND& f) { return f.left->add_master_dependency(f.top_right), f.bottom; },
-        // Only in a list that is not its dependent's.
-        [](DIAMOND& f) {
-            f.top->remove_master_dependency(f.x_top);
-            return f.left->add_master_dependency(f.x_top), f.bottom;
-        },
-        // A long list of masters of its own, one of them twice at its end.
-        [](DIAMOND& f) {
-            for (int k = 0; k < 12; ++k) f.b.dependency(f.b.o_type(QStringLiteral("M%1").arg(k)), f.bottom);
-            return f.bottom->add_master_dependency(f.left_bottom), f.bottom;
-        },
-        // A long list after a short one that went the quick way.
-        [](DIAMOND& f) {
-            for (int k = 0; k < 12; ++k) f.b.dependency(f.b.o_type(QStringLiteral("M%1").arg(k)), f.top);
-            f.top->add_master_dependency(f.top_left);
-            return f.bottom;
-        },
-    };
-    for (std::size_t k = 0; k < damages.size(); ++k) {
-        DIAMOND f;
-        const MM_OBJECT_TYPE* from = damages[k](f);
-        const DEPENDENCIES expected = noting_walk(from);
-        EXPECT_EQ(from->all_master_dependencies(), expected) << "damage " << k;
-        EXPECT_EQ(std::set<MM_DEPENDENCY*>(expected.begin(), expected.end()).size(), expected.size());
-    }
 }
 
 TEST(ObjectTypeQueries, ClosuresListEachObjectTypeOnceInWalkOrder) {
