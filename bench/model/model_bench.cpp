@@ -134,6 +134,20 @@ void BM_AllMasterDependencies(benchmark::State& state) {
     set_layers(state);
 }
 
+// The floor under the two walks above: each dependency's master and that
+// master's list of master dependencies read once, in the order the model
+// made them, with no walk. Its cost per layer grows with the lattice as the
+// walks' does once the lattice no longer fits the first-level cache.
+void BM_ReadEveryMaster(benchmark::State& state) {
+    LATTICE m(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t seen = 0;
+        for (const MM_DEPENDENCY* d : m.db.dependency_list) seen += d->master->master_list.items().size();
+        benchmark::DoNotOptimize(seen);
+    }
+    set_layers(state);
+}
+
 // What the constraint dialogs list for the deepest object type of the
 // lattice: its masters (2^n routes lead up to the top, each master is walked
 // once), and the paths to it from the master two layers up.
@@ -185,6 +199,7 @@ BENCHMARK(BM_InheritanceLatticeLoopTest)->Arg(20)->Arg(40)->Arg(80)->Complexity(
 BENCHMARK(BM_DependencyLoopTestBesideUnrelated)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_DependentsClosure)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_AllMasterDependencies)->Arg(20)->Arg(40)->Arg(80)->Complexity();
+BENCHMARK(BM_ReadEveryMaster)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_ConstraintMastersAndPaths)->Arg(20)->Arg(40)->Arg(80)->Complexity();
 BENCHMARK(BM_FirstNamed)->Arg(1000)->Arg(10000)->Complexity();
 BENCHMARK(BM_FirstWithId)->Arg(1000)->Arg(10000)->Complexity();
