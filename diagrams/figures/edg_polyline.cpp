@@ -20,6 +20,7 @@ EDG_POLYLINE EDG_POLYLINE::from_coordinates(const QVector<QPointF>& coordinates)
 void EDG_POLYLINE::set_count(int n) {
     if (n < 0) n = 0;
     points_.resize(n);
+    straight_ = false;
 }
 
 void EDG_POLYLINE::translate(int dx, int dy) {
@@ -37,6 +38,8 @@ double EDG_POLYLINE::bend_cosine_at(QPoint p, QPoint q, QPoint r) {
 double EDG_POLYLINE::bend_cosine(int i) const { return bend_cosine_at(point(i), point(i + 1), point(i + 2)); }
 
 void EDG_POLYLINE::straighten() {
+    if (straight_) return;
+    straight_ = true;
     const qsizetype n = points_.size();
     // The first flat bend, looked for without touching the points: a line
     // that has none (a laid-out line, at every later layout) stays shared.
@@ -63,6 +66,7 @@ void EDG_POLYLINE::straighten() {
 void EDG_POLYLINE::remove_point(int i) {
     if (i < 1 || i > count()) return;
     points_.remove(i - 1);
+    straight_ = false;
 }
 
 int EDG_POLYLINE::point_index_near(QPointF u) const {
@@ -88,6 +92,7 @@ void EDG_POLYLINE::drag_point(QPointF g, QPointF p) {
     const int s = segment_index_at_coordinate(g);
     if (s == -1) return;
     points_.insert(s, rounded(p));  // becomes place s + 1
+    straight_ = false;
 }
 
 bool EDG_POLYLINE::in_segment_box(int px, int py, int x1, int y1, int x2, int y2, int t) {
