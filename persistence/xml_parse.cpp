@@ -1166,7 +1166,9 @@ private:
 // texts (whitespace between tags left out, character data kept), comments and
 // instructions. Gives up (and the caller reads the input again the other way)
 // at the first error or warning of the parser, a second root, or nesting
-// deeper than the builder takes.
+// deeper than the builder takes. The contents of a deferred part are parsed
+// and checked with the rest, and recorded (XML_PART_EVENTS) rather than
+// built.
 class XML_FAST_TREE_READER {
     // A start tag (or none) and then a run of bytes, handed to the parser as it asks.
     struct PART_SOURCE {
@@ -1386,10 +1388,10 @@ private:
     }
 
     // A name of the parser's, and its place among the names of the events
-    // last recorded with it.
+    // last recorded with it (counted from 1; 0: none).
     struct SHARED_NAME {
         XML_NAME_REF name;
-        const XML_PART_EVENTS* recorded_in = nullptr;
+        int recorded_in = 0;
         std::uint32_t place = 0;
     };
 
@@ -1459,8 +1461,8 @@ private:
     // The name's place in the events being recorded.
     std::uint32_t recorded_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
         SHARED_NAME& entry = shared_entry(local, uri, prefix);
-        if (entry.recorded_in != recording_) {
-            entry.recorded_in = recording_;
+        if (entry.recorded_in != recordings_) {
+            entry.recorded_in = recordings_;
             entry.place = std::uint32_t(recording_->names.size());
             recording_->names.push_back(entry.name);
             recording_->local_names.push_back(QByteArray(reinterpret_cast<const char*>(local)));
@@ -1601,7 +1603,8 @@ private:
     }
 
     // Leaves the contents of the element just opened out of the tree when it
-    // is of the name and depth the builder defers (and not empty).
+    // is of the name and depth the builder defers (and not empty), and
+    // records them as they are parsed, for the part to be built from later.
     void maybe_defer(XML_ELEMENT& element, xmlParserCtxtPtr context) {
         XML_TREE_BUILDER& b = builder_;
         if (input_ == nullptr || b.deferred_depth_ < 0 || b.open_.size() != std::size_t(b.deferred_depth_) + 1 ||
@@ -1621,6 +1624,7 @@ private:
                     part.namespaces.push_back(each);
         auto events = std::make_shared<XML_PART_EVENTS>();
         recording_ = events.get();
+        ++recordings_;
         part.events = std::move(events);
         b.deferred_.push_back(std::move(part));
         skipped_ = 1;
@@ -1798,6 +1802,7 @@ private:
     // the events it is recorded into.
     int skipped_ = 0;
     XML_PART_EVENTS* recording_ = nullptr;
+    int recordings_ = 0;
     // The depth inside the element the watcher took (0: none).
     int taken_ = 0;
     // A part's reading: the part's element, its watcher and what it threw.
