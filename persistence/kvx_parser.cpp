@@ -399,7 +399,8 @@ public:
         // The first attribute of each name, as the element would give it.
         QByteArrayView index, x, y;
         bool has_index = false, has_x = false, has_y = false;
-        for (int i = 0; i < point.attribute_count(); ++i) {
+        const int count = point.attribute_count();
+        for (int i = 0; i < count; ++i) {
             const QByteArrayView name = point.attribute_local_name(i);
             if (!has_index && XML_START_TAG::is_name(name, KVX_NAME::index)) {
                 index = point.attribute_value(i);
@@ -413,14 +414,20 @@ public:
             }
         }
         POINT p{0, 0, 0, 0};
-        if (!has_index || !has_x || !has_y ||
-            !number(index,
-                    [&](QStringView text) {
-                        return KVX_HASH::integer_of(text, std::numeric_limits<int>::max(), p.index);
-                    }) ||
-            !number(x, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.x); }) ||
-            !number(y, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.y); }))
-            return false;
+        if (!has_index || !has_x || !has_y) return false;
+        const auto plain = [&] {
+            return plain_number(index, std::numeric_limits<int>::max(), p.index) &&
+                   plain_number(x, KVX_HASH::max_coordinate, p.x) && plain_number(y, KVX_HASH::max_coordinate, p.y);
+        };
+        const auto read = [&] {
+            return number(index,
+                          [&](QStringView text) {
+                              return KVX_HASH::integer_of(text, std::numeric_limits<int>::max(), p.index);
+                          }) &&
+                   number(x, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.x); }) &&
+                   number(y, [&](QStringView text) { return KVX_HASH::coordinate_of(text, p.y); });
+        };
+        if (!plain() && !read()) return false;
         ++taken.count;
         p.name = name_of(point.qualified_name());
         taken.points.push_back(p);
@@ -441,6 +448,27 @@ private:
             last_ = &lines_[&line];
         }
         return *last_;
+    }
+
+    // Sets value to the number when it is written plainly, an optional '-'
+    // and one to nine digits, and is no larger than limit (read as
+    // KVX_HASH reads an integer or a coordinate); false otherwise, when
+    // it is to be read the longer way.
+    static bool plain_number(QByteArrayView bytes, qint64 limit, int& value) {
+        qsizetype at = 0;
+        const bool negative = !bytes.isEmpty() && bytes[0] == '-';
+        if (negative) at = 1;
+        const qsizetype digits = bytes.size() - at;
+        if (digits < 1 || digits > 9) return false;
+        qint64 magnitude = 0;
+        for (; at < bytes.size(); ++at) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(bytes[at])) - unsigned('0');
+            if (digit > 9) return false;
+            magnitude = magnitude * 10 + digit;
+        }
+        if (magnitude > limit) return false;
+        value = int(negative ? -magnitude : magnitude);
+        return true;
     }
 
     // Reads the value with read when it is short and in ASCII; false when

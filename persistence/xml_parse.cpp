@@ -102,7 +102,7 @@ public:
         // and last unit is looked at first.
         const auto unit = [](UNIT c) { return std::size_t(static_cast<std::make_unsigned_t<UNIT>>(c)); };
         RECENT& recent = recent_[(length * 31 + unit(name[0]) * 7 + unit(name[length - 1])) % recent_.size()];
-        if (recent.length == length && std::equal(name, name + length, recent.name)) return;
+        if (recent.length == length && same(name, recent.name, length)) return;
         recent = RECENT{name, length};
         const std::uint32_t hash = hash_of(name, length);
         if (slots_.empty()) slots_.resize(64);
@@ -124,6 +124,13 @@ public:
     }
 
 private:
+    // Names are short: compared unit by unit, without a call.
+    static bool same(const UNIT* a, const UNIT* b, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     // Bytes eight at a time (the last eight for what is left over); other
     // units one at a time.
     static std::uint32_t hash_of(const UNIT* name, std::size_t length) {
@@ -911,7 +918,9 @@ void XML_TREE_BUILDER::start_again() {
 
 void XML_TREE_BUILDER::copy_deferred_bytes(const QByteArray& input) {
     for (XML_DEFERRED_PART& part : deferred_)
-        if (part.bytes.isEmpty() && (part.end - part.begin) * 2 >= input.size()) {
+        if (part.events != nullptr) {
+            continue;
+        } else if (part.bytes.isEmpty() && (part.end - part.begin) * 2 >= input.size()) {
             part.bytes = input;
             part.bytes_at = part.begin;
         } else if (part.bytes.isEmpty()) {
@@ -1062,12 +1071,104 @@ bool xml_fast_input_allowed(const QByteArray& input, bool& has_declaration) {
 
 }  // namespace
 
+// The events are written in chunks, each event whole in one chunk: a kind
+// byte, then its numbers (each seven bits a byte, the lowest first, the
+// high bit set on every byte but the last) and its bytes.
+class XML_PART_EVENTS {
+public:
+    enum KIND : unsigned char { start = 1, end, text, cdata, comment, instruction };
+
+    // Names and strings the events give by their place in these.
+    std::vector<XML_NAME_REF> names;
+    // Each name's local name, as the parser's UTF-8.
+    std::vector<QByteArray> local_names;
+    std::vector<QString> strings;
+
+    // Room for at most size bytes at the end of the events, to be kept with
+    // commit (of no more than that).
+    unsigned char* room(std::size_t size) {
+        if (chunks_.empty() || chunks_.back().capacity - chunks_.back().size < size) {
+            const std::size_t capacity = std::max(size, next_capacity_);
+            next_capacity_ = std::min(next_capacity_ * 2, largest_chunk);
+            // (Left as the heap gives it: every byte is written before it is read.)
+            chunks_.push_back(CHUNK{std::unique_ptr<unsigned char[]>(new unsigned char[capacity]), 0, capacity});
+        }
+        return chunks_.back().bytes.get() + chunks_.back().size;
+    }
+    void commit(const unsigned char* end) { chunks_.back().size = std::size_t(end - chunks_.back().bytes.get()); }
+
+    static constexpr std::size_t number_size = 5;
+    static unsigned char* put(unsigned char* at, std::uint32_t n) {
+        while (n >= 0x80) {
+            *at++ = static_cast<unsigned char>(n | 0x80);
+            n >>= 7;
+        }
+        *at++ = static_cast<unsigned char>(n);
+        return at;
+    }
+    static unsigned char* put(unsigned char* at, const char* bytes, std::size_t size) {
+        at = put(at, std::uint32_t(size));
+        if (size > 0) std::memcpy(at, bytes, size);
+        return at + size;
+    }
+
+    // Reads the events in turn.
+    class CURSOR {
+    public:
+        explicit CURSOR(const XML_PART_EVENTS& events) : events_(events) { enter(0); }
+        bool at_end() const { return at_ == end_; }
+        unsigned char kind() { return *at_++; }
+        std::uint32_t number() {
+            std::uint32_t n = 0;
+            for (int shift = 0;; shift += 7) {
+                const unsigned char byte = *at_++;
+                n |= std::uint32_t(byte & 0x7F) << shift;
+                if (byte < 0x80) return n;
+            }
+        }
+        QByteArrayView bytes() {
+            const std::uint32_t size = number();
+            const QByteArrayView out(reinterpret_cast<const char*>(at_), qsizetype(size));
+            at_ += size;
+            return out;
+        }
+        // Past an event: on to the next chunk at the end of one.
+        void next() {
+            if (at_ == end_ && chunk_ + 1 < events_.chunks_.size()) enter(chunk_ + 1);
+        }
+
+    private:
+        void enter(std::size_t chunk) {
+            chunk_ = chunk;
+            if (chunk >= events_.chunks_.size()) return;
+            at_ = events_.chunks_[chunk].bytes.get();
+            end_ = at_ + events_.chunks_[chunk].size;
+        }
+        const XML_PART_EVENTS& events_;
+        std::size_t chunk_ = 0;
+        const unsigned char* at_ = nullptr;
+        const unsigned char* end_ = nullptr;
+    };
+
+private:
+    static constexpr std::size_t largest_chunk = std::size_t(1) << 20;
+    struct CHUNK {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t size;
+        std::size_t capacity;
+    };
+    std::vector<CHUNK> chunks_;
+    std::size_t next_capacity_ = 4096;
+};
+
 // Builds the tree from libxml2's streaming events, as the token stage would
 // from QXmlStreamReader's: the same elements, names, namespaces, attributes,
 // texts (whitespace between tags left out, character data kept), comments and
 // instructions. Gives up (and the caller reads the input again the other way)
 // at the first error or warning of the parser, a second root, or nesting
-// deeper than the builder takes.
+// deeper than the builder takes. The contents of a deferred part are parsed
+// and checked with the rest, and recorded (XML_PART_EVENTS) rather than
+// built.
 class XML_FAST_TREE_READER {
     // A start tag (or none) and then a run of bytes, handed to the parser as it asks.
     struct PART_SOURCE {
@@ -1127,7 +1228,110 @@ public:
         return whole && builder_.open_.empty();
     }
 
+    // Builds the contents of a deferred part into its element from the
+    // events its first reading recorded, as read_part would from its bytes.
+    bool replay_part(XML_DEFERRED_PART& part, XML_CLOSE_WATCHER& watcher) {
+        const XML_PART_EVENTS& events = *part.events;
+        XML_TREE_BUILDER& b = builder_;
+        b.open_.push_back(part.element);
+        std::vector<REPLAYED_TAG::ATTRIBUTE> attributes;
+        XML_PART_EVENTS::CURSOR at(events);
+        while (!at.at_end()) {
+            switch (at.kind()) {
+                case XML_PART_EVENTS::start: {
+                    const XML_NAME_REF& name = events.names[at.number()];
+                    const std::uint32_t namespace_count = at.number();
+                    const std::uint32_t first_namespace = namespace_count == 0 ? 0 : at.number();
+                    const std::uint32_t attribute_count = at.number();
+                    attributes.clear();
+                    for (std::uint32_t i = 0; i < attribute_count; ++i) {
+                        const std::uint32_t attribute = at.number();
+                        attributes.push_back({&events.names[attribute], events.local_names[attribute], at.bytes()});
+                    }
+                    if (b.open_.empty()) return false;
+                    if (taken_ > 0) {
+                        ++taken_;
+                        break;
+                    }
+                    const REPLAYED_TAG tag(name, attributes);
+                    if (watcher.take_start(*b.open_.back(), int(b.open_.size()), tag)) {
+                        taken_ = 1;
+                        break;
+                    }
+                    auto element = b.document_.node_pool().element(name);
+                    for (std::uint32_t i = 0; i < namespace_count; ++i)
+                        element->declare_namespace(events.strings[first_namespace + 2 * i],
+                                                   events.strings[first_namespace + 2 * i + 1]);
+                    element->reserve_attributes(attributes.size());
+                    for (const REPLAYED_TAG::ATTRIBUTE& each : attributes)
+                        element->append_attribute(
+                            XML_ATTRIBUTE(*each.name, value(each.value.data(), each.value.data() + each.value.size())));
+                    XML_ELEMENT* made = element.get();
+                    b.open_.back()->append(std::move(element));
+                    b.open_.push_back(made);
+                    break;
+                }
+                case XML_PART_EVENTS::end: {
+                    if (taken_ > 0) {
+                        --taken_;
+                        break;
+                    }
+                    if (b.open_.empty()) return false;
+                    XML_ELEMENT* closed = b.open_.back();
+                    b.open_.pop_back();
+                    watcher.on_close(*closed, int(b.open_.size()));
+                    break;
+                }
+                case XML_PART_EVENTS::text:
+                case XML_PART_EVENTS::cdata: {
+                    const QByteArrayView text = at.bytes();
+                    if (taken_ == 0 && !b.open_.empty())
+                        b.append_characters(*b.open_.back(), xml_fast_text(text.data(), text.size()));
+                    break;
+                }
+                case XML_PART_EVENTS::comment: {
+                    const QByteArrayView text = at.bytes();
+                    if (taken_ == 0 && !b.open_.empty())
+                        b.open_.back()->append(std::make_unique<XML_COMMENT>(xml_fast_text(text.data(), text.size())));
+                    break;
+                }
+                case XML_PART_EVENTS::instruction: {
+                    const QByteArrayView target = at.bytes();
+                    const QByteArrayView data = at.bytes();
+                    if (taken_ == 0 && !b.open_.empty())
+                        b.open_.back()->append(std::make_unique<XML_PROCESSING_INSTRUCTION>(
+                            xml_fast_text(target.data(), target.size()), xml_fast_text(data.data(), data.size())));
+                    break;
+                }
+                default: return false;
+            }
+            at.next();
+        }
+        return b.open_.empty() && taken_ == 0;
+    }
+
 private:
+    // A start tag of the events of a deferred part.
+    class REPLAYED_TAG final : public XML_START_TAG {
+    public:
+        struct ATTRIBUTE {
+            const XML_NAME_REF* name;
+            QByteArrayView local_name;
+            QByteArrayView value;
+        };
+        REPLAYED_TAG(const XML_NAME_REF& name, const std::vector<ATTRIBUTE>& attributes)
+            : name_(name), attributes_(attributes) {}
+        const QString& local_name() const override { return name_->local_name; }
+        const QString& qualified_name() const override { return name_->qualified_name; }
+        int attribute_count() const override { return int(attributes_.size()); }
+        QByteArrayView attribute_local_name(int i) const override { return attributes_[std::size_t(i)].local_name; }
+        QByteArrayView attribute_value(int i) const override { return attributes_[std::size_t(i)].value; }
+
+    private:
+        const XML_NAME_REF& name_;
+        const std::vector<ATTRIBUTE>& attributes_;
+    };
+
     void prepare(xmlSAXHandler& handler) {
         static std::once_flag initialised;
         std::call_once(initialised, [] { xmlInitParser(); });
@@ -1183,6 +1387,14 @@ private:
         return *static_cast<XML_FAST_TREE_READER*>(static_cast<xmlParserCtxtPtr>(context)->_private);
     }
 
+    // A name of the parser's, and its place among the names of the events
+    // last recorded with it (counted from 1; 0: none).
+    struct SHARED_NAME {
+        XML_NAME_REF name;
+        int recorded_in = 0;
+        std::uint32_t place = 0;
+    };
+
     // A start tag of libxml2's, its attributes as the parser gives them.
     class START_TAG final : public XML_START_TAG {
     public:
@@ -1233,13 +1445,29 @@ private:
     //
     // Most are found in a small table by the pointers before the map.
     const XML_NAME_REF& shared_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
+        return shared_entry(local, uri, prefix).name;
+    }
+
+    SHARED_NAME& shared_entry(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
         const NAME_KEY key{local, uri, prefix};
         RECENT_NAME& recent = recent_names_[NAME_KEY_HASH()(key) % recent_names_.size()];
         if (recent.name != nullptr && recent.key == key) return *recent.name;
         auto [at, added] = shared_names_.try_emplace(key);
-        if (added) at->second = XML_NAME::of(name(local), name(uri), name(prefix));
+        if (added) at->second.name = XML_NAME::of(name(local), name(uri), name(prefix));
         recent = RECENT_NAME{key, &at->second};
         return at->second;
+    }
+
+    // The name's place in the events being recorded.
+    std::uint32_t recorded_name(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix) {
+        SHARED_NAME& entry = shared_entry(local, uri, prefix);
+        if (entry.recorded_in != recordings_) {
+            entry.recorded_in = recordings_;
+            entry.place = std::uint32_t(recording_->names.size());
+            recording_->names.push_back(entry.name);
+            recording_->local_names.push_back(QByteArray(reinterpret_cast<const char*>(local)));
+        }
+        return entry.place;
     }
 
     // An attribute value. A short ASCII value fits one 64-bit word, which
@@ -1287,8 +1515,11 @@ private:
         bool blank = !text_has_reference_;
         for (std::size_t i = 0; blank && i < text_.size(); ++i)
             blank = xml_fast_is_space(char16_t(static_cast<unsigned char>(text_[i])));
-        if (parent != nullptr && !blank)
+        if (recording_ != nullptr) {
+            if (!blank) record(XML_PART_EVENTS::text, text_.data(), text_.size());
+        } else if (parent != nullptr && !blank) {
             builder_.append_characters(*parent, xml_fast_text(text_.data(), qsizetype(text_.size())));
+        }
         text_.clear();
         text_has_reference_ = false;
     }
@@ -1320,9 +1551,13 @@ private:
             return;
         }
         if (r.skipped_ > 0) {
-            // Inside a deferred part: only its end is looked for.
+            // Inside a deferred part: recorded, and its end looked for.
             ++r.skipped_;
-            if (!r.first_.on_start_tag(r.shared_name(local, uri, prefix)->local_name)) r.give_up();
+            if (!r.first_.on_start_tag(r.shared_name(local, uri, prefix)->local_name)) {
+                r.give_up();
+                return;
+            }
+            r.record_start(local, uri, prefix, namespace_count, namespaces, attribute_count, attributes);
             return;
         }
         if (r.adopted_root_ != nullptr && b.open_.empty()) {
@@ -1368,7 +1603,8 @@ private:
     }
 
     // Leaves the contents of the element just opened out of the tree when it
-    // is of the name and depth the builder defers (and not empty).
+    // is of the name and depth the builder defers (and not empty), and
+    // records them as they are parsed, for the part to be built from later.
     void maybe_defer(XML_ELEMENT& element, xmlParserCtxtPtr context) {
         XML_TREE_BUILDER& b = builder_;
         if (input_ == nullptr || b.deferred_depth_ < 0 || b.open_.size() != std::size_t(b.deferred_depth_) + 1 ||
@@ -1386,8 +1622,67 @@ private:
                 if (std::none_of(part.namespaces.begin(), part.namespaces.end(),
                                  [&](const XML_NAMESPACE_DECLARATION& known) { return known.prefix == each.prefix; }))
                     part.namespaces.push_back(each);
+        auto events = std::make_shared<XML_PART_EVENTS>();
+        recording_ = events.get();
+        ++recordings_;
+        part.events = std::move(events);
         b.deferred_.push_back(std::move(part));
         skipped_ = 1;
+    }
+
+    // An event of a deferred part's contents, with its bytes.
+    void record(XML_PART_EVENTS::KIND kind, const char* bytes, std::size_t size) {
+        unsigned char* at = recording_->room(1 + XML_PART_EVENTS::number_size + size);
+        *at++ = kind;
+        recording_->commit(XML_PART_EVENTS::put(at, bytes, size));
+    }
+
+    void record_end() {
+        unsigned char* at = recording_->room(1);
+        *at++ = XML_PART_EVENTS::end;
+        recording_->commit(at);
+    }
+
+    void record(XML_PART_EVENTS::KIND kind, const xmlChar* text) {
+        const char* bytes = reinterpret_cast<const char*>(text);
+        record(kind, bytes, bytes == nullptr ? 0 : std::strlen(bytes));
+    }
+
+    void record_instruction(const xmlChar* target, const xmlChar* data) {
+        const char* t = reinterpret_cast<const char*>(target);
+        const char* d = reinterpret_cast<const char*>(data);
+        const std::size_t t_size = t == nullptr ? 0 : std::strlen(t);
+        const std::size_t d_size = d == nullptr ? 0 : std::strlen(d);
+        unsigned char* at = recording_->room(1 + 2 * XML_PART_EVENTS::number_size + t_size + d_size);
+        *at++ = XML_PART_EVENTS::instruction;
+        at = XML_PART_EVENTS::put(at, t, t_size);
+        recording_->commit(XML_PART_EVENTS::put(at, d, d_size));
+    }
+
+    // A start tag inside a deferred part: its name, its namespace
+    // declarations (their count and the place of the first's strings) and
+    // its attributes (their count, and the name and value of each).
+    void record_start(const xmlChar* local, const xmlChar* uri, const xmlChar* prefix, int namespace_count,
+                      const xmlChar** namespaces, int attribute_count, const xmlChar** attributes) {
+        constexpr std::size_t number = XML_PART_EVENTS::number_size;
+        std::size_t size = 1 + 4 * number;
+        for (int i = 0; i < attribute_count; ++i)
+            size += 2 * number + std::size_t(attributes[5 * i + 4] - attributes[5 * i + 3]);
+        const std::uint32_t element = recorded_name(local, uri, prefix);
+        unsigned char* at = recording_->room(size);
+        *at++ = XML_PART_EVENTS::start;
+        at = XML_PART_EVENTS::put(at, element);
+        // (The prefix and namespace of each declaration, in turn from the first.)
+        at = XML_PART_EVENTS::put(at, std::uint32_t(namespace_count));
+        if (namespace_count > 0) at = XML_PART_EVENTS::put(at, std::uint32_t(recording_->strings.size()));
+        for (int i = 0; i < 2 * namespace_count; ++i) recording_->strings.push_back(name(namespaces[i]));
+        at = XML_PART_EVENTS::put(at, std::uint32_t(attribute_count));
+        for (int i = 0; i < attribute_count; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            at = XML_PART_EVENTS::put(at, recorded_name(a[0], a[2], a[1]));
+            at = XML_PART_EVENTS::put(at, reinterpret_cast<const char*>(a[3]), std::size_t(a[4] - a[3]));
+        }
+        recording_->commit(at);
     }
 
     static void on_end(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -1399,7 +1694,11 @@ private:
             --r.taken_;
             return;
         }
-        if (r.skipped_ > 0 && --r.skipped_ > 0) return;
+        if (r.skipped_ > 0) {
+            r.record_end();
+            if (--r.skipped_ > 0) return;
+            r.recording_ = nullptr;
+        }
         if (r.skipped_ == 0 && !b.deferred_.empty() && b.deferred_.back().end == 0 && !b.open_.empty() &&
             b.open_.back() == b.deferred_.back().element) {
             // The end of a deferred part: just past its end tag.
@@ -1426,7 +1725,7 @@ private:
 
     static void on_characters(void* context, const xmlChar* text, int size) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || size <= 0 || r.passing_over()) return;
+        if (r.failed_ || size <= 0 || (r.passing_over() && r.recording_ == nullptr)) return;
         // A run of whitespace that a reference gave ends where the
         // reference's ";" stands.
         const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
@@ -1438,7 +1737,13 @@ private:
 
     static void on_cdata(void* context, const xmlChar* text, int size) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over()) return;
+        if (r.failed_) return;
+        if (r.recording_ != nullptr) {
+            r.flush_text();
+            r.record(XML_PART_EVENTS::cdata, reinterpret_cast<const char*>(text), std::size_t(std::max(0, size)));
+            return;
+        }
+        if (r.passing_over()) return;
         r.flush_text();
         if (!r.builder_.open_.empty())
             r.builder_.append_characters(*r.builder_.open_.back(),
@@ -1447,14 +1752,26 @@ private:
 
     static void on_comment(void* context, const xmlChar* text) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over()) return;
+        if (r.failed_) return;
+        if (r.recording_ != nullptr) {
+            r.flush_text();
+            r.record(XML_PART_EVENTS::comment, text);
+            return;
+        }
+        if (r.passing_over()) return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_COMMENT>(xml_fast_text(reinterpret_cast<const char*>(text))));
     }
 
     static void on_instruction(void* context, const xmlChar* target, const xmlChar* data) {
         XML_FAST_TREE_READER& r = of(context);
-        if (r.failed_ || r.passing_over()) return;
+        if (r.failed_) return;
+        if (r.recording_ != nullptr) {
+            r.flush_text();
+            r.record_instruction(target, data);
+            return;
+        }
+        if (r.passing_over()) return;
         r.flush_text();
         r.add_leaf(std::make_unique<XML_PROCESSING_INSTRUCTION>(xml_fast_text(reinterpret_cast<const char*>(target)),
                                                                 xml_fast_text(reinterpret_cast<const char*>(data))));
@@ -1481,8 +1798,11 @@ private:
     bool failed_ = false;
     // The input of a first reading, whose parts may be deferred.
     const QByteArray* input_ = nullptr;
-    // The depth inside the deferred part being passed over (0: none).
+    // The depth inside the deferred part being passed over (0: none), and
+    // the events it is recorded into.
     int skipped_ = 0;
+    XML_PART_EVENTS* recording_ = nullptr;
+    int recordings_ = 0;
     // The depth inside the element the watcher took (0: none).
     int taken_ = 0;
     // A part's reading: the part's element, its watcher and what it threw.
@@ -1514,10 +1834,10 @@ private:
             return h(k.local) * 961u ^ h(k.uri) * 31u ^ h(k.prefix);
         }
     };
-    std::unordered_map<NAME_KEY, XML_NAME_REF, NAME_KEY_HASH> shared_names_;
+    std::unordered_map<NAME_KEY, SHARED_NAME, NAME_KEY_HASH> shared_names_;
     struct RECENT_NAME {
         NAME_KEY key{};
-        const XML_NAME_REF* name = nullptr;  // in shared_names_
+        SHARED_NAME* name = nullptr;  // in shared_names_
     };
     std::array<RECENT_NAME, 64> recent_names_{};
 };
@@ -1558,6 +1878,14 @@ bool XML_START_TAG::is_name(QByteArrayView utf8, QStringView name) {
 }
 
 bool read_deferred_part(XML_DEFERRED_PART& part, const QByteArray& input, XML_CLOSE_WATCHER& watcher) {
+    if (part.events != nullptr) {
+        if (part.element == nullptr) return false;
+        XML_TREE_BUILDER builder;
+        XML_FAST_TREE_READER reader(builder, builder);
+        const bool whole = reader.replay_part(part, watcher);
+        part.events.reset();
+        return whole;
+    }
     const bool own = !part.bytes.isEmpty();
     if (part.element == nullptr || (!own && (part.begin < 0 || part.end > input.size() || part.begin >= part.end)))
         return false;

@@ -44,6 +44,11 @@ private:
     XML_PARSE_STAGE* next_;
 };
 
+// The contents of a deferred part as the first reading parsed them, kept in
+// a compact form (names shared, values and texts as the parser's bytes),
+// from which read_deferred_part builds them without parsing them again.
+class XML_PART_EVENTS;
+
 // A part of a document the tree builder left out on a first reading: its
 // element stands in the tree without its contents, which are the input's
 // bytes from begin to end (end: just past the element's end tag), to be
@@ -51,6 +56,9 @@ private:
 // around the element.
 struct XML_DEFERRED_PART {
     XML_ELEMENT* element = nullptr;
+    // The contents as the first reading met them; when there are these, the
+    // bytes are neither kept nor parsed again.
+    std::shared_ptr<const XML_PART_EVENTS> events;
     qsizetype begin = 0;
     qsizetype end = 0;
     // The namespaces in scope in the element, those it declares among them.
@@ -132,7 +140,8 @@ public:
         deferred_depth_ = depth;
     }
     std::vector<XML_DEFERRED_PART>& deferred_parts() { return deferred_; }
-    // Gives each deferred part its own hold of its bytes of the input.
+    // Gives each deferred part that has not kept its contents (events) its
+    // own hold of its bytes of the input.
     void copy_deferred_bytes(const QByteArray& input);
 
 private:
@@ -215,8 +224,9 @@ inline constexpr qint64 xml_max_text_length = 10000000;
 QString parse_xml(QIODevice& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
 QString parse_xml(const QByteArray& input, XML_PARSE_STAGE& first, const XML_TREE_BUILDER& builder);
 
-// Reads the contents of a deferred part into its element, from the input the
-// builder read (not looked at when the part has its own bytes), telling the
+// Reads the contents of a deferred part into its element, from its kept
+// contents, or else from the input the builder read (not looked at when the
+// part has its own bytes), telling the
 // watcher of each element as it is read whole. What the watcher throws ends
 // the reading and comes out of here. False when the bytes are not the
 // well-formed contents they were in the whole document.

@@ -16,7 +16,9 @@ struct DRAW_CONTEXT {
     // Every value is scaled on its own and truncated toward zero.
     int zoomed(int v) const { return int(qint64(v) * zoom_factor / 100); }
     QPoint zoomed(QPoint p) const { return QPoint(zoomed(p.x()), zoomed(p.y())); }
+    // (At 100 percent the points are their own, shared rather than copied.)
     QVector<QPoint> zoomed(const QVector<QPoint>& points) const {
+        if (zoom_factor == 100) return points;
         QVector<QPoint> out;
         out.reserve(points.size());
         for (const QPoint& p : points) out.append(zoomed(p));

@@ -8,6 +8,15 @@ namespace {
 
 QPoint rounded(QPointF p) { return QPoint(qRound(p.x()), qRound(p.y())); }
 
+// Whether the bend at q is flatter than the threshold. A bend whose
+// segments make a right angle or a sharper one (their directions from q
+// have no negative product) is told apart without the roots.
+bool flat_bend(QPoint p, QPoint q, QPoint r) {
+    const std::int64_t product = (std::int64_t(p.x()) - q.x()) * (std::int64_t(r.x()) - q.x()) +
+                                 (std::int64_t(p.y()) - q.y()) * (std::int64_t(r.y()) - q.y());
+    return product < 0 && EDG_POLYLINE::bend_cosine_at(p, q, r) < EDG_POLYLINE::straight_threshold;
+}
+
 }  // namespace
 
 EDG_POLYLINE EDG_POLYLINE::from_coordinates(const QVector<QPointF>& coordinates) {
@@ -20,6 +29,7 @@ EDG_POLYLINE EDG_POLYLINE::from_coordinates(const QVector<QPointF>& coordinates)
 void EDG_POLYLINE::set_count(int n) {
     if (n < 0) n = 0;
     points_.resize(n);
+    straight_ = false;
 }
 
 void EDG_POLYLINE::translate(int dx, int dy) {
@@ -37,12 +47,14 @@ double EDG_POLYLINE::bend_cosine_at(QPoint p, QPoint q, QPoint r) {
 double EDG_POLYLINE::bend_cosine(int i) const { return bend_cosine_at(point(i), point(i + 1), point(i + 2)); }
 
 void EDG_POLYLINE::straighten() {
+    if (straight_) return;
+    straight_ = true;
     const qsizetype n = points_.size();
     // The first flat bend, looked for without touching the points: a line
     // that has none (a laid-out line, at every later layout) stays shared.
     const QPoint* c = points_.constData();
     qsizetype first = 0;
-    while (first + 2 < n && !(bend_cosine_at(c[first], c[first + 1], c[first + 2]) < straight_threshold)) ++first;
+    while (first + 2 < n && !flat_bend(c[first], c[first + 1], c[first + 2])) ++first;
     if (first + 2 >= n) return;
     // Then one walk from there, the kept points gathered at the front. Every
     // bend among the kept points is a real one, so the first flat bend of
@@ -52,7 +64,7 @@ void EDG_POLYLINE::straighten() {
     qsizetype kept = first + 2;
     for (qsizetype next = first + 2; next < n; ++next) {
         p[kept++] = p[next];
-        while (kept >= 3 && bend_cosine_at(p[kept - 3], p[kept - 2], p[kept - 1]) < straight_threshold) {
+        while (kept >= 3 && flat_bend(p[kept - 3], p[kept - 2], p[kept - 1])) {
             p[kept - 2] = p[kept - 1];
             --kept;
         }
@@ -63,6 +75,7 @@ void EDG_POLYLINE::straighten() {
 void EDG_POLYLINE::remove_point(int i) {
     if (i < 1 || i > count()) return;
     points_.remove(i - 1);
+    straight_ = false;
 }
 
 int EDG_POLYLINE::point_index_near(QPointF u) const {
@@ -88,6 +101,7 @@ void EDG_POLYLINE::drag_point(QPointF g, QPointF p) {
     const int s = segment_index_at_coordinate(g);
     if (s == -1) return;
     points_.insert(s, rounded(p));  // becomes place s + 1
+    straight_ = false;
 }
 
 bool EDG_POLYLINE::in_segment_box(int px, int py, int x1, int y1, int x2, int y2, int t) {

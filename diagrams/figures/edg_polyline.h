@@ -30,21 +30,31 @@ public:
     bool is_empty() const { return points_.isEmpty(); }
     // The i-th point, 1 <= i <= count().
     QPoint point(int i) const { return points_.at(i - 1); }
-    void set_point(int i, QPoint p) { points_[i - 1] = p; }
+    void set_point(int i, QPoint p) {
+        points_[i - 1] = p;
+        straight_ = false;
+    }
     QPoint first_point() const { return points_.first(); }
     QPoint last_point() const { return points_.last(); }
-    void append(QPoint p) { points_.append(p); }
+    void append(QPoint p) {
+        points_.append(p);
+        straight_ = false;
+    }
     // A smaller count drops places from the end, a larger one appends points
     // at (0, 0).
     void set_count(int n);
     const QVector<QPoint>& points() const { return points_; }
-    void set_points(const QVector<QPoint>& points) { points_ = points; }
+    void set_points(const QVector<QPoint>& points) {
+        points_ = points;
+        straight_ = false;
+    }
 
-    // Every point moved by (dx, dy).
+    // Every point moved by (dx, dy); the bends stay as they are.
     void translate(int dx, int dy);
     // Removes the nearly straight bends, always the first one along the line
     // and then the first one of what is left, until none is; in time linear
-    // in the number of points. The two ends are never removed.
+    // in the number of points. The two ends are never removed. A line
+    // straightened and not changed since (but moved) is not looked at again.
     void straighten();
     // The cosine of the angle at point i + 1 between the segments towards
     // points i and i + 2 (1 <= i <= count() - 2): -1 straight on, +1 back.
@@ -84,4 +94,6 @@ public:
 
 private:
     QVector<QPoint> points_;
+    // Whether the line has no nearly straight bend, as straighten() leaves it.
+    bool straight_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 PAINTER_CANVAS::PAINTER_CANVAS(QPainter& painter) : painter_(painter), metrics_(painter.font()) {}
 
@@ -61,7 +62,42 @@ void PAINTER_CANVAS::draw_line(QPoint from, QPoint to) {
 }
 
 void PAINTER_CANVAS::draw_polyline(const QVector<QPoint>& points) {
-    if (!points.isEmpty() && reaches(points)) painter_.drawPolyline(points.constData(), int(points.size()));
+    if (points.isEmpty()) return;
+    if (!culling_ || !runs_drawn_alike() || points.size() < 3) {
+        if (reaches(points)) painter_.drawPolyline(points.constData(), int(points.size()));
+        return;
+    }
+    // The runs of segments that can reach the rectangle, each drawn as a
+    // line of its own, in one walk: where a run ends, its last point is a
+    // pen's margin away from the rectangle, and so is whatever its end
+    // looks like there.
+    const int margin = std::max(pen_margin_, int(std::ceil(painter_.pen().widthF())) + 2);
+    const QRect near = reach_.adjusted(-margin, -margin, margin, margin);
+    const QPoint* p = points.constData();
+    const qsizetype n = points.size();
+    qsizetype run = -1;  // the first point of the run being walked
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QPoint a = p[i], b = p[i + 1];
+        const bool reaching = std::min(a.x(), b.x()) <= near.right() && std::max(a.x(), b.x()) >= near.left() &&
+                              std::min(a.y(), b.y()) <= near.bottom() && std::max(a.y(), b.y()) >= near.top();
+        if (reaching && run < 0) {
+            run = i;
+        } else if (!reaching && run >= 0) {
+            painter_.drawPolyline(p + run, int(i - run + 1));
+            run = -1;
+        }
+    }
+    if (run >= 0) painter_.drawPolyline(p + run, int(n - run));
+}
+
+bool PAINTER_CANVAS::runs_drawn_alike() const {
+    // A solid opaque pen without antialiasing paints each pixel the same
+    // whichever runs of a line cover it; a dash pattern runs on along the
+    // whole line.
+    const QPen& pen = painter_.pen();
+    return pen.style() == Qt::SolidLine && pen.color().alpha() == 255 &&
+           !painter_.testRenderHint(QPainter::Antialiasing) &&
+           painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 void PAINTER_CANVAS::draw_polygon(const QVector<QPoint>& points) {

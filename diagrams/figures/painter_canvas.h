@@ -35,6 +35,10 @@ private:
     // show in the reach.
     bool reaches(const QRect& bounds) const;
     bool reaches(const QVector<QPoint>& points) const;
+    // Whether a line drawn as runs of its segments looks as the line drawn
+    // whole does, with the painter's pen and settings: a long line is then
+    // handed to the painter only where it can reach the rectangle.
+    bool runs_drawn_alike() const;
     void measure_font();
 
     QPainter& painter_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -81,6 +82,60 @@ TEST(EdgPolyline, StraighteningInOneWalkLeavesWhatRemovingPointByPointLeaves) {
         EDG_POLYLINE line(before);
         line.straighten();
         ASSERT_EQ(line.points(), straightened_point_by_point(before)) << "from " << before.size() << " points";
+    }
+}
+
+// A line straightened once and changed afterwards is straightened again as
+// a new line of its points would be: each change here makes a flat bend
+// (but the move, which keeps the bends as they are).
+TEST(EdgPolyline, StraighteningAfterAChangeLooksAtTheLineAgain) {
+    struct ROW {
+        const char* change;
+        POINTS before;
+        std::function<void(EDG_POLYLINE&)> apply;
+    };
+    const POINTS corners{{0, 0}, {50, 50}, {100, 0}};
+    const ROW rows[] = {
+        {"set_point", corners,
+         [](EDG_POLYLINE& l) {
+             l.set_point(2, {50, 0});
+         }},
+        {"append",
+         {{0, 0}, {50, 50}, {100, 0}, {150, 50}},
+         [](EDG_POLYLINE& l) {
+             l.append({200, 100});
+         }},
+        {"set_points", corners,
+         [](EDG_POLYLINE& l) {
+             l.set_points({{0, 0}, {10, 0}, {20, 0}});
+         }},
+        {"set_count", {{0, 50}, {-20, 0}, {-10, 0}}, [](EDG_POLYLINE& l) { l.set_count(4); }},
+        {"remove_point", {{0, 0}, {50, 50}, {100, 0}, {200, 0}}, [](EDG_POLYLINE& l) { l.remove_point(2); }},
+        {"drag_point", corners,
+         [](EDG_POLYLINE& l) {
+             l.drag_point({50, 50}, {50, 0});
+         }},
+        {"drag_point inserting",
+         {{0, 0}, {100, 0}, {150, 50}},
+         [](EDG_POLYLINE& l) {
+             l.drag_point({125, 25}, {140, 0});
+         }},
+        {"move_point_near", corners,
+         [](EDG_POLYLINE& l) {
+             l.move_point_near({50, 50}, {50, 0});
+         }},
+        {"translate", corners, [](EDG_POLYLINE& l) { l.translate(7, -3); }},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.change);
+        EDG_POLYLINE line(row.before);
+        line.straighten();
+        ASSERT_EQ(line.points(), row.before);
+        row.apply(line);
+        const POINTS changed = line.points();
+        line.straighten();
+        EXPECT_EQ(line.points(), straightened_point_by_point(changed));
+        EXPECT_EQ(line.points().size() < changed.size(), QByteArray(row.change) != "translate");
     }
 }
 

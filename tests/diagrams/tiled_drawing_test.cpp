@@ -116,6 +116,14 @@ TEST(TiledDrawing, MarksDrawnOnThePictureStayOnPartsNotDrawnYet) {
     m.engine.evh->remove_observer(m.main_view->draw_evh);
 }
 
+// Back and forth across the picture, down a few units at each turn, with
+// turns inside the rectangle (100, 100, 50, 50) and beyond it.
+QVector<QPoint> zigzag() {
+    QVector<QPoint> points;
+    for (int y = 0; y < 300; y += 3) points.append(QPoint((y / 3) % 2 == 0 ? 0 : (y % 7 == 0 ? 130 : 299), y));
+    return points;
+}
+
 // Only what reaches into the canvas's rectangle is drawn; what touches it
 // with no more than a pen's width or a letter's edge is drawn too.
 TEST(TiledDrawing, CanvasPassesOverOnlyWhatCannotReachItsRectangle) {
@@ -179,6 +187,21 @@ TEST(TiledDrawing, CanvasPassesOverOnlyWhatCannotReachItsRectangle) {
         {"polyline around it",
          [](CANVAS& c) {
              c.draw_polyline({{99, 99}, {151, 99}, {151, 151}});
+         }},
+        {"polyline in and out of it again and again", [](CANVAS& c) { c.draw_polyline(zigzag()); }},
+        {"thin polyline in and out of it",
+         [](CANVAS& c) {
+             c.set_pen(Qt::black, 1);
+             c.draw_polyline(zigzag());
+         }},
+        {"dashed polyline in and out of it",
+         [](CANVAS& c) {
+             c.set_pen(Qt::black, 3, Qt::DashLine);
+             c.draw_polyline(zigzag());
+         }},
+        {"polyline bending a unit beyond the pen's margin of it",
+         [](CANVAS& c) {
+             c.draw_polyline({{120, 120}, {120, 94}, {0, 0}, {140, 94}, {140, 130}});
          }},
         {"text ending inside it",
          [](CANVAS& c) {

@@ -204,6 +204,16 @@ TEST(KvxReader, CompatibleForms) {
              EXPECT_EQ((*p.main_view->edg_db->dependency_list.begin())->master_polyline().points(),
                        (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
          }},
+        {"point numbers with leading zeros and fractions",
+         changed(base,
+                 "<kvx:point x=\"100\" y=\"100\" index=\"1\"/><kvx:point x=\"150\" y=\"40\" index=\"2\"/><kvx:point "
+                 "x=\"200\" y=\"300\" index=\"3\"/>",
+                 "<kvx:point x=\"0100\" y=\"0000000100\" index=\"01\"/><kvx:point x=\"149.5\" y=\"40\" "
+                 "index=\"2\"/><kvx:point x=\"200\" y=\"300\" index=\"0000000003\"/>"),
+         [](const PROJECT& p) {
+             EXPECT_EQ((*p.main_view->edg_db->dependency_list.begin())->master_polyline().points(),
+                       (QVector<QPoint>{{100, 100}, {150, 40}, {200, 300}}));
+         }},
         {"sequence entries exchange places in file order",
          changed(base, "<kvx:seq idref=\"11\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/>",
                  "<kvx:seq idref=\"12\" index=\"1\"/><kvx:seq idref=\"10\" index=\"2\"/><kvx:seq idref=\"11\" "
@@ -296,6 +306,7 @@ TEST(KvxReader, BrokenFiles) {
         {"a position of an unknown object type", changed(base, "<kvx:pos idref=\"1\"", "<kvx:pos idref=\"5\"")},
         {"a coordinate that is no number", changed(base, "x=\"10\" y=\"20\"", "x=\"1e9\" y=\"20\"")},
         {"a coordinate far outside any diagram", changed(base, "x=\"10\" y=\"20\"", "x=\"4000000000\" y=\"20\"")},
+        {"a point a unit outside the diagrams", changed(base, "x=\"150\" y=\"40\"", "x=\"150\" y=\"100000001\"")},
         {"a state layout of an unknown state", changed(base, "<kvx:state idref=\"42\"", "<kvx:state idref=\"43\"")},
         {"a sub-view without its add list",
          changed(base, "  </kvx:drawmodel>", "<kvx:view main_view=\"False\" title=\"x\"/></kvx:drawmodel>")},

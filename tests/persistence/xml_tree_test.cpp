@@ -518,6 +518,9 @@ TEST(XmlTree, DeferredPartsReadLaterGiveTheTreeOfTheWholeReading) {
         {"<r><part/><part>t</part><other><part>deeper</part></other><part >x<y/></part ></r>", 2},
         {"\xEF\xBB\xBF<?xml version='1.0'?>\n<r>\n <part>\xc3\xa9 \xf0\x9f\x98\x80 &lt;<q/></part>\n</r>\n", 1},
         {"<r><part>" + QByteArray("<e v='some value'>text</e>\n").repeated(60000) + "</part></r>", 1},
+        {"<r><part><e v='" + QByteArray("v").repeated(3 << 20) + "'/>" + QByteArray("t").repeated(3 << 20) +
+             "<e/></part></r>",
+         1},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.input.left(80).toStdString());

@@ -216,6 +216,14 @@ inline QByteArray with_line(int points) {
     return with(parts);
 }
 
+// The same with the first occurrence of from in it replaced by to.
+inline QByteArray with_line_changed(int points, const QByteArray& from, const QByteArray& to) {
+    QByteArray bytes = with_line(points);
+    const qsizetype at = bytes.indexOf(from);
+    if (at >= 0) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 inline QByteArray with_machine(int states) {
     PROJECT_PARTS parts;
     parts.states = states;
@@ -281,6 +289,13 @@ inline std::vector<FILE_CASE> files() {
         {"a machine of 10,000 states shown", [] { return with_machine(10000); }, ANSWER::opened, nullptr},
         {"200,000 elements, each with a name of its own", [] { return with_named_elements(200000); }, ANSWER::refused,
          "more than 10000 different names of elements and attributes"},
+        // Faults inside the layouts alone, which are read after the model.
+        {"a dependency line of 100,000 points, its end tag misspelt",
+         [] { return with_line_changed(100000, "</kvx:line>", "</kvx:lines>"); }, ANSWER::refused,
+         "Opening and ending tag mismatch"},
+        {"a dependency line of 100,000 points, its last point's index past its count",
+         [] { return with_line_changed(100000, "index=\"100000\"", "index=\"100001\""); }, ANSWER::refused,
+         "has the index 100001, outside 1 to 100000"},
     };
 }
 
