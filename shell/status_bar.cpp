@@ -9,6 +9,20 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <time.h>
+
+namespace {
+
+// The monotonic clock to its coarse resolution (a few milliseconds), in
+// milliseconds.
+qint64 coarse_milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 STATUS_BAR::STATUS_BAR(MAIN_W* main_w) : QWidget(main_w), main_w(main_w) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 2);
@@ -58,8 +72,9 @@ void STATUS_BAR::set_progress_text(const QString& text) {
         if (verbose()) progress_label->setText(QStringLiteral("(") + visible_text(text) + QStringLiteral(")"));
     }
     constexpr qint64 progress_events_milliseconds = 25;
-    if (progress_events_clock_.isValid() && progress_events_clock_.elapsed() < progress_events_milliseconds) return;
-    progress_events_clock_.start();
+    const qint64 now = coarse_milliseconds();
+    if (progress_events_at_ >= 0 && now - progress_events_at_ < progress_events_milliseconds) return;
+    progress_events_at_ = now;
     process_pending_events();
 }
 

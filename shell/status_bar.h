@@ -5,7 +5,6 @@
 
 #include "shell/ports/shell_ports.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +45,8 @@ private:
     void process_pending_events();
     int busy_depth_ = 0;
     // Progress texts arrive once per element read; the window is repainted
-    // from them at most every few milliseconds.
-    QElapsedTimer progress_events_clock_;
+    // from them at most every few milliseconds, timed by the system's coarse
+    // clock (a few nanoseconds to read, where a fine clock costs a file of
+    // two million elements tens of milliseconds). -1 until the first.
+    qint64 progress_events_at_ = -1;
 };
