@@ -136,8 +136,6 @@ public:
         w.slot_ = waiting_.size();
         waiting_.push_back(&w);
     }
-    // The lists that hold something back now, or did since they joined.
-    std::size_t joined() const { return waiting_.size(); }
 
 private:
     void leave(WAITING& w) {
@@ -283,8 +281,12 @@ public:
         index_ = 0;
         on_clear();
     }
-    bool has(T v) const { return first_where([&](T e) { return e == v; }) != 0; }
-    int index_of(T v) const { return first_where([&](T e) { return e == v; }); }
+    bool has(T v) const {
+        return first_where([&](T e) { return e == v; }) != 0;
+    }
+    int index_of(T v) const {
+        return first_where([&](T e) { return e == v; });
+    }
     void append_all(const CURSOR_LIST& other) {
         if (&other == this || other.waiting()) {
             for (const T& v : other.in_order()) extend(v);
@@ -497,7 +499,10 @@ private:
         batch->join(pending());
         return true;
     }
-    // A list whose window is open never comes here: the window settles it.
+    // The settling at a read, for figure lists: it changes the array and
+    // what pending_ points to. A model list never comes here while its
+    // window is open (the window settles it), and outside a window it has
+    // nothing waiting.
     void settle_for_read() const {
         assert(!(window_only_ && pending_->batch()) && "a list handed out its array while its window is open");
         if (has_held()) settle_held();
