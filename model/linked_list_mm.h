@@ -282,9 +282,14 @@ public:
         on_clear();
     }
     bool has(T v) const {
+        if (!waiting()) return std::find(items_.begin(), items_.end(), v) != items_.end();
         return first_where([&](T e) { return e == v; }) != 0;
     }
     int index_of(T v) const {
+        if (!waiting()) {
+            const auto it = std::find(items_.begin(), items_.end(), v);
+            return it == items_.end() ? 0 : static_cast<int>(it - items_.begin()) + 1;
+        }
         return first_where([&](T e) { return e == v; });
     }
     void append_all(const CURSOR_LIST& other) {
@@ -789,7 +794,7 @@ protected:
     }
     void on_insert(E* e, int position) override {
         if (!indexes_made()) {
-            make_indexes_when_long();
+            if (this->count() > small_list) this->set_extra(std::make_unique<INDEXES>());
             return;
         }
         INDEXES& x = *indexes_made();
@@ -879,10 +884,14 @@ private:
         if (!x.members_valid) {
             x.members.clear();
             x.members.reserve(static_cast<std::size_t>(this->count()));
-            this->first_where([&](E* e) {
-                ++x.members[e];
-                return false;
-            });
+            if (!this->waiting()) {
+                for (E* e : this->items_) ++x.members[e];
+            } else {
+                this->first_where([&](E* e) {
+                    ++x.members[e];
+                    return false;
+                });
+            }
             x.members_valid = true;
         }
         return x.members;
@@ -914,12 +923,17 @@ private:
         if (!x.positions_valid) {
             x.positions.clear();
             x.positions.reserve(static_cast<std::size_t>(this->count()));
-            int position = 0;
-            this->first_where([&](E* e) {
-                ++position;
-                if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
-                return false;
-            });
+            if (!this->waiting()) {
+                const std::vector<E*>& all = this->items_;
+                for (int i = this->count(); i >= 1; --i) x.positions[all[static_cast<std::size_t>(i - 1)]] = i;
+            } else {
+                int position = 0;
+                this->first_where([&](E* e) {
+                    ++position;
+                    if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
+                    return false;
+                });
+            }
             x.positions_valid = true;
         }
         return x.positions;
