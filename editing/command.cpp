@@ -92,6 +92,7 @@ void COMPLEX_COMMAND::discard() {
 
 void COMPLEX_COMMAND::execute() {
     error->reset();
+    const MM_LIST_BATCH_SCOPE batch(mm_db);
     commands->start();
     while (!commands->after() && error->no_error()) {
         commands->item()->execute();
@@ -103,6 +104,7 @@ void COMPLEX_COMMAND::execute() {
 bool COMPLEX_COMMAND::undo() {
     error->reset();
     HELD_REFRESH held(*main_evh->history);
+    const MM_LIST_BATCH_SCOPE batch(mm_db);
     commands->finish();
     while (!commands->before()) {
         // While this member is taken back, the lines of the member three

@@ -99,7 +99,12 @@ bool COMMAND_HISTORY::undo() {
     if (!list->before() && !list->is_empty()) {
         // A command whose undo is refused stays in effect and under the
         // cursor, so the model and the history keep in step.
-        if (list->item()->undo()) {
+        bool taken_back = false;
+        {
+            const MM_LIST_BATCH_SCOPE batch(main_evh_->mm_db);
+            taken_back = list->item()->undo();
+        }
+        if (taken_back) {
             refresh_constraints(main_evh_);
             list->back();
             redo_entry.enabled = true;
@@ -123,13 +128,20 @@ bool COMMAND_HISTORY::redo() {
     if (!list->after()) {
         COMMAND* c = list->item();
         c->g_new = false;
-        c->execute();
-        if (!c->error->no_error()) {
-            const QString type = c->error->error_type;
-            const QString message = c->error->message;
-            MM_ELEMENT* element = c->error->mm_element;
-            if (auto* complex = dynamic_cast<COMPLEX_COMMAND*>(c)) take_back_partial(complex);
-            c->error->set_error(type, element, message);
+        bool refused = false;
+        {
+            const MM_LIST_BATCH_SCOPE batch(main_evh_->mm_db);
+            c->execute();
+            refused = !c->error->no_error();
+            if (refused) {
+                const QString type = c->error->error_type;
+                const QString message = c->error->message;
+                MM_ELEMENT* element = c->error->mm_element;
+                if (auto* complex = dynamic_cast<COMPLEX_COMMAND*>(c)) take_back_partial(complex);
+                c->error->set_error(type, element, message);
+            }
+        }
+        if (refused) {
             list->back();
         } else {
             refresh_constraints(main_evh_);

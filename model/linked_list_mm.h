@@ -10,9 +10,11 @@
 #include "model/mm_element_sets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class MM_ELEMENT;
@@ -82,17 +84,97 @@ struct CURSOR_LIST_EXTRA {
     virtual ~CURSOR_LIST_EXTRA() = default;
 };
 
+// A window in which lists may hold changes back (see CURSOR_LIST): opened
+// and closed by the model database around a run of many changes (a group's
+// execution, Undo or Redo), nestable. A list that starts to hold something
+// back joins the open window; closing the outermost window puts every
+// joined list's waiting changes into its array. Outside a window no list
+// holds anything back.
+class CURSOR_LIST_BATCH {
+public:
+    // What one list holds back, as the window sees it.
+    class WAITING {
+    public:
+        // Puts the list's waiting changes into its array.
+        virtual void settle_waiting() = 0;
+        // The window the list joined, or null.
+        CURSOR_LIST_BATCH* batch() const { return batch_; }
+
+    protected:
+        WAITING() = default;
+        WAITING(const WAITING&) = delete;
+        WAITING& operator=(const WAITING&) = delete;
+        // A list that goes leaves its window.
+        ~WAITING() {
+            if (batch_) batch_->leave(*this);
+        }
+
+    private:
+        friend class CURSOR_LIST_BATCH;
+        CURSOR_LIST_BATCH* batch_ = nullptr;
+        std::size_t slot_ = 0;  // in the window's waiting_
+    };
+
+    CURSOR_LIST_BATCH() = default;
+    CURSOR_LIST_BATCH(const CURSOR_LIST_BATCH&) = delete;
+    CURSOR_LIST_BATCH& operator=(const CURSOR_LIST_BATCH&) = delete;
+    ~CURSOR_LIST_BATCH() {
+        for (WAITING* w : waiting_) w->batch_ = nullptr;
+    }
+
+    bool is_open() const { return depth_ > 0; }
+    void open() { ++depth_; }
+    // Closing the outermost window settles every list that joined it.
+    void close() {
+        if (depth_ > 0 && --depth_ == 0) settle_all();
+    }
+    // The list holds changes back until the window closes; nothing when it
+    // joined already.
+    void join(WAITING& w) {
+        if (w.batch_) return;
+        w.batch_ = this;
+        w.slot_ = waiting_.size();
+        waiting_.push_back(&w);
+    }
+
+private:
+    void leave(WAITING& w) {
+        WAITING* moved = waiting_.back();
+        waiting_[w.slot_] = moved;
+        moved->slot_ = w.slot_;
+        waiting_.pop_back();
+        w.batch_ = nullptr;
+    }
+    void settle_all() {
+        std::vector<WAITING*> lists;
+        lists.swap(waiting_);
+        for (WAITING* w : lists) w->batch_ = nullptr;
+        for (WAITING* w : lists) w->settle_waiting();
+    }
+    int depth_ = 0;
+    std::vector<WAITING*> waiting_;
+};
+
 // An ordered list with a cursor. Index 0 is "before" the first element,
 // 1..count() stand on an element and count()+1 is "after" the last one.
 // Elements are compared by identity.
 //
-// A list may hold back insertions in its middle (see defer_inserts_): a run
-// of insertions at rising positions, as the Undo of a large deletion puts
-// elements back one after another, waits beside the array and enters it in
-// one merge when the list is next read, instead of moving the array's tail
-// once for every element. A run of removals at falling positions, as a large
-// deletion takes elements out last first, waits the same way: the slots stay
-// in the array until the next read closes them up in one pass.
+// A list that allows it (defer_inserts_) may hold back insertions in its
+// middle: a run of insertions at rising positions, as the Undo of a large
+// deletion puts elements back one after another, waits beside the array and
+// enters it in one merge instead of moving the array's tail once for every
+// element. A run of removals at falling positions, as a large deletion takes
+// elements out last first, waits the same way: the slots stay in the array
+// until they are closed up in one pass. count(), i_th(), item(), has(),
+// index_of() and the rest answer from the array and what waits beside it,
+// without changing the list.
+//
+// A model list (window_only_) holds changes back only while the window
+// (CURSOR_LIST_BATCH) of its elements' database is open, and the window's
+// closing settles it: its reads never change it, and one that hands out
+// the array (items(), begin(), end()) while changes wait is a fault, caught
+// in Debug builds. A figure list holds changes back at any time and settles
+// at the next read of its array.
 //
 // BASE is what the list is seen as besides (a model list is an MM_LIST): a
 // polymorphic base shares its table of virtual functions with the list's
@@ -102,10 +184,10 @@ class CURSOR_LIST : public BASE {
 public:
     using value_type = T;
     CURSOR_LIST() = default;
-    CURSOR_LIST(const CURSOR_LIST& other) : BASE(), items_(other.items()), index_(other.index_) {}
+    CURSOR_LIST(const CURSOR_LIST& other) : BASE(), items_(other.in_order()), index_(other.index_) {}
     CURSOR_LIST& operator=(const CURSOR_LIST& other) {
         if (this != &other) {
-            items_ = other.items();
+            items_ = other.in_order();
             pending_.reset();
             index_ = other.index_;
         }
@@ -134,10 +216,14 @@ public:
         if (!pending_) return static_cast<int>(items_.size());
         return static_cast<int>(items_.size() + pending_->held.size() - pending_->dropped.size());
     }
-    T item() const { return off() ? T{} : items()[static_cast<std::size_t>(index_ - 1)]; }
-    T i_th(int i) const { return items().at(static_cast<std::size_t>(i - 1)); }
-    T first() const { return is_empty() ? T{} : items().front(); }
-    T last() const { return is_empty() ? T{} : items().back(); }
+    T item() const { return off() ? T{} : at(index_); }
+    T i_th(int i) const {
+        if (!waiting()) return items_.at(static_cast<std::size_t>(i - 1));
+        if (i < 1 || i > count()) throw std::out_of_range("CURSOR_LIST::i_th");
+        return at(i);
+    }
+    T first() const { return is_empty() ? T{} : at(1); }
+    T last() const { return is_empty() ? T{} : at(count()); }
 
     // Changes. extend appends at the end and leaves the cursor where it is
     // (an "after" cursor stays after the end).
@@ -156,8 +242,8 @@ public:
     void insert_at(int position, T v) {
         position = std::clamp(position, 1, count() + 1);
         if (has_dropped()) close_dropped();
-        if (has_held() && position <= pending_->held.back().position) settle();
-        if (!has_held() && (position == count() + 1 || !defer_inserts_ || count() - position < held_tail))
+        if (has_held() && position <= pending_->held.back().position) settle_held();
+        if (!has_held() && (position == count() + 1 || count() - position < held_tail || !may_wait(v)))
             items_.insert(items_.begin() + (position - 1), v);
         else
             pending().held.push_back({position, v});
@@ -196,24 +282,55 @@ public:
         on_clear();
     }
     bool has(T v) const {
-        const std::vector<T>& all = items();
-        return std::find(all.begin(), all.end(), v) != all.end();
+        if (!waiting()) return std::find(items_.begin(), items_.end(), v) != items_.end();
+        return first_where([&](T e) { return e == v; }) != 0;
     }
     int index_of(T v) const {
-        const std::vector<T>& all = items();
-        auto it = std::find(all.begin(), all.end(), v);
-        return it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1;
+        if (!waiting()) {
+            const auto it = std::find(items_.begin(), items_.end(), v);
+            return it == items_.end() ? 0 : static_cast<int>(it - items_.begin()) + 1;
+        }
+        return first_where([&](T e) { return e == v; });
     }
     void append_all(const CURSOR_LIST& other) {
-        for (const T& v : other.items()) extend(v);
+        if (&other == this || other.waiting()) {
+            for (const T& v : other.in_order()) extend(v);
+            return;
+        }
+        for (const T& v : other.items_) extend(v);
     }
 
-    // Plain iteration, independent of the cursor.
+    // Plain iteration, independent of the cursor: the array itself, which
+    // has every element only while nothing waits beside it.
     auto begin() const { return items().begin(); }
     auto end() const { return items().end(); }
     const std::vector<T>& items() const {
-        settle();
+        if (waiting()) settle_for_read();
         return items_;
+    }
+    // The elements in order, whatever waits beside the array.
+    std::vector<T> in_order() const {
+        if (!waiting()) return items_;
+        std::vector<T> out;
+        out.reserve(static_cast<std::size_t>(count()));
+        first_where([&](T e) {
+            out.push_back(e);
+            return false;
+        });
+        return out;
+    }
+    // Whether changes wait beside the array (only while a window is open).
+    bool waiting() const { return has_held() || has_dropped(); }
+    // Puts what waits into the array now.
+    void settle() {
+        if (!pending_) return;
+        if (has_held()) settle_held();
+        if (has_dropped()) close_dropped();
+    }
+    // The settling at a read of the array, for lists that hold changes back
+    // without a window.
+    void settle() const {
+        if (waiting()) settle_for_read();
     }
 
 protected:
@@ -222,13 +339,17 @@ protected:
     virtual void on_insert(T, int) {}
     virtual void on_erase(T, int) {}
     virtual void on_clear() {}
+    // The open window that a change of this element may wait in, or null
+    // (the list then changes its array at once).
+    virtual CURSOR_LIST_BATCH* open_batch_for(T) const { return nullptr; }
     void erase_at(int position) {
         if (has_held()) settle_held();
         // A removal before every waiting one finds its element where the
         // array has it; one after them closes the array up first.
         if (has_dropped() && position >= pending_->dropped.back()) close_dropped();
-        on_erase(items_[static_cast<std::size_t>(position - 1)], position);
-        if (defer_inserts_ && (has_dropped() || count() - position >= held_tail))
+        const T leaving = items_[static_cast<std::size_t>(position - 1)];
+        on_erase(leaving, position);
+        if (has_dropped() || (count() - position >= held_tail && may_wait(leaving)))
             pending().dropped.push_back(position);
         else
             items_.erase(items_.begin() + (position - 1));
@@ -236,12 +357,159 @@ protected:
     // The lowest position of a removal still waiting, 0 when none waits:
     // every position before it is the array's own.
     int first_dropped() const { return has_dropped() ? pending_->dropped.back() : 0; }
-    // Puts the held insertions into the array, or closes it up after the
-    // waiting removals: each one walk from the first of them to the end.
-    // Every read comes here, so the usual case (none waiting) costs one
-    // test, and the walks are calls of their own.
-    void settle() const {
-        if (!pending_) return;
+    // The element at the position (1..count()), wherever it waits.
+    T at(int position) const {
+        if (has_held()) {
+            const std::vector<HELD>& held = pending_->held;
+            const auto it = std::lower_bound(held.begin(), held.end(), position,
+                                             [](const HELD& h, int p) { return h.position < p; });
+            if (it != held.end() && it->position == position) return it->element;
+            return items_[static_cast<std::size_t>(position - 1 - (it - held.begin()))];
+        }
+        if (has_dropped()) {
+            // The array's slot: the position plus the number of waiting
+            // removals before it. With the removals' slots d(1) < d(2) < ...,
+            // d(j) - j does not fall, and the removals before the position
+            // are those with d(j) - j < position.
+            const std::vector<int>& dropped = pending_->dropped;  // falling
+            const std::size_t k = dropped.size();
+            std::size_t lo = 0, hi = k;
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                const std::size_t j = mid + 1;
+                if (dropped[k - j] - static_cast<int>(j) < position)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return items_[static_cast<std::size_t>(position) + lo - 1];
+        }
+        return items_[static_cast<std::size_t>(position - 1)];
+    }
+    // The position of the first element, in order, for which found(e) holds;
+    // 0 when there is none. Walks what waits beside the array too.
+    template <class FOUND>
+    int first_where(FOUND&& found) const {
+        const std::size_t size = items_.size();
+        if (has_held()) {
+            const std::vector<HELD>& held = pending_->held;
+            std::size_t h = 0, a = 0;
+            const int n = count();
+            for (int p = 1; p <= n; ++p) {
+                const T e = (h < held.size() && held[h].position == p) ? held[h++].element : items_[a++];
+                if (found(e)) return p;
+            }
+            return 0;
+        }
+        if (has_dropped()) {
+            const std::vector<int>& dropped = pending_->dropped;  // falling
+            std::size_t d = dropped.size();
+            int p = 0;
+            for (std::size_t a = 0; a < size; ++a) {
+                if (d > 0 && static_cast<std::size_t>(dropped[d - 1]) == a + 1) {
+                    --d;
+                    continue;
+                }
+                ++p;
+                if (found(items_[a])) return p;
+            }
+            return 0;
+        }
+        for (std::size_t a = 0; a < size; ++a)
+            if (found(items_[a])) return static_cast<int>(a) + 1;
+        return 0;
+    }
+    // The same from the last element back: the position of the last one for
+    // which found(e) holds, 0 when there is none.
+    template <class FOUND>
+    int last_where(FOUND&& found) const {
+        if (has_held()) {
+            const std::vector<HELD>& held = pending_->held;
+            std::size_t h = held.size(), a = items_.size();
+            for (int p = count(); p >= 1; --p) {
+                const T e = (h > 0 && held[h - 1].position == p) ? held[--h].element : items_[--a];
+                if (found(e)) return p;
+            }
+            return 0;
+        }
+        if (has_dropped()) {
+            const std::vector<int>& dropped = pending_->dropped;  // falling
+            std::size_t d = 0;
+            int p = count();
+            for (std::size_t a = items_.size(); a-- > 0;) {
+                if (d < dropped.size() && static_cast<std::size_t>(dropped[d]) == a + 1) {
+                    ++d;
+                    continue;
+                }
+                if (found(items_[a])) return p;
+                --p;
+            }
+            return 0;
+        }
+        for (std::size_t a = items_.size(); a-- > 0;)
+            if (found(items_[a])) return static_cast<int>(a) + 1;
+        return 0;
+    }
+
+    // The array read directly by subclasses whose lists never hold changes
+    // back, and by the others where nothing waits. Mutable for the lists
+    // that settle at a read (and a figure list rebuilds it from its index
+    // at a read); a model list's reads never write it.
+    mutable std::vector<T> items_;
+    int index_ = 0;
+    // Set by lists whose changes may wait (see above); PATH and plain lists
+    // read items_ directly and never hold any back.
+    bool defer_inserts_ = false;
+    // Set by lists whose changes wait only inside an open window.
+    bool window_only_ = false;
+
+private:
+    // Insertions this close to the end go straight into the array.
+    static constexpr int held_tail = 64;
+    struct HELD {
+        int position;  // its position in the whole list once settled
+        T element;
+    };
+    // What waits beside the array, and the subclass's extra. Lists come by
+    // the hundred thousand and nearly all of them never hold anything back
+    // nor need an extra: they have none of this.
+    struct PENDING final : CURSOR_LIST_BATCH::WAITING {
+        explicit PENDING(CURSOR_LIST& list) : owner(list) {}
+        void settle_waiting() override { owner.settle(); }
+        CURSOR_LIST& owner;
+        // Each at a higher position than the one before, as the list would
+        // be after all of them.
+        std::vector<HELD> held;
+        // The positions (from 1, in the array) of removals not yet closed
+        // up, each lower than the one before; never waiting beside held
+        // insertions.
+        std::vector<int> dropped;
+        std::unique_ptr<CURSOR_LIST_EXTRA> extra;
+    };
+    std::unique_ptr<PENDING> pending_;
+    bool has_held() const { return pending_ && !pending_->held.empty(); }
+    bool has_dropped() const { return pending_ && !pending_->dropped.empty(); }
+    PENDING& pending() {
+        if (!pending_) pending_ = std::make_unique<PENDING>(*this);
+        return *pending_;
+    }
+    // Whether a change of v may wait: the list allows it and v reaches an
+    // open window, which the list joins.
+    bool may_wait(T v) {
+        if (!defer_inserts_) return false;
+        if (!window_only_) return true;
+        CURSOR_LIST_BATCH* batch = pending_ ? pending_->batch() : nullptr;
+        if (!batch) batch = open_batch_for(v);
+        if (!batch || !batch->is_open()) return false;
+        batch->join(pending());
+        return true;
+    }
+    // The settling at a read, for figure lists: it changes the array and
+    // what pending_ points to. A model list never comes here while its
+    // window is open (the window settles it), and outside a window it has
+    // nothing waiting.
+    void settle_for_read() const {
+        assert(!(window_only_ && pending_->batch()) && "a list handed out its array while its window is open");
         if (has_held()) settle_held();
         if (has_dropped()) close_dropped();
     }
@@ -273,48 +541,13 @@ protected:
         held.clear();
     }
 
-    // The array read directly by subclasses that never hold insertions back,
-    // and by the others after settle().
-    mutable std::vector<T> items_;
-    int index_ = 0;
-    // Set by lists whose insertions may wait (see above); PATH and plain
-    // lists read items_ directly and never hold any back.
-    bool defer_inserts_ = false;
-
-private:
-    // Insertions this close to the end go straight into the array.
-    static constexpr int held_tail = 64;
-    struct HELD {
-        int position;  // its position in the whole list once settled
-        T element;
-    };
-    // What waits beside the array, and the subclass's extra. Lists come by
-    // the hundred thousand and nearly all of them never hold anything back
-    // nor need an extra: they have none of this.
-    struct PENDING {
-        // Each at a higher position than the one before, as the list would
-        // be after all of them.
-        std::vector<HELD> held;
-        // The positions (from 1, in the array) of removals not yet closed
-        // up, each lower than the one before; never waiting beside held
-        // insertions.
-        std::vector<int> dropped;
-        std::unique_ptr<CURSOR_LIST_EXTRA> extra;
-    };
-    mutable std::unique_ptr<PENDING> pending_;
-    bool has_held() const { return pending_ && !pending_->held.empty(); }
-    bool has_dropped() const { return pending_ && !pending_->dropped.empty(); }
-    PENDING& pending() const {
-        if (!pending_) pending_ = std::make_unique<PENDING>();
-        return *pending_;
-    }
-
 protected:
     // The subclass's extra, or null; it goes with every wipe_out and
-    // assignment (on_clear follows both).
+    // assignment (on_clear follows both). A cache of what the list holds:
+    // building it leaves the list as it is.
     CURSOR_LIST_EXTRA* extra() const { return pending_ ? pending_->extra.get() : nullptr; }
-    void set_extra(std::unique_ptr<CURSOR_LIST_EXTRA> extra) const { pending().extra = std::move(extra); }
-    void drop_extra() const {
+    void set_extra(std::unique_ptr<CURSOR_LIST_EXTRA> extra) { pending().extra = std::move(extra); }
+    void drop_extra() {
         if (pending_) pending_->extra.reset();
     }
 };
@@ -340,6 +573,8 @@ struct MM_NUMBERING {
     // Per family of kinds (mm_index_family): the dense index the next
     // element of the family gets.
     int next_dense_index[mm_kind_count] = {};
+    // The window of the database's lists (MM_DB::begin_list_batch).
+    CURSOR_LIST_BATCH* list_batch = nullptr;
 };
 
 // The family whose elements share one run of dense indexes: the kinds of
@@ -377,17 +612,21 @@ class LINKED_LIST_MM : public CURSOR_LIST<E*, MM_LIST> {
     using LIST = CURSOR_LIST<E*, MM_LIST>;
 
 public:
-    LINKED_LIST_MM() { this->defer_inserts_ = true; }
-    LINKED_LIST_MM(const LINKED_LIST_MM& other) : LIST(other) { this->defer_inserts_ = true; }
+    LINKED_LIST_MM() { wait_in_window(); }
+    LINKED_LIST_MM(const LINKED_LIST_MM& other) : LIST(other) {
+        wait_in_window();
+        make_indexes_when_long();
+    }
     LINKED_LIST_MM& operator=(const LINKED_LIST_MM& other) {
         if (this != &other) {
             LIST::operator=(other);
             on_clear();
+            make_indexes_when_long();
         }
         return *this;
     }
     LINKED_LIST_MM(std::initializer_list<E*> init) {
-        this->defer_inserts_ = true;
+        wait_in_window();
         for (E* e : init) this->extend(e);
     }
 
@@ -451,18 +690,21 @@ public:
             // than the list, and it answers the same.
             const QString key = ignore_case ? mm_folded_name(name) : name;
             std::vector<E*> out;
-            for (E* e : this->items())
+            this->first_where([&](E* e) {
                 if (e->name().size() == key.size() && key_of(e, ignore_case) == key) out.push_back(e);
+                return false;
+            });
             return out;
         }
         NAME_INDEX& index = ignore_case ? indexes().folded : indexes().exact;
         if (!index.valid || index.epoch != index.numbering->name_epoch) {
             index.map.clear();
             index.numbering = nullptr;
-            for (E* e : this->items()) {
+            this->first_where([&](E* e) {
                 index.map.insert(key_of(e, ignore_case), e);
                 if (!index.numbering) index.numbering = e->numbering();
-            }
+                return false;
+            });
             // Renames are told to the numbering of the members' database;
             // members that no database keeps tell no one, and the index
             // answers this one question.
@@ -477,8 +719,10 @@ public:
         if (out.size() > 1) {
             // Back into list order (and multiplicity) for the rare repeated name.
             std::vector<E*> ordered;
-            for (E* e : this->items())
+            this->first_where([&](E* e) {
                 if (std::find(out.begin(), out.end(), e) != out.end()) ordered.push_back(e);
+                return false;
+            });
             return ordered;
         }
         return out;
@@ -516,7 +760,7 @@ public:
     int element_count() const override { return this->count(); }
     MM_ELEMENT* element_at(int position) const override {
         if (position < 1 || position > this->count()) return nullptr;
-        return this->items()[static_cast<std::size_t>(position - 1)];
+        return this->at(position);
     }
     int position_of_element(const MM_ELEMENT* element) const override {
         E* e = mm_as<E>(const_cast<MM_ELEMENT*>(element));
@@ -542,8 +786,17 @@ public:
     const MM_LIST_TABLES* tables() const override { return this->count() > small_list ? indexes_made() : nullptr; }
 
 protected:
+    // A model list's changes wait while the window of its elements' database
+    // is open.
+    CURSOR_LIST_BATCH* open_batch_for(E* e) const override {
+        const MM_NUMBERING* numbering = e ? e->numbering() : nullptr;
+        return numbering ? numbering->list_batch : nullptr;
+    }
     void on_insert(E* e, int position) override {
-        if (!indexes_made()) return;
+        if (!indexes_made()) {
+            if (this->count() > small_list) this->set_extra(std::make_unique<INDEXES>());
+            return;
+        }
         INDEXES& x = *indexes_made();
         keep(x.exact, e, false, true);
         keep(x.folded, e, true, true);
@@ -618,7 +871,10 @@ private:
         INDEXES& x = indexes();
         if (!x.ids_valid) {
             x.ids.clear();
-            for (E* e : this->items()) x.ids.insert(e->id, e);
+            this->first_where([&](E* e) {
+                x.ids.insert(e->id, e);
+                return false;
+            });
             x.ids_valid = true;
         }
         return x.ids;
@@ -627,8 +883,15 @@ private:
         INDEXES& x = indexes();
         if (!x.members_valid) {
             x.members.clear();
-            x.members.reserve(this->items().size());
-            for (E* e : this->items()) ++x.members[e];
+            x.members.reserve(static_cast<std::size_t>(this->count()));
+            if (!this->waiting()) {
+                for (E* e : this->items_) ++x.members[e];
+            } else {
+                this->first_where([&](E* e) {
+                    ++x.members[e];
+                    return false;
+                });
+            }
             x.members_valid = true;
         }
         return x.members;
@@ -649,9 +912,7 @@ private:
                     for (int i = below - 1; i >= 1; --i)
                         if (raw[static_cast<std::size_t>(i - 1)] == v) return i;
                 }
-                const std::vector<E*>& all = this->items();
-                for (int i = this->count(); i >= 1; --i)
-                    if (all[static_cast<std::size_t>(i - 1)] == v) return i;
+                return this->last_where([v](E* e) { return e == v; });
             }
         }
         return LIST::index_of(v);
@@ -661,9 +922,18 @@ private:
         INDEXES& x = indexes();
         if (!x.positions_valid) {
             x.positions.clear();
-            x.positions.reserve(this->items().size());
-            const std::vector<E*>& all = this->items();
-            for (int i = this->count(); i >= 1; --i) x.positions[all[static_cast<std::size_t>(i - 1)]] = i;
+            x.positions.reserve(static_cast<std::size_t>(this->count()));
+            if (!this->waiting()) {
+                const std::vector<E*>& all = this->items_;
+                for (int i = this->count(); i >= 1; --i) x.positions[all[static_cast<std::size_t>(i - 1)]] = i;
+            } else {
+                int position = 0;
+                this->first_where([&](E* e) {
+                    ++position;
+                    if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
+                    return false;
+                });
+            }
             x.positions_valid = true;
         }
         return x.positions;
@@ -698,8 +968,10 @@ private:
             if (it != index.map.end()) index.map.erase(it);
         }
     }
-    // The tables that answer long lists' questions, made when first asked:
-    // most lists are short and never need them.
+    // The tables that answer long lists' questions: made when the list grows
+    // past small_list, each table built when first asked (a cache of the
+    // list, which building leaves as it is). Most lists are short and never
+    // have them.
     struct INDEXES : CURSOR_LIST_EXTRA, MM_LIST_TABLES {
         void prefetch_places(const MM_ELEMENT* element) const override {
             const E* e = mm_as<E>(element);
@@ -720,9 +992,17 @@ private:
         NAME_INDEX folded;
     };
     INDEXES* indexes_made() const { return static_cast<INDEXES*>(this->extra()); }
+    // Only long lists ask for their tables, and each has them.
     INDEXES& indexes() const {
-        if (!indexes_made()) this->set_extra(std::make_unique<INDEXES>());
+        assert(indexes_made() && "a long list has its tables");
         return *indexes_made();
+    }
+    void wait_in_window() {
+        this->defer_inserts_ = true;
+        this->window_only_ = true;
+    }
+    void make_indexes_when_long() {
+        if (!indexes_made() && this->count() > small_list) this->set_extra(std::make_unique<INDEXES>());
     }
 };
 

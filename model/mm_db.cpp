@@ -3,6 +3,7 @@
 template class CURSOR_LIST<COMMAND*>;
 
 MM_DB::MM_DB() {
+    numbering_.list_batch = &list_batch_;
     computed_method_list = make<LINKED_LIST_MM_METHOD>();
     command_list = make<COMMAND_LIST>();
     active_command_list = command_list;
@@ -26,15 +27,24 @@ void MM_DB::push_command_list() {
 void MM_DB::enter_command_list(COMMAND_LIST* list) {
     command_list_stack.push_back(active_command_list);
     active_command_list = list;
+    // The group's members run in the lists' window until it closes.
+    group_windows_.push_back(command_list_stack.size());
+    begin_list_batch();
 }
 
 void MM_DB::pop_command_list() {
     if (command_list_stack.empty()) {
         active_command_list = command_list;
+        for (; !group_windows_.empty(); group_windows_.pop_back()) end_list_batch();
         return;
     }
+    const std::size_t depth = command_list_stack.size();
     active_command_list = command_list_stack.back();
     command_list_stack.pop_back();
+    while (!group_windows_.empty() && group_windows_.back() >= depth) {
+        group_windows_.pop_back();
+        end_list_batch();
+    }
 }
 
 void MM_DB::keep_commands_apart() {

@@ -137,6 +137,17 @@ public:
     COUNTER& id_counter() { return numbering_.ids; }
     const MM_NUMBERING& numbering() const { return numbering_; }
 
+    // A window around a run of many changes of the model (a group's
+    // execution, Undo or Redo; a bulk command): while it is open, the
+    // model's lists may hold back runs of insertions and removals in their
+    // middle, and the outermost end_list_batch() puts them into the lists'
+    // arrays in one pass each (see CURSOR_LIST). Nestable; outside every
+    // window a change goes straight into the array. Reads answer alike
+    // inside and outside.
+    void begin_list_batch() { list_batch_.open(); }
+    void end_list_batch() { list_batch_.close(); }
+    bool list_batch_open() const { return list_batch_.is_open(); }
+
     // Where the commands run on this model (and their member lists) are
     // kept: the model's store, or, while a reading makes the model, a store
     // of their own that can be emptied.
@@ -158,13 +169,36 @@ public:
     void stop_keeping_commands_apart();
 
 private:
+    // Given to the elements with the numbering; a list still waiting in it
+    // when the database goes is let go.
+    CURSOR_LIST_BATCH list_batch_;
     MM_NUMBERING numbering_;
     MM_STORE store_;
     std::unique_ptr<MM_STORE> passing_commands_;
     std::size_t passing_stack_depth_ = 0;
+    // The depth of command_list_stack at each open group, whose closing
+    // closes the lists' window its opening opened.
+    std::vector<std::size_t> group_windows_;
     // Stores of commands that could not be dropped; deleted before the
     // model's store, as their commands came after its first elements.
     std::vector<std::unique_ptr<MM_STORE>> kept_command_stores_;
+};
+
+// Opens the database's list window (MM_DB::begin_list_batch) for as long as
+// it lives; nothing without a database.
+class MM_LIST_BATCH_SCOPE {
+public:
+    explicit MM_LIST_BATCH_SCOPE(MM_DB* db) : db_(db) {
+        if (db_) db_->begin_list_batch();
+    }
+    ~MM_LIST_BATCH_SCOPE() {
+        if (db_) db_->end_list_batch();
+    }
+    MM_LIST_BATCH_SCOPE(const MM_LIST_BATCH_SCOPE&) = delete;
+    MM_LIST_BATCH_SCOPE& operator=(const MM_LIST_BATCH_SCOPE&) = delete;
+
+private:
+    MM_DB* db_;
 };
 
 class TORVALE_DATABASE {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -946,4 +947,104 @@ TEST(AddDeleteRecord, AnAddTakesBackOnlyItsOwnStepsAndLeavesNoneForTheNext) {
         EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("back c3"), QStringLiteral("back c2"),
                                              QStringLiteral("back c1")}));
     }
+}
+
+namespace {
+
+// Reads the model's long lists at every notification, as views and rule
+// tests do between a group's members: each answer must be the one the list
+// in order gives, and the reads must leave what waits waiting.
+class LIST_READER : public EVENT_DISPATCHER_OBSERVER {
+public:
+    explicit LIST_READER(MM_DB& db) : db_(db) {}
+    void on_add(MM_ELEMENT*) override { read_all(); }
+    void on_delete(MM_ELEMENT*) override { read_all(); }
+    void on_modify(MM_ELEMENT*) override { read_all(); }
+    int reads_while_waiting = 0;
+
+private:
+    void read_all() {
+        read(db_.o_type_list);
+        read(db_.dependency_list);
+        read(db_.method_list);
+    }
+    template <class E>
+    void read(const LINKED_LIST_MM<E>& list) {
+        const bool waiting = list.waiting();
+        EXPECT_TRUE(waiting ? db_.list_batch_open() : true);
+        const std::vector<E*> plain = list.in_order();
+        ASSERT_EQ(list.count(), static_cast<int>(plain.size()));
+        for (std::size_t i = 0; i < plain.size(); i += 5) {
+            const int at = static_cast<int>(i) + 1;
+            E* e = plain[i];
+            const int first = static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1;
+            ASSERT_EQ(list.i_th(at), e);
+            ASSERT_EQ(list.element_at(at), e);
+            ASSERT_EQ(list.index_of(e), first);
+            ASSERT_EQ(list.position_of_element(e), first);
+            ASSERT_TRUE(list.contains_element(e));
+        }
+        if (!plain.empty()) ASSERT_EQ(list.last(), plain.back());
+        ASSERT_EQ(list.waiting(), waiting);
+        if (waiting) ++reads_while_waiting;
+    }
+    MM_DB& db_;
+};
+
+}  // namespace
+
+// A large deletion and its Undo and Redo run in the lists' window: between
+// the group's members the lists hold changes back, and every read answers
+// as the list in order does; once each step ends nothing waits, and the
+// model is exactly what it was.
+TEST(AddDeleteOrder, ReadsBetweenAGroupsMembersSeeTheListsAsTheyStand) {
+    ENGINE_FIXTURE fx;
+    fx.window.options->set_option_auto_propagation(true);
+    CREATE_EVH& create = *fx.evh->create_evh;
+    create.create_o_type(0, "Master", "cr_Master", "end_Master");
+    auto* master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+    ASSERT_NE(master, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        const QString name = QStringLiteral("Dependent%1").arg(i);
+        create.create_o_type(0, name, "cr_" + name, "end_" + name);
+        auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+        MM_EVENT* event = create.add_event(0, "use_" + name, true);
+        create.create_owned_method(0, 'M', event, dependent);
+        create.create_dependency(0, master, dependent, 2, "has" + name);
+    }
+    // Elements after the master's, so that what comes back enters the
+    // lists' middle.
+    create.create_o_type(0, "Other", "cr_Other", "end_Other");
+    auto* other = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("Late%1").arg(i);
+        create.create_o_type(0, name, "cr_" + name, "end_" + name);
+        create.create_dependency(0, other, mm_as<MM_OBJECT_TYPE>(create.take_last_object()), 2, "has" + name);
+    }
+    MM_DB& db = *fx.db;
+    const QString before = dump_model(db);
+    LIST_READER reader(db);
+    fx.evh->add_observer(&reader);
+    const auto settled = [&db] {
+        return !db.list_batch_open() && !db.o_type_list.waiting() && !db.dependency_list.waiting() &&
+               !db.method_list.waiting();
+    };
+
+    fx.evh->delete_evh->delete_element(master, true, true);
+    ASSERT_TRUE(fx.error().no_error());
+    EXPECT_TRUE(settled());
+    const QString deleted = dump_model(db);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        reader.reads_while_waiting = 0;
+        ASSERT_TRUE(fx.evh->history->undo());
+        EXPECT_GT(reader.reads_while_waiting, 0);
+        EXPECT_TRUE(settled());
+        EXPECT_EQ(dump_model(db), before);
+        EXPECT_TRUE(model_integrity_problems(db).isEmpty());
+        ASSERT_TRUE(fx.evh->history->redo());
+        EXPECT_TRUE(settled());
+        EXPECT_EQ(dump_model(db), deleted);
+    }
+    fx.evh->remove_observer(&reader);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -757,23 +758,32 @@ TEST(ElementLists, IndexedAnswersMatchAPlainWalk) {
 // Insertions in the middle of a long list, in rising runs as Undo puts a
 // large deletion back, mixed with appends, removals, cursor moves and reads:
 // after every step the list holds what a plain array would, and the cursor
-// stands on the same element.
+// stands on the same element. Run outside any window (nothing may wait) and
+// inside the database's window (changes wait; reads leave them waiting,
+// and the window's end settles the list).
 TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
     struct RUN {
         const char* label;
         unsigned seed;
         int size;
         int steps;
+        bool windowed;
     };
-    for (const RUN& run :
-         {RUN{"short list", 1, 40, 400}, RUN{"long list", 2, 400, 3000}, RUN{"from empty", 3, 0, 2000}}) {
+    for (const RUN& run : {RUN{"short list", 1, 40, 400, false}, RUN{"long list", 2, 400, 3000, false},
+                           RUN{"from empty", 3, 0, 2000, false}, RUN{"short list, window", 1, 40, 400, true},
+                           RUN{"long list, window", 2, 400, 3000, true}, RUN{"from empty, window", 3, 0, 2000, true}}) {
         SCOPED_TRACE(run.label);
+        MM_DB db;
         std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
-        auto fresh = [&owned] {
+        auto fresh = [&owned, &db] {
             owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1,
                                                              QStringLiteral("T%1").arg(owned.size())));
+            db.adopt(*owned.back());
             return owned.back().get();
         };
+        std::optional<MM_LIST_BATCH_SCOPE> window;
+        if (run.windowed) window.emplace(&db);
+        bool waited = false;
         LINKED_LIST_MM<MM_OBJECT_TYPE> list;
         std::vector<MM_OBJECT_TYPE*> plain;
         int plain_index = 0;  // the cursor as the plain array would move it
@@ -821,13 +831,23 @@ TEST(ElementLists, RisingInsertionRunsMatchAPlainArray) {
                 ASSERT_EQ(list.index_of(e),
                           static_cast<int>(std::find(plain.begin(), plain.end(), e) - plain.begin()) + 1);
             } else if (what < 18) {
-                ASSERT_EQ(list.items(), plain);
+                ASSERT_EQ(run.windowed ? list.in_order() : list.items(), plain);
             }
             ASSERT_EQ(list.count(), static_cast<int>(plain.size()));
             ASSERT_EQ(list.index(), plain_index);
             if (plain_index >= 1 && plain_index <= static_cast<int>(plain.size()))
                 ASSERT_EQ(list.item(), plain[static_cast<std::size_t>(plain_index - 1)]);
+            ASSERT_TRUE(run.windowed || !list.waiting());
+            if (list.waiting()) {
+                waited = true;
+                const int at = 1 + static_cast<int>(next(static_cast<std::uint32_t>(plain.size())));
+                ASSERT_EQ(list.i_th(at), plain[static_cast<std::size_t>(at - 1)]);
+                ASSERT_TRUE(list.waiting());  // the reads left it so
+            }
         }
+        if (run.size > 100) EXPECT_EQ(waited, run.windowed);
+        window.reset();
+        EXPECT_FALSE(list.waiting());
         EXPECT_EQ(list.items(), plain);
         EXPECT_EQ(list.first(), plain.empty() ? nullptr : plain.front());
         // A copy holds the same elements in the same order.
@@ -847,16 +867,24 @@ TEST(ElementLists, FallingRemovalRunsMatchAPlainArray) {
         unsigned seed;
         int size;
         int steps;
+        bool windowed;
     };
     for (const RUN& run :
-         {RUN{"short list", 11, 50, 600}, RUN{"long list", 12, 600, 4000}, RUN{"emptied", 13, 300, 3000}}) {
+         {RUN{"short list", 11, 50, 600, false}, RUN{"long list", 12, 600, 4000, false},
+          RUN{"emptied", 13, 300, 3000, false}, RUN{"short list, window", 11, 50, 600, true},
+          RUN{"long list, window", 12, 600, 4000, true}, RUN{"emptied, window", 13, 300, 3000, true}}) {
         SCOPED_TRACE(run.label);
+        MM_DB db;
         std::vector<std::unique_ptr<MM_OBJECT_TYPE>> owned;
-        auto fresh = [&owned] {
+        auto fresh = [&owned, &db] {
             owned.push_back(std::make_unique<MM_OBJECT_TYPE>(static_cast<int>(owned.size()) + 1,
                                                              QStringLiteral("T%1").arg(owned.size())));
+            db.adopt(*owned.back());
             return owned.back().get();
         };
+        std::optional<MM_LIST_BATCH_SCOPE> window;
+        if (run.windowed) window.emplace(&db);
+        bool waited = false;
         LINKED_LIST_MM<MM_OBJECT_TYPE> list;
         std::vector<MM_OBJECT_TYPE*> plain;
         for (int i = 0; i < run.size; ++i) {
@@ -900,11 +928,22 @@ TEST(ElementLists, FallingRemovalRunsMatchAPlainArray) {
                 const int at = 1 + static_cast<int>(next(static_cast<std::uint32_t>(n)));
                 ASSERT_EQ(list.element_at(at), plain[static_cast<std::size_t>(at - 1)]);
             } else if (what < 19) {
-                ASSERT_EQ(list.items(), plain);
+                ASSERT_EQ(run.windowed ? list.in_order() : list.items(), plain);
             }
             ASSERT_EQ(list.count(), static_cast<int>(plain.size()));
             ASSERT_EQ(list.is_empty(), plain.empty());
+            ASSERT_TRUE(run.windowed || !list.waiting());
+            if (list.waiting()) {
+                waited = true;
+                const int at = 1 + static_cast<int>(next(static_cast<std::uint32_t>(plain.size())));
+                ASSERT_EQ(list.i_th(at), plain[static_cast<std::size_t>(at - 1)]);
+                ASSERT_EQ(list.index_of(plain[static_cast<std::size_t>(at - 1)]), at);
+                ASSERT_TRUE(list.waiting());  // the reads left it so
+            }
         }
+        if (run.size > 100) EXPECT_EQ(waited, run.windowed);
+        window.reset();
+        EXPECT_FALSE(list.waiting());
         EXPECT_EQ(list.items(), plain);
         EXPECT_EQ(list.last(), plain.empty() ? nullptr : plain.back());
         LINKED_LIST_MM<MM_OBJECT_TYPE> copy = list;
