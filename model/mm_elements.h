@@ -167,10 +167,9 @@ public:
     QString constraints;
     LINKED_LIST_MM<MM_METHOD> method_list;
     // The four relation lists side by side, and then whether the object type
-    // is abstract: the relation walks read them together. The members before
-    // them put the parts of the lists that the walks read (their arrays and
-    // what waits to enter them) into three cache lines of an object that
-    // starts on a line, and the abstract mark into the last of them.
+    // is abstract: the relation walks read them together. They come after
+    // the members above so that what the walks read of them shares fewer
+    // cache lines; only the walks' speed depends on this order.
     LINKED_LIST_MM<MM_DEPENDENCY> master_list;  // dependencies where this is the dependent
     LINKED_LIST_MM<MM_INHERITANCE> super_type_list;  // inheritances where this is the sub type
     LINKED_LIST_MM<MM_DEPENDENCY> dependent_list;  // dependencies where this is the master
