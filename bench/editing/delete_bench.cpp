@@ -5,6 +5,7 @@
 #include "editing/create_evh.h"
 #include "editing/delete_evh.h"
 #include "tests/support/fake_ports.h"
+#include "tests/support/master_with_dependents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,17 +20,7 @@ struct MASTER_WITH_DEPENDENTS {
         // The fixture's log of every notification, a string for each, is the
         // tests' own; the program's observers are its views.
         engine.evh->remove_observer(&engine.observer);
-        CREATE_EVH& create = *engine.evh->create_evh;
-        create.create_o_type(0, "Master", "cr_Master", "end_Master");
-        master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
-        for (int i = 0; i < dependents; ++i) {
-            const QString name = QStringLiteral("Dependent%1").arg(i);
-            create.create_o_type(0, name, "cr_" + name, "end_" + name);
-            auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
-            MM_EVENT* event = create.add_event(0, "use_" + name, true);
-            create.create_owned_method(0, 'M', event, dependent);
-            create.create_dependency(0, master, dependent, 2, "has" + name);
-        }
+        master = create_master_with_dependents(*engine.evh->create_evh, dependents);
     }
 };
 

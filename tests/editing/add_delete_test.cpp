@@ -4,6 +4,7 @@
 #include "editing/delete_evh.h"
 #include "editing/main_evh.h"
 #include "tests/support/fake_ports.h"
+#include "tests/support/master_with_dependents.h"
 #include "tests/support/model_builder.h"
 #include "tests/support/model_dump.h"
 
@@ -842,19 +843,9 @@ TEST(AddDeleteOrder, UndoAndRedoKeepListOrderAndMakeNoNewCommands) {
 TEST(AddDeleteOrder, AMasterWithManyDependentsComesBackExactlyEveryTime) {
     ENGINE_FIXTURE fx;
     fx.window.options->set_option_auto_propagation(true);
-    CREATE_EVH& create = *fx.evh->create_evh;
-    create.create_o_type(0, "Master", "cr_Master", "end_Master");
-    auto* master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
-    ASSERT_NE(master, nullptr);
     constexpr int dependents = 40;
-    for (int i = 0; i < dependents; ++i) {
-        const QString name = QStringLiteral("Dependent%1").arg(i);
-        create.create_o_type(0, name, "cr_" + name, "end_" + name);
-        auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
-        MM_EVENT* event = create.add_event(0, "use_" + name, true);
-        create.create_owned_method(0, 'M', event, dependent);
-        create.create_dependency(0, master, dependent, 2, "has" + name);
-    }
+    MM_OBJECT_TYPE* master = create_master_with_dependents(*fx.evh->create_evh, dependents);
+    ASSERT_NE(master, nullptr);
     MM_DB& db = *fx.db;
     ASSERT_EQ(master->dependent_list.count(), dependents);
     ASSERT_GE(db.method_list.count(), 2 * dependents);
@@ -1001,17 +992,8 @@ TEST(AddDeleteOrder, ReadsBetweenAGroupsMembersSeeTheListsAsTheyStand) {
     ENGINE_FIXTURE fx;
     fx.window.options->set_option_auto_propagation(true);
     CREATE_EVH& create = *fx.evh->create_evh;
-    create.create_o_type(0, "Master", "cr_Master", "end_Master");
-    auto* master = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
+    MM_OBJECT_TYPE* master = create_master_with_dependents(create, 120);
     ASSERT_NE(master, nullptr);
-    for (int i = 0; i < 120; ++i) {
-        const QString name = QStringLiteral("Dependent%1").arg(i);
-        create.create_o_type(0, name, "cr_" + name, "end_" + name);
-        auto* dependent = mm_as<MM_OBJECT_TYPE>(create.take_last_object());
-        MM_EVENT* event = create.add_event(0, "use_" + name, true);
-        create.create_owned_method(0, 'M', event, dependent);
-        create.create_dependency(0, master, dependent, 2, "has" + name);
-    }
     // Elements after the master's, so that what comes back enters the
     // lists' middle.
     create.create_o_type(0, "Other", "cr_Other", "end_Other");
