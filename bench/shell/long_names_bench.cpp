@@ -1,17 +1,20 @@
 // Projects whose names are far longer than a window shows, opened in the
-// main window with its three diagrams: an object type named with 1 MB or
-// 50 MB of letters, or with 200,000 combining marks on one letter, master of
-// 50 dependencies; beside them the same project with a short name.
+// main window with its three diagrams: an object type named with 1 MB of
+// letters, with the longest name a project file may hold (10 million
+// characters), or with 200,000 combining marks on one letter, master of 50
+// dependencies; beside them the same project with a short name.
 //
 // Goals: each project opens within a second of a Release build, and the
 // element tree and the three pages paint in about the time they take with a
 // short name: a name costs what is shown of it, once per change.
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
+#include "persistence/xml_parse.h"
 #include "shell/diagram_views.h"
 #include "shell/element_tree.h"
 #include "shell/kvx_project_files.h"
 #include "shell/main_w.h"
+#include "tests/support/long_name_project.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,59 +27,16 @@
 
 namespace {
 
-enum NAME_KIND { short_name, one_mb, fifty_mb, combining_marks };
+enum NAME_KIND { short_name, one_mb, longest, combining_marks };
 
 QString name_of(NAME_KIND kind) {
     switch (kind) {
         case short_name: return QStringLiteral("Customer");
         case one_mb: return QStringLiteral("N") + QString(1 << 20, QLatin1Char('x'));
-        case fifty_mb: return QStringLiteral("N") + QString(50 << 20, QLatin1Char('x'));
+        case longest: return QStringLiteral("N") + QString(xml_max_text_length - 1, QLatin1Char('x'));
         case combining_marks: return QStringLiteral("a") + QString(200000, QChar(0x0301));
     }
     return {};
-}
-
-// A project whose first object type, its event and a machine of the second
-// object type bear the name; the first is the master of 50 dependencies.
-QByteArray project_with(const QString& name) {
-    QString dependencies;
-    for (int i = 0; i < 50; ++i)
-        dependencies += QStringLiteral("<kvx:el.dependency id=\"%1\" name=\"d%1\" master=\"1\" dependent=\"%2\" "
-                                       "many=\"True\" optional=\"False\"/>\n")
-                            .arg(1000 + i)
-                            .arg(2 + i % 2);
-    const QString text = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<kvx:torvale xmlns:kvx="https://torvale.org/torvale/kvx/1.1">
- <kvx:project name="t">
-  <kvx:metamodel>
-   <kvx:object_types>
-    <kvx:el.object_type id="1" name="%1" specialisation_total="False"/>
-    <kvx:el.object_type id="2" name="Order" specialisation_total="False"/>
-    <kvx:el.object_type id="3" name="Line" specialisation_total="False"/>
-   </kvx:object_types>
-   <kvx:events>
-    <kvx:el.event id="10" name="buy" type="default"/>
-    <kvx:el.event id="11" name="%1" type="default"/>
-   </kvx:events>
-   <kvx:dependencies>
-%2   </kvx:dependencies>
-   <kvx:methods>
-    <kvx:el.method id="30" name="buy" type="O/C" for_event="10" in_o_type="2"/>
-    <kvx:el.method id="31" name="%1" type="O/M" for_event="11" in_o_type="2"/>
-   </kvx:methods>
-   <kvx:fsms>
-    <kvx:el.fsm id="40" name="%1" o_type="2" is_default_fsm="False" is_calculated_fsm="False">
-     <kvx:state_list>
-      <kvx:el.state id="41" name="start" type="Initial"/>
-      <kvx:el.state id="42" name="%1" type="Default"/>
-     </kvx:state_list>
-    </kvx:el.fsm>
-   </kvx:fsms>
-  </kvx:metamodel>
- </kvx:project>
-</kvx:torvale>
-)");
-    return text.arg(name, dependencies).toUtf8();
 }
 
 // The program's main window with the real project files and diagrams, in a
@@ -103,7 +63,7 @@ struct PROGRAM {
         window->show();
         file = folder.filePath(QStringLiteral("long.kvx"));
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(project_with(name_of(kind))) < 0) std::abort();
+        if (!out.open(QIODevice::WriteOnly) || out.write(long_name_project(name_of(kind), 50)) < 0) std::abort();
     }
     void open() {
         window->open_project(file);
