@@ -9,9 +9,9 @@
 #include "diagrams/figures/sub_view_model.h"
 #include "editing/create_evh.h"
 #include "persistence/kvx_files.h"
-#include "persistence/xml_io_reporter.h"
 #include "persistence/xml_parse.h"
 #include "statemachines/figures/fsm_draw_steps.h"
+#include "tests/persistence/kvx_test_support.h"
 #include "tests/support/fake_ports.h"
 
 #include <QApplication>
@@ -36,40 +36,7 @@
 
 namespace {
 
-class QUIET_REPORTER final : public XML_IO_REPORTER {
-public:
-    void show_error(const QString&) override {}
-    void set_status_text(const QString&) override {}
-    void set_progress_text(const QString&) override {}
-    void clear_status_label() override {}
-    void set_busy() override {}
-    void set_idle() override {}
-};
-
-struct PROJECT {
-    FAKE_MAIN_W window;
-    DRAW_HOOKS steps = make_figure_steps();
-    std::unique_ptr<MAIN_EVH> evh;
-    std::unique_ptr<TORVALE_DATABASE> database;
-    std::unique_ptr<SUB_VIEW_MAKER> maker;
-    std::unique_ptr<SUB_VIEW_MODEL> main_view;
-
-    PROJECT() {
-        window.options->set_option_auto_propagation(true);
-        database = std::make_unique<TORVALE_DATABASE>();
-        evh = std::make_unique<MAIN_EVH>(database->mm_db);
-        evh->set_main_window(&window);
-        maker = std::make_unique<SUB_VIEW_MAKER>(evh.get(), steps);
-        maker->set_project(database.get());
-        evh->sub_view_maker = maker.get();
-        main_view = SUB_VIEW_MODEL::make_main_view(steps);
-        main_view->observe(evh.get());
-    }
-    ~PROJECT() {
-        main_view.reset();
-        database.reset();
-    }
-};
+using kvx_test::PROJECT;
 
 // Object types in a shallow tree of dependencies (each the dependent of the
 // one a tenth of its number), each with its creating and ending event and
@@ -245,7 +212,7 @@ void BM_Open(benchmark::State& state) {
             state.ResumeTiming();
         }
         auto p = std::make_unique<PROJECT>();
-        QUIET_REPORTER reporter;
+        test::QUIET_REPORTER reporter;
         if (read_kvx_bytes(file, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
             state.SkipWithError("the saved project was refused");
             break;
@@ -288,7 +255,7 @@ void BM_OpenFile(benchmark::State& state) {
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         auto p = std::make_unique<PROJECT>();
-        QUIET_REPORTER reporter;
+        test::QUIET_REPORTER reporter;
         if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
             state.SkipWithError("the saved project was refused");
             break;
@@ -342,7 +309,7 @@ void BM_OpenOverPugixml(benchmark::State& state) {
         if (parse == std::numeric_limits<double>::max()) break;
         const auto open_start = CLOCK::now();
         auto p = std::make_unique<PROJECT>();
-        QUIET_REPORTER reporter;
+        test::QUIET_REPORTER reporter;
         if (read_kvx_file(name, p->evh.get(), p->database.get(), p->main_view.get(), reporter)) {
             state.SkipWithError("the saved project was refused");
             break;

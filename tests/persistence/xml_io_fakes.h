@@ -10,6 +10,17 @@
 
 namespace test {
 
+// Shows nothing: for readings and writings whose messages no one looks at.
+class QUIET_REPORTER final : public XML_IO_REPORTER {
+public:
+    void show_error(const QString&) override {}
+    void set_status_text(const QString&) override {}
+    void set_progress_text(const QString&) override {}
+    void clear_status_label() override {}
+    void set_busy() override {}
+    void set_idle() override {}
+};
+
 // Records everything the XML input and output tell the main window, in
 // order: "error:", "status:", "progress:", "clear", "busy", "idle".
 class RECORDING_REPORTER final : public XML_IO_REPORTER {
