@@ -44,6 +44,19 @@ MM_ROLE_FSM* build_machine(MODEL_BUILDER& b, const RANDOM_SPEC& spec) {
     return m;
 }
 
+// The same machine made through the editing engine of the fixture.
+MM_ROLE_FSM* build_machine(FSM_FIXTURE& f, const RANDOM_SPEC& spec) {
+    MM_ROLE_FSM* m = f.machine("Life");
+    std::vector<MM_STATE*> states;
+    for (int s = 0; s < spec.size(); ++s) states.push_back(f.state(m, spec.kind(s), "s" + QString::number(s)));
+    for (int s = 0; s < spec.size(); ++s)
+        for (int e = 0; e < event_count; ++e)
+            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
+                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
+                      "e" + QString::number(e));
+    return m;
+}
+
 void check_machine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RANDOM_SPEC spec(n, 7);
@@ -150,14 +163,7 @@ void minimise_machine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RANDOM_SPEC spec(n, 7);
     FSM_FIXTURE f;
-    MM_ROLE_FSM* m = f.machine("Life");
-    std::vector<MM_STATE*> states;
-    for (int s = 0; s < n; ++s) states.push_back(f.state(m, spec.kind(s), "s" + QString::number(s)));
-    for (int s = 0; s < n; ++s)
-        for (int e = 0; e < event_count; ++e)
-            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
-                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
-                      "e" + QString::number(e));
+    MM_ROLE_FSM* m = build_machine(f, spec);
     // The fixture's log of every notification is the tests' own, and it grows
     // from one run to the next; the program's observers are its views.
     f.evh->remove_observer(&f.observer);
@@ -190,14 +196,7 @@ void calculate_machine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RANDOM_SPEC spec(n, 7);
     FSM_FIXTURE f;
-    MM_ROLE_FSM* m = f.machine("Life");
-    std::vector<MM_STATE*> states;
-    for (int s = 0; s < n; ++s) states.push_back(f.state(m, spec.kind(s), "s" + QString::number(s)));
-    for (int s = 0; s < n; ++s)
-        for (int e = 0; e < event_count; ++e)
-            if (const int t = spec.target[static_cast<std::size_t>(s)][static_cast<std::size_t>(e)]; t >= 0)
-                f.arc(states[static_cast<std::size_t>(s)], states[static_cast<std::size_t>(t)],
-                      "e" + QString::number(e));
+    build_machine(f, spec);
     // The default machine takes part in no calculation here: it has every
     // event's method in its one ordinary state, so the combination would end
     // in the initial state. It leaves the list for the run and comes back.
