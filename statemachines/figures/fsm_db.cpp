@@ -163,7 +163,7 @@ QPoint FSM_DB::next_state_position() {
 }
 
 void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
-    roles_.push_back(std::make_unique<FSM_ROLE>(machine));
+    roles_.push_back(std::make_unique<FSM_ROLE>(machine, &list_window_));
     fsm_role_list.push_back(roles_.back().get());
     listed_[machine].push_back(roles_.back().get());
     ++listed_count_;
@@ -398,6 +398,8 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
 }
 
 void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
+    // Whole machines' figures go and come: the lists settle once, at the end.
+    const CURSOR_LIST_BATCH_SCOPE window(list_window_);
     const std::unordered_set<const MM_ROLE_FSM*> wanted(machines.begin(), machines.end());
     // What left goes first, last figures first and each transition before
     // its states, so that what is remembered of each is its place then.
@@ -408,7 +410,7 @@ void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
         const bool kept = machine && wanted.contains(machine);
         auto shown = [&](MM_STATE* s) { return kept && s && s->role_fsm == machine && machine->state_list.has(s); };
         std::vector<MM_TRANSITION*> leaving;
-        const std::vector<FSM_STATE*> states(role->state_list.begin(), role->state_list.end());
+        const std::vector<FSM_STATE*> states = role->state_list.in_order();
         for (auto s = states.rbegin(); s != states.rend(); ++s) {
             const std::vector<FSM_TRANSITION*> lines((*s)->transition_list.begin(), (*s)->transition_list.end());
             for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
