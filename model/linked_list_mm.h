@@ -87,9 +87,9 @@ struct CURSOR_LIST_EXTRA {
 // A window in which lists may hold changes back (see CURSOR_LIST): opened
 // and closed by the model database around a run of many changes (a group's
 // execution, Undo or Redo), or by the owner of figure lists around a run of
-// its own outside the model's window; nestable. A list that starts to hold something
-// back joins the open window; closing the outermost window puts every
-// joined list's waiting changes into its array. Outside a window no list
+// its own outside the model's window; nestable. A list that starts to hold
+// something back joins the open window; closing the outermost window puts
+// every joined list's waiting changes into its array. Outside a window no list
 // holds anything back.
 class CURSOR_LIST_BATCH {
 public:
@@ -323,8 +323,25 @@ public:
     const std::vector<T>& items() const {
         if (!waiting()) return items_;
         assert(false && "a list handed out its array while changes wait in its window");
-        pending_->read_copy = in_order();
-        return pending_->read_copy;
+        // Filled in place: a second call (begin() after end()) keeps the
+        // first one's storage, the list being the same.
+        std::vector<T>& copy = pending_->read_copy;
+        copy.clear();
+        copy.reserve(static_cast<std::size_t>(count()));
+        first_where([&](T e) {
+            copy.push_back(e);
+            return false;
+        });
+        return copy;
+    }
+    // Calls fn(e) for every element in order, whatever waits beside the
+    // array.
+    template <class FN>
+    void for_each_in_order(FN&& fn) const {
+        first_where([&](T e) {
+            fn(e);
+            return false;
+        });
     }
     // The elements in order, whatever waits beside the array.
     std::vector<T> in_order() const {

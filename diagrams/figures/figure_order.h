@@ -555,6 +555,13 @@ public:
     F* last() const { return is_empty() ? nullptr : i_th(count()); }
     bool has(const F* f) const { return index_of(f) != 0; }
     int index_of(const F* f) const { return waiting_ == 0 ? LIST::index_of(f) : this->place_of(f); }
+    // Calls fn(f) for every figure in order, whatever waits.
+    template <class FN>
+    void for_each_in_order(FN&& fn) const {
+        if (waiting_ == 0) return LIST::for_each_in_order(fn);
+        const typename LIST::INDEX& index = *this->made_index();
+        index.order.for_each_in_order([&](FIGURE_ORDER::NODE n) { fn(index.figure(n)); });
+    }
     // The array, whole only while no removal waits: asking for it then is a
     // fault, caught in Debug builds; a build without the check gets a copy
     // of the list in order, so that the answer is never wrong.

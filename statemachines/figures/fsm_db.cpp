@@ -365,9 +365,10 @@ void FSM_DB::place_label(FSM_TRANSITION* figure) {
 void FSM_DB::release_label_placement() {
     if (label_holds_ == 0 || --label_holds_ > 0 || labels_due_.empty()) return;
     for (const std::unique_ptr<FSM_ROLE>& role : roles_)
-        for (FSM_STATE* s : role->state_list)
+        role->state_list.for_each_in_order([&](FSM_STATE* s) {
             for (FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s && labels_due_.count(t)) t->place_name_box();
+        });
     labels_due_.clear();
 }
 
@@ -459,8 +460,9 @@ void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
 
 void FSM_DB::layout_role(FSM_ROLE* role) {
     if (!role) return;
+    // Also inside a window, as Undo restores a layout.
     role->state_list.layout_all();
-    for (FSM_STATE* s : role->state_list) s->transition_list.layout_all();
+    role->state_list.for_each_in_order([](FSM_STATE* s) { s->transition_list.layout_all(); });
 }
 
 void FSM_DB::layout() { layout_role(current_fsm_role); }
@@ -468,7 +470,8 @@ void FSM_DB::layout() { layout_role(current_fsm_role); }
 void FSM_DB::draw(CANVAS& canvas, int zoom_factor) {
     if (!current_fsm_role) return;
     current_fsm_role->state_list.draw_all(canvas, zoom_factor);
-    for (FSM_STATE* s : current_fsm_role->state_list) s->transition_list.draw_all(canvas, zoom_factor);
+    current_fsm_role->state_list.for_each_in_order(
+        [&](FSM_STATE* s) { s->transition_list.draw_all(canvas, zoom_factor); });
 }
 
 bool FSM_DB::set_state_center(const MM_STATE* state, QPoint center) {
@@ -525,11 +528,11 @@ FSM_LAYOUT FSM_DB::capture_layout(const MM_ROLE_FSM* only) const {
     FSM_LAYOUT out;
     for (const FSM_ROLE* role : fsm_role_list) {
         if (only && role->mm_element != only) continue;
-        for (const FSM_STATE* s : role->state_list) {
+        role->state_list.for_each_in_order([&](const FSM_STATE* s) {
             out.states[s->mm_element] = s->center();
             for (const FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s) out.transitions[{s->mm_element, t->to_state->mm_element}] = t->shape();
-        }
+        });
     }
     return out;
 }

@@ -173,65 +173,71 @@ void expect_found_as_listed(FSM_ENGINE& e, MM_ROLE_FSM* f, const char* when) {
 
 // States deleted one by one and all at once (minimisation), then undone and
 // redone: the figures are found through the index after every step, and
-// Undo puts each back where it stood in its lists and in the drawing.
+// Undo puts each back where it stood in its lists and in the drawing. A
+// machine long enough has its figure lists hold changes back inside the
+// windows of the deletions, their Undo and Redo, which lay the figures out
+// again there.
 TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
-    FSM_ENGINE e;
-    MM_OBJECT_TYPE* o = e.o_type("Order");
-    MM_ROLE_FSM* f = e.machine(o, "Life");
-    std::vector<MM_METHOD*> methods;
-    for (int k = 0; k < 3; ++k) methods.push_back(e.method(o, "e" + QString::number(k)));
-    std::vector<MM_STATE*> states{f->state_list.first()};
-    for (int i = 1; i < 60; ++i) {
-        const QString name = "s" + QString::number(i);
-        if (i % 10 == 0)
-            e.create().add_final_state(0, f, name);
-        else
-            e.create().add_state(0, f, name);
-        states.push_back(f->state_list.last());
-    }
-    std::mt19937 rng(46);
-    for (std::size_t s = 0; s < states.size(); ++s)
-        for (MM_METHOD* m : methods)
-            if (s % 10 != 0 || s == 0)
-                if (rng() % 3 != 0) e.transition(states[s], states[1 + rng() % (states.size() - 1)], m);
-    e.error().reset();
-    expect_found_as_listed(e, f, "made");
-    const SHOWN before = shown(e, f);
+    for (const int count : {60, 120}) {
+        SCOPED_TRACE("states " + std::to_string(count));
+        FSM_ENGINE e;
+        MM_OBJECT_TYPE* o = e.o_type("Order");
+        MM_ROLE_FSM* f = e.machine(o, "Life");
+        std::vector<MM_METHOD*> methods;
+        for (int k = 0; k < 3; ++k) methods.push_back(e.method(o, "e" + QString::number(k)));
+        std::vector<MM_STATE*> states{f->state_list.first()};
+        for (int i = 1; i < count; ++i) {
+            const QString name = "s" + QString::number(i);
+            if (i % 10 == 0)
+                e.create().add_final_state(0, f, name);
+            else
+                e.create().add_state(0, f, name);
+            states.push_back(f->state_list.last());
+        }
+        std::mt19937 rng(46);
+        for (std::size_t s = 0; s < states.size(); ++s)
+            for (MM_METHOD* m : methods)
+                if (s % 10 != 0 || s == 0)
+                    if (rng() % 3 != 0) e.transition(states[s], states[1 + rng() % (states.size() - 1)], m);
+        e.error().reset();
+        expect_found_as_listed(e, f, "made");
+        const SHOWN before = shown(e, f);
 
-    // Scattered single deletions, each with its transitions.
-    int deletions = 0;
-    for (std::size_t s = 3; s < states.size(); s += 7) {
-        e.remove().delete_element(states[s], true, true);
-        ASSERT_TRUE(e.error().no_error());
-        ++deletions;
-        expect_found_as_listed(e, f, "deleted");
-    }
-    const SHOWN deleted = shown(e, f);
-    for (int k = 0; k < deletions; ++k) e.undo();
-    expect_found_as_listed(e, f, "undone");
-    EXPECT_TRUE(shown(e, f) == before);
-    for (int k = 0; k < deletions; ++k) e.redo();
-    expect_found_as_listed(e, f, "redone");
-    EXPECT_TRUE(shown(e, f) == deleted);
-    for (int k = 0; k < deletions; ++k) e.undo();
-    EXPECT_TRUE(shown(e, f) == before);
+        // Scattered single deletions, each with its transitions.
+        int deletions = 0;
+        for (std::size_t s = 3; s < states.size(); s += 7) {
+            e.remove().delete_element(states[s], true, true);
+            ASSERT_TRUE(e.error().no_error());
+            ++deletions;
+            expect_found_as_listed(e, f, "deleted");
+        }
+        const SHOWN deleted = shown(e, f);
+        for (int k = 0; k < deletions; ++k) e.undo();
+        expect_found_as_listed(e, f, "undone");
+        EXPECT_TRUE(shown(e, f) == before);
+        for (int k = 0; k < deletions; ++k) e.redo();
+        expect_found_as_listed(e, f, "redone");
+        EXPECT_TRUE(shown(e, f) == deleted);
+        for (int k = 0; k < deletions; ++k) e.undo();
+        EXPECT_TRUE(shown(e, f) == before);
 
-    // Every state at once, and the new ones.
-    FSM_EVH fsm_evh(e.db.get(), e.evh->error, e.evh.get());
-    fsm_evh.set_layout_port(e.fsm_db.layout_port());
-    e.evh->fsm_evh = &fsm_evh;
-    fsm_evh.minimize_fsm(f);
-    ASSERT_TRUE(e.dialogs.errors.empty());
-    ASSERT_NE(f->state_list.first(), states.front());
-    const SHOWN minimised = shown(e, f);
-    e.undo();
-    expect_found_as_listed(e, f, "minimisation undone");
-    EXPECT_TRUE(shown(e, f) == before);
-    e.redo();
-    EXPECT_TRUE(shown(e, f) == minimised);
-    e.undo();
-    EXPECT_TRUE(shown(e, f) == before);
-    e.evh->fsm_evh = nullptr;
+        // Every state at once, and the new ones.
+        FSM_EVH fsm_evh(e.db.get(), e.evh->error, e.evh.get());
+        fsm_evh.set_layout_port(e.fsm_db.layout_port());
+        e.evh->fsm_evh = &fsm_evh;
+        fsm_evh.minimize_fsm(f);
+        ASSERT_TRUE(e.dialogs.errors.empty());
+        ASSERT_NE(f->state_list.first(), states.front());
+        const SHOWN minimised = shown(e, f);
+        e.undo();
+        expect_found_as_listed(e, f, "minimisation undone");
+        EXPECT_TRUE(shown(e, f) == before);
+        e.redo();
+        EXPECT_TRUE(shown(e, f) == minimised);
+        e.undo();
+        EXPECT_TRUE(shown(e, f) == before);
+        e.evh->fsm_evh = nullptr;
+    }
 }
 
 // A machine of three hundred thousand states and labels: taking the figures
