@@ -86,9 +86,10 @@ struct CURSOR_LIST_EXTRA {
 
 // A window in which lists may hold changes back (see CURSOR_LIST): opened
 // and closed by the model database around a run of many changes (a group's
-// execution, Undo or Redo), nestable. A list that starts to hold something
-// back joins the open window; closing the outermost window puts every
-// joined list's waiting changes into its array. Outside a window no list
+// execution, Undo or Redo), or by the owner of figure lists around a run of
+// its own outside the model's window; nestable. A list that starts to hold
+// something back joins the open window; closing the outermost window puts
+// every joined list's waiting changes into its array. Outside a window no list
 // holds anything back.
 class CURSOR_LIST_BATCH {
 public:
@@ -155,6 +156,18 @@ private:
     std::vector<WAITING*> waiting_;
 };
 
+// Keeps a window open for as long as it lives.
+class CURSOR_LIST_BATCH_SCOPE {
+public:
+    explicit CURSOR_LIST_BATCH_SCOPE(CURSOR_LIST_BATCH& batch) : batch_(batch) { batch_.open(); }
+    ~CURSOR_LIST_BATCH_SCOPE() { batch_.close(); }
+    CURSOR_LIST_BATCH_SCOPE(const CURSOR_LIST_BATCH_SCOPE&) = delete;
+    CURSOR_LIST_BATCH_SCOPE& operator=(const CURSOR_LIST_BATCH_SCOPE&) = delete;
+
+private:
+    CURSOR_LIST_BATCH& batch_;
+};
+
 // An ordered list with a cursor. Index 0 is "before" the first element,
 // 1..count() stand on an element and count()+1 is "after" the last one.
 // Elements are compared by identity.
@@ -169,12 +182,12 @@ private:
 // index_of() and the rest answer from the array and what waits beside it,
 // without changing the list.
 //
-// A model list (window_only_) holds changes back only while the window
-// (CURSOR_LIST_BATCH) of its elements' database is open, and the window's
-// closing settles it: its reads never change it, and one that hands out
-// the array (items(), begin(), end()) while changes wait is a fault, caught
-// in Debug builds. A figure list holds changes back at any time and settles
-// at the next read of its array.
+// Changes wait only while a window (CURSOR_LIST_BATCH) that the list
+// reaches is open (open_batch_for: for a model list, the window of its
+// elements' database; a figure list reaches its model's window or one its
+// owner opens), and the window's closing settles the list. Reads never
+// change the list; one that hands out the array (items(), begin(), end())
+// while changes wait is a fault, caught in Debug builds.
 //
 // BASE is what the list is seen as besides (a model list is an MM_LIST): a
 // polymorphic base shares its table of virtual functions with the list's
@@ -301,12 +314,34 @@ public:
     }
 
     // Plain iteration, independent of the cursor: the array itself, which
-    // has every element only while nothing waits beside it.
+    // has every element only while nothing waits beside it. Asking for it
+    // while changes wait is a fault (see above); a build without the check
+    // gets a copy of the list in order, kept beside what waits, so that the
+    // answer is never wrong.
     auto begin() const { return items().begin(); }
     auto end() const { return items().end(); }
     const std::vector<T>& items() const {
-        if (waiting()) settle_for_read();
-        return items_;
+        if (!waiting()) return items_;
+        assert(false && "a list handed out its array while changes wait in its window");
+        // Filled in place: a second call (begin() after end()) keeps the
+        // first one's storage, the list being the same.
+        std::vector<T>& copy = pending_->read_copy;
+        copy.clear();
+        copy.reserve(static_cast<std::size_t>(count()));
+        first_where([&](T e) {
+            copy.push_back(e);
+            return false;
+        });
+        return copy;
+    }
+    // Calls fn(e) for every element in order, whatever waits beside the
+    // array.
+    template <class FN>
+    void for_each_in_order(FN&& fn) const {
+        first_where([&](T e) {
+            fn(e);
+            return false;
+        });
     }
     // The elements in order, whatever waits beside the array.
     std::vector<T> in_order() const {
@@ -327,11 +362,6 @@ public:
         if (has_held()) settle_held();
         if (has_dropped()) close_dropped();
     }
-    // The settling at a read of the array, for lists that hold changes back
-    // without a window.
-    void settle() const {
-        if (waiting()) settle_for_read();
-    }
 
 protected:
     // Told of every element that enters the list (at the position it now
@@ -342,6 +372,9 @@ protected:
     // The open window that a change of this element may wait in, or null
     // (the list then changes its array at once).
     virtual CURSOR_LIST_BATCH* open_batch_for(T) const { return nullptr; }
+    // Puts what waits into the array when the window the list joined
+    // closes; a list that holds more beside its array puts that in too.
+    virtual void settle_window() { settle(); }
     void erase_at(int position) {
         if (has_held()) settle_held();
         // A removal before every waiting one finds its element where the
@@ -451,17 +484,24 @@ protected:
         return 0;
     }
 
+    // Whether a change of v may wait: the list allows it and v reaches an
+    // open window, which the list joins.
+    bool may_wait(T v) {
+        if (!defer_inserts_) return false;
+        CURSOR_LIST_BATCH* batch = pending_ ? pending_->batch() : nullptr;
+        if (!batch) batch = open_batch_for(v);
+        if (!batch || !batch->is_open()) return false;
+        batch->join(pending());
+        return true;
+    }
+
     // The array read directly by subclasses whose lists never hold changes
-    // back, and by the others where nothing waits. Mutable for the lists
-    // that settle at a read (and a figure list rebuilds it from its index
-    // at a read); a model list's reads never write it.
-    mutable std::vector<T> items_;
+    // back, and by the others where nothing waits; only changes write it.
+    std::vector<T> items_;
     int index_ = 0;
-    // Set by lists whose changes may wait (see above); PATH and plain lists
-    // read items_ directly and never hold any back.
+    // Set by lists whose changes may wait in a window (see above); PATH and
+    // plain lists read items_ directly and never hold any back.
     bool defer_inserts_ = false;
-    // Set by lists whose changes wait only inside an open window.
-    bool window_only_ = false;
 
 private:
     // Insertions this close to the end go straight into the array.
@@ -475,7 +515,7 @@ private:
     // nor need an extra: they have none of this.
     struct PENDING final : CURSOR_LIST_BATCH::WAITING {
         explicit PENDING(CURSOR_LIST& list) : owner(list) {}
-        void settle_waiting() override { owner.settle(); }
+        void settle_waiting() override { owner.settle_window(); }
         CURSOR_LIST& owner;
         // Each at a higher position than the one before, as the list would
         // be after all of them.
@@ -485,6 +525,9 @@ private:
         // insertions.
         std::vector<int> dropped;
         std::unique_ptr<CURSOR_LIST_EXTRA> extra;
+        // The list in order, for a read of the whole array that came while
+        // changes wait (see items()).
+        std::vector<T> read_copy;
     };
     std::unique_ptr<PENDING> pending_;
     bool has_held() const { return pending_ && !pending_->held.empty(); }
@@ -493,27 +536,7 @@ private:
         if (!pending_) pending_ = std::make_unique<PENDING>(*this);
         return *pending_;
     }
-    // Whether a change of v may wait: the list allows it and v reaches an
-    // open window, which the list joins.
-    bool may_wait(T v) {
-        if (!defer_inserts_) return false;
-        if (!window_only_) return true;
-        CURSOR_LIST_BATCH* batch = pending_ ? pending_->batch() : nullptr;
-        if (!batch) batch = open_batch_for(v);
-        if (!batch || !batch->is_open()) return false;
-        batch->join(pending());
-        return true;
-    }
-    // The settling at a read, for figure lists: it changes the array and
-    // what pending_ points to. A model list never comes here while its
-    // window is open (the window settles it), and outside a window it has
-    // nothing waiting.
-    void settle_for_read() const {
-        assert(!(window_only_ && pending_->batch()) && "a list handed out its array while its window is open");
-        if (has_held()) settle_held();
-        if (has_dropped()) close_dropped();
-    }
-    void close_dropped() const {
+    void close_dropped() {
         std::vector<int>& dropped = pending_->dropped;
         // dropped falls: its last entry is the first slot to close.
         std::size_t to = static_cast<std::size_t>(dropped.back()) - 1;
@@ -527,7 +550,7 @@ private:
         items_.resize(to);
         dropped.clear();
     }
-    void settle_held() const {
+    void settle_held() {
         std::vector<HELD>& held = pending_->held;
         const std::size_t old_size = items_.size();
         items_.resize(old_size + held.size());
@@ -997,10 +1020,7 @@ private:
         assert(indexes_made() && "a long list has its tables");
         return *indexes_made();
     }
-    void wait_in_window() {
-        this->defer_inserts_ = true;
-        this->window_only_ = true;
-    }
+    void wait_in_window() { this->defer_inserts_ = true; }
     void make_indexes_when_long() {
         if (!indexes_made() && this->count() > small_list) this->set_extra(std::make_unique<INDEXES>());
     }

@@ -137,11 +137,12 @@ public:
         return found;
     }
 
+    // Also while changes of the list wait.
     void layout_all() {
-        for (T* f : *this) f->layout();
+        this->for_each_in_order([](T* f) { f->layout(); });
     }
     void draw_all(DRAW_CONTEXT& context) {
-        for (T* f : *this) f->draw(context);
+        this->for_each_in_order([&](T* f) { f->draw(context); });
     }
 
 protected:

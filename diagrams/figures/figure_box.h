@@ -64,6 +64,6 @@ public:
         while (!this->after() && !this->item()->contains(p)) this->forth();
     }
     void deselect_all() {
-        for (F* f : *this) f->is_selected = false;
+        this->for_each_in_order([](F* f) { f->is_selected = false; });
     }
 };

@@ -14,10 +14,12 @@
 // or the last of them by place.
 
 #include "model/mm_element_sets.h"
+#include "model/mm_elements.h"
 
 #include <QPoint>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -383,6 +385,10 @@ public:
     }
 
     F* figure(FIGURE_ORDER::NODE n) const { return n == FIGURE_ORDER::none ? nullptr : figures_[n]; }
+    // A copy of the list in order, for a read of its whole array that came
+    // while its removals wait (see CLOSED_LATER_FIGURE_LIST::items()).
+    std::vector<F*> read_copy;
+
     // Every entry's figure, first to last.
     void figures_in_order(std::vector<F*>& out) const {
         out.clear();
@@ -411,17 +417,34 @@ public:
 
     // Runs of insertions at rising places and of removals at falling ones
     // (the Undo of a large deletion, the deletion itself) wait beside the
-    // array and enter it in one pass, as in the model's lists.
+    // array while a window is open and enter it in one pass at its closing,
+    // as in the model's lists. The window is that of the model database of
+    // the list's model element (see wait_in) or of the figure's own
+    // element, else the one its owner opens.
     INDEXED_FIGURE_LIST() { this->defer_inserts_ = true; }
     INDEXED_FIGURE_LIST(const INDEXED_FIGURE_LIST&) = delete;
     INDEXED_FIGURE_LIST& operator=(const INDEXED_FIGURE_LIST&) = delete;
 
-    // The index, or null while the list is walked.
+    // The model element whose database's window the list's changes wait in
+    // (null: the window of each figure's element), and the window of the
+    // list's owner, for its runs of changes outside the model's window;
+    // neither is owned, and both must outlive the list's open changes.
+    void wait_in(const MM_ELEMENT* model, CURSOR_LIST_BATCH* own_window) {
+        model_ = model;
+        own_window_ = own_window;
+    }
+
+    // The index, or null while the list is walked. Made at the first
+    // question that needs it, a cache of the list: making it leaves the
+    // list as it is.
     const INDEX* index() const {
         if (!index_ && this->count() > walked) {
             index_ = std::make_unique<INDEX>();
             int at = 0;
-            for (F* each : this->items()) index_->inserted(each, ++at);
+            this->first_where([&](F* each) {
+                index_->inserted(each, ++at);
+                return false;
+            });
         }
         return index_.get();
     }
@@ -431,9 +454,7 @@ public:
         const INDEX* i = index();
         return i ? i->first_place(f) : BASE::index_of(f);
     }
-    // The figure at the place (1 to count()). Unlike a read of the list, it
-    // leaves the changes that wait beside the array waiting once the index
-    // is made.
+    // The figure at the place (1 to count()).
     F* at_place(int place) const {
         const INDEX* i = index();
         return i ? i->figure(i->order.node_at(place)) : this->i_th(place);
@@ -442,6 +463,13 @@ public:
 protected:
     // The index when it is made, else null; never made here.
     INDEX* made_index() const { return index_.get(); }
+
+    CURSOR_LIST_BATCH* open_batch_for(F* f) const override {
+        if (CURSOR_LIST_BATCH* window = model_window(model_)) return window;
+        if constexpr (requires { f->element(); })
+            if (CURSOR_LIST_BATCH* window = model_window(f ? f->element() : nullptr)) return window;
+        return own_window_ && own_window_->is_open() ? own_window_ : nullptr;
+    }
 
     void on_insert(F* f, int place) override {
         BASE::on_insert(f, place);
@@ -461,16 +489,29 @@ protected:
     }
 
 private:
+    // The open window of the element's model database, or null.
+    static CURSOR_LIST_BATCH* model_window(const MM_ELEMENT* e) {
+        const MM_NUMBERING* numbering = e ? e->numbering() : nullptr;
+        CURSOR_LIST_BATCH* window = numbering ? numbering->list_batch : nullptr;
+        return window && window->is_open() ? window : nullptr;
+    }
+
+    // The lazily made cache of the list (see index()), hence mutable.
     mutable std::unique_ptr<INDEX> index_;
+    const MM_ELEMENT* model_ = nullptr;
+    CURSOR_LIST_BATCH* own_window_ = nullptr;
 };
 
-// An indexed figure list whose removals, while the index is kept, take the
-// entry out of the index alone: the array closes up in one pass, from the
-// index, at the next read or change of the list. A run of removals in any
-// order (a deletion of many states takes their lines' labels out from all
-// over the list) then costs a look-up each, where closing the array up at
-// every removal would walk its tail each time. Every read of the list, its
-// cursor and its searches goes through here and sees the closed list.
+// An indexed figure list whose removals, while the index is kept and a
+// window is open (as for INDEXED_FIGURE_LIST), take the entry out of the
+// index alone: the array closes up in one pass, from the index, when the
+// window closes or at the next change of the list or move of its cursor. A
+// run of removals in any order (a deletion of many states takes their
+// lines' labels out from all over the list) then costs a look-up each,
+// where closing the array up at every removal would walk its tail each
+// time. Outside a window a removal closes the array up at once. While
+// removals wait, the reads of the list (count, the cursor's place and
+// figure, i_th, first, last, has, index_of) answer from the index.
 template <class BASE, class F, class KEYS = FIGURE_NO_KEYS<F>, int walked = 16>
 class CLOSED_LATER_FIGURE_LIST : public INDEXED_FIGURE_LIST<BASE, F, KEYS, walked> {
     using LIST = INDEXED_FIGURE_LIST<BASE, F, KEYS, walked>;
@@ -478,16 +519,20 @@ class CLOSED_LATER_FIGURE_LIST : public INDEXED_FIGURE_LIST<BASE, F, KEYS, walke
 public:
     int count() const { return BASE::count() - waiting_; }
     bool is_empty() const { return count() == 0; }
+    // Whether changes wait beside the array or removals in the index.
+    bool waiting() const { return waiting_ > 0 || LIST::waiting(); }
 
     // Takes out the entry at the position (1 to count()); a cursor behind
     // it stays on its figure.
     void remove_at(int at) {
         if (at < 1 || at > count()) return;
         if (auto* index = this->made_index(); index && count() - 1 >= walked / 2) {
-            index->erased(at);
-            ++waiting_;
-            if (this->BASE::index_ > at) --this->BASE::index_;  // the cursor
-            return;
+            if (waiting_ > 0 || this->may_wait(index->figure(index->order.node_at(at)))) {
+                index->erased(at);
+                ++waiting_;
+                if (this->BASE::index_ > at) --this->BASE::index_;  // the cursor
+                return;
+            }
         }
         close();
         LIST::remove_at(at);
@@ -495,7 +540,42 @@ public:
     // Takes out the first occurrence; nothing when absent.
     void remove(const F* f) { remove_at(this->place_of(f)); }
 
-    // The reads and changes of the list, each on the closed list.
+    // The reads of the list, each on the list without the removals that wait.
+    bool before() const { return this->BASE::index_ == 0; }
+    bool after() const { return this->BASE::index_ == count() + 1; }
+    bool off() const { return before() || after(); }
+    bool found() const { return !off(); }
+    F* item() const { return off() ? nullptr : i_th(this->BASE::index_); }
+    F* i_th(int i) const {
+        if (waiting_ == 0) return LIST::i_th(i);
+        if (i < 1 || i > count()) throw std::out_of_range("CLOSED_LATER_FIGURE_LIST::i_th");
+        return this->at_place(i);
+    }
+    F* first() const { return is_empty() ? nullptr : i_th(1); }
+    F* last() const { return is_empty() ? nullptr : i_th(count()); }
+    bool has(const F* f) const { return index_of(f) != 0; }
+    int index_of(const F* f) const { return waiting_ == 0 ? LIST::index_of(f) : this->place_of(f); }
+    // Calls fn(f) for every figure in order, whatever waits.
+    template <class FN>
+    void for_each_in_order(FN&& fn) const {
+        if (waiting_ == 0) return LIST::for_each_in_order(fn);
+        const typename LIST::INDEX& index = *this->made_index();
+        index.order.for_each_in_order([&](FIGURE_ORDER::NODE n) { fn(index.figure(n)); });
+    }
+    // The array, whole only while no removal waits: asking for it then is a
+    // fault, caught in Debug builds; a build without the check gets a copy
+    // of the list in order, so that the answer is never wrong.
+    auto begin() const { return items().begin(); }
+    auto end() const { return items().end(); }
+    const std::vector<F*>& items() const {
+        if (waiting_ == 0) return LIST::items();
+        assert(false && "a figure list handed out its array while removals wait in its window");
+        this->made_index()->figures_in_order(this->made_index()->read_copy);
+        return this->made_index()->read_copy;
+    }
+
+    // The changes of the list and the moves of its cursor, each on the
+    // closed list.
     void start() { close(), LIST::start(); }
     void finish() { close(), LIST::finish(); }
     void forth() { close(), LIST::forth(); }
@@ -503,14 +583,6 @@ public:
     void go_i_th(int i) { close(), LIST::go_i_th(i); }
     void go_before() { close(), LIST::go_before(); }
     void go_after() { close(), LIST::go_after(); }
-    bool before() const { return close(), LIST::before(); }
-    bool after() const { return close(), LIST::after(); }
-    bool off() const { return close(), LIST::off(); }
-    bool found() const { return close(), LIST::found(); }
-    F* item() const { return close(), LIST::item(); }
-    F* i_th(int i) const { return close(), LIST::i_th(i); }
-    F* first() const { return close(), LIST::first(); }
-    F* last() const { return close(), LIST::last(); }
     void extend(F* f) { close(), LIST::extend(f); }
     void put_front(F* f) { close(), LIST::put_front(f); }
     void insert_at(int position, F* f) { close(), LIST::insert_at(position, f); }
@@ -520,22 +592,24 @@ public:
         waiting_ = 0;
         LIST::wipe_out();
     }
-    bool has(const F* f) const { return close(), LIST::has(f); }
-    int index_of(const F* f) const { return close(), LIST::index_of(f); }
     void search_id(int id) { close(), LIST::search_id(id); }
     void search_at(QPoint p) { close(), LIST::search_at(p); }
     void deselect_all() { close(), LIST::deselect_all(); }
-    auto begin() const { return close(), LIST::begin(); }
-    auto end() const { return close(), LIST::end(); }
-    const std::vector<F*>& items() const { return close(), LIST::items(); }
+
+protected:
+    // The window's closing settles the array and closes it up.
+    void settle_window() override {
+        close();
+        this->settle();
+    }
 
 private:
     // The array made again from the index, without the entries that left.
-    void close() const {
+    void close() {
         if (waiting_ == 0) return;
         this->settle();
         this->made_index()->figures_in_order(this->items_);
         waiting_ = 0;
     }
-    mutable int waiting_ = 0;  // removals the array still holds
+    int waiting_ = 0;  // removals the array still holds
 };

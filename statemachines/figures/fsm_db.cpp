@@ -163,7 +163,7 @@ QPoint FSM_DB::next_state_position() {
 }
 
 void FSM_DB::add_fsm_role(MM_ROLE_FSM* machine) {
-    roles_.push_back(std::make_unique<FSM_ROLE>(machine));
+    roles_.push_back(std::make_unique<FSM_ROLE>(machine, &list_window_));
     fsm_role_list.push_back(roles_.back().get());
     listed_[machine].push_back(roles_.back().get());
     ++listed_count_;
@@ -365,9 +365,10 @@ void FSM_DB::place_label(FSM_TRANSITION* figure) {
 void FSM_DB::release_label_placement() {
     if (label_holds_ == 0 || --label_holds_ > 0 || labels_due_.empty()) return;
     for (const std::unique_ptr<FSM_ROLE>& role : roles_)
-        for (FSM_STATE* s : role->state_list)
+        role->state_list.for_each_in_order([&](FSM_STATE* s) {
             for (FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s && labels_due_.count(t)) t->place_name_box();
+        });
     labels_due_.clear();
 }
 
@@ -398,6 +399,8 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
 }
 
 void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
+    // Whole machines' figures go and come: the lists settle once, at the end.
+    const CURSOR_LIST_BATCH_SCOPE window(list_window_);
     const std::unordered_set<const MM_ROLE_FSM*> wanted(machines.begin(), machines.end());
     // What left goes first, last figures first and each transition before
     // its states, so that what is remembered of each is its place then.
@@ -408,7 +411,7 @@ void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
         const bool kept = machine && wanted.contains(machine);
         auto shown = [&](MM_STATE* s) { return kept && s && s->role_fsm == machine && machine->state_list.has(s); };
         std::vector<MM_TRANSITION*> leaving;
-        const std::vector<FSM_STATE*> states(role->state_list.begin(), role->state_list.end());
+        const std::vector<FSM_STATE*> states = role->state_list.in_order();
         for (auto s = states.rbegin(); s != states.rend(); ++s) {
             const std::vector<FSM_TRANSITION*> lines((*s)->transition_list.begin(), (*s)->transition_list.end());
             for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
@@ -457,8 +460,9 @@ void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
 
 void FSM_DB::layout_role(FSM_ROLE* role) {
     if (!role) return;
+    // Also inside a window, as Undo restores a layout.
     role->state_list.layout_all();
-    for (FSM_STATE* s : role->state_list) s->transition_list.layout_all();
+    role->state_list.for_each_in_order([](FSM_STATE* s) { s->transition_list.layout_all(); });
 }
 
 void FSM_DB::layout() { layout_role(current_fsm_role); }
@@ -466,7 +470,8 @@ void FSM_DB::layout() { layout_role(current_fsm_role); }
 void FSM_DB::draw(CANVAS& canvas, int zoom_factor) {
     if (!current_fsm_role) return;
     current_fsm_role->state_list.draw_all(canvas, zoom_factor);
-    for (FSM_STATE* s : current_fsm_role->state_list) s->transition_list.draw_all(canvas, zoom_factor);
+    current_fsm_role->state_list.for_each_in_order(
+        [&](FSM_STATE* s) { s->transition_list.draw_all(canvas, zoom_factor); });
 }
 
 bool FSM_DB::set_state_center(const MM_STATE* state, QPoint center) {
@@ -523,11 +528,11 @@ FSM_LAYOUT FSM_DB::capture_layout(const MM_ROLE_FSM* only) const {
     FSM_LAYOUT out;
     for (const FSM_ROLE* role : fsm_role_list) {
         if (only && role->mm_element != only) continue;
-        for (const FSM_STATE* s : role->state_list) {
+        role->state_list.for_each_in_order([&](const FSM_STATE* s) {
             out.states[s->mm_element] = s->center();
             for (const FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s) out.transitions[{s->mm_element, t->to_state->mm_element}] = t->shape();
-        }
+        });
     }
     return out;
 }

@@ -50,7 +50,16 @@ class FSM_ROLE_LABEL_LIST : public CLOSED_LATER_FIGURE_LIST<FSM_NAME_BOX_LIST, F
 // The figures of one state machine.
 class FSM_ROLE {
 public:
-    explicit FSM_ROLE(MM_ROLE_FSM* machine) : mm_element(machine) {}
+    // The role's lists hold runs of changes back while the window of the
+    // machine's model database is open, or the window given (that of the
+    // figure model, for its runs outside the model's window; not owned, and
+    // it outlives the role).
+    explicit FSM_ROLE(MM_ROLE_FSM* machine, CURSOR_LIST_BATCH* own_window = nullptr) : mm_element(machine) {
+        state_list.wait_in(machine, own_window);
+        name_list.wait_in(machine, own_window);
+    }
+    FSM_ROLE(const FSM_ROLE&) = delete;
+    FSM_ROLE& operator=(const FSM_ROLE&) = delete;
 
     MM_ROLE_FSM* mm_element = nullptr;
     FSM_ROLE_STATE_LIST state_list;
@@ -250,6 +259,9 @@ private:
     // Figures whose label waits for the release; only compared, never
     // followed, since a figure may go meanwhile.
     std::unordered_set<const FSM_TRANSITION*> labels_due_;
+    // The window the roles' lists hold runs of changes back in while the
+    // figure model changes them outside the model's window (show_machines).
+    CURSOR_LIST_BATCH list_window_;
     std::vector<std::unique_ptr<FSM_ROLE>> roles_;  // also the dropped ones
     // The roles of fsm_role_list by machine, kept by adding and removing;
     // trusted while the list holds as many roles as they do.

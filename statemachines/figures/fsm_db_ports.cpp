@@ -10,8 +10,8 @@ int FSM_DB_AREA_PORT::extent_right() const {
     const FSM_ROLE* role = db_.current_fsm_role;
     if (!role) return 0;
     int r = 0;
-    for (const FSM_STATE* s : role->state_list) r = std::max(r, s->right());
-    for (const FSM_NAME_BOX* b : role->name_list) r = std::max(r, b->coord.x() + b->width());
+    role->state_list.for_each_in_order([&](const FSM_STATE* s) { r = std::max(r, s->right()); });
+    role->name_list.for_each_in_order([&](const FSM_NAME_BOX* b) { r = std::max(r, b->coord.x() + b->width()); });
     return r;
 }
 
@@ -19,8 +19,8 @@ int FSM_DB_AREA_PORT::extent_bottom() const {
     const FSM_ROLE* role = db_.current_fsm_role;
     if (!role) return 0;
     int r = 0;
-    for (const FSM_STATE* s : role->state_list) r = std::max(r, s->bottom());
-    for (const FSM_NAME_BOX* b : role->name_list) r = std::max(r, b->coord.y() + b->height());
+    role->state_list.for_each_in_order([&](const FSM_STATE* s) { r = std::max(r, s->bottom()); });
+    role->name_list.for_each_in_order([&](const FSM_NAME_BOX* b) { r = std::max(r, b->coord.y() + b->height()); });
     return r;
 }
 
@@ -58,12 +58,12 @@ std::shared_ptr<FSM_LAYOUT_MEMO> FSM_DB_LAYOUT_PORT::save_layout(MM_ROLE_FSM* fs
     for (const FSM_ROLE* role : db_.fsm_role_list) {
         if (role->mm_element != fsm) continue;
         memo->states.reserve(memo->states.size() + static_cast<std::size_t>(role->state_list.count()));
-        for (const FSM_STATE* s : role->state_list) {
+        role->state_list.for_each_in_order([&](const FSM_STATE* s) {
             memo->states.emplace_back(s->mm_element, s->center());
             for (const FSM_TRANSITION* t : s->transition_list)
                 if (t->from_state == s)
                     memo->transitions.push_back({s->mm_element, t->to_state->mm_element, t->shape()});
-        }
+        });
     }
     return memo;
 }

@@ -48,14 +48,15 @@ protected:
 };
 
 // The figures of one kind of a machine, in the figure list of the diagrams,
-// laid out and drawn together.
+// laid out and drawn together (also while changes of the list wait, as
+// Undo lays the figures out again inside its window).
 template <class F>
 class FSM_OBJECT_LIST : public FIGURE_LIST<F> {
 public:
     void layout_all() {
-        for (F* f : *this) f->update_geometry();
+        this->for_each_in_order([](F* f) { f->update_geometry(); });
     }
     void draw_all(CANVAS& canvas, int zoom_factor) {
-        for (F* f : *this) f->draw(canvas, zoom_factor);
+        this->for_each_in_order([&](F* f) { f->draw(canvas, zoom_factor); });
     }
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace {
@@ -172,74 +173,82 @@ void expect_found_as_listed(FSM_ENGINE& e, MM_ROLE_FSM* f, const char* when) {
 
 // States deleted one by one and all at once (minimisation), then undone and
 // redone: the figures are found through the index after every step, and
-// Undo puts each back where it stood in its lists and in the drawing.
+// Undo puts each back where it stood in its lists and in the drawing. A
+// machine long enough has its figure lists hold changes back inside the
+// windows of the deletions, their Undo and Redo, which lay the figures out
+// again there.
 TEST(FsmFigureIndex, FiguresAreFoundAfterDeleteUndoAndRedo) {
-    FSM_ENGINE e;
-    MM_OBJECT_TYPE* o = e.o_type("Order");
-    MM_ROLE_FSM* f = e.machine(o, "Life");
-    std::vector<MM_METHOD*> methods;
-    for (int k = 0; k < 3; ++k) methods.push_back(e.method(o, "e" + QString::number(k)));
-    std::vector<MM_STATE*> states{f->state_list.first()};
-    for (int i = 1; i < 60; ++i) {
-        const QString name = "s" + QString::number(i);
-        if (i % 10 == 0)
-            e.create().add_final_state(0, f, name);
-        else
-            e.create().add_state(0, f, name);
-        states.push_back(f->state_list.last());
-    }
-    std::mt19937 rng(46);
-    for (std::size_t s = 0; s < states.size(); ++s)
-        for (MM_METHOD* m : methods)
-            if (s % 10 != 0 || s == 0)
-                if (rng() % 3 != 0) e.transition(states[s], states[1 + rng() % (states.size() - 1)], m);
-    e.error().reset();
-    expect_found_as_listed(e, f, "made");
-    const SHOWN before = shown(e, f);
+    for (const int count : {60, 120}) {
+        SCOPED_TRACE("states " + std::to_string(count));
+        FSM_ENGINE e;
+        MM_OBJECT_TYPE* o = e.o_type("Order");
+        MM_ROLE_FSM* f = e.machine(o, "Life");
+        std::vector<MM_METHOD*> methods;
+        for (int k = 0; k < 3; ++k) methods.push_back(e.method(o, "e" + QString::number(k)));
+        std::vector<MM_STATE*> states{f->state_list.first()};
+        for (int i = 1; i < count; ++i) {
+            const QString name = "s" + QString::number(i);
+            if (i % 10 == 0)
+                e.create().add_final_state(0, f, name);
+            else
+                e.create().add_state(0, f, name);
+            states.push_back(f->state_list.last());
+        }
+        std::mt19937 rng(46);
+        for (std::size_t s = 0; s < states.size(); ++s)
+            for (MM_METHOD* m : methods)
+                if (s % 10 != 0 || s == 0)
+                    if (rng() % 3 != 0) e.transition(states[s], states[1 + rng() % (states.size() - 1)], m);
+        e.error().reset();
+        expect_found_as_listed(e, f, "made");
+        const SHOWN before = shown(e, f);
 
-    // Scattered single deletions, each with its transitions.
-    int deletions = 0;
-    for (std::size_t s = 3; s < states.size(); s += 7) {
-        e.remove().delete_element(states[s], true, true);
-        ASSERT_TRUE(e.error().no_error());
-        ++deletions;
-        expect_found_as_listed(e, f, "deleted");
-    }
-    const SHOWN deleted = shown(e, f);
-    for (int k = 0; k < deletions; ++k) e.undo();
-    expect_found_as_listed(e, f, "undone");
-    EXPECT_TRUE(shown(e, f) == before);
-    for (int k = 0; k < deletions; ++k) e.redo();
-    expect_found_as_listed(e, f, "redone");
-    EXPECT_TRUE(shown(e, f) == deleted);
-    for (int k = 0; k < deletions; ++k) e.undo();
-    EXPECT_TRUE(shown(e, f) == before);
+        // Scattered single deletions, each with its transitions.
+        int deletions = 0;
+        for (std::size_t s = 3; s < states.size(); s += 7) {
+            e.remove().delete_element(states[s], true, true);
+            ASSERT_TRUE(e.error().no_error());
+            ++deletions;
+            expect_found_as_listed(e, f, "deleted");
+        }
+        const SHOWN deleted = shown(e, f);
+        for (int k = 0; k < deletions; ++k) e.undo();
+        expect_found_as_listed(e, f, "undone");
+        EXPECT_TRUE(shown(e, f) == before);
+        for (int k = 0; k < deletions; ++k) e.redo();
+        expect_found_as_listed(e, f, "redone");
+        EXPECT_TRUE(shown(e, f) == deleted);
+        for (int k = 0; k < deletions; ++k) e.undo();
+        EXPECT_TRUE(shown(e, f) == before);
 
-    // Every state at once, and the new ones.
-    FSM_EVH fsm_evh(e.db.get(), e.evh->error, e.evh.get());
-    fsm_evh.set_layout_port(e.fsm_db.layout_port());
-    e.evh->fsm_evh = &fsm_evh;
-    fsm_evh.minimize_fsm(f);
-    ASSERT_TRUE(e.dialogs.errors.empty());
-    ASSERT_NE(f->state_list.first(), states.front());
-    const SHOWN minimised = shown(e, f);
-    e.undo();
-    expect_found_as_listed(e, f, "minimisation undone");
-    EXPECT_TRUE(shown(e, f) == before);
-    e.redo();
-    EXPECT_TRUE(shown(e, f) == minimised);
-    e.undo();
-    EXPECT_TRUE(shown(e, f) == before);
-    e.evh->fsm_evh = nullptr;
+        // Every state at once, and the new ones.
+        FSM_EVH fsm_evh(e.db.get(), e.evh->error, e.evh.get());
+        fsm_evh.set_layout_port(e.fsm_db.layout_port());
+        e.evh->fsm_evh = &fsm_evh;
+        fsm_evh.minimize_fsm(f);
+        ASSERT_TRUE(e.dialogs.errors.empty());
+        ASSERT_NE(f->state_list.first(), states.front());
+        const SHOWN minimised = shown(e, f);
+        e.undo();
+        expect_found_as_listed(e, f, "minimisation undone");
+        EXPECT_TRUE(shown(e, f) == before);
+        e.redo();
+        EXPECT_TRUE(shown(e, f) == minimised);
+        e.undo();
+        EXPECT_TRUE(shown(e, f) == before);
+        e.evh->fsm_evh = nullptr;
+    }
 }
 
 // A machine of three hundred thousand states and labels: taking the figures
 // out from the middle down, each found first as a deletion finds it, and
 // putting them back as Undo does, costs a look-up in the index each, not a
-// walk of the lists.
+// walk of the lists. Both runs happen inside a window, as a deletion and its
+// Undo run inside the model's.
 TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
     constexpr int n = 300000;
-    FSM_ROLE role(nullptr);
+    CURSOR_LIST_BATCH window;
+    FSM_ROLE role(nullptr, &window);
     std::vector<std::unique_ptr<MM_STATE>> states;
     std::vector<FSM_STATE*> figures;
     std::vector<std::unique_ptr<FSM_NAME_BOX>> boxes;
@@ -253,6 +262,7 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         role.list_label(boxes.back().get());
     }
     const qint64 made = std::max<qint64>(clock.restart(), 10);
+    std::optional<CURSOR_LIST_BATCH_SCOPE> open(std::in_place, window);
     std::vector<int> places;
     for (int i = n / 2; i >= 1; --i) {
         FSM_STATE* figure = figures[static_cast<std::size_t>(i - 1)];
@@ -269,6 +279,7 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         role.list_state(figures[static_cast<std::size_t>(i - 1)], places[static_cast<std::size_t>(n / 2 - i)]);
         role.list_label(boxes[static_cast<std::size_t>(i - 1)].get(), i);
     }
+    open.reset();
     const qint64 taken_out_and_back = clock.elapsed();
     // Linear work, as making the figures and listing them is.
     EXPECT_LT(taken_out_and_back, 8 * made);
@@ -332,5 +343,118 @@ TEST(FsmFigureIndex, LabelsTakenOutFromAnywhereLeaveTheListAsItShouldBe) {
         }
         EXPECT_EQ(std::vector<FSM_NAME_BOX*>(role.name_list.begin(), role.name_list.end()), expected);
         for (const FSM_NAME_BOX* b : expected) ASSERT_EQ(role.label_index(b), place_in(expected, b));
+    }
+}
+
+// A role's lists hold runs of changes back only inside a window: there,
+// between the changes, every read answers as a plain array doing the same
+// changes does, and the window's closing leaves each list equal to its
+// array. Outside any window nothing waits.
+TEST(FsmFigureIndex, ListsHoldChangesBackOnlyInsideAWindow) {
+    struct RUN {
+        const char* label;
+        unsigned seed;
+        int size;
+        bool windowed;
+    };
+    for (const RUN& run : {RUN{"short", 1, 40, false}, RUN{"long", 2, 400, false}, RUN{"short, window", 1, 40, true},
+                           RUN{"long, window", 2, 400, true}}) {
+        SCOPED_TRACE(run.label);
+        CURSOR_LIST_BATCH window;
+        FSM_ROLE role(nullptr, &window);
+        std::vector<std::unique_ptr<MM_STATE>> states;
+        std::vector<std::unique_ptr<FSM_NAME_BOX>> boxes;
+        std::vector<FSM_STATE*> plain_states;
+        std::vector<FSM_NAME_BOX*> plain_labels;
+        auto new_state = [&] {
+            states.push_back(std::make_unique<MM_STATE>(int(states.size()) + 1, QString(), nullptr));
+            return role.own(std::make_unique<FSM_STATE>(states.back().get()));
+        };
+        auto new_label = [&] {
+            boxes.push_back(std::make_unique<FSM_NAME_BOX>(nullptr));
+            return boxes.back().get();
+        };
+        for (int i = 0; i < run.size; ++i) {
+            plain_states.push_back(new_state());
+            role.list_state(plain_states.back());
+            plain_labels.push_back(new_label());
+            role.list_label(plain_labels.back());
+        }
+        std::optional<CURSOR_LIST_BATCH_SCOPE> open;
+        if (run.windowed) open.emplace(window);
+        std::mt19937 rng(run.seed);
+        auto below = [&rng](std::size_t n) { return n == 0 ? 0 : int(rng() % n); };
+        int rising = 1, falling = run.size;
+        bool waited = false;
+        for (int step = 0; step < 2000; ++step) {
+            const int n = int(plain_states.size()), m = int(plain_labels.size());
+            switch (rng() % 8) {
+                case 0:
+                case 1:
+                case 2: {  // the next insertion of a rising run, or a new run
+                    if (rng() % 8 == 0 || rising > std::min(n, m) + 1) rising = 1 + below(std::min(n, m) + 1);
+                    FSM_STATE* s = new_state();
+                    role.list_state(s, rising);
+                    plain_states.insert(plain_states.begin() + (rising - 1), s);
+                    FSM_NAME_BOX* b = new_label();
+                    role.list_label(b, rising);
+                    plain_labels.insert(plain_labels.begin() + (rising - 1), b);
+                    rising += 1 + below(3);
+                    break;
+                }
+                case 3:
+                case 4:
+                case 5:  // the next removal of a falling run, or a new run
+                    if (std::min(n, m) == 0) break;
+                    if (rng() % 8 == 0 || falling > std::min(n, m) || falling < 1) falling = 1 + below(std::min(n, m));
+                    role.unlist_state(plain_states[std::size_t(falling - 1)]);
+                    plain_states.erase(plain_states.begin() + (falling - 1));
+                    role.unlist_label(plain_labels[std::size_t(falling - 1)]);
+                    plain_labels.erase(plain_labels.begin() + (falling - 1));
+                    falling -= 1 + below(3);
+                    break;
+                case 6:  // a label from anywhere
+                    if (m == 0) break;
+                    {
+                        const int at = below(std::size_t(m));
+                        role.unlist_label(plain_labels[std::size_t(at)]);
+                        plain_labels.erase(plain_labels.begin() + at);
+                    }
+                    break;
+                default:
+                    plain_states.push_back(new_state());
+                    role.list_state(plain_states.back());
+                    plain_labels.push_back(new_label());
+                    role.list_label(plain_labels.back());
+            }
+            ASSERT_EQ(role.state_list.count(), int(plain_states.size())) << "step " << step;
+            ASSERT_EQ(role.name_list.count(), int(plain_labels.size())) << "step " << step;
+            ASSERT_TRUE(run.windowed || !(role.state_list.waiting() || role.name_list.waiting()));
+            waited = waited || role.state_list.waiting() || role.name_list.waiting();
+            if (!plain_states.empty()) {
+                const int at = 1 + below(plain_states.size());
+                FSM_STATE* s = plain_states[std::size_t(at - 1)];
+                ASSERT_EQ(role.state_list.i_th(at), s) << "step " << step;
+                ASSERT_EQ(role.state_list.index_of(s), at) << "step " << step;
+                ASSERT_EQ(role.figure_index(s), at) << "step " << step;
+                ASSERT_EQ(role.last_figure_of(s->mm_element), s) << "step " << step;
+                ASSERT_EQ(role.state_list.last(), plain_states.back()) << "step " << step;
+            }
+            if (!plain_labels.empty()) {
+                const int at = 1 + below(plain_labels.size());
+                FSM_NAME_BOX* b = plain_labels[std::size_t(at - 1)];
+                ASSERT_EQ(role.name_list.i_th(at), b) << "step " << step;
+                ASSERT_EQ(role.name_list.index_of(b), at) << "step " << step;
+                ASSERT_TRUE(role.name_list.has(b)) << "step " << step;
+                ASSERT_EQ(role.label_index(b), at) << "step " << step;
+                ASSERT_EQ(role.name_list.first(), plain_labels.front()) << "step " << step;
+            }
+        }
+        if (run.size > 100) EXPECT_EQ(waited, run.windowed);
+        open.reset();
+        EXPECT_FALSE(role.state_list.waiting());
+        EXPECT_FALSE(role.name_list.waiting());
+        EXPECT_EQ(role.state_list.items(), plain_states);
+        EXPECT_EQ(role.name_list.items(), plain_labels);
     }
 }
