@@ -6,8 +6,8 @@
 #include "editing/main_evh.h"
 #include "model/mm_db.h"
 #include "persistence/kvx_files.h"
-#include "persistence/xml_io_reporter.h"
 #include "statemachines/figures/fsm_draw_steps.h"
+#include "tests/persistence/xml_io_fakes.h"
 
 #include <QGuiApplication>
 #include <QByteArray>
@@ -15,20 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-namespace {
-
-class QUIET_REPORTER final : public XML_IO_REPORTER {
-public:
-    void show_error(const QString&) override {}
-    void set_status_text(const QString&) override {}
-    void set_progress_text(const QString&) override {}
-    void clear_status_label() override {}
-    void set_busy() override {}
-    void set_idle() override {}
-};
-
-}  // namespace
 
 // Whether the last input was a project the reader took (for the replay).
 bool fuzz_last_input_valid = false;
@@ -54,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
         std::unique_ptr<SUB_VIEW_MODEL> main_view = SUB_VIEW_MODEL::make_main_view(steps);
         main_view->observe(evh.get());
-        QUIET_REPORTER reporter;
+        test::QUIET_REPORTER reporter;
         const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
         fuzz_last_input_valid = !read_kvx_bytes(input, evh.get(), database.get(), main_view.get(), reporter);
     }

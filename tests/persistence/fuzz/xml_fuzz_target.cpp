@@ -5,10 +5,10 @@
 // Built as a libFuzzer target without any widget library, and linked with
 // a replay main that runs a corpus through it as a plain test.
 #include "persistence/in_config.h"
-#include "persistence/xml_io_reporter.h"
 #include "persistence/xml_parse.h"
 #include "persistence/xml_progress.h"
 #include "persistence/xml_tree.h"
+#include "tests/persistence/xml_io_fakes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -22,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-class QUIET_REPORTER final : public XML_IO_REPORTER {
-public:
-    void show_error(const QString&) override {}
-    void set_status_text(const QString&) override {}
-    void set_progress_text(const QString&) override {}
-    void clear_status_label() override {}
-    void set_busy() override {}
-    void set_idle() override {}
-};
 
 // Drops every other element of a deferred part once it is read whole, as
 // the project reader drops the layouts it has used.
@@ -125,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Read whole (through the stage that reports progress, as files are
     // read), the two parsers make the same tree.
-    QUIET_REPORTER reporter;
+    test::QUIET_REPORTER reporter;
     XML_TREE_BUILDER whole;
     PROGRESS_CALLBACKS progress(reporter, &whole);
     const QString fast_message = parse_xml(input, progress, whole);
