@@ -156,16 +156,20 @@ private:
     std::vector<WAITING*> waiting_;
 };
 
-// Keeps a window open for as long as it lives.
+// Keeps a window open for as long as it lives; nothing without one.
 class CURSOR_LIST_BATCH_SCOPE {
 public:
-    explicit CURSOR_LIST_BATCH_SCOPE(CURSOR_LIST_BATCH& batch) : batch_(batch) { batch_.open(); }
-    ~CURSOR_LIST_BATCH_SCOPE() { batch_.close(); }
+    explicit CURSOR_LIST_BATCH_SCOPE(CURSOR_LIST_BATCH* batch) : batch_(batch) {
+        if (batch_) batch_->open();
+    }
+    ~CURSOR_LIST_BATCH_SCOPE() {
+        if (batch_) batch_->close();
+    }
     CURSOR_LIST_BATCH_SCOPE(const CURSOR_LIST_BATCH_SCOPE&) = delete;
     CURSOR_LIST_BATCH_SCOPE& operator=(const CURSOR_LIST_BATCH_SCOPE&) = delete;
 
 private:
-    CURSOR_LIST_BATCH& batch_;
+    CURSOR_LIST_BATCH* batch_;
 };
 
 // An ordered list with a cursor. Index 0 is "before" the first element,
@@ -327,11 +331,7 @@ public:
         // first one's storage, the list being the same.
         std::vector<T>& copy = pending_->read_copy;
         copy.clear();
-        copy.reserve(static_cast<std::size_t>(count()));
-        first_where([&](T e) {
-            copy.push_back(e);
-            return false;
-        });
+        copy_in_order(copy);
         return copy;
     }
     // Calls fn(e) for every element in order, whatever waits beside the
@@ -347,11 +347,7 @@ public:
     std::vector<T> in_order() const {
         if (!waiting()) return items_;
         std::vector<T> out;
-        out.reserve(static_cast<std::size_t>(count()));
-        first_where([&](T e) {
-            out.push_back(e);
-            return false;
-        });
+        copy_in_order(out);
         return out;
     }
     // Whether changes wait beside the array (only while a window is open).
@@ -536,6 +532,11 @@ private:
         if (!pending_) pending_ = std::make_unique<PENDING>(*this);
         return *pending_;
     }
+    // Appends the elements in order, whatever waits, to out.
+    void copy_in_order(std::vector<T>& out) const {
+        out.reserve(out.size() + static_cast<std::size_t>(count()));
+        for_each_in_order([&](T e) { out.push_back(e); });
+    }
     void close_dropped() {
         std::vector<int>& dropped = pending_->dropped;
         // dropped falls: its last entry is the first slot to close.
@@ -713,9 +714,8 @@ public:
             // than the list, and it answers the same.
             const QString key = ignore_case ? mm_folded_name(name) : name;
             std::vector<E*> out;
-            this->first_where([&](E* e) {
+            this->for_each_in_order([&](E* e) {
                 if (e->name().size() == key.size() && key_of(e, ignore_case) == key) out.push_back(e);
-                return false;
             });
             return out;
         }
@@ -723,10 +723,9 @@ public:
         if (!index.valid || index.epoch != index.numbering->name_epoch) {
             index.map.clear();
             index.numbering = nullptr;
-            this->first_where([&](E* e) {
+            this->for_each_in_order([&](E* e) {
                 index.map.insert(key_of(e, ignore_case), e);
                 if (!index.numbering) index.numbering = e->numbering();
-                return false;
             });
             // Renames are told to the numbering of the members' database;
             // members that no database keeps tell no one, and the index
@@ -742,9 +741,8 @@ public:
         if (out.size() > 1) {
             // Back into list order (and multiplicity) for the rare repeated name.
             std::vector<E*> ordered;
-            this->first_where([&](E* e) {
+            this->for_each_in_order([&](E* e) {
                 if (std::find(out.begin(), out.end(), e) != out.end()) ordered.push_back(e);
-                return false;
             });
             return ordered;
         }
@@ -894,10 +892,7 @@ private:
         INDEXES& x = indexes();
         if (!x.ids_valid) {
             x.ids.clear();
-            this->first_where([&](E* e) {
-                x.ids.insert(e->id, e);
-                return false;
-            });
+            this->for_each_in_order([&](E* e) { x.ids.insert(e->id, e); });
             x.ids_valid = true;
         }
         return x.ids;
@@ -907,14 +902,7 @@ private:
         if (!x.members_valid) {
             x.members.clear();
             x.members.reserve(static_cast<std::size_t>(this->count()));
-            if (!this->waiting()) {
-                for (E* e : this->items_) ++x.members[e];
-            } else {
-                this->first_where([&](E* e) {
-                    ++x.members[e];
-                    return false;
-                });
-            }
+            this->for_each_in_order([&](E* e) { ++x.members[e]; });
             x.members_valid = true;
         }
         return x.members;
@@ -946,17 +934,11 @@ private:
         if (!x.positions_valid) {
             x.positions.clear();
             x.positions.reserve(static_cast<std::size_t>(this->count()));
-            if (!this->waiting()) {
-                const std::vector<E*>& all = this->items_;
-                for (int i = this->count(); i >= 1; --i) x.positions[all[static_cast<std::size_t>(i - 1)]] = i;
-            } else {
-                int position = 0;
-                this->first_where([&](E* e) {
-                    ++position;
-                    if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
-                    return false;
-                });
-            }
+            int position = 0;
+            this->for_each_in_order([&](E* e) {
+                ++position;
+                if (const auto made = x.positions.emplace(e); made.second) *made.first = position;
+            });
             x.positions_valid = true;
         }
         return x.positions;

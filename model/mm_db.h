@@ -186,19 +186,9 @@ private:
 
 // Opens the database's list window (MM_DB::begin_list_batch) for as long as
 // it lives; nothing without a database.
-class MM_LIST_BATCH_SCOPE {
+class MM_LIST_BATCH_SCOPE : public CURSOR_LIST_BATCH_SCOPE {
 public:
-    explicit MM_LIST_BATCH_SCOPE(MM_DB* db) : db_(db) {
-        if (db_) db_->begin_list_batch();
-    }
-    ~MM_LIST_BATCH_SCOPE() {
-        if (db_) db_->end_list_batch();
-    }
-    MM_LIST_BATCH_SCOPE(const MM_LIST_BATCH_SCOPE&) = delete;
-    MM_LIST_BATCH_SCOPE& operator=(const MM_LIST_BATCH_SCOPE&) = delete;
-
-private:
-    MM_DB* db_;
+    explicit MM_LIST_BATCH_SCOPE(MM_DB* db) : CURSOR_LIST_BATCH_SCOPE(db ? db->numbering().list_batch : nullptr) {}
 };
 
 class TORVALE_DATABASE {

@@ -441,10 +441,7 @@ public:
         if (!index_ && this->count() > walked) {
             index_ = std::make_unique<INDEX>();
             int at = 0;
-            this->first_where([&](F* each) {
-                index_->inserted(each, ++at);
-                return false;
-            });
+            this->for_each_in_order([&](F* each) { index_->inserted(each, ++at); });
         }
         return index_.get();
     }

@@ -400,7 +400,7 @@ void FSM_DB::remove_transition(MM_TRANSITION* t) {
 
 void FSM_DB::show_machines(const std::vector<MM_ROLE_FSM*>& machines) {
     // Whole machines' figures go and come: the lists settle once, at the end.
-    const CURSOR_LIST_BATCH_SCOPE window(list_window_);
+    const CURSOR_LIST_BATCH_SCOPE window(&list_window_);
     const std::unordered_set<const MM_ROLE_FSM*> wanted(machines.begin(), machines.end());
     // What left goes first, last figures first and each transition before
     // its states, so that what is remembered of each is its place then.

@@ -262,7 +262,7 @@ TEST(FsmFigureIndex, LongListsAreAnsweredWithoutAWalk) {
         role.list_label(boxes.back().get());
     }
     const qint64 made = std::max<qint64>(clock.restart(), 10);
-    std::optional<CURSOR_LIST_BATCH_SCOPE> open(std::in_place, window);
+    std::optional<CURSOR_LIST_BATCH_SCOPE> open(std::in_place, &window);
     std::vector<int> places;
     for (int i = n / 2; i >= 1; --i) {
         FSM_STATE* figure = figures[static_cast<std::size_t>(i - 1)];
@@ -381,7 +381,7 @@ TEST(FsmFigureIndex, ListsHoldChangesBackOnlyInsideAWindow) {
             role.list_label(plain_labels.back());
         }
         std::optional<CURSOR_LIST_BATCH_SCOPE> open;
-        if (run.windowed) open.emplace(window);
+        if (run.windowed) open.emplace(&window);
         std::mt19937 rng(run.seed);
         auto below = [&rng](std::size_t n) { return n == 0 ? 0 : int(rng() % n); };
         int rising = 1, falling = run.size;
